@@ -1,0 +1,98 @@
+#include "ui/utils/page_stack.h"
+
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+
+namespace lumeno {
+
+namespace {
+
+// Carries a page's result to whoever awaits its push; it is a child of the
+// page, so it also reports when the page dies without a result.
+class PageResult : public QObject {
+    Q_OBJECT
+public:
+    explicit PageResult(QWidget *page) : QObject(page) {}
+    ~PageResult() override { finish(std::nullopt); }
+
+    void finish(std::optional<QVariant> result)
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        Q_EMIT done(result);
+    }
+
+Q_SIGNALS:
+    void done(std::optional<QVariant> result);
+
+private:
+    bool m_done = false;
+};
+
+PageResult *resultOf(QWidget *page)
+{
+    return page->findChild<PageResult *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+PageStack::PageStack(QWidget *parent) : QStackedWidget(parent) {}
+
+PageStack::~PageStack()
+{
+    // Pages die with the stack; their awaiting callers get nullopt.
+    while (count() > 0)
+        discard(widget(count() - 1), std::nullopt);
+}
+
+QCoro::Task<std::optional<QVariant>> PageStack::push(QWidget *page)
+{
+    auto *result = new PageResult(page);
+    show(page);
+    const auto value = co_await qCoro(result, &PageResult::done);
+    co_return value;
+}
+
+void PageStack::show(QWidget *page)
+{
+    addWidget(page);
+    setCurrentWidget(page);
+}
+
+bool PageStack::pop(const QVariant &result)
+{
+    if (count() <= 1)
+        return false;
+    discard(currentWidget(), result);
+    return true;
+}
+
+void PageStack::replaceAll(QWidget *page)
+{
+    show(page);
+    while (count() > 1)
+        discard(widget(0), std::nullopt);
+}
+
+void PageStack::discard(QWidget *page, std::optional<QVariant> result)
+{
+    removeWidget(page);
+    if (auto *r = resultOf(page))
+        r->finish(std::move(result));
+    Q_EMIT pagePopped(page);
+    page->deleteLater();
+}
+
+PageStack *PageStack::of(const QWidget *widget)
+{
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *stack = qobject_cast<PageStack *>(w))
+            return stack;
+    }
+    return nullptr;
+}
+
+}  // namespace lumeno
+
+#include "page_stack.moc"

@@ -1,0 +1,28 @@
+#include "ui/utils/theme.h"
+
+#include <QFontDatabase>
+
+namespace lumeno::theme {
+
+QFont font(int pointSize, int weight)
+{
+    QFont f(QString::fromLatin1(kFontFamily));
+    f.setPointSize(pointSize);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+void installFonts()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    for (const char *file : {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Bold.ttf",
+                             ":/fonts/Vazirmatn-ExtraLight.ttf"})
+        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    // The family the screens ask for is not installed on most machines.
+    QFont::insertSubstitution(QString::fromLatin1(kFontFamily), QString::fromLatin1(kFallbackFamily));
+}
+
+}  // namespace lumeno::theme
