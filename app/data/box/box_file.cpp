@@ -80,8 +80,10 @@ void Box::releaseFiles()
 void Box::appendToFile(const QByteArray &buffer)
 {
     m_file.unsetError();
-    if (m_file.seek(m_appendPos) && m_file.write(buffer) == buffer.size())
+    if (m_file.seek(m_appendPos) && m_file.write(buffer) == buffer.size()) {
+        m_appendPos += buffer.size();
         return;
+    }
     const QString error = m_file.errorString();
     // A part of the buffer may have reached the file: cut it, or the next
     // open would read frames that were rolled back.
