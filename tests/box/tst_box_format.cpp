@@ -90,6 +90,9 @@ private Q_SLOTS:
         row("text", BoxValue(QStringLiteral("hi")), "04 02 00 00 00 68 69");
         row("persian text", BoxValue(QStringLiteral("سلام")), "04 08 00 00 00 d8 b3 d9 84 d8 a7 d9 85");
         row("empty text", BoxValue(QString()), "04 00 00 00 00");
+        row("emoji", BoxValue(QString::fromUtf8("\xf0\x9f\x98\x80")), "04 04 00 00 00 f0 9f 98 80");
+        row("ascii run then persian", BoxValue(QStringLiteral("abcdefghiس")), "04 0b 00 00 00 61 62 63 64 65 66 67 68 69 d8 b3");
+        row("three-byte form", BoxValue(QString(QChar(0x20ac))), "04 03 00 00 00 e2 82 ac");
         row("leading bom kept", BoxValue(QString(QChar(0xfeff)) + QLatin1Char('a')), "04 04 00 00 00 ef bb bf 61");
         row("bytes", BoxValue(QByteArray("\x01\xff", 2)), "05 02 00 00 00 01 ff");
         row("integers", BoxValue(QList<qint64>{1, 2}), "06 02 00 00 00 00 00 00 00 00 00 f0 3f 00 00 00 00 00 00 00 40");
@@ -183,6 +186,11 @@ private Q_SLOTS:
         QTest::newRow("lone continuation byte") << hex("00 00 00 00 00 04 01 00 00 00 80") << QStringLiteral("A text is not valid UTF-8.");
         QTest::newRow("overlong slash") << hex("00 00 00 00 00 04 02 00 00 00 c0 af") << QStringLiteral("A text is not valid UTF-8.");
         QTest::newRow("encoded surrogate") << hex("00 00 00 00 00 04 03 00 00 00 ed a0 80") << QStringLiteral("A text is not valid UTF-8.");
+        QTest::newRow("overlong three-byte form") << hex("00 00 00 00 00 04 03 00 00 00 e0 80 af") << QStringLiteral("A text is not valid UTF-8.");
+        QTest::newRow("past U+10FFFF") << hex("00 00 00 00 00 04 04 00 00 00 f4 90 80 80") << QStringLiteral("A text is not valid UTF-8.");
+        QTest::newRow("lead byte f5") << hex("00 00 00 00 00 04 04 00 00 00 f5 80 80 80") << QStringLiteral("A text is not valid UTF-8.");
+        QTest::newRow("bad byte after an ascii run") << hex("00 00 00 00 00 04 0a 00 00 00 61 62 63 64 65 66 67 68 69 ff") << QStringLiteral("A text is not valid UTF-8.");
+        QTest::newRow("missing continuation") << hex("00 00 00 00 00 04 02 00 00 00 d8 41") << QStringLiteral("A text is not valid UTF-8.");
         QTest::newRow("sequence cut at end") << hex("00 00 00 00 00 04 01 00 00 00 d8") << QStringLiteral("A text is not valid UTF-8.");
         QTest::newRow("bad utf-8 in a text key") << hex("01 01 ff 00") << QStringLiteral("A text is not valid UTF-8.");
         QTest::newRow("integer is not a number") << hex("00 00 00 00 00 01 00 00 00 00 00 00 f8 7f") << QStringLiteral("An integer value is out of range.");

@@ -116,7 +116,9 @@ void Box::detach(const BoxValue &value)
 
 bool Box::applyFrame(const BoxKey &key, std::optional<BoxValue> value, qint64 offset, quint32 length)
 {
-    Entry *old = find(key);
+    // Keys mostly arrive in ascending order: a key past the last one is new.
+    const bool pastLast = key.isInt() && value && (m_intEntries.empty() || m_intEntries.rbegin()->first < key.intKey());
+    Entry *old = pastLast ? nullptr : find(key);
     if (!value) {
         if (!old)
             return false;
@@ -135,10 +137,8 @@ bool Box::applyFrame(const BoxKey &key, std::optional<BoxValue> value, qint64 of
         *old = Entry{std::move(*value), offset, length};
         ++m_dead;
     } else if (key.isInt()) {
-        // Keys mostly arrive in ascending order: append without a search.
-        const auto hint = !m_intEntries.empty() && m_intEntries.rbegin()->first < key.intKey() ? m_intEntries.end()
-                                                                                               : m_intEntries.lower_bound(key.intKey());
-        m_intEntries.emplace_hint(hint, key.intKey(), Entry{std::move(*value), offset, length});
+        m_intEntries.emplace_hint(pastLast ? m_intEntries.end() : m_intEntries.lower_bound(key.intKey()), key.intKey(),
+                                  Entry{std::move(*value), offset, length});
     } else {
         m_textEntries.emplace(key.textKey(), Entry{std::move(*value), offset, length});
     }

@@ -1,9 +1,9 @@
 #include "data/box/box_value.h"
 
 #include "data/box/box_adapter.h"
+#include "data/box/box_utf8.h"
 #include "data/box_record.h"
 
-#include <QStringDecoder>
 
 #include <cmath>
 #include <limits>
@@ -101,12 +101,8 @@ bool operator==(const BoxValue &a, const BoxValue &b) { return a.m_v == b.m_v; }
 QString BoxReader::readUtf8(qsizetype n)
 {
     const QByteArrayView bytes = readBytes(n);
-    // Stateless: a sequence cut at the end is an error, not pending input.
-    // ConvertInitialBom: a leading U+FEFF is text like any other.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    QString text;
+    if (!decodeStrictUtf8(bytes, text))
         throw BoxError(QStringLiteral("A text is not valid UTF-8."));
     return text;
 }
