@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of lumeno against a bare Qt window, under one private X server.
-# Both start as a fresh user would (new home and XDG folders each run) and
-# take turns; the first round warms the caches and is not counted. Prints the
+# Each program has a new user of its own (home and XDG folders made here) and
+# they take turns; the first round is that user's first start, which fills
+# the caches, and is not counted. Prints the
 # median time from exec to the first mapped window and the resident memory at
 # the first screen, and each as a ratio to the bare window.
 #
@@ -81,12 +82,19 @@ payloadField=p
 path=api
 INI
 
-# One start under a new home; appends "map_ms rss_kb" to the named file.
-run_once() {
-  local exe="$1" results="$2" home line
+new_home() {
+  local home
   home="$(mktemp -d "$work/home.XXXXXX")"
   mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
   chmod 700 "$home/runtime"
+  echo "$home"
+}
+program_home="$(new_home)"
+bare_home="$(new_home)"
+
+# One start; appends "map_ms rss_kb" to the named file.
+run_once() {
+  local exe="$1" home="$2" results="$3" line
   if ! line="$(env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
         XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" \
         LUMENO_SETTINGS="$work/settings.ini" QT_QPA_PLATFORM=xcb \
@@ -95,16 +103,15 @@ run_once() {
     tail -n 20 "$work/programs.log" >&2
     exit 1
   fi
-  rm -rf "$home"
   sed -n 's/^map_ms=\([0-9.]*\) rss_kb=\([0-9]*\)$/\1 \2/p' <<<"$line" >>"$results"
 }
 
 for round in $(seq "$rounds"); do
   # Turns alternate who goes first, so neither always finds the caches warmer.
   if [ $((round % 2)) -eq 1 ]; then
-    run_once "$program" "$work/program.all"; run_once "$bare" "$work/bare.all"
+    run_once "$program" "$program_home" "$work/program.all"; run_once "$bare" "$bare_home" "$work/bare.all"
   else
-    run_once "$bare" "$work/bare.all"; run_once "$program" "$work/program.all"
+    run_once "$bare" "$bare_home" "$work/bare.all"; run_once "$program" "$program_home" "$work/program.all"
   fi
   [ -t 2 ] && printf 'round %d of %d\r' "$round" "$rounds" >&2
 done
