@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <QCoro/QCoroTask>
@@ -29,7 +30,7 @@ public:
     ~Application() override;
 
     // The root view: empty until start() has built the first screen.
-    RestartWrapper *view() const { return m_view; }
+    RestartWrapper *view() const { return m_view.data(); }
     const QStringList &arguments() const { return m_arguments; }
 
     // Runs start-up; emits firstFrame when the first screen is built,
@@ -46,7 +47,7 @@ private:
     QCoro::Task<> run(QUrl baseAddress);
 
     QStringList m_arguments;  // handed over by the host; read by nothing
-    RestartWrapper *m_view = nullptr;
+    QPointer<RestartWrapper> m_view;
 };
 
 // Start decision: signed in when a login token is stored and is not "".

@@ -26,8 +26,16 @@
 namespace lumeno::host {
 
 namespace {
+
 constexpr unsigned kBaseDpi = 96;
+
+// Start-up may end before the event loop runs; the code must still reach it.
+void exitSoon(int code)
+{
+    QTimer::singleShot(0, qApp, [code] { QCoreApplication::exit(code); });
 }
+
+}  // namespace
 
 QRect hostGeometry(QPoint origin, QSize size, double devicePixelRatio)
 {
@@ -88,12 +96,12 @@ bool HostWindow::onWindowCreated()
     });
     connect(m_application.get(), &Application::failed, this, [](const QString &reason) {
         qWarning().noquote() << "mylog : the root view cannot be created:" << reason;
-        QCoreApplication::exit(1);
+        exitSoon(1);
     });
-    connect(m_application.get(), &Application::noView, this, [] { QCoreApplication::exit(0); });
+    connect(m_application.get(), &Application::noView, this, [] { exitSoon(0); });
     connect(m_application->view(), &RestartWrapper::rebuildFailed, this, [](const QString &reason) {
         qWarning().noquote() << "mylog : the root view cannot be rebuilt:" << reason;
-        QCoreApplication::exit(1);
+        exitSoon(1);
     });
     m_application->start(QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/')));
     return true;
