@@ -224,6 +224,17 @@ private Q_SLOTS:
         QCOMPARE(errorOf([&] { n->save(); }), QStringLiteral("Box has already been closed."));
     }
 
+    void repeatedTextsShareOneString()
+    {
+        auto box = m_store->open(QStringLiteral("s"));
+        box->addAll({note(QStringLiteral("1"), QStringLiteral("visitor-au")), note(QStringLiteral("2"), QStringLiteral("visitor-au"))});
+        box = reopen(QStringLiteral("s"));
+        const auto notes = box->records<Note>();
+        QVERIFY(notes[0]->title.isSharedWith(notes[1]->title));
+        notes[0]->title += QLatin1Char('x');  // a change touches one record only
+        QCOMPARE(notes[1]->title, QStringLiteral("visitor-au"));
+    }
+
     void recordBelongsToOneBoxAndKey()
     {
         auto a = m_store->open(QStringLiteral("a"));

@@ -5,6 +5,7 @@
 #include "data/box/box_files.h"
 #include "data/box/box_frame.h"
 #include "data/box/box_lock.h"
+#include "data/box/box_utf8.h"
 
 #include <QDebug>
 
@@ -52,9 +53,11 @@ void Box::load(const QString &originalName)
         const QByteArray bytes = m_file.readAll();
         if (m_file.error() != QFileDevice::NoError)
             throw BoxError(m_file.errorString());
-        const qint64 stop = decodeBoxFrames(bytes, *m_adapters, [this](BoxFrame &&frame) {
-            applyFrame(frame.key, std::move(frame.value), frame.offset, frame.length);
-        });
+        BoxTextCache texts;
+        const qint64 stop = decodeBoxFrames(
+            bytes, *m_adapters,
+            [this](BoxFrame &&frame) { applyFrame(frame.key, std::move(frame.value), frame.offset, frame.length); },
+            &texts);
         if (stop < bytes.size()) {
             qDebug("Recovering corrupted box.");
             if (!m_file.resize(stop))

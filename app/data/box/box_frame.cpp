@@ -66,12 +66,13 @@ quint32 checkedBoxFrameLength(QByteArrayView bytes)
     return length;
 }
 
-BoxFrame decodeCheckedBoxFrame(QByteArrayView frame, qint64 offset, const BoxAdapterRegistry &adapters)
+BoxFrame decodeCheckedBoxFrame(QByteArrayView frame, qint64 offset, const BoxAdapterRegistry &adapters,
+                               BoxTextCache *texts)
 {
     BoxFrame out;
     out.offset = offset;
     out.length = quint32(frame.size());
-    BoxReader r(frame.sliced(4, frame.size() - 8), adapters);
+    BoxReader r(frame.sliced(4, frame.size() - 8), adapters, texts);
     try {
         out.key = r.readKey();
         if (!r.atEnd()) {

@@ -11,6 +11,7 @@
 namespace lumeno {
 
 class BoxAdapterRegistry;
+class BoxTextCache;
 
 // Frames: u32 length (the whole frame), key, typed value (absent for a
 // deletion), CRC-32 of everything before it. All little-endian.
@@ -36,20 +37,22 @@ struct BoxFrame {
 // offset (the size of the file when all is whole). A frame that passes its
 // checksum but does not decode throws BoxError.
 template <class Sink>
-qint64 decodeBoxFrames(QByteArrayView bytes, const BoxAdapterRegistry &adapters, Sink &&sink);
+qint64 decodeBoxFrames(QByteArrayView bytes, const BoxAdapterRegistry &adapters, Sink &&sink,
+                       BoxTextCache *texts = nullptr);
 
 // One frame whose checksum has passed: its key and value, read within it.
-BoxFrame decodeCheckedBoxFrame(QByteArrayView frame, qint64 offset, const BoxAdapterRegistry &adapters);
+BoxFrame decodeCheckedBoxFrame(QByteArrayView frame, qint64 offset, const BoxAdapterRegistry &adapters,
+                               BoxTextCache *texts = nullptr);
 // The length of the whole frame at the start of bytes, or 0 when no whole
 // frame with a good checksum is there.
 quint32 checkedBoxFrameLength(QByteArrayView bytes);
 
 template <class Sink>
-qint64 decodeBoxFrames(QByteArrayView bytes, const BoxAdapterRegistry &adapters, Sink &&sink)
+qint64 decodeBoxFrames(QByteArrayView bytes, const BoxAdapterRegistry &adapters, Sink &&sink, BoxTextCache *texts)
 {
     qint64 p = 0;
     while (const quint32 length = checkedBoxFrameLength(bytes.sliced(p))) {
-        sink(decodeCheckedBoxFrame(bytes.sliced(p, length), p, adapters));
+        sink(decodeCheckedBoxFrame(bytes.sliced(p, length), p, adapters, texts));
         p += length;
     }
     return p;

@@ -13,12 +13,13 @@
 namespace lumeno {
 
 class BoxAdapterRegistry;
+class BoxTextCache;
 
 // Reads the bytes of one frame, little-endian, never past the frame's end.
 class BoxReader {
 public:
-    BoxReader(QByteArrayView bytes, const BoxAdapterRegistry &adapters)
-        : m_p(bytes.data()), m_end(bytes.data() + bytes.size()), m_adapters(&adapters) {}
+    BoxReader(QByteArrayView bytes, const BoxAdapterRegistry &adapters, BoxTextCache *texts = nullptr)
+        : m_p(bytes.data()), m_end(bytes.data() + bytes.size()), m_adapters(&adapters), m_texts(texts) {}
 
     qsizetype remaining() const { return m_end - m_p; }
     bool atEnd() const { return m_p == m_end; }
@@ -68,6 +69,7 @@ private:
     const char *m_p;
     const char *m_end;
     const BoxAdapterRegistry *m_adapters;
+    BoxTextCache *m_texts;
 };
 
 // Appends little-endian bytes to a buffer.

@@ -1,5 +1,7 @@
 #include "data/box/box_utf8.h"
 
+#include <QHashFunctions>
+
 #include <cstring>
 
 namespace lumeno {
@@ -58,6 +60,23 @@ bool decodeStrictUtf8(QByteArrayView bytes, QString &out)
         }
     }
     out.resize(d - begin);
+    return true;
+}
+
+bool BoxTextCache::decode(QByteArrayView bytes, QString &out)
+{
+    if (bytes.size() > kMaxBytes || bytes.isEmpty())
+        return decodeStrictUtf8(bytes, out);
+    Slot &slot = m_slots[qHash(bytes) % kSlots];
+    if (slot.size == bytes.size() && std::memcmp(slot.utf8, bytes.data(), size_t(bytes.size())) == 0) {
+        out = slot.text;
+        return true;
+    }
+    if (!decodeStrictUtf8(bytes, out))
+        return false;
+    slot.size = bytes.size();
+    std::memcpy(slot.utf8, bytes.data(), size_t(bytes.size()));
+    slot.text = out;
     return true;
 }
 

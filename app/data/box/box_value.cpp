@@ -102,7 +102,7 @@ QString BoxReader::readUtf8(qsizetype n)
 {
     const QByteArrayView bytes = readBytes(n);
     QString text;
-    if (!decodeStrictUtf8(bytes, text))
+    if (!(m_texts ? m_texts->decode(bytes, text) : decodeStrictUtf8(bytes, text)))
         throw BoxError(QStringLiteral("A text is not valid UTF-8."));
     return text;
 }
