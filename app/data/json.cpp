@@ -152,7 +152,9 @@ void requireObject(const Json &value, std::string_view key)
         wrongKind(key, "an object", value);
 }
 
-const Json *member(const Json &object, std::string_view key)
+namespace {
+
+const Json *lookUp(const Json &object, std::string_view key)
 {
     if (!object.is_object())
         throw ParseError(std::string(key), std::string("the record holding it is ") + kindName(object)
@@ -160,9 +162,22 @@ const Json *member(const Json &object, std::string_view key)
     // Records are small: a scan beats building a key.
     for (const auto &entry : object.get_ref<const Json::object_t &>()) {
         if (entry.first == key)
-            return entry.second.is_null() ? nullptr : &entry.second;
+            return &entry.second;
     }
     return nullptr;
+}
+
+}  // namespace
+
+const Json *member(const Json &object, std::string_view key)
+{
+    const Json *value = lookUp(object, key);
+    return value && !value->is_null() ? value : nullptr;
+}
+
+bool hasKey(const Json &object, std::string_view key)
+{
+    return lookUp(object, key) != nullptr;
 }
 
 QString toQString(const Json &stringValue)

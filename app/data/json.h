@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -63,6 +64,8 @@ Json parseObject(const QString &text, std::string_view key = {});
 
 // The member's value when present and not null, else nullptr.
 const Json *member(const Json &object, std::string_view key);
+// Whether the key is there at all, null included.
+bool hasKey(const Json &object, std::string_view key);
 
 QString reqString(const Json &object, std::string_view key);
 // Null or absent gives none; any other kind than a text fails.
@@ -103,6 +106,50 @@ std::string intText(qint64 value);
 // Shortest text that reads back as the same number, in fixed notation, with
 // ".0" after a whole number: 400 gives "400.0", 1e8 "100000000.0".
 std::string realText(double value);
+
+// ---- lists of records
+
+// A required list whose every element is an object, read by `read`.
+template <typename T, typename Read>
+QList<T> readObjects(const Json &object, std::string_view key, Read read)
+{
+    const Json &list = reqList(object, key);
+    QList<T> out;
+    out.reserve(qsizetype(list.size()));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        out.append(within(indexKey(key, i), [&] {
+            requireObject(list[i], {});
+            return read(list[i]);
+        }));
+    }
+    return out;
+}
+
+// A list that may be absent or null (empty then); null elements are
+// skipped, the others read by `read`.
+template <typename T, typename Read>
+QList<T> readOptionalList(const Json &object, std::string_view key, Read read)
+{
+    QList<T> out;
+    if (!member(object, key))
+        return out;
+    const Json &list = reqList(object, key);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].is_null())
+            out.append(within(indexKey(key, i), [&] { return read(list[i]); }));
+    }
+    return out;
+}
+
+// The records' objects, in order.
+template <typename List>
+Json objectsOf(const List &records)
+{
+    Json out = Json::array();
+    for (const auto &record : records)
+        out.push_back(record.toJson());
+    return out;
+}
 
 // ---- writing
 

@@ -52,30 +52,6 @@ void readText(const Json &map, std::string_view key, QString &field)
         field = reqString(map, key);
 }
 
-// A list of which each non-null element is read by `read`; absent or null
-// gives the empty list.
-template <typename T, typename Read>
-QList<T> readList(const Json &map, std::string_view key, Read read)
-{
-    QList<T> out;
-    if (!member(map, key))
-        return out;
-    const Json &list = reqList(map, key);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].is_null())
-            out.append(within(indexKey(key, i), [&] { return read(list[i]); }));
-    }
-    return out;
-}
-
-Json objectsOf(const auto &records)
-{
-    Json out = Json::array();
-    for (const auto &record : records)
-        out.push_back(record.toJson());
-    return out;
-}
-
 MField readField(const Json &item)
 {
     requireObject(item, {});
@@ -116,13 +92,13 @@ WiConfig WiConfig::validateFromString(std::string_view text)
         const Json list = parse(reqString(map, "whRange"), "whRange");
         c.whRange = within("whRange", [&] { return WorkingHRange::fromJson(list); });
     }
-    c.departements = readList<Team>(map, "departements", [](const Json &item) {
+    c.departements = readOptionalList<Team>(map, "departements", [](const Json &item) {
         requireObject(item, {});
         return Team::fromJson(item);
     });
     if (c.departements.isEmpty())
         c.departements.append(defaultDepartment());
-    c.asigns = readList<Asign>(map, "asigns", [](const Json &item) {
+    c.asigns = readOptionalList<Asign>(map, "asigns", [](const Json &item) {
         requireObject(item, {});
         return Asign::fromJson(item);
     });
@@ -152,8 +128,8 @@ WiConfig WiConfig::validateFromString(std::string_view text)
     if (member(map, "picture"))
         c.picture = reqString(map, "picture");
 
-    c.bsFields = readList<MField>(map, "bs_fields", readField);
-    c.mAr = QStringList(readList<QString>(map, "mAr", [](const Json &item) {
+    c.bsFields = readOptionalList<MField>(map, "bs_fields", readField);
+    c.mAr = QStringList(readOptionalList<QString>(map, "mAr", [](const Json &item) {
         if (!item.is_string())
             throw ParseError({}, "expected a text");
         return toQString(item);
@@ -161,7 +137,7 @@ WiConfig WiConfig::validateFromString(std::string_view text)
     c.omShowWidget = flag(map, "om_showWidget");
     c.omShowMessage = flag(map, "om_showMessage");
     readText(map, "om_message", c.omMessage);
-    c.omFields = readList<MField>(map, "om_fields", readField);
+    c.omFields = readOptionalList<MField>(map, "om_fields", readField);
 
     c.btact = flag(map, "btact");
     if (const Json *value = member(map, "showOperatorsOnLanding"))
