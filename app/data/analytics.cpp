@@ -4,6 +4,26 @@ namespace lumeno {
 
 using namespace json;
 
+void ConversationTotals::readTotals(const Json &map)
+{
+    ac = reqInt(map, "ac");
+    mtr = reqInt(map, "mtr");
+    mtc = reqInt(map, "mtc");
+    cs = reqInt(map, "cs");
+    cr = reqInt(map, "cr");
+    am = reqInt(map, "am");
+}
+
+void ConversationTotals::writeTotals(Json &out) const
+{
+    out["ac"] = ac;
+    out["mtr"] = mtr;
+    out["mtc"] = mtc;
+    out["cs"] = cs;
+    out["cr"] = cr;
+    out["am"] = am;
+}
+
 OpAnalyticsModel OpAnalyticsModel::fromJson(const Json &map)
 {
     OpAnalyticsModel m;
@@ -13,12 +33,7 @@ OpAnalyticsModel OpAnalyticsModel::fromJson(const Json &map)
     m.at = reqInt(map, "at");
     m.mtpd = reqInt(map, "mtpd");
     m.ps = reqString(map, "ps");
-    m.ac = reqInt(map, "ac");
-    m.mtr = reqInt(map, "mtr");
-    m.mtc = reqInt(map, "mtc");
-    m.cs = reqInt(map, "cs");
-    m.cr = reqInt(map, "cr");
-    m.am = reqInt(map, "am");
+    m.readTotals(map);
     return m;
 }
 
@@ -31,12 +46,7 @@ Json OpAnalyticsModel::toJson() const
     out["at"] = at;
     out["mtpd"] = mtpd;
     out["ps"] = str(ps);
-    out["ac"] = ac;
-    out["mtr"] = mtr;
-    out["mtc"] = mtc;
-    out["cs"] = cs;
-    out["cr"] = cr;
-    out["am"] = am;
+    writeTotals(out);
     return out;
 }
 
@@ -50,12 +60,7 @@ WidgetAnalyticsModel WidgetAnalyticsModel::fromJson(const Json &map)
     m.vc = reqInt(map, "vc");
     m.vnc = reqInt(map, "vnc");
     m.anv = reqInt(map, "anv");
-    m.ac = reqInt(map, "ac");
-    m.mtr = reqInt(map, "mtr");
-    m.mtc = reqInt(map, "mtc");
-    m.cs = reqInt(map, "cs");
-    m.cr = reqInt(map, "cr");
-    m.am = reqInt(map, "am");
+    m.readTotals(map);
     return m;
 }
 
@@ -69,12 +74,7 @@ Json WidgetAnalyticsModel::toJson() const
     out["vc"] = vc;
     out["vnc"] = vnc;
     out["anv"] = anv;
-    out["ac"] = ac;
-    out["mtr"] = mtr;
-    out["mtc"] = mtc;
-    out["cs"] = cs;
-    out["cr"] = cr;
-    out["am"] = am;
+    writeTotals(out);
     return out;
 }
 

@@ -5,10 +5,7 @@
 
 using namespace lumeno;
 using namespace lumeno::json;
-using lumeno::testing::failingKey;
-using lumeno::testing::fixtureJson;
-using lumeno::testing::q;
-using lumeno::testing::withMember;
+using namespace lumeno::testing;
 
 class TestAnalytics : public QObject {
     Q_OBJECT

@@ -6,12 +6,7 @@
 
 using namespace lumeno;
 using namespace lumeno::json;
-using lumeno::testing::failingKey;
-using lumeno::testing::fixtureBytes;
-using lumeno::testing::fixtureJson;
-using lumeno::testing::obj;
-using lumeno::testing::q;
-using lumeno::testing::withMember;
+using namespace lumeno::testing;
 
 namespace {
 

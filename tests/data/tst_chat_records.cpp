@@ -8,11 +8,7 @@
 
 using namespace lumeno;
 using namespace lumeno::json;
-using lumeno::testing::failingKey;
-using lumeno::testing::fixtureJson;
-using lumeno::testing::withMember;
-using lumeno::testing::obj;
-using lumeno::testing::q;
+using namespace lumeno::testing;
 
 namespace {
 

@@ -6,8 +6,7 @@
 
 using namespace lumeno;
 using namespace lumeno::json;
-using lumeno::testing::obj;
-using lumeno::testing::q;
+using namespace lumeno::testing;
 
 namespace {
 
