@@ -1,6 +1,7 @@
 #include "data/widget_config.h"
 
 #include <charconv>
+#include <limits>
 
 namespace lumeno {
 
@@ -52,10 +53,12 @@ void readText(const Json &map, std::string_view key, QString &field)
         field = reqString(map, key);
 }
 
-MField readField(const Json &item)
+// A list element that must be an object.
+template <auto read>
+auto objectElement(const Json &item)
 {
     requireObject(item, {});
-    return MField::fromJson(item);
+    return read(item);
 }
 
 }  // namespace
@@ -92,16 +95,10 @@ WiConfig WiConfig::validateFromString(std::string_view text)
         const Json list = parse(reqString(map, "whRange"), "whRange");
         c.whRange = within("whRange", [&] { return WorkingHRange::fromJson(list); });
     }
-    c.departements = readOptionalList<Team>(map, "departements", [](const Json &item) {
-        requireObject(item, {});
-        return Team::fromJson(item);
-    });
+    c.departements = readOptionalList<Team>(map, "departements", objectElement<&Team::fromJson>);
     if (c.departements.isEmpty())
         c.departements.append(defaultDepartment());
-    c.asigns = readOptionalList<Asign>(map, "asigns", [](const Json &item) {
-        requireObject(item, {});
-        return Asign::fromJson(item);
-    });
+    c.asigns = readOptionalList<Asign>(map, "asigns", objectElement<&Asign::fromJson>);
 
     c.nightmode = flag(map, "nightmode");
     c.landingphotoEn = flag(map, "landingphotoEn");
@@ -128,7 +125,7 @@ WiConfig WiConfig::validateFromString(std::string_view text)
     if (member(map, "picture"))
         c.picture = reqString(map, "picture");
 
-    c.bsFields = readOptionalList<MField>(map, "bs_fields", readField);
+    c.bsFields = readOptionalList<MField>(map, "bs_fields", objectElement<&MField::fromJson>);
     c.mAr = QStringList(readOptionalList<QString>(map, "mAr", [](const Json &item) {
         if (!item.is_string())
             throw ParseError({}, "expected a text");
@@ -137,7 +134,7 @@ WiConfig WiConfig::validateFromString(std::string_view text)
     c.omShowWidget = flag(map, "om_showWidget");
     c.omShowMessage = flag(map, "om_showMessage");
     readText(map, "om_message", c.omMessage);
-    c.omFields = readOptionalList<MField>(map, "om_fields", readField);
+    c.omFields = readOptionalList<MField>(map, "om_fields", objectElement<&MField::fromJson>);
 
     c.btact = flag(map, "btact");
     if (const Json *value = member(map, "showOperatorsOnLanding"))
