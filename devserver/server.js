@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 'use strict';
 // Starts the stand-in service on 127.0.0.1:
-//   node devserver/server.js --settings FILE [--port N] [--data FILE] [--storage DIR] [--test-control]
+//   node devserver/server.js --settings FILE [--port N] [--data DIR] [--storage DIR] [--test-control]
+// --data is a folder of JSON files, each one part of the state named after its file.
 // Prints "listening <port>" once it accepts connections.
 const fs = require('fs');
 const os = require('os');
@@ -16,11 +17,12 @@ function option(name, fallback) {
 
 const settingsFile = option('settings');
 if (!settingsFile) {
-  console.error('usage: server.js --settings FILE [--port N] [--data FILE] [--storage DIR] [--test-control]');
+  console.error('usage: server.js --settings FILE [--port N] [--data DIR] [--storage DIR] [--test-control]');
   process.exit(2);
 }
 const settings = readSettings(settingsFile);
-const data = JSON.parse(fs.readFileSync(option('data', path.join(__dirname, 'sample-data.json')), 'utf8'));
+const { readSampleData } = require('./lib/sample_data');
+const data = readSampleData(option('data', path.join(__dirname, 'sample-data')));
 const storageDir = option('storage', fs.mkdtempSync(path.join(os.tmpdir(), 'lumeno-stand-in-')));
 const { server } = createStandIn({ settings, data, storageDir, testControl: process.argv.includes('--test-control') });
 

@@ -36,7 +36,7 @@ QString StandIn::settingsFile() const
     return m_dir.filePath(QStringLiteral("lumeno.ini"));
 }
 
-bool StandIn::start(const QString &dataFile)
+bool StandIn::start(const QString &dataFolder)
 {
     const QString root = sourceDir();
     // Random settings, as the run command makes them; the port is filled in below.
@@ -51,8 +51,8 @@ bool StandIn::start(const QString &dataFile)
     QStringList args{root + QStringLiteral("/devserver/server.js"), QStringLiteral("--settings"), settingsFile(),
                      QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--storage"),
                      m_dir.filePath(QStringLiteral("storage")), QStringLiteral("--test-control")};
-    if (!dataFile.isEmpty())
-        args << QStringLiteral("--data") << dataFile;
+    if (!dataFolder.isEmpty())
+        args << QStringLiteral("--data") << dataFolder;
     m_process.start(QStringLiteral("node"), args);
     const QDeadlineTimer deadline(15000);
     QByteArray out;

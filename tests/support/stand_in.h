@@ -18,9 +18,9 @@ public:
     StandIn();
     ~StandIn();
 
-    // Starts node with the given sample data (the repository's sample data by
-    // default); false when it did not come up.
-    bool start(const QString &dataFile = {});
+    // Starts node with the sample data of a folder (the repository's sample
+    // data by default); false when it did not come up.
+    bool start(const QString &dataFolder = {});
     quint16 port() const { return m_port; }
     const ServerSettings &settings() const { return m_settings; }
     QString settingsFile() const;
