@@ -25,6 +25,15 @@ for _ in $(seq 50); do
 done
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display: set DISPLAY (or run under xvfb-run) to see the window." >&2
+  echo "No display: set DISPLAY to the screen the console should open on." >&2
+  exit 1
 fi
-LUMENO_SETTINGS="$run/lumeno.ini" "$here/build/lumeno"
+export LUMENO_SETTINGS="$run/lumeno.ini"
+if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  "$here/build/lumeno"
+else
+  # No desktop session: a private one with an unlocked keyring holds the sign-in.
+  export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+  dbus-run-session -- bash -c 'echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec "$0"' \
+    "$here/build/lumeno"
+fi
