@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
@@ -103,7 +104,10 @@ QCoro::Task<> Application::run(QUrl baseAddress)
     // 7. Start decision; it is made again at every restart.
     const std::optional<QString> rp = link.rp;
     m_view->setDecision([rp]() -> QCoro::Task<PanelArgs> { co_return PanelArgs{rp, co_await isSignedIn()}; });
-    const bool signedIn = co_await isSignedIn();
+    auto decision = isSignedIn();  // the credential store answers while the shell is prepared
+    Panel::applyShell();
+    QFontMetrics(QApplication::font()).height();  // loads the font database now
+    const bool signedIn = co_await std::move(decision);
     if (!self)
         co_return;
 

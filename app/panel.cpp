@@ -38,7 +38,9 @@ void installToolkitTexts()
         QCoreApplication::installTranslator(translator);
 }
 
-void applyShell()
+}  // namespace
+
+void Panel::applyShell()
 {
     const QString locale = QStringLiteral("fa");
     AppLocalizations::install(AppLocalizationsDelegate().load(locale));
@@ -58,6 +60,8 @@ void applyShell()
     pal.setColor(QPalette::HighlightedText, QColor::fromRgba(theme::kPrimaryContrasting));
     QApplication::setPalette(pal);
 }
+
+namespace {
 
 RestartWrapper *g_current = nullptr;
 

@@ -33,6 +33,10 @@ public:
     static ScreenFactory &screenFactory();
     static QWidget *defaultScreen(const PanelArgs &args, bool dark);
 
+    // Locale, texts of the toolkit, fonts and palette; done once per build,
+    // and ahead of it at start while the start decision is awaited.
+    static void applyShell();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

@@ -1,15 +1,18 @@
 #include "plugins/register_plugins.h"
 
 #include "plugins/desktop_services.h"
-#include "plugins/media_player.h"
+#include "plugins/audio_players.h"
+
+#include <QCoreApplication>
 
 namespace lumeno::host {
 
 void registerAllPlugins(platform::Services &s)
 {
     auto record = [&s](const char *name) { s.registrationOrder << QString::fromLatin1(name); };
+    const QString modules = QCoreApplication::applicationDirPath();
     s.registrationOrder.clear();
-    s.audioPlayer1 = std::make_shared<MediaPlayerFactory>();
+    s.audioPlayer1 = std::make_shared<LazyMediaPlayerFactory>(modules);
     record("audioPlayer1");
     s.emojiPicker = std::make_shared<UnavailableEmojiPicker>();
     record("emojiPicker");
@@ -17,7 +20,7 @@ void registerAllPlugins(platform::Services &s)
     record("fileSelector");
     s.pushMessaging = std::make_shared<DesktopPushMessaging>();
     record("pushMessaging");
-    s.audioPlayer2 = std::make_shared<MediaPlayerFactory>();
+    s.audioPlayer2 = std::make_shared<LazyMediaPlayerFactory>(modules);
     record("audioPlayer2");
     s.permissionHandler = std::make_shared<DesktopPermissionHandler>();
     record("permissionHandler");

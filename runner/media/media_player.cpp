@@ -1,4 +1,4 @@
-#include "plugins/media_player.h"
+#include "media/media_player.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -65,9 +65,9 @@ bool MediaPlayer::isPlaying() const
     return m_player->playbackState() == QMediaPlayer::PlayingState;
 }
 
-std::unique_ptr<platform::AudioPlayer> MediaPlayerFactory::create(QObject *parent)
-{
-    return std::make_unique<MediaPlayer>(parent);
-}
-
 }  // namespace lumeno::host
+
+lumeno::platform::AudioPlayer *lumeno_create_audio_player(QObject *parent)
+{
+    return new lumeno::host::MediaPlayer(parent);
+}

@@ -7,8 +7,9 @@ class QAudioOutput;
 
 namespace lumeno::host {
 
-// Sounds and voice messages through Qt Multimedia; the player and its audio
-// output are made when the first player is asked for, never at start.
+// Sounds and voice messages through Qt Multimedia. This is a module of its
+// own, loaded when the first player is asked for, so that the multimedia and
+// sound-server libraries stay out of start-up.
 class MediaPlayer final : public platform::AudioPlayer {
     Q_OBJECT
 public:
@@ -29,9 +30,6 @@ private:
     QAudioOutput *m_output;
 };
 
-class MediaPlayerFactory final : public platform::AudioPlayerFactory {
-public:
-    std::unique_ptr<platform::AudioPlayer> create(QObject *parent) override;
-};
-
 }  // namespace lumeno::host
+
+extern "C" Q_DECL_EXPORT lumeno::platform::AudioPlayer *lumeno_create_audio_player(QObject *parent);

@@ -1,0 +1,169 @@
+'use strict';
+// The stand-in for the hosted service: one HTTP server that opens the console's
+// envelopes, answers its operations from an in-memory state and serves uploads
+// and per-widget documents. The real-time socket attaches to the same server.
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { openEnvelope, EnvelopeError } = require('./envelope');
+const { parseMultipart } = require('./multipart');
+
+const OPS_DIR = path.join(__dirname, '..', 'ops');
+
+function ok(data) { return { status_message: 'Ok', data }; }
+function refused(message = 'No') { return { status_message: message, data: null }; }
+
+class Routes {
+  constructor() {
+    this.post = new Map();     // enveloped post: path -> (payload, ctx)
+    this.get = new Map();      // enveloped get: path -> (query, ctx)
+    this.upload = new Map();   // multipart: path -> ({fields, files}, ctx)
+    this.plain = new Map();    // "GET path" or "POST path" without envelope -> (req, body, ctx)
+  }
+}
+
+function loadOperations(routes) {
+  if (!fs.existsSync(OPS_DIR)) return;
+  for (const file of fs.readdirSync(OPS_DIR).sort()) {
+    if (file.endsWith('.js')) require(path.join(OPS_DIR, file)).register(routes);
+  }
+}
+
+function createStandIn({ settings, data, storageDir, testControl = false }) {
+  const routes = new Routes();
+  loadOperations(routes);
+  const seed = JSON.stringify(data);
+  const ctx = {
+    state: JSON.parse(seed),
+    settings,
+    storageDir,
+    ok,
+    refused,
+    received: [],
+    faults: new Map(),   // operation path -> "refuse" | "malformed" | "drop"
+    // Files written by the service (uploads, documents): always inside storageDir.
+    storagePath(name) {
+      const clean = path.normalize(name).replace(/^([/\\])+/, '');
+      const full = path.join(storageDir, clean);
+      if (!full.startsWith(path.resolve(storageDir) + path.sep)) throw new Error('path outside storage');
+      return full;
+    },
+  };
+  fs.mkdirSync(storageDir, { recursive: true });
+
+  const envelopePath = '/' + settings.path.replace(/^\/+/, '');
+
+  function send(res, status, body, type = 'application/json; charset=utf-8') {
+    const bytes = Buffer.isBuffer(body) ? body : Buffer.from(typeof body === 'string' ? body : JSON.stringify(body));
+    res.writeHead(status, { 'Content-Type': type, 'Content-Length': bytes.length });
+    res.end(bytes);
+  }
+
+  // Faults a test asked for, by operation path.
+  function answer(res, opPath, produce) {
+    const fault = ctx.faults.get(opPath);
+    if (fault === 'drop') { res.socket.destroy(); return; }
+    if (fault === 'malformed') { send(res, 200, '{"status_message": "Ok", "data": '); return; }
+    if (fault === 'refuse') { send(res, 200, refused()); return; }
+    if (fault === 'error') { send(res, 500, { error: 'fault' }); return; }
+    const reply = produce();
+    if (reply && reply.raw !== undefined) send(res, reply.status || 200, reply.raw, reply.type);
+    else send(res, 200, reply);
+  }
+
+  function control(req, res, url, body) {
+    if (url.pathname === '/__stand-in/received') return send(res, 200, ctx.received);
+    if (url.pathname === '/__stand-in/state') return send(res, 200, ctx.state);
+    if (url.pathname === '/__stand-in/reset') {
+      ctx.state = JSON.parse(seed);
+      ctx.received = [];
+      ctx.faults.clear();
+      return send(res, 200, { ok: true });
+    }
+    if (url.pathname === '/__stand-in/fault') {
+      const op = url.searchParams.get('operation');
+      const kind = url.searchParams.get('kind');
+      if (kind) ctx.faults.set(op, kind); else ctx.faults.delete(op);
+      return send(res, 200, { ok: true });
+    }
+    if (url.pathname === '/__stand-in/state-patch' && req.method === 'POST') {
+      Object.assign(ctx.state, JSON.parse(body.toString('utf8')));
+      return send(res, 200, { ok: true });
+    }
+    return send(res, 404, { error: 'unknown control' });
+  }
+
+  function handle(req, res, body) {
+    const url = new URL(req.url, 'http://stand-in');
+    const pathname = decodeURIComponent(url.pathname).replace(/\/{2,}/g, '/');
+    if (testControl && pathname.startsWith('/__stand-in/')) return control(req, res, url, body);
+
+    if (req.method === 'POST' && pathname === envelopePath) {
+      let env;
+      try {
+        env = openEnvelope(settings, body);
+      } catch (e) {
+        if (e instanceof EnvelopeError) return send(res, 400, { error: e.message });
+        throw e;
+      }
+      const table = env.mode === '1' ? routes.post : routes.get;
+      const handler = table.get(env.path);
+      ctx.received.push({ kind: 'envelope', operation: env.operation, path: env.path, mode: env.mode,
+                          time: env.time, payload: env.payload, query: env.query });
+      if (!handler) return send(res, 404, { error: `unknown operation ${env.path}` });
+      return answer(res, env.path, () => handler(env.mode === '1' ? env.payload : env.query, ctx));
+    }
+
+    const rel = pathname.replace(/^\//, '');
+    if (req.method === 'POST' && routes.upload.has(rel)) {
+      let form;
+      try {
+        form = parseMultipart(body, req.headers['content-type']);
+      } catch (e) {
+        return send(res, 400, { error: e.message });
+      }
+      ctx.received.push({ kind: 'upload', path: rel, fields: form.fields,
+                          files: Object.fromEntries(Object.entries(form.files).map(([k, f]) =>
+                            [k, { filename: f.filename, type: f.type, size: f.content.length }])) });
+      return answer(res, rel, () => routes.upload.get(rel)(form, ctx));
+    }
+
+    const plain = routes.plain.get(`${req.method} ${rel}`);
+    if (plain) {
+      ctx.received.push({ kind: 'plain', method: req.method, path: rel, query: Object.fromEntries(url.searchParams),
+                          body: body.length ? body.toString('utf8') : null });
+      return answer(res, rel, () => plain(req, body, ctx, url));
+    }
+
+    // Stored files: uploads and per-widget documents.
+    if (req.method === 'GET') {
+      let file;
+      try {
+        file = ctx.storagePath(rel);
+      } catch {
+        return send(res, 404, { error: 'not found' });
+      }
+      if (fs.existsSync(file) && fs.statSync(file).isFile()) {
+        const type = file.endsWith('.json') ? 'application/json; charset=utf-8' : 'application/octet-stream';
+        return send(res, 200, fs.readFileSync(file), type);
+      }
+    }
+    return send(res, 404, { error: 'not found' });
+  }
+
+  const server = http.createServer((req, res) => {
+    const chunks = [];
+    req.on('data', (c) => chunks.push(c));
+    req.on('end', () => {
+      try {
+        handle(req, res, Buffer.concat(chunks));
+      } catch (e) {
+        console.error(`stand-in: ${req.method} ${req.url}: ${e.stack || e}`);
+        if (!res.headersSent) send(res, 500, { error: 'stand-in failure' });
+      }
+    });
+  });
+  return { server, ctx, routes };
+}
+
+module.exports = { createStandIn, ok, refused };
