@@ -2,6 +2,7 @@
 
 #include "data/box/box_error.h"
 #include "data/box/box_names.h"
+#include "data/box/record_adapters.h"
 
 #include <QDir>
 
@@ -64,6 +65,15 @@ BoxStore &boxStore()
     if (!theStore())
         throw BoxError(QStringLiteral("The box store has not been set up."));
     return *theStore();
+}
+
+void initBoxStore(const QString &documentsFolder)
+{
+    auto store = std::make_unique<BoxStore>(documentsFolder);
+    registerRecordAdapters(*store);
+    if (theStore())
+        theStore()->closeAll();
+    theStore() = std::move(store);
 }
 
 }  // namespace lumeno

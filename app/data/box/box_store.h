@@ -37,5 +37,10 @@ private:
 
 // The program's store, in the user's Documents folder.
 BoxStore &boxStore();
+// Sets up the program's store in that folder (created when missing) and
+// registers the record adapters Message 0, Visitor 1 and QuickReply 2. Call
+// it at start-up before any box opens. Throws BoxError when the folder
+// cannot be made.
+void initBoxStore(const QString &documentsFolder);
 
 }  // namespace lumeno
