@@ -420,6 +420,15 @@ private Q_SLOTS:
         QCOMPARE(other->open(QStringLiteral("shared"))->size(), 1);
     }
 
+    void aLockFileLeftByACrashDoesNotBlock()
+    {
+        writeFile(path(QStringLiteral("crashed.lock")), QByteArrayLiteral("left over"));
+        auto box = m_store->open(QStringLiteral("crashed"));
+        QVERIFY(box->isOpen());
+        box->close();
+        QVERIFY(!QFile::exists(path(QStringLiteral("crashed.lock"))));
+    }
+
     void restoresACompactedFile()
     {
         auto box = m_store->open(QStringLiteral("x"));
