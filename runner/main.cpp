@@ -1,7 +1,47 @@
+#include "host_logic.h"
+#include "host_window.h"
+
 #include <QApplication>
+
+#ifdef Q_OS_WIN
+#include "win32/win32_host.h"
+#endif
+
+namespace {
+
+QStringList toQStringList(const std::vector<std::string> &args)
+{
+    QStringList out;
+    for (const auto &a : args)
+        out << QString::fromStdString(a);
+    return out;
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
+    using namespace lumeno::host;
+#ifdef Q_OS_WIN
+    win32::attachConsole();
+    win32::initCom();
+    const QStringList arguments = toQStringList(win32::collectProgramArguments());
+#else
+    // Taken before QApplication removes its own options.
+    const QStringList arguments = toQStringList(collectArgs(argc, argv));
+#endif
+    setApplicationNames();
     QApplication app(argc, argv);
-    return 0;
+
+    int code = 0;
+    {
+        HostWindow window(arguments);
+        if (const auto early = startHost(window))
+            return *early;  // as the process ends anyway, COM is left as it is
+        code = app.exec();
+    }
+#ifdef Q_OS_WIN
+    win32::uninitCom();
+#endif
+    return code;
 }

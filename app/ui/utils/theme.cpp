@@ -4,10 +4,10 @@
 
 namespace lumeno::theme {
 
-QFont font(int pointSize, int weight)
+QFont font(int pixelSize, int weight)
 {
     QFont f(QString::fromLatin1(kFontFamily));
-    f.setPointSize(pointSize);
+    f.setPixelSize(pixelSize);
     f.setWeight(QFont::Weight(weight));
     return f;
 }

@@ -34,6 +34,7 @@ inline constexpr int kPickerWeight = 200;
 // Layout.
 inline constexpr double kNarrowLayoutWidth = 1200.0;  // narrower than this is narrow
 inline constexpr int kPagePadding = 24;
+inline constexpr int kPlaceholderTitleSize = 20;
 
 struct Palette {
     QColor screenBackground;
@@ -53,7 +54,8 @@ inline Palette palette(bool dark)
                           QColor::fromRgba(kPrimaryContrasting)};
 }
 
-QFont font(int pointSize, int weight = QFont::Normal);
+// Sizes are logical pixels.
+QFont font(int pixelSize, int weight = QFont::Normal);
 inline QFont bodyFont() { return font(kBodySize, kBodyWeight); }
 inline QFont navTitleFont() { return font(kNavTitleSize, kNavTitleWeight); }
 inline QFont navActionFont() { return font(kNavActionSize); }

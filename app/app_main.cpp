@@ -1,0 +1,125 @@
+#include "app_main.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/source/credential_store.h"
+#include "data/source/preference_store.h"
+#include "panel.h"
+#include "platform/services.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QPointer>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace lumeno {
+
+LaunchLink readLaunchLink(const QUrl &baseAddress)
+{
+    const QUrlQuery query(baseAddress);
+    auto item = [&](const char *name) -> std::optional<QString> {
+        const QString key = QLatin1String(name);
+        if (!query.hasQueryItem(key))
+            return std::nullopt;
+        return query.queryItemValue(key, QUrl::FullyDecoded);
+    };
+    return LaunchLink{item("widget"), item("url"), item("rp")};
+}
+
+QCoro::Task<bool> isSignedIn()
+{
+    try {
+        const auto token = co_await OperatorRepository::instance().getLogin();
+        co_return token && !token->isEmpty();
+    } catch (const CredentialStoreError &e) {
+        // Without the store nobody can be signed in; the sign-in page says the rest.
+        qWarning().noquote() << "mylog : the login token cannot be read:" << e.what();
+        co_return false;
+    }
+}
+
+QCoro::Task<> updatePushToken()
+{
+    try {
+        auto &prefs = preferences();
+        const auto stored = prefs.getString(QStringLiteral("myToken"));
+        auto push = platform::services().pushMessaging;
+        if (!push)
+            throw platform::Unavailable("push messaging is not registered");
+        const QString token = co_await push->deviceToken();
+        if (!token.isEmpty() && token != stored) {
+            prefs.setString(QStringLiteral("myToken"), token);
+            prefs.setBool(QStringLiteral("needToSet"), true);
+        }
+    } catch (const std::exception &e) {
+        qDebug().noquote() << e.what();
+    }
+}
+
+Application::Application(QStringList arguments, QObject *parent)
+    : QObject(parent), m_arguments(std::move(arguments)), m_view(new RestartWrapper)
+{
+    qDebug().noquote() << "mylog : Application created";
+}
+
+Application::~Application()
+{
+    // The host window owns the view once it has embedded it.
+    if (m_view && !m_view->parent())
+        delete m_view;
+}
+
+void Application::start(const QUrl &baseAddress)
+{
+    run(baseAddress);
+}
+
+QCoro::Task<> Application::run(QUrl baseAddress)
+{
+    QPointer<Application> self(this);
+
+    // 1. The UI binding is the QApplication the host made.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        Q_EMIT failed(QStringLiteral("no QApplication"));
+        co_return;
+    }
+
+    // 2-3. The local box store and its record adapters are opened here, before
+    // anything opens a box.
+
+    // 4. Launch link.
+    const LaunchLink link = readLaunchLink(baseAddress);
+
+    // 5. Preferences.
+    auto &prefs = preferences();
+
+    // 6. A widget link shows no view.
+    if (link.widget) {
+        Q_EMIT noView();
+        co_return;
+    }
+    prefs.setString(QStringLiteral("mode"), QStringLiteral("op"));
+
+    // 7. Start decision; it is made again at every restart.
+    const std::optional<QString> rp = link.rp;
+    m_view->setDecision([rp]() -> QCoro::Task<PanelArgs> { co_return PanelArgs{rp, co_await isSignedIn()}; });
+    const bool signedIn = co_await isSignedIn();
+    if (!self)
+        co_return;
+
+    // 8. The root view.
+    try {
+        m_view->build(PanelArgs{rp, signedIn});
+    } catch (const std::exception &e) {
+        Q_EMIT failed(QString::fromUtf8(e.what()));
+        co_return;
+    }
+    Q_EMIT firstFrame();
+
+    // 9. Push token; the first screen does not wait for it.
+    co_await updatePushToken();
+    if (self)
+        Q_EMIT startupComplete();
+}
+
+}  // namespace lumeno

@@ -1,0 +1,25 @@
+#include "data/repository/app_repository.h"
+#include "data/repository/operator_repository.h"
+#include "data/repository/visitor_repository.h"
+
+namespace lumeno {
+
+AppRepository &AppRepository::instance()
+{
+    static AppRepository repository;
+    return repository;
+}
+
+OperatorRepository &OperatorRepository::instance()
+{
+    static OperatorRepository repository;
+    return repository;
+}
+
+VisitorRepository &VisitorRepository::instance()
+{
+    static VisitorRepository repository;
+    return repository;
+}
+
+}  // namespace lumeno

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace lumeno {
+
+class CredentialStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The user's protected credential storage (the operating system's credential
+// manager or Secret Service). Holds the login token; values never reach the
+// log, the preference file or an error text.
+class CredentialStore {
+public:
+    virtual ~CredentialStore() = default;
+    // nullopt when there is no entry; throws CredentialStoreError when the store fails.
+    virtual QCoro::Task<std::optional<QString>> read(const QString &name) = 0;
+    virtual QCoro::Task<void> write(const QString &name, const QString &value) = 0;
+    virtual QCoro::Task<void> remove(const QString &name) = 0;
+};
+
+// The system's store, through qtkeychain, under the service "lumeno".
+class KeychainCredentialStore final : public CredentialStore {
+public:
+    explicit KeychainCredentialStore(QString service);
+    QCoro::Task<std::optional<QString>> read(const QString &name) override;
+    QCoro::Task<void> write(const QString &name, const QString &value) override;
+    QCoro::Task<void> remove(const QString &name) override;
+
+private:
+    QString m_service;
+};
+
+CredentialStore &credentialStore();
+void setCredentialStore(std::unique_ptr<CredentialStore> store);  // for tests
+
+}  // namespace lumeno

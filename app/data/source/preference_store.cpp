@@ -1,0 +1,156 @@
+#include "data/source/preference_store.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace lumeno {
+
+namespace {
+
+std::string prefixed(const QString &key)
+{
+    return std::string(PreferenceStore::kKeyPrefix) + key.toStdString();
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(QString filePath, QObject *parent)
+    : QObject(parent), m_filePath(std::move(filePath))
+{
+    m_writeTimer.setSingleShot(true);
+    m_writeTimer.setInterval(0);
+    connect(&m_writeTimer, &QTimer::timeout, this, &PreferenceStore::flush);
+}
+
+PreferenceStore::~PreferenceStore()
+{
+    flush();
+}
+
+QString PreferenceStore::defaultFilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("preferences.json"));
+}
+
+bool PreferenceStore::open()
+{
+    m_open = true;
+    QFile file(m_filePath);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "mylog : the preference file cannot be read:" << file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    auto parsed = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (parsed.is_object()) {
+        m_values = std::move(parsed);
+        return true;
+    }
+    // Keep the unreadable file for whoever wants to look at it; start afresh.
+    const QString aside = m_filePath + QStringLiteral(".unreadable-")
+                          + QString::number(QDateTime::currentMSecsSinceEpoch());
+    QFile::rename(m_filePath, aside);
+    qWarning().noquote() << "mylog : the preference file was unreadable and is kept as" << aside;
+    return true;
+}
+
+std::optional<QString> PreferenceStore::getString(const QString &key) const
+{
+    const auto it = m_values.find(prefixed(key));
+    if (it == m_values.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<bool> PreferenceStore::getBool(const QString &key) const
+{
+    const auto it = m_values.find(prefixed(key));
+    if (it == m_values.end() || !it->is_boolean())
+        return std::nullopt;
+    return it->get<bool>();
+}
+
+void PreferenceStore::setString(const QString &key, const QString &value)
+{
+    m_values[prefixed(key)] = value.toStdString();
+    scheduleWrite();
+}
+
+void PreferenceStore::setBool(const QString &key, bool value)
+{
+    m_values[prefixed(key)] = value;
+    scheduleWrite();
+}
+
+void PreferenceStore::remove(const QString &key)
+{
+    if (m_values.erase(prefixed(key)) > 0)
+        scheduleWrite();
+}
+
+void PreferenceStore::scheduleWrite()
+{
+    m_dirty = true;
+    m_writeTimer.start();
+}
+
+bool PreferenceStore::flush()
+{
+    m_writeTimer.stop();
+    if (!m_dirty)
+        return true;
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSaveFile file(m_filePath);
+    const std::string text = m_values.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
+        || !file.commit()) {
+        const QString reason = file.errorString();
+        qWarning().noquote() << "mylog : the preference file cannot be written:" << reason;
+        Q_EMIT writeFailed(reason);
+        return false;
+    }
+    m_dirty = false;
+    return true;
+}
+
+namespace {
+
+std::unique_ptr<PreferenceStore> &storeSlot()
+{
+    static std::unique_ptr<PreferenceStore> store;
+    return store;
+}
+
+}  // namespace
+
+PreferenceStore &preferences()
+{
+    auto &store = storeSlot();
+    if (!store) {
+        store = std::make_unique<PreferenceStore>(PreferenceStore::defaultFilePath());
+        store->open();
+    }
+    return *store;
+}
+
+void usePreferenceFile(const QString &filePath)
+{
+    auto &store = storeSlot();
+    store.reset();
+    store = std::make_unique<PreferenceStore>(filePath);
+    store->open();
+}
+
+}  // namespace lumeno

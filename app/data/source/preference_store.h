@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace lumeno {
+
+// The small per-user settings and stamps: one JSON object in one file, every
+// key behind a fixed prefix, values texts or booleans. Reads come from the
+// in-memory copy, so a read after a write sees it at once; the file is
+// written right after, atomically.
+class PreferenceStore : public QObject {
+    Q_OBJECT
+public:
+    static constexpr char kKeyPrefix[] = "lumeno.";
+
+    explicit PreferenceStore(QString filePath, QObject *parent = nullptr);
+    ~PreferenceStore() override;
+
+    // The file in the per-user application-data folder (roaming on Windows,
+    // the XDG data folder on Linux), under the company and product names.
+    static QString defaultFilePath();
+
+    // Reads the file. A missing file is an empty store; an unreadable one is
+    // kept aside under another name, never overwritten.
+    bool open();
+    bool isOpen() const { return m_open; }
+    const QString &filePath() const { return m_filePath; }
+
+    std::optional<QString> getString(const QString &key) const;
+    std::optional<bool> getBool(const QString &key) const;
+    void setString(const QString &key, const QString &value);
+    void setBool(const QString &key, bool value);
+    void remove(const QString &key);
+
+    // Writes pending changes now; false when the file could not be written.
+    bool flush();
+
+Q_SIGNALS:
+    void writeFailed(const QString &reason);
+
+private:
+    void scheduleWrite();
+
+    QString m_filePath;
+    nlohmann::ordered_json m_values = nlohmann::ordered_json::object();
+    QTimer m_writeTimer;
+    bool m_open = false;
+    bool m_dirty = false;
+};
+
+// The process-wide store, opened at start.
+PreferenceStore &preferences();
+// Tests point the process-wide store at a file of their own.
+void usePreferenceFile(const QString &filePath);
+
+}  // namespace lumeno

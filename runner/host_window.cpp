@@ -1,0 +1,128 @@
+#include "host_window.h"
+
+#include "app_main.h"
+#include "data/source/server_settings.h"
+#include "host_logic.h"
+#include "panel.h"
+#include "platform/services.h"
+#include "plugins/register_plugins.h"
+#include "version_block.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include "win32/win32_host.h"
+#endif
+
+#include <cmath>
+
+namespace lumeno::host {
+
+namespace {
+constexpr unsigned kBaseDpi = 96;
+}
+
+QRect hostGeometry(QPoint origin, QSize size, double devicePixelRatio)
+{
+    const auto dpi = unsigned(std::lround(devicePixelRatio * kBaseDpi));
+    const Rect physical = scaledRect(origin.x(), origin.y(), size.width(), size.height(), dpi);
+    // Qt scales logical pixels by the device pixel ratio itself.
+    return QRect(int(physical.x / devicePixelRatio), int(physical.y / devicePixelRatio),
+                 int(physical.width / devicePixelRatio), int(physical.height / devicePixelRatio));
+}
+
+void setApplicationNames()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(version::kCompany));
+    QCoreApplication::setApplicationName(QString::fromLatin1(version::kProduct));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(version::kVersion));
+}
+
+HostWindow::HostWindow(QStringList arguments, QWidget *parent)
+    : QMainWindow(parent), m_arguments(std::move(arguments))
+{
+}
+
+HostWindow::~HostWindow()
+{
+    // The root view goes with the window, before the application object.
+    delete takeCentralWidget();
+}
+
+bool HostWindow::create(const QString &title, QPoint origin, QSize size)
+{
+    setWindowTitle(title);
+    QScreen *screen = QGuiApplication::screenAt(origin);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    setGeometry(hostGeometry(origin, size, screen ? screen->devicePixelRatio() : 1.0));
+#ifdef Q_OS_WIN
+    // Exact physical placement and the title bar's theme need the native window.
+    win32::placeWindow(reinterpret_cast<void *>(winId()), origin.x(), origin.y(), size.width(), size.height());
+    win32::applySystemTheme(reinterpret_cast<void *>(winId()));
+#endif
+    return onWindowCreated();
+}
+
+bool HostWindow::onWindowCreated()
+{
+    try {
+        m_application = std::make_unique<Application>(m_arguments);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "mylog : the application cannot be created:" << e.what();
+        return false;
+    }
+    registerAllPlugins(platform::services());
+    setCentralWidget(m_application->view());
+
+    connect(m_application.get(), &Application::firstFrame, this, [this] {
+        // Shown after the first screen exists and the loop has laid it out.
+        QTimer::singleShot(0, this, [this] { show(); });
+    });
+    connect(m_application.get(), &Application::failed, this, [](const QString &reason) {
+        qWarning().noquote() << "mylog : the root view cannot be created:" << reason;
+        QCoreApplication::exit(1);
+    });
+    connect(m_application.get(), &Application::noView, this, [] { QCoreApplication::exit(0); });
+    connect(m_application->view(), &RestartWrapper::rebuildFailed, this, [](const QString &reason) {
+        qWarning().noquote() << "mylog : the root view cannot be rebuilt:" << reason;
+        QCoreApplication::exit(1);
+    });
+    m_application->start(QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/')));
+    return true;
+}
+
+bool HostWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+#ifdef Q_OS_WIN
+    const auto *msg = static_cast<const MSG *>(message);
+    if (win32::isThemeChangeMessage(msg->message, msg->wParam, msg->lParam))
+        win32::applySystemTheme(reinterpret_cast<void *>(winId()));
+#endif
+    return QMainWindow::nativeEvent(eventType, message, result);
+}
+
+std::optional<int> startHost(HostWindow &window)
+{
+    const QString file = settingsFilePath();
+    const SettingsResult loaded = loadServerSettings(file);
+    if (const auto *error = std::get_if<SettingsError>(&loaded)) {
+        qWarning().noquote() << "mylog :" << error->message();
+        QMessageBox::critical(nullptr, QStringLiteral("Lumeno"), error->message(), QMessageBox::Ok);
+        return 1;
+    }
+    setServerSettings(std::get<ServerSettings>(loaded));
+
+    if (!window.create(QStringLiteral("Lumeno"), QPoint(10, 10), QSize(1280, 720)))
+        return 1;
+    return std::nullopt;
+}
+
+}  // namespace lumeno::host

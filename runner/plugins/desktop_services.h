@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/services.h"
+
+namespace lumeno::host {
+
+// File and image choosing through the system's file dialog.
+class DialogFileSelector final : public platform::FileSelector {
+public:
+    QCoro::Task<std::optional<QString>> pickFile(QWidget *parent, const QString &title,
+                                                 const QStringList &nameFilters) override;
+    QCoro::Task<std::optional<QString>> pickImage(QWidget *parent, const QString &title) override;
+};
+
+// The desktop has no push-messaging service: the token request fails at once.
+class DesktopPushMessaging final : public platform::PushMessaging {
+public:
+    QCoro::Task<QString> deviceToken() override;
+};
+
+// The desktop asks no permission of its own; a missing microphone shows when
+// recording starts.
+class DesktopPermissionHandler final : public platform::PermissionHandler {
+public:
+    QCoro::Task<bool> requestMicrophone() override;
+};
+
+class BrowserUrlLauncher final : public platform::UrlLauncher {
+public:
+    bool open(const QUrl &url) override;
+};
+
+// Voice recording and the emoji grid are not available in this version.
+class UnavailableRecorderFactory final : public platform::RecorderFactory {
+public:
+    std::unique_ptr<platform::Recorder> create(QObject *parent) override;
+};
+
+class UnavailableEmojiPicker final : public platform::EmojiPicker {
+public:
+    bool isAvailable() const override { return false; }
+    QWidget *create(QWidget *, std::function<void(const QString &)>) override { return nullptr; }
+};
+
+}  // namespace lumeno::host
