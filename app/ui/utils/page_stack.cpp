@@ -7,13 +7,16 @@ namespace lumeno {
 
 namespace {
 
-// Carries a page's result to whoever awaits its push; it is a child of the
-// page, so it also reports when the page dies without a result.
+// Carries a page's result to whoever awaits its push. It lives apart from the
+// page, so that the awaiting caller is resumed also when the page dies
+// without a result (the resumption is queued and must find it alive).
 class PageResult : public QObject {
     Q_OBJECT
 public:
-    explicit PageResult(QWidget *page) : QObject(page) {}
-    ~PageResult() override { finish(std::nullopt); }
+    explicit PageResult(QWidget *page)
+    {
+        connect(page, &QObject::destroyed, this, [this] { finish(std::nullopt); });
+    }
 
     void finish(std::optional<QVariant> result)
     {
@@ -21,6 +24,7 @@ public:
             return;
         m_done = true;
         Q_EMIT done(result);
+        deleteLater();
     }
 
 Q_SIGNALS:
@@ -30,9 +34,11 @@ private:
     bool m_done = false;
 };
 
+constexpr char kResultProperty[] = "lumenoPageResult";
+
 PageResult *resultOf(QWidget *page)
 {
-    return page->findChild<PageResult *>(QString(), Qt::FindDirectChildrenOnly);
+    return qobject_cast<PageResult *>(page->property(kResultProperty).value<QObject *>());
 }
 
 }  // namespace
@@ -48,9 +54,10 @@ PageStack::~PageStack()
 
 QCoro::Task<std::optional<QVariant>> PageStack::push(QWidget *page)
 {
-    auto *result = new PageResult(page);
+    QPointer<PageResult> result = new PageResult(page);
+    page->setProperty(kResultProperty, QVariant::fromValue<QObject *>(result.data()));
     show(page);
-    const auto value = co_await qCoro(result, &PageResult::done);
+    const auto value = co_await qCoro(result.data(), &PageResult::done);
     co_return value;
 }
 

@@ -1,0 +1,166 @@
+#include "data/repository/app_repository.h"
+#include "data/repository/operator_repository.h"
+#include "data/repository/visitor_repository.h"
+#include "data/source/credential_store.h"
+#include "data/source/preference_store.h"
+#include "ui/utils/clock.h"
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <nlohmann/json.hpp>
+
+using namespace lumeno;
+
+class TestPreferences : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+
+    nlohmann::json fileContent()
+    {
+        preferences().flush();
+        QFile f(m_file);
+        f.open(QIODevice::ReadOnly);
+        return nlohmann::json::parse(f.readAll().toStdString());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_file = m_dir.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".json"));
+        usePreferenceFile(m_file);
+        preferences().setString(QStringLiteral("mode"), QStringLiteral("op"));
+    }
+
+    void defaultsOfANewInstallation()
+    {
+        auto &op = OperatorRepository::instance();
+        auto &vi = VisitorRepository::instance();
+        QCOMPARE(AppRepository::instance().dark(), false);
+        QCOMPARE(op.status(), true);
+        QCOMPARE(op.typingTime(QStringLiteral("typing")), QStringLiteral("0"));
+        QCOMPARE(op.au(), std::nullopt);
+        QCOMPARE(op.needToAddFCMToken(false), std::nullopt);
+        QCOMPARE(op.serverTime(QStringLiteral("appStarted")), std::nullopt);
+        QCOMPARE(vi.data(QStringLiteral("anything")), QString());
+        QCOMPARE(vi.getLastVisitorChecked(QStringLiteral("vis"), QStringLiteral("op1")), QStringLiteral("0"));
+        QCOMPARE(vi.sp().after(QStringLiteral("ch1")), QStringLiteral("1970-01-01 12:00:00"));
+    }
+
+    void writesAreReadBackAndReachTheFile()
+    {
+        auto &op = OperatorRepository::instance();
+        QCOMPARE(AppRepository::instance().dark(true), true);
+        QCOMPARE(op.status(false), false);
+        QCOMPARE(op.au(QStringLiteral("opAu1")), std::optional<QString>(QStringLiteral("opAu1")));
+        QVERIFY(op.setFirstStep(QStringLiteral("1")));
+        QCOMPARE(AppRepository::instance().dark(), true);
+        QCOMPARE(op.status(), false);
+        QCOMPARE(op.au(), std::optional<QString>(QStringLiteral("opAu1")));
+
+        const auto json = fileContent();
+        QVERIFY(json.at("lumeno.darkMode") == true);
+        QVERIFY(json.at("lumeno.status") == false);
+        QVERIFY(json.at("lumeno.opmyAu") == "opAu1");
+        QVERIFY(json.at("lumeno.opfirstStep") == "1");
+
+        // A new store over the same file sees the same values.
+        usePreferenceFile(m_file);
+        QCOMPARE(AppRepository::instance().dark(), true);
+        QCOMPARE(op.au(), std::optional<QString>(QStringLiteral("opAu1")));
+    }
+
+    void emptyWatermarkReadsAsTheStart()
+    {
+        auto &sp = VisitorRepository::instance().sp();
+        sp.after(QStringLiteral("ch1"), QString());
+        QCOMPARE(sp.after(QStringLiteral("ch1")), QStringLiteral("1970-01-01 12:00:00"));
+        sp.after(QStringLiteral("ch1"), QStringLiteral("2026-12-15 10:00:00"));
+        QCOMPARE(sp.after(QStringLiteral("ch1")), QStringLiteral("2026-12-15 10:00:00"));
+        QVERIFY(fileContent().contains("lumeno.op-after-ch1"));
+    }
+
+    void lastCheckedIsNowInMilliseconds()
+    {
+        setClock(Clock{[] { return qint64(1765792800123456); }, QTimeZone::utc()});
+        VisitorRepository::instance().setLastVisitorChecked(QStringLiteral("vis"), QStringLiteral("op1"));
+        QCOMPARE(VisitorRepository::instance().getLastVisitorChecked(QStringLiteral("vis"), QStringLiteral("op1")),
+                 QStringLiteral("1765792800123"));
+        QVERIFY(fileContent().contains("lumeno.visop1"));
+        resetClock();
+    }
+
+    void pushTokenOnlyWhileNeeded()
+    {
+        auto &op = OperatorRepository::instance();
+        preferences().setString(QStringLiteral("myToken"), QStringLiteral("tok"));
+        QCOMPARE(op.needToAddFCMToken(false), std::nullopt);  // "needToSet" absent
+        preferences().setBool(QStringLiteral("needToSet"), true);
+        QCOMPARE(op.needToAddFCMToken(false), std::optional<QString>(QStringLiteral("tok")));
+        QCOMPARE(op.needToAddFCMToken(true), std::nullopt);
+        QCOMPARE(preferences().getBool(QStringLiteral("needToSet")), std::optional<bool>(false));
+        QCOMPARE(op.needToAddFCMToken(false), std::nullopt);
+    }
+
+    void installationIdIsCreatedOnce()
+    {
+        const QString id = OperatorRepository::instance().broswerId();
+        QCOMPARE(id.size(), 49);
+        QCOMPARE(VisitorRepository::instance().broswerId(), id);
+        QCOMPARE(OperatorSpDataSource().broswerId(), id);
+        usePreferenceFile(m_file);
+        QCOMPARE(OperatorRepository::instance().broswerId(), id);
+        QCOMPARE(QString::fromStdString(fileContent().at("lumeno.opBrowserId").get<std::string>()), id);
+    }
+
+    void unreadableFileIsKeptAside()
+    {
+        preferences().flush();
+        {
+            QFile f(m_file);
+            f.open(QIODevice::WriteOnly);
+            f.write("{not json");
+        }
+        usePreferenceFile(m_file);
+        QCOMPARE(preferences().getString(QStringLiteral("mode")), std::nullopt);
+        const auto aside = QDir(m_dir.path()).entryList({QFileInfo(m_file).fileName() + QStringLiteral(".unreadable-*")});
+        QCOMPARE(aside.size(), 1);
+    }
+
+    void wrongKindReadsAsAbsent()
+    {
+        preferences().setString(QStringLiteral("darkMode"), QStringLiteral("true"));
+        QCOMPARE(AppRepository::instance().dark(), false);
+        preferences().setBool(QStringLiteral("typing"), true);
+        QCOMPARE(OperatorRepository::instance().typingTime(QStringLiteral("typing")), QStringLiteral("0"));
+    }
+
+    void loginTokenLivesInTheCredentialStoreOnly()
+    {
+        // The real system store, under a service of this test's own.
+        const QString service = QStringLiteral("lumeno-test-") + QUuid::createUuid().toString(QUuid::Id128);
+        setCredentialStore(std::make_unique<KeychainCredentialStore>(service));
+        auto &op = OperatorRepository::instance();
+
+        QCOMPARE(QCoro::waitFor(op.getLogin()), std::nullopt);
+        QVERIFY(preferences().getString(QStringLiteral("opBrowserId")));  // made by the read
+        QVERIFY(QCoro::waitFor(op.saveLogin(QStringLiteral("secret-au-7"))));
+        QCOMPARE(QCoro::waitFor(op.getLogin()), std::optional<QString>(QStringLiteral("secret-au-7")));
+        QVERIFY(!QByteArray::fromStdString(fileContent().dump()).contains("secret-au-7"));
+
+        // Logging out stores "", which reads back as "" (signed out).
+        QVERIFY(QCoro::waitFor(op.saveLogin(QString())));
+        QCOMPARE(QCoro::waitFor(op.getLogin()), std::optional<QString>(QString()));
+        QCoro::waitFor(credentialStore().remove(QStringLiteral("opAU")));
+        QCOMPARE(QCoro::waitFor(op.getLogin()), std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreferences)
+#include "tst_preferences.moc"
