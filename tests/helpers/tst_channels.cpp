@@ -37,6 +37,23 @@ private Q_SLOTS:
         QCOMPARE(pair ? channelIdMaker2(a, b) : channelIdMaker(a, b), expected);
     }
 
+    void partnerRooms()
+    {
+        auto di = [](const QString &opAu) {
+            Di d;
+            d.au = QStringLiteral("w1");
+            d.opAu = opAu;
+            return d;
+        };
+        QCOMPARE(getChannelsFromPartnerDis({}, QStringLiteral("me")), QStringList());
+        QCOMPARE(getChannelsFromPartnerDis({di("zed"), di("abe")}, QStringLiteral("me")),
+                 (QStringList{"meaannnnnndddzed", "meaannnnnndddzed-operatorsChat", "abeaannnnnndddme",
+                              "abeaannnnnndddme-operatorsChat"}));
+        // A pair id holding "-" is itself the room.
+        QCOMPARE(getChannelsFromPartnerDis({di("a-b")}, QStringLiteral("c")),
+                 (QStringList{"a-baannnnnndddc", "a-baannnnnndddc"}));
+    }
+
     void addEndToKeys()
     {
         QCOMPARE(lumeno::addEndToKeys({}), QStringList());

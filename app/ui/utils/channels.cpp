@@ -26,6 +26,17 @@ QString channelIdMaker2(const QString &a, const QString &b)
     return joinSorted(a, b, QStringLiteral("aannnnnnddd"));
 }
 
+QStringList getChannelsFromPartnerDis(const QList<Di> &memberships, const QString &myAu)
+{
+    QStringList rooms;
+    rooms.reserve(memberships.size() * 2);
+    for (const Di &d : memberships) {
+        const QString pair = channelIdMaker2(d.opAu, myAu);
+        rooms << pair << channelIdMaker(pair, QStringLiteral("operatorsChat"));
+    }
+    return rooms;
+}
+
 QStringList addEndToKeys(const QStringList &keys)
 {
     QStringList rooms;

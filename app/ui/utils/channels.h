@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/operator.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +14,11 @@ namespace lumeno {
 QString channelIdMaker(const QString &a, const QString &b);
 // The same with "aannnnnnddd" as mark and joiner: the pair id of two operators.
 QString channelIdMaker2(const QString &a, const QString &b);
+
+// The socket rooms of my conversations with fellow operators: for each
+// membership, in order, the pair id of its operator and me, then the channel
+// of that pair id and "operatorsChat".
+QStringList getChannelsFromPartnerDis(const QList<Di> &memberships, const QString &myAu);
 
 // The presence rooms of the given widget aus: each with "onlineLi" appended.
 QStringList addEndToKeys(const QStringList &keys);
