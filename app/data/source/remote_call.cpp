@@ -1,0 +1,61 @@
+#include "data/source/remote_call.h"
+
+#include <QHttpMultiPart>
+
+namespace lumeno::remote {
+
+const Json &replyObject(const ServerReply &reply)
+{
+    const Json &body = reply.json();
+    if (!body.is_object())
+        throw ReplyFormatError("the server's reply is not a JSON object");
+    return body;
+}
+
+bool isOk(const Json &reply)
+{
+    const auto it = reply.find("status_message");
+    return it != reply.end() && it->is_string() && it->get_ref<const std::string &>() == "Ok";
+}
+
+const Json &data(const Json &reply)
+{
+    const auto it = reply.find("data");
+    if (it == reply.end())
+        throw json::ParseError("data", "is missing");
+    return *it;
+}
+
+QCoro::Task<Json> post(HttpClient &client, QString path, Json payload)
+{
+    const ServerReply reply = co_await postServer(client, std::move(path), std::move(payload));
+    co_return replyObject(reply);
+}
+
+QCoro::Task<Json> get(HttpClient &client, QString path, QueryItems query)
+{
+    const ServerReply reply = co_await getServer(client, std::move(path), std::move(query));
+    co_return replyObject(reply);
+}
+
+QCoro::Task<Json> upload(HttpClient &client, QString path, std::unique_ptr<QHttpMultiPart> parts)
+{
+    const ServerReply reply = co_await client.post(std::move(path), std::move(parts));
+    co_return replyObject(reply);
+}
+
+QCoro::Task<Json> plainGet(HttpClient &client, QString path)
+{
+    const ServerReply reply = co_await client.get(std::move(path));
+    co_return replyObject(reply);
+}
+
+QCoro::Task<Json> plainPost(HttpClient &client, QString path, Json body)
+{
+    const std::string text = json::dump(body);
+    const ServerReply reply =
+        co_await client.post(std::move(path), QByteArray::fromStdString(text), QByteArrayLiteral("application/json"));
+    co_return replyObject(reply);
+}
+
+}  // namespace lumeno::remote

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "data/json.h"
+#include "ui/utils/http_client.h"
+#include "ui/utils/server_envelope.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QHttpMultiPart;
+
+// The shapes every remote data source uses to reach the web server: the
+// enveloped post and get, the multipart upload and the plain requests, and
+// the one test of a reply ("status_message" is exactly "Ok").
+namespace lumeno::remote {
+
+using json::Json;
+
+// The reply as a JSON object; anything else is an error at the caller.
+const Json &replyObject(const ServerReply &reply);
+
+// Whether the reply object's "status_message" is exactly "Ok".
+bool isOk(const Json &reply);
+
+// "data" of a reply; a reply without it fails like a record parse would.
+const Json &data(const Json &reply);
+
+// Enveloped post of the keys in the order the caller built them ("browser" first).
+QCoro::Task<Json> post(HttpClient &client, QString path, Json payload);
+// Enveloped get of the keys, joined in the given order.
+QCoro::Task<Json> get(HttpClient &client, QString path, QueryItems query);
+// Multipart upload; the caller's parts end with the file part "file".
+QCoro::Task<Json> upload(HttpClient &client, QString path, std::unique_ptr<QHttpMultiPart> parts);
+// Plain GET, no envelope.
+QCoro::Task<Json> plainGet(HttpClient &client, QString path);
+// Plain POST of a JSON object as the body, no envelope.
+QCoro::Task<Json> plainPost(HttpClient &client, QString path, Json body);
+
+// On "Ok", one record read from "data"; otherwise nullopt.
+template <class T, class Read>
+std::optional<T> record(const Json &reply, Read read)
+{
+    if (!isOk(reply))
+        return std::nullopt;
+    return json::within("data", [&] { return read(data(reply)); });
+}
+
+// On "Ok", a list of records read from the "data" list; otherwise nullopt.
+template <class T, class Read>
+std::optional<QList<T>> records(const Json &reply, Read read)
+{
+    if (!isOk(reply))
+        return std::nullopt;
+    const Json &list = data(reply);
+    if (!list.is_array())
+        throw json::ParseError("data", "is not a list");
+    QList<T> out;
+    out.reserve(qsizetype(list.size()));
+    for (std::size_t i = 0; i < list.size(); ++i)
+        out.append(json::within(json::indexKey("data", i), [&] { return read(list[i]); }));
+    return out;
+}
+
+}  // namespace lumeno::remote

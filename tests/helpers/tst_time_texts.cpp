@@ -1,0 +1,172 @@
+#include "ui/utils/clock.h"
+#include "ui/utils/dates.h"
+#include "ui/utils/format_error.h"
+#include "ui/utils/persian_text.h"
+
+#include <QLocale>
+#include <QTest>
+
+using namespace lumeno;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Not on a whole millisecond, so truncation to milliseconds shows.
+constexpr qint64 kNowMicros = 1765800000123456;
+constexpr qint64 kMinute = 60000;
+constexpr qint64 kHour = 60 * kMinute;
+constexpr qint64 kDay = 24 * kHour;
+const QTimeZone kTehran(3 * 3600 + 1800);
+
+}  // namespace
+
+class TestTimeTexts : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran)); }
+    void init() { setClock(Clock{[] { return kNowMicros; }, kTehran}); }
+    void cleanupTestCase() { resetClock(); }
+
+    void timeAgo_data()
+    {
+        QTest::addColumn<qint64>("agoMillis");
+        QTest::addColumn<QString>("shortText");
+        QTest::addColumn<QString>("longText");
+        QTest::newRow("now") << qint64(0) << "همین الان" << "همین الان";
+        QTest::newRow("59 s") << 59999 * qint64(1) << "همین الان" << "همین الان";
+        QTest::newRow("1 min") << kMinute << "1د پیش" << "1 دقیقه پیش";
+        QTest::newRow("2 min") << 2 * kMinute << "2د پیش" << "2 دقیقه پیش";
+        QTest::newRow("59 min") << kHour - 1 << "59د پیش" << "59 دقیقه پیش";
+        QTest::newRow("1 h") << kHour << "1س پیش" << "1 ساعت پیش";
+        QTest::newRow("2 h") << 2 * kHour << "2س پیش" << "2 ساعت پیش";
+        QTest::newRow("just under a day") << kDay - 1 << "23س پیش" << "23 ساعت پیش";
+        QTest::newRow("1 day") << kDay << "دیروز" << "دیروز";
+        QTest::newRow("25 h") << 25 * kHour << "دیروز" << "دیروز";
+        QTest::newRow("47 h") << 47 * kHour << "دیروز" << "دیروز";
+        QTest::newRow("just under 2 days") << 2 * kDay - 1 << "دیروز" << "دیروز";
+        QTest::newRow("48 h") << 48 * kHour << "2 روز پیش" << "2 روز پیش";
+        QTest::newRow("29 days") << 29 * kDay << "29 روز پیش" << "29 روز پیش";
+        QTest::newRow("30 days") << 30 * kDay << "1 ماه پیش" << "1 ماه پیش";
+        QTest::newRow("59 days") << 59 * kDay << "1 ماه پیش" << "1 ماه پیش";
+        QTest::newRow("364 days") << 364 * kDay << "12 ماه پیش" << "12 ماه پیش";
+        QTest::newRow("365 days") << 365 * kDay << "1 سال پیش" << "1 سال پیش";
+        QTest::newRow("729 days") << 729 * kDay << "1 سال پیش" << "1 سال پیش";
+        QTest::newRow("730 days") << 730 * kDay << "2 سال پیش" << "2 سال پیش";
+        QTest::newRow("a minute ahead") << -kMinute << "همین الان" << "همین الان";
+        QTest::newRow("three days ahead") << -3 * kDay << "همین الان" << "همین الان";
+    }
+    void timeAgo()
+    {
+        QFETCH(qint64, agoMillis);
+        QFETCH(QString, shortText);
+        QFETCH(QString, longText);
+        const qint64 then = kNowMicros / 1000 - agoMillis;
+        QCOMPARE(lumeno::timeAgo(then), shortText);
+        QCOMPARE(lumeno::timeAgoFull(then), longText);
+    }
+
+    void intFormat_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("7") << 7 << "07";
+        QTest::newRow("0") << 0 << "00";
+        QTest::newRow("12") << 12 << "12";
+        QTest::newRow("123") << 123 << "123";
+        QTest::newRow("-5 has two characters") << -5 << "-5";
+    }
+    void intFormat()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, expected);
+        QCOMPARE(lumeno::intFormat(n), expected);
+    }
+
+    void formatDuration_data()
+    {
+        QTest::addColumn<qint64>("millis");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("125 min") << qint64(125 * kMinute) << "2h 5m";
+        QTest::newRow("under a minute") << qint64(59999) << "0h 0m";
+        QTest::newRow("seconds dropped") << qint64(90 * kMinute + 59000) << "1h 30m";
+        QTest::newRow("no days") << qint64(25 * kHour) << "25h 0m";
+    }
+    void formatDuration()
+    {
+        QFETCH(qint64, millis);
+        QFETCH(QString, expected);
+        QCOMPARE(lumeno::formatDuration(std::chrono::milliseconds(millis)), expected);
+    }
+
+    void serverTimeTexts_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("dateTime");
+        QTest::addColumn<QString>("full");
+        QTest::addColumn<QString>("hourMinute");
+        QTest::newRow("azar") << "2026-12-15 09:05:00" << "09:05 1405/09/24" << "24 آذر 1405" << "09:05";
+        QTest::newRow("nowruz 1405") << "2026-03-21 00:00:00" << "00:00 1405/01/01" << "01 فروردین 1405"
+                                     << "00:00";
+        QTest::newRow("leap esfand 30") << "2025-03-20 23:59:59" << "23:59 1403/12/30" << "30 اسفند 1403"
+                                        << "23:59";
+        QTest::newRow("nowruz 1403") << "2024-03-20 12:30:00" << "12:30 1403/01/01" << "01 فروردین 1403"
+                                     << "12:30";
+        QTest::newRow("dey") << "2026-01-01 18:45:10" << "18:45 1404/10/11" << "11 دی 1404" << "18:45";
+        QTest::newRow("T and fraction") << "2026-12-15T09:05:00.250" << "09:05 1405/09/24" << "24 آذر 1405"
+                                        << "09:05";
+        QTest::newRow("utc mark moves to the zone") << "2026-12-15T05:35:00Z" << "09:05 1405/09/24"
+                                                    << "24 آذر 1405" << "09:05";
+        QTest::newRow("offset past midnight") << "2026-12-15 22:00:00+00:00" << "01:30 1405/09/25"
+                                              << "25 آذر 1405" << "01:30";
+    }
+    void serverTimeTexts()
+    {
+        QFETCH(QString, time);
+        QFETCH(QString, dateTime);
+        QFETCH(QString, full);
+        QFETCH(QString, hourMinute);
+        QCOMPARE(timeStringToPersianDateString(time), dateTime);
+        QCOMPARE(timeStringToPersianDateFullString(time), full);
+        QCOMPARE(timeStringToPersianDateHMString(time), hourMinute);
+    }
+
+    void unreadableServerTimes_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::newRow("empty") << "";
+        QTest::newRow("word") << "yesterday";
+        QTest::newRow("month 13") << "2026-13-01 00:00:00";
+        QTest::newRow("hour 24") << "2026-12-15 24:00:00";
+        QTest::newRow("persian digits") << "۲۰۲۶-۱۲-۱۵ ۰۹:۰۵:۰۰";
+        QTest::newRow("trailing junk") << "2026-12-15 09:05:00 x";
+    }
+    void unreadableServerTimes()
+    {
+        QFETCH(QString, time);
+        QVERIFY(!parseServerTime(time));
+        QVERIFY_THROWS_EXCEPTION(FormatError, timeStringToPersianDateString(time));
+        QVERIFY_THROWS_EXCEPTION(FormatError, timeStringToPersianDateFullString(time));
+        QVERIFY_THROWS_EXCEPTION(FormatError, timeStringToPersianDateHMString(time));
+    }
+
+    void serverTimesAreLocalToTheClock()
+    {
+        const auto t = parseServerTime(QStringLiteral("2026-12-15 09:05:00"));
+        QVERIFY(t);
+        QCOMPARE(t->toMSecsSinceEpoch(), QDateTime(QDate(2026, 12, 15), QTime(5, 35), QTimeZone::utc()).toMSecsSinceEpoch());
+        QCOMPARE(parseServerTime(QStringLiteral("2026-12-15"))->time(), QTime(0, 0));
+    }
+
+    void persianMonthNames()
+    {
+        const QStringList names{"فروردین", "اردیبهشت", "خرداد", "تیر", "مرداد", "شهریور",
+                                "مهر", "آبان", "آذر", "دی", "بهمن", "اسفند"};
+        for (int m = 1; m <= 12; ++m)
+            QCOMPARE(persianMonthName(m), names[m - 1]);
+        QCOMPARE(persianMonthName(0), QString());
+        QCOMPARE(persianMonthName(13), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTimeTexts)
+#include "tst_time_texts.moc"
