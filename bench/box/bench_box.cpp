@@ -7,13 +7,14 @@
 #include "data/message.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
+#include <optional>
 
 using namespace lumeno;
 
@@ -88,28 +89,40 @@ Fixture &fixture()
     return f;
 }
 
-void BM_ReadAndCrcFloor(benchmark::State &state)
+// The floor: the same file read into memory and its CRC computed.
+qint64 floorNanos(const QString &path)
 {
-    Fixture &f = fixture();
-    for (auto _ : state) {
-        const QByteArray bytes = Fixture::readAll(f.boxFile);
-        benchmark::DoNotOptimize(boxCrc32(bytes));
-    }
-    state.SetBytesProcessed(state.iterations() * QFile(f.boxFile).size());
+    QElapsedTimer t;
+    t.start();
+    const QByteArray bytes = Fixture::readAll(path);
+    benchmark::DoNotOptimize(boxCrc32(bytes));
+    return t.nsecsElapsed();
 }
 
+// Each open is paired with a floor measured right after it, so that a busy
+// machine slows both alike and the ratio stays meaningful.
 void BM_Open(benchmark::State &state)
 {
     Fixture &f = fixture();
+    qint64 openNanos = 0;
+    qint64 floorTotal = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         auto box = f.store->open(QStringLiteral("a2-b1"));
         benchmark::DoNotOptimize(box->size());
+        openNanos += t.nsecsElapsed();
         state.PauseTiming();
         box->close();
         box.reset();
+        floorTotal += floorNanos(f.boxFile);
         state.ResumeTiming();
     }
-    state.counters["messages"] = kMessages;
+    const double n = double(state.iterations());
+    state.counters["floor_ms"] = double(floorTotal) / n / 1e6;
+    state.counters["open_ms"] = double(openNanos) / n / 1e6;
+    state.counters["ratio"] = floorTotal > 0 ? double(openNanos) / double(floorTotal) : 0;
+    state.SetBytesProcessed(state.iterations() * QFile(f.boxFile).size());
 }
 
 void BM_Put(benchmark::State &state)
@@ -149,34 +162,34 @@ void BM_Compact(benchmark::State &state)
     state.counters["dead_frames"] = kMessages / 5;
 }
 
-BENCHMARK(BM_ReadAndCrcFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_Put)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Compact)->Unit(benchmark::kMillisecond);
 
-// Keeps the mean time of the floor and of open for the closing line.
+// Prints the open time as a ratio to the floor after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.counters.count("ratio"))
+                m_open = run;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto floor = m_seconds.find("BM_ReadAndCrcFloor/min_time:2.000");
-        const auto open = m_seconds.find("BM_Open/min_time:2.000");
-        if (floor != m_seconds.end() && open != m_seconds.end() && floor->second > 0)
-            std::printf("open of %d messages: %.1f ms, %.2f times the floor of reading the file and its CRC (%.1f ms); goal: at most 2\n",
-                        kMessages, open->second, open->second / floor->second, floor->second);
+        if (!m_open)
+            return;
+        std::printf("open of %d messages: %.1f ms; floor (read the file, compute its CRC): %.1f ms; "
+                    "open / floor = %.2f (goal: at most 2)\n",
+                    kMessages, double(m_open->counters.at("open_ms")), double(m_open->counters.at("floor_ms")),
+                    double(m_open->counters.at("ratio")));
     }
 
 private:
-    std::map<std::string, double> m_seconds;
+    std::optional<Run> m_open;
 };
 
 }  // namespace
