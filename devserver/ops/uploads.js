@@ -41,6 +41,8 @@ function chatUpload(folder) {
     const r = ws.texts(fields, 'browser', 'name');
     const file = files.file;
     if (!r || !file) return ctx.refused();
+    // This refusal names its reason in "data", where an address would stand.
+    if (file.content.length === 0) return { status_message: 'No', data: 'The file is empty.' };
     const relative = `${folder}/${chatName(ctx, folder, r.name)}`;
     write(ctx, relative, file.content);
     return ctx.ok(addressOf(req, relative));
