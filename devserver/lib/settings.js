@@ -47,7 +47,8 @@ function randomText(n) {
 }
 
 function randomFieldNames() {
-  const letters = [...ALPHABET];
+  // Letters only: a digit key would come first in a parsed object and fail the order check.
+  const letters = [...ALPHABET].filter((c) => /[A-Za-z]/.test(c));
   const picked = [];
   while (picked.length < 4) {
     const c = letters[crypto.randomInt(letters.length)];
