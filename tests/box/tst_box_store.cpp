@@ -227,12 +227,14 @@ private Q_SLOTS:
     void repeatedTextsShareOneString()
     {
         auto box = m_store->open(QStringLiteral("s"));
-        box->addAll({note(QStringLiteral("1"), QStringLiteral("visitor-au")), note(QStringLiteral("2"), QStringLiteral("visitor-au"))});
+        box->addAll({note(QStringLiteral("1"), QStringLiteral("visitor-au")), note(QStringLiteral("2"), QStringLiteral("visitor-au")),
+                     note(QStringLiteral("3"), QStringLiteral("visitor-au"))});
         box = reopen(QStringLiteral("s"));
         const auto notes = box->records<Note>();
-        QVERIFY(notes[0]->title.isSharedWith(notes[1]->title));
-        notes[0]->title += QLatin1Char('x');  // a change touches one record only
-        QCOMPARE(notes[1]->title, QStringLiteral("visitor-au"));
+        QVERIFY(notes[1]->title.isSharedWith(notes[2]->title));
+        notes[1]->title += QLatin1Char('x');  // a change touches one record only
+        QCOMPARE(notes[2]->title, QStringLiteral("visitor-au"));
+        QCOMPARE(notes[0]->title, QStringLiteral("visitor-au"));
     }
 
     void recordBelongsToOneBoxAndKey()
@@ -416,6 +418,15 @@ private Q_SLOTS:
         QFile::remove(box->paths().compaction);
         writeFile(box->paths().box, content);
         QCOMPARE(other->open(QStringLiteral("shared"))->size(), 1);
+    }
+
+    void aLockFileLeftByACrashDoesNotBlock()
+    {
+        writeFile(path(QStringLiteral("crashed.lock")), QByteArrayLiteral("left over"));
+        auto box = m_store->open(QStringLiteral("crashed"));
+        QVERIFY(box->isOpen());
+        box->close();
+        QVERIFY(!QFile::exists(path(QStringLiteral("crashed.lock"))));
     }
 
     void restoresACompactedFile()

@@ -32,6 +32,7 @@ inline size_t qHash(const BoxAdapter &adapter, size_t seed = 0) { return ::qHash
 
 constexpr int kBoxMaxTypeId = 223;
 constexpr quint8 kBoxRecordTypeBase = 32;
+constexpr quint8 kBoxTextType = 4;
 
 template <class T>
 class TypedBoxAdapter : public BoxAdapter {
@@ -72,37 +73,59 @@ public:
         const int count = reader.readByte();
         for (int i = 0; i < count; ++i) {
             const int number = reader.readByte();
+            // Texts, the common case, go straight into their string.
+            if (number < N && reader.peekByte() == kBoxTextType) {
+                reader.readByte();
+                m_texts[number] = reader.readText();
+                m_slots[number] = Slot::Text;
+                continue;
+            }
             BoxValue value = reader.readValue();
             if (number < N) {
                 m_values[number] = std::move(value);
-                m_present[number] = true;
+                m_slots[number] = Slot::Value;
             }
         }
     }
 
-    QString text(int number) { return std::move(take<QString>(number, "a text")); }
-    bool boolean(int number) { return take<bool>(number, "a boolean"); }
+    QString text(int number)
+    {
+        present(number);
+        if (m_slots[number] != Slot::Text)
+            wrongKind(number, "a text");
+        return std::move(m_texts[number]);
+    }
+    bool boolean(int number)
+    {
+        present(number);
+        if (m_slots[number] != Slot::Value || !m_values[number].template holds<bool>())
+            wrongKind(number, "a boolean");
+        return m_values[number].template as<bool>();
+    }
     // A text or none; an absent field is none.
     std::optional<QString> optionalText(int number)
     {
-        if (!m_present[number] || m_values[number].isNone())
+        if (m_slots[number] == Slot::Absent || (m_slots[number] == Slot::Value && m_values[number].isNone()))
             return std::nullopt;
         return text(number);
     }
 
 private:
-    template <class T>
-    T &take(int number, const char *what)
+    enum class Slot : quint8 { Absent, Text, Value };
+
+    void present(int number) const
     {
-        if (!m_present[number])
+        if (m_slots[number] == Slot::Absent)
             throw BoxError(QStringLiteral("Record field %1 is missing.").arg(number));
-        if (!m_values[number].template holds<T>())
-            throw BoxError(QStringLiteral("Record field %1 is not %2.").arg(number).arg(QLatin1String(what)));
-        return m_values[number].template as<T>();
+    }
+    [[noreturn]] static void wrongKind(int number, const char *what)
+    {
+        throw BoxError(QStringLiteral("Record field %1 is not %2.").arg(number).arg(QLatin1String(what)));
     }
 
+    std::array<QString, N> m_texts;
     std::array<BoxValue, N> m_values;
-    std::array<bool, N> m_present{};
+    std::array<Slot, N> m_slots{};
 };
 
 // Writes a record encoding after its type byte: the field count, then the

@@ -12,19 +12,6 @@
 
 namespace lumeno {
 
-namespace {
-
-std::filesystem::path nativePath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-}  // namespace
-
 bool syncBoxFile(QFile &file)
 {
     if (!file.flush())
@@ -38,11 +25,20 @@ bool syncBoxFile(QFile &file)
 
 bool replaceBoxFile(const QString &from, const QString &to, QString *error)
 {
+#ifdef Q_OS_WIN
+    if (MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    if (error)
+        *error = QStringLiteral("error %1").arg(GetLastError());
+    return false;
+#else
     std::error_code ec;
-    std::filesystem::rename(nativePath(from), nativePath(to), ec);
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
     if (ec && error)
         *error = QString::fromStdString(ec.message());
     return !ec;
+#endif
 }
 
 }  // namespace lumeno

@@ -25,6 +25,11 @@ public:
     bool atEnd() const { return m_p == m_end; }
     const BoxAdapterRegistry &adapters() const { return *m_adapters; }
 
+    quint8 peekByte() const
+    {
+        need(1);
+        return quint8(*m_p);
+    }
     quint8 readByte()
     {
         need(1);

@@ -1,37 +1,68 @@
 #include "data/box/box_utf8.h"
 
-#include <QHashFunctions>
-
 #include <cstring>
 
 namespace lumeno {
+
+namespace {
+
+// The number of bytes whose high bit is set, in a word holding only high bits.
+inline quint64 bitsPerByte(quint64 highBits)
+{
+    return ((highBits >> 7) * 0x0101010101010101ULL) >> 56;
+}
+
+// A cheap hash of a short text: its length and its first and last eight bytes.
+inline size_t shortHash(QByteArrayView bytes)
+{
+    quint64 head = 0;
+    quint64 tail = 0;
+    const size_t n = size_t(bytes.size());
+    std::memcpy(&head, bytes.data(), qMin<size_t>(n, 8));
+    if (n > 8)
+        std::memcpy(&tail, bytes.data() + n - qMin<size_t>(n - 8, 8), qMin<size_t>(n - 8, 8));
+    const quint64 h = (head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL) ^ n;
+    return size_t(h ^ (h >> 29));
+}
+
+}  // namespace
 
 bool decodeStrictUtf8(QByteArrayView bytes, QString &out)
 {
     const auto *s = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = s + bytes.size();
-    // Never more UTF-16 units than bytes.
-    out = QString(bytes.size(), Qt::Uninitialized);
-    char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
-    char16_t *d = begin;
+    // Every byte that is not a continuation byte starts one UTF-16 unit, and
+    // a four-byte form makes two: the exact size, so nothing is wasted.
+    qsizetype units = bytes.size();
+    const uchar *p = s;
+    for (; end - p >= 8; p += 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        constexpr quint64 high = 0x8080808080808080ULL;
+        const quint64 continuation = w & ~(w << 1) & high;          // 10xxxxxx
+        const quint64 fourByteLead = w & (w << 1) & (w << 2) & (w << 3) & high;  // 1111xxxx
+        units += qsizetype(bitsPerByte(fourByteLead)) - qsizetype(bitsPerByte(continuation));
+    }
+    for (; p < end; ++p)
+        units += (*p >= 0xF0) - ((*p & 0xC0) == 0x80);
+    out = QString(units, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
     const auto cont = [](uchar c) { return (c & 0xC0) == 0x80; };
     while (s < end) {
-        while (end - s >= 8) {
-            quint64 word;
-            std::memcpy(&word, s, 8);
-            if (word & 0x8080808080808080ULL)
-                break;
-            for (int i = 0; i < 8; ++i)
-                d[i] = s[i];
-            s += 8;
-            d += 8;
-        }
-        if (s == end)
-            break;
         const uchar c = *s;
         if (c < 0x80) {
-            *d++ = c;
-            ++s;
+            while (end - s >= 8) {
+                quint64 word;
+                std::memcpy(&word, s, 8);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                for (int i = 0; i < 8; ++i)
+                    d[i] = s[i];
+                s += 8;
+                d += 8;
+            }
+            while (s < end && *s < 0x80)
+                *d++ = *s++;
         } else if (c < 0xC2) {
             return false;  // a stray continuation byte, or an overlong two-byte form
         } else if (c < 0xE0) {
@@ -59,7 +90,6 @@ bool decodeStrictUtf8(QByteArrayView bytes, QString &out)
             return false;
         }
     }
-    out.resize(d - begin);
     return true;
 }
 
@@ -67,16 +97,24 @@ bool BoxTextCache::decode(QByteArrayView bytes, QString &out)
 {
     if (bytes.size() > kMaxBytes || bytes.isEmpty())
         return decodeStrictUtf8(bytes, out);
-    Slot &slot = m_slots[qHash(bytes) % kSlots];
-    if (slot.size == bytes.size() && std::memcmp(slot.utf8, bytes.data(), size_t(bytes.size())) == 0) {
+    Slot &slot = m_slots[shortHash(bytes) % kSlots];
+    const bool seen = slot.size == bytes.size() && std::memcmp(slot.utf8, bytes.data(), size_t(bytes.size())) == 0;
+    if (seen && !slot.text.isNull()) {
         out = slot.text;
         return true;
     }
     if (!decodeStrictUtf8(bytes, out))
         return false;
-    slot.size = bytes.size();
-    std::memcpy(slot.utf8, bytes.data(), size_t(bytes.size()));
-    slot.text = out;
+    if (seen) {
+        slot.text = out;  // seen twice: worth sharing from now on
+    } else {
+        // A text seen once is only remembered by its bytes, so unique texts
+        // cost no string copies.
+        slot.size = bytes.size();
+        std::memcpy(slot.utf8, bytes.data(), size_t(bytes.size()));
+        if (!slot.text.isNull())
+            slot.text = QString();
+    }
     return true;
 }
 
