@@ -1,6 +1,5 @@
 #include "data/repository/app_repository.h"
 #include "data/repository/operator_repository.h"
-#include "data/repository/visitor_repository.h"
 
 namespace lumeno {
 
@@ -13,12 +12,6 @@ AppRepository &AppRepository::instance()
 OperatorRepository &OperatorRepository::instance()
 {
     static OperatorRepository repository;
-    return repository;
-}
-
-VisitorRepository &VisitorRepository::instance()
-{
-    static VisitorRepository repository;
     return repository;
 }
 

@@ -1,13 +1,32 @@
 #pragma once
 
 #include "data/source/sp_data_sources.h"
+#include "data/source/visitor_remote_data_source.h"
+#include "data/source/visitore_hive_data_source.h"
+#include "ui/utils/http_client.h"
+
+#include <memory>
 
 namespace lumeno {
 
-// Process-wide, created on first use.
+class Box;
+class BoxStore;
+
+// The time of a message that the server has not confirmed yet: later than
+// any real one, so it sorts last.
+inline constexpr char kPendingTime[] = "3023-06-04 10:03:00";
+inline constexpr char kPendingIdPrefix[] = "sending";
+
+// Visitors, conversations and their messages: the server operations, with
+// the local change each one makes to the boxes and the preferences.
+// Process-wide, created on first use; reads the installation id itself.
 class VisitorRepository {
 public:
     static VisitorRepository &instance();
+
+    VisitoreRemoteDataSource &remote() { return m_remote; }
+    VisitoreHiveDataSource &hive() { return m_hive; }
+    VisitoreSpDataSource &sp() { return m_sp; }
 
     QString broswerId() { return m_operatorSp.broswerId(); }
     QString data(const QString &key, std::optional<QString> value = std::nullopt)
@@ -22,10 +41,54 @@ public:
     {
         return m_sp.getLastVisitorChecked(visitorAu, operatorAu);
     }
-    VisitoreSpDataSource &sp() { return m_sp; }
+
+    // Sends a message. A text message shows at once as a pending copy in its
+    // channel's box (this very object, id "sending" + id, the pending time)
+    // and becomes the server's message when the server takes it. Answers:
+    // the confirmed message for a text; null for the other kinds; the
+    // no-charge message when the credit is used up. A refused text answers
+    // null and, like a failed send, leaves nothing pending in the box.
+    // Throws before posting when the sender, or a text's channel, is missing.
+    QCoro::Task<MessagePtr> sendMessage(MessagePtr message, QString chone, QString chtwo, QString client,
+                                        QString wiau, json::Json mail);
+    // Stores what the server has after the channel's watermark, advancing it
+    // message by message; then answers the channel's box with its edit log
+    // applied, whatever the server said.
+    QCoro::Task<std::shared_ptr<Box>> updateMessagesBox(QString chone, QString chtwo, QString channel, QString wiau);
+    // A message that came over the socket, into its channel's box.
+    MessagePtr internalSendMessage(const MessagePtr &message);
+    std::shared_ptr<Box> getMessageBox(const QString &channel);
+
+    QCoro::Task<QString> getVisitorRate(QString browser, QString wiau, QString opau, QString viau);
+    // The server's record; the first stored entry of its au takes its
+    // active-op and name (a failure there is only logged).
+    QCoro::Task<VisitorPtr> setActiveOp(VisitorPtr visitor, QString op);
+    // The server's record; the last stored entry of the au takes its details.
+    QCoro::Task<VisitorPtr> setVisitorData(QString name, QString au, QString wiau, QString phone, QString mail);
+    // Sends the visitor's tags as they stand and saves the visitor.
+    QCoro::Task<std::optional<QStringList>> setTags(VisitorPtr visitor);
+    QCoro::Task<std::optional<QList<VisitorPtr>>> getVisits(QStringList widgets);
+    QCoro::Task<bool> blockVisitor(VisitorPtr visitor);
+    // True when the server closed it: the visitor then holds the server's
+    // ownership fields and is saved. False when it refused.
+    QCoro::Task<bool> closeConversation(VisitorPtr visitor, QString department);
+    QCoro::Task<bool> closeGroupOfConversation(QList<std::pair<QString, QString>> conversations,
+                                               QStringList widgets);
+    QCoro::Task<bool> sendToAll(QString im, QString wi, QString vc, QString hd, QString hc);
 
 private:
-    VisitorRepository() = default;
+    VisitorRepository();
+    BoxStore &store() const;
+    // Takes every pending entry of that id out of the channel's box, also
+    // when the box was closed and opened again meanwhile.
+    void dropPending(const QString &channel, const QString &pendingId);
+    // Turns the pending copy into the server's message.
+    void confirm(const MessagePtr &copy, const MessagePtr &server, const QString &channel,
+                 const QString &pendingId);
+
+    std::unique_ptr<HttpClient> m_client;
+    VisitoreRemoteDataSource m_remote;
+    VisitoreHiveDataSource m_hive;
     VisitoreSpDataSource m_sp;
     OperatorSpDataSource m_operatorSp;
 };
