@@ -41,11 +41,11 @@ QCoro::Task<> storeLoginToken(std::shared_ptr<LoginOperations> operations, QStri
 
 // The answer of a request, or nullopt when it failed without one (the
 // repository lets transport and parse failures pass).
-template <class T, class Request>
-QCoro::Task<std::optional<T>> answerOf(Request request, const char *what)
+template <class T>
+QCoro::Task<std::optional<T>> answerOf(QCoro::Task<T> request, const char *what)
 {
     try {
-        co_return co_await request();
+        co_return co_await std::move(request);
     } catch (const std::exception &e) {
         qWarning().noquote() << "mylog :" << what << "failed without an answer:" << e.what();
         co_return std::nullopt;
@@ -133,9 +133,10 @@ QCoro::Task<> LoginBloc::loaded(LoginLoaded event)
         co_return;
     }
     auto alive = this->alive();
+    const auto operations = m_operations;
     std::optional<QString> token;
     try {
-        token = co_await m_operations->getLogin();
+        token = co_await operations->getLogin();
     } catch (const std::exception &e) {
         // An unreadable store signs nobody in; the sign-in form stays.
         qWarning().noquote() << "mylog : the login token cannot be read:" << e.what();
@@ -159,9 +160,8 @@ QCoro::Task<> LoginBloc::signIn(LoginSignInRequest request)
     }
     publish(LoginSigninWaitForProcces{});
     auto alive = this->alive();
-    auto operations = m_operations;
-    const auto answer = co_await answerOf<std::optional<Operator>>(
-        [&] { return operations->login(request.mail.toLower(), request.pass); }, "the sign-in");
+    const auto operations = m_operations;  // kept while the request and the token store run
+    const auto answer = co_await answerOf(operations->login(request.mail.toLower(), request.pass), "the sign-in");
     if (!alive)
         co_return;
     if (!answer) {
@@ -195,11 +195,9 @@ QCoro::Task<> LoginBloc::signUp(LoginSinUpRequest request)
     }
     publish(LoginSignupWaitForProcces{});
     auto alive = this->alive();
-    const auto answer = co_await answerOf<std::optional<int>>(
-        [&, operations = m_operations] {
-            return operations->signup(request.name, request.mail.toLower(), request.pass);
-        },
-        "the sign-up");
+    const auto operations = m_operations;  // kept while the request runs
+    const auto answer =
+        co_await answerOf(operations->signup(request.name, request.mail.toLower(), request.pass), "the sign-up");
     if (!alive)
         co_return;
     if (!answer)
@@ -217,8 +215,8 @@ QCoro::Task<> LoginBloc::sendRecoveryMail(LoginForgetPasswordSendRecoveryMail re
         co_return;
     }
     auto alive = this->alive();
-    const auto sent = co_await answerOf<bool>(
-        [&, operations = m_operations] { return operations->sendForgetPassMail(request.mail); }, "the recovery mail");
+    const auto operations = m_operations;
+    const auto sent = co_await answerOf(operations->sendForgetPassMail(request.mail), "the recovery mail");
     if (!alive)
         co_return;
     if (!sent)
@@ -234,10 +232,9 @@ QCoro::Task<> LoginBloc::changePassword(LoginPassChange request)
         co_return;
     }
     auto alive = this->alive();
-    const QString code = *m_rp;
-    const auto changed = co_await answerOf<bool>(
-        [&, operations = m_operations] { return operations->setPasswordByCode(code, request.newPass); },
-        "the password change");
+    const auto operations = m_operations;
+    const auto changed =
+        co_await answerOf(operations->setPasswordByCode(*m_rp, request.newPass), "the password change");
     if (!alive)
         co_return;
     if (!changed) {

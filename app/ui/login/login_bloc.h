@@ -13,8 +13,9 @@
 
 namespace lumeno {
 
-// What the sign-in controller needs of the operator repository. Transport
-// and parse failures are thrown, refusals are answers.
+// What the sign-in controller needs of the operator repository. Refusals are
+// answers; transport and parse failures are thrown from the awaited task.
+// Implementations keep running when the controller goes.
 class LoginOperations {
 public:
     virtual ~LoginOperations() = default;

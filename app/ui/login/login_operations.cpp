@@ -12,10 +12,26 @@ public:
     QCoro::Task<std::optional<QString>> getLogin() override { return repo().getLogin(); }
     QCoro::Task<bool> saveLogin(QString token) override { return repo().saveLogin(token); }
     // The server operations of sign-in are not reachable from this build yet.
-    QCoro::Task<std::optional<Operator>> login(QString, QString) override { throw unavailable(); }
-    QCoro::Task<std::optional<int>> signup(QString, QString, QString) override { throw unavailable(); }
-    QCoro::Task<bool> sendForgetPassMail(QString) override { throw unavailable(); }
-    QCoro::Task<bool> setPasswordByCode(QString, QString) override { throw unavailable(); }
+    QCoro::Task<std::optional<Operator>> login(QString, QString) override
+    {
+        throw unavailable();
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<int>> signup(QString, QString, QString) override
+    {
+        throw unavailable();
+        co_return std::nullopt;
+    }
+    QCoro::Task<bool> sendForgetPassMail(QString) override
+    {
+        throw unavailable();
+        co_return false;
+    }
+    QCoro::Task<bool> setPasswordByCode(QString, QString) override
+    {
+        throw unavailable();
+        co_return false;
+    }
 
 private:
     static OperatorRepository &repo() { return OperatorRepository::instance(); }
