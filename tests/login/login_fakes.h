@@ -8,7 +8,6 @@
 #include <QCoro/QCoroSignal>
 
 #include <cxxabi.h>
-#include <map>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -87,26 +86,6 @@ private:
             co_await qCoro(this, &FakeLoginOperations::released);
         if (fail)
             throw std::runtime_error("connection refused");
-    }
-};
-
-class MemoryCredentialStore final : public CredentialStore {
-public:
-    std::map<QString, QString> values;
-    QCoro::Task<std::optional<QString>> read(const QString &name) override
-    {
-        const auto it = values.find(name);
-        co_return it == values.end() ? std::nullopt : std::optional<QString>(it->second);
-    }
-    QCoro::Task<void> write(const QString &name, const QString &value) override
-    {
-        values[name] = value;
-        co_return;
-    }
-    QCoro::Task<void> remove(const QString &name) override
-    {
-        values.erase(name);
-        co_return;
     }
 };
 
