@@ -85,6 +85,7 @@ Panel::Panel(const PanelArgs &args, QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Panel"));
     narrowLayout = isNarrowWidth(window()->width());
     m_dark = darkModePreference();
+    theme::markDark(this, m_dark);
     applyShell();
 
     auto *layout = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include "host_window.h"
 #include "panel.h"
 #include "platform/services.h"
+#include "support/memory_credential_store.h"
 #include "ui/home/home_screen.h"
 #include "ui/login/login.h"
 #include "ui/utils/page_stack.h"
@@ -19,31 +20,11 @@
 #include <QTimer>
 #include <QUuid>
 
-#include <map>
 
 using namespace lumeno;
+using lumeno::test::MemoryCredentialStore;
 
 namespace {
-
-class MemoryCredentialStore final : public CredentialStore {
-public:
-    std::map<QString, QString> values;
-    QCoro::Task<std::optional<QString>> read(const QString &name) override
-    {
-        const auto it = values.find(name);
-        co_return it == values.end() ? std::nullopt : std::optional<QString>(it->second);
-    }
-    QCoro::Task<void> write(const QString &name, const QString &value) override
-    {
-        values[name] = value;
-        co_return;
-    }
-    QCoro::Task<void> remove(const QString &name) override
-    {
-        values.erase(name);
-        co_return;
-    }
-};
 
 class FixedPush final : public platform::PushMessaging {
 public:

@@ -1,20 +1,179 @@
 #include "ui/login/login.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/plain_page.h"
+#include "ui/home/home_screen.h"
+#include "ui/login/login_alerts.h"
+#include "ui/login/login_bloc.h"
+#include "ui/login/login_parts.h"
+#include "ui/utils/dialogs.h"
+#include "ui/utils/page_stack.h"
+#include "ui/utils/theme.h"
 
 #include <QDebug>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace lumeno {
 
+Login::OperationsFactory &Login::operationsFactory()
+{
+    static OperationsFactory factory = &repositoryLoginOperations;
+    return factory;
+}
+
 Login::Login(bool dark, std::optional<QString> rp, QWidget *parent)
-    : QWidget(parent), m_dark(dark), m_rp(std::move(rp))
+    : QWidget(parent), m_dark(dark), m_rp(std::move(rp)), m_picture(QStringLiteral(":/assets/lumenogls.png"))
 {
     setObjectName(QStringLiteral("Login"));
     qDebug().noquote() << "mylog : Login created";
-    buildPlainPage(this, dark, pickText(QStringLiteral("ورود"), QStringLiteral("Sign in")),
-                   pickText(QStringLiteral("ورود به حساب در این نسخه هنوز در دسترس نیست."),
-                            QStringLiteral("Signing in is not available in this version yet.")));
+    theme::markDark(this, dark);
+    const auto colours = theme::palette(dark);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, colours.bodyText);
+    setPalette(pal);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildNavBar());
+
+    // The form, centred and at most 500 wide.
+    auto *centre = new QHBoxLayout;
+    centre->setContentsMargins(theme::kPagePadding, theme::kPagePadding, theme::kPagePadding, theme::kPagePadding);
+    auto *holder = new QWidget(this);
+    holder->setObjectName(QStringLiteral("formHolder"));
+    holder->setMaximumWidth(theme::kLoginFormMaxWidth);
+    holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_formHolder = new QVBoxLayout(holder);
+    m_formHolder->setContentsMargins(0, 0, 0, 0);
+    centre->addStretch();
+    centre->addWidget(holder, 1);
+    centre->addStretch();
+    layout->addStretch();
+    layout->addLayout(centre);
+    layout->addStretch();
+
+    m_bloc = new LoginBloc(operationsFactory()(), this);
+    connect(m_bloc, &LoginBloc::stateChanged, this, &Login::render);
+    render();
+    m_bloc->add(LoginLoaded{m_rp});
+}
+
+Login::~Login()
+{
+    qDebug().noquote() << "mylog : Login closed";
+}
+
+QWidget *Login::buildNavBar()
+{
+    const auto colours = theme::palette(m_dark);
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("navBar"));
+    bar->setFixedHeight(theme::kLoginNavBarHeight);
+    bar->setAutoFillBackground(true);
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::Window, colours.barBackground);
+    bar->setPalette(pal);
+    auto *grid = new QGridLayout(bar);
+    grid->setContentsMargins(theme::kAlertPadding, 0, theme::kAlertPadding, 0);
+
+    auto *title = new QLabel(pickText(QStringLiteral("ورود به حساب"), QStringLiteral("Login to account")), bar);
+    title->setObjectName(QStringLiteral("navTitle"));
+    title->setFont(theme::navTitleFont());
+    QPalette titlePal = title->palette();
+    titlePal.setColor(QPalette::WindowText, colours.bodyText);
+    title->setPalette(titlePal);
+    grid->addWidget(title, 0, 0, Qt::AlignCenter);
+
+    // Leads nowhere yet: there is no page before this one.
+    auto *mainPage = new QPushButton(pickText(QStringLiteral("صفحه اصلی"), QStringLiteral("Main page")), bar);
+    mainPage->setObjectName(QStringLiteral("mainPageButton"));
+    mainPage->setFlat(true);
+    mainPage->setFont(theme::navActionFont());
+    mainPage->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
+                                .arg(colours.primary.name(QColor::HexArgb)));
+    grid->addWidget(mainPage, 0, 0, Qt::AlignLeading | Qt::AlignVCenter);
+    return bar;
+}
+
+void Login::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), theme::palette(m_dark).screenBackground);
+    if (m_picture.isNull())
+        return;
+    // Large, and partly beyond the lower left corner.
+    const int size = theme::kLoginPictureSize;
+    const int outside = int(size * theme::kLoginPictureOutside);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(QRect(-outside, height() - size + outside, size, size), m_picture);
+}
+
+void Login::render()
+{
+    const LoginState state = m_bloc->state();
+    const LoginPart part = partOf(state);
+    if (!m_part || m_part->part() != part) {
+        // Another form starts empty; the same form keeps what was typed.
+        if (m_part)
+            m_part->deleteLater();
+        m_part = makeLoginPart(part, AppLocalizations::of(this), m_dark,
+                               [bloc = QPointer<LoginBloc>(m_bloc)](LoginEvent event) {
+                                   if (bloc)
+                                       bloc->add(std::move(event));
+                               },
+                               m_formHolder->parentWidget());
+        m_formHolder->addWidget(m_part);
+    }
+    m_part->showState(state);
+    // After the frame, like every reaction to a state.
+    QTimer::singleShot(0, this, [this, state] { react(state); });
+}
+
+QCoro::Task<> Login::react(LoginState state)
+{
+    QPointer<Login> self(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
+    if (std::holds_alternative<LoginOpenApp>(state)) {
+        openHome();
+        co_return;
+    }
+    if (std::holds_alternative<LoginOperatorNotFound>(state)) {
+        const auto answer = co_await signInFailedAlert(this, l10n, m_dark);
+        if (!self || m_bloc->isClosed())
+            co_return;
+        if (answer == 0)
+            m_bloc->add(LoginForgetPasswordClicked{});
+        else if (answer == 1)
+            m_bloc->add(LoginSigninClicked{});
+        co_return;
+    }
+    const auto *forget = qobject_cast<ForgetPassPart *>(m_part.data());
+    const auto alert = stateAlert(state, l10n, forget ? forget->mail() : QString());
+    if (!alert)
+        co_return;
+    co_await errorDialog(this, alert->title, alert->text, l10n, m_dark);
+    if (!self || !alert->then)
+        co_return;
+    m_bloc->add(*alert->then);
+}
+
+void Login::openHome()
+{
+    if (m_leaving)
+        return;
+    auto *stack = PageStack::of(this);
+    if (!stack) {
+        qWarning().noquote() << "mylog : Login is not inside a page stack";
+        return;
+    }
+    m_leaving = true;
+    stack->replaceAll(new HomeScreen(m_dark));
 }
 
 }  // namespace lumeno

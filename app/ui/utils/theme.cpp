@@ -1,6 +1,8 @@
 #include "ui/utils/theme.h"
 
 #include <QFontDatabase>
+#include <QVariant>
+#include <QWidget>
 
 namespace lumeno::theme {
 
@@ -10,6 +12,25 @@ QFont font(int pixelSize, int weight)
     f.setPixelSize(pixelSize);
     f.setWeight(QFont::Weight(weight));
     return f;
+}
+
+namespace {
+constexpr char kDarkProperty[] = "lumenoDark";
+}
+
+void markDark(QWidget *widget, bool dark)
+{
+    widget->setProperty(kDarkProperty, dark);
+}
+
+bool isDark(const QWidget *context)
+{
+    for (const QWidget *w = context; w; w = w->parentWidget()) {
+        const QVariant flag = w->property(kDarkProperty);
+        if (flag.isValid())
+            return flag.toBool();
+    }
+    return false;
 }
 
 void installFonts()

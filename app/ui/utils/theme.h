@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 
+class QWidget;
+
 namespace lumeno::theme {
 
 // Every colour, size and font a view uses comes from here, by name.
@@ -36,6 +38,66 @@ inline constexpr double kNarrowLayoutWidth = 1200.0;  // narrower than this is n
 inline constexpr int kPagePadding = 24;
 inline constexpr int kPlaceholderTitleSize = 20;
 
+// Alerts (one- and two-button dialogs, the sign-in alerts).
+inline constexpr int kAlertWidth = 270;
+inline constexpr int kAlertPadding = 16;
+inline constexpr int kAlertActionHeight = 44;
+inline constexpr QRgb kAlertBackground = 0xFFF2F2F2;
+inline constexpr QRgb kDarkAlertBackground = 0xFF2C2C2E;
+inline constexpr QRgb kAlertSeparator = 0xFFC6C6C8;
+inline constexpr QRgb kDarkAlertSeparator = 0xFF48484A;
+inline constexpr QRgb kAlertTitle = 0xFF1C1C1E;      // near-black title of the sign-in alerts
+inline constexpr QRgb kDarkAlertTitle = 0xFFFFFFFF;  // white title in dark mode
+inline constexpr QRgb kDestructive = 0xFFFF3B30;     // destructive alert actions
+
+// Clock range picker: a window-wide box of this height, times in white on the primary colour.
+inline constexpr int kClockPickerHeight = 340;
+inline constexpr int kClockHandleRadius = 14;
+inline constexpr int kClockRingWidth = 28;
+inline constexpr int kClockMinuteStep = 5;
+inline constexpr QRgb kClockRing = 0xFFE5E5EA;
+inline constexpr QRgb kDarkClockRing = 0xFF3A3A3C;
+
+// Labelled input rows of the settings forms.
+inline constexpr int kInputRowHeight = 50;
+inline constexpr int kInputLabelMinWidth = 60;
+inline constexpr int kInputRadius = 8;
+inline constexpr int kInputPadding = 10;
+inline constexpr int kInputTextWeight = 200;
+inline constexpr QRgb kInputBorder = 0xFFE0E0E0;  // thin light border
+inline constexpr QRgb kDarkInputBorder = 0xFF3A3A3C;
+inline constexpr QRgb kPlaceholderText = 0xFF9E9E9E;
+inline constexpr QRgb kFilledRowBackground = 0xFFF2F2F7;  // filled rows (the sign-in fields)
+inline constexpr QRgb kDarkFilledRowBackground = 0xFF2C2C2E;
+
+// Message text with links and its floating "Copy" button.
+inline constexpr QRgb kLinkColour = 0xFF448AFF;  // blue accent
+inline constexpr int kCopyButtonAbove = 50;      // above the top of the text's box
+inline constexpr int kCopyButtonFromEdge = 200;  // from the window's left or right edge
+inline constexpr int kCopyButtonHeight = 32;
+inline constexpr int kCopyIconSize = 14;
+inline constexpr QRgb kCopyButtonBackground = 0xFF3A3A3C;
+inline constexpr QRgb kCopyButtonText = 0xFFFFFFFF;
+
+// Activity indicator in waiting buttons.
+inline constexpr int kActivityIndicatorSize = 20;
+inline constexpr int kActivityIndicatorTicks = 12;
+inline constexpr int kActivityIndicatorStepMs = 80;
+
+// Sign-in screens.
+inline constexpr int kLoginFormMaxWidth = 500;
+inline constexpr int kLoginTitleSize = 28;
+inline constexpr int kLoginFieldHeight = 48;
+inline constexpr int kLoginFieldRadius = 12;
+inline constexpr int kLoginButtonHeight = 48;
+inline constexpr int kLoginSpacing = 14;
+inline constexpr int kLoginNavBarHeight = 44;
+inline constexpr int kLoginPictureSize = 620;      // the picture behind the form
+inline constexpr double kLoginPictureOutside = 0.35;  // share of it beyond the lower left corner
+inline constexpr int kLoginFieldTextWeight = 300;  // light
+inline constexpr QRgb kDarkNavBarBorder = 0xFF3A3A3C;
+inline constexpr QRgb kNavBarBorder = 0xFFD1D1D6;
+
 struct Palette {
     QColor screenBackground;
     QColor barBackground;
@@ -60,6 +122,11 @@ inline QFont bodyFont() { return font(kBodySize, kBodyWeight); }
 inline QFont navTitleFont() { return font(kNavTitleSize, kNavTitleWeight); }
 inline QFont navActionFont() { return font(kNavActionSize); }
 inline QFont pickerFont() { return font(kPickerSize, kPickerWeight); }
+
+// The dark flag a screen was built with, for the dialogs it opens: the
+// nearest marked ancestor decides; unmarked means light.
+void markDark(QWidget *widget, bool dark);
+bool isDark(const QWidget *context);
 
 // Registers the bundled fonts and makes "Iransans" fall back to them.
 void installFonts();
