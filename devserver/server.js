@@ -30,6 +30,12 @@ const { server } = createStandIn({ settings, data, storageDir, testControl: proc
 const socketModule = path.join(__dirname, 'socket.js');
 if (fs.existsSync(socketModule)) require(socketModule).attach(server, settings);
 
+// Under a test, the service ends with the test process: its stdin closes then.
+if (process.argv.includes('--test-control')) {
+  process.stdin.on('end', () => process.exit(0));
+  process.stdin.resume();
+}
+
 server.listen(Number(option('port', '0')), '127.0.0.1', () => {
   console.log(`listening ${server.address().port}`);
 });
