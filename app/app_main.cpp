@@ -1,5 +1,6 @@
 #include "app_main.h"
 
+#include "data/box/box_store.h"
 #include "data/repository/operator_repository.h"
 #include "data/source/credential_store.h"
 #include "data/source/preference_store.h"
@@ -10,6 +11,7 @@
 #include <QDebug>
 #include <QFontMetrics>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -85,8 +87,14 @@ QCoro::Task<> Application::run(QUrl baseAddress)
         co_return;
     }
 
-    // 2-3. The local box store and its record adapters are opened here, before
-    // anything opens a box.
+    // 2-3. The local box store in the Documents folder, with the record
+    // adapters of messages, visitors and quick replies, before any box opens.
+    try {
+        initBoxStore(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    } catch (const std::exception &e) {
+        Q_EMIT failed(QStringLiteral("the local boxes cannot be opened: ") + QString::fromUtf8(e.what()));
+        co_return;
+    }
 
     // 4. Launch link.
     const LaunchLink link = readLaunchLink(baseAddress);

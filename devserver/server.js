@@ -24,7 +24,13 @@ const settings = readSettings(settingsFile);
 const { readSampleData } = require('./lib/sample_data');
 const data = readSampleData(option('data', path.join(__dirname, 'sample-data')));
 const storageDir = option('storage', fs.mkdtempSync(path.join(os.tmpdir(), 'lumeno-stand-in-')));
-const { server } = createStandIn({ settings, data, storageDir, testControl: process.argv.includes('--test-control') });
+const testControl = process.argv.includes('--test-control');
+const { server } = createStandIn({ settings, data, storageDir, testControl });
+// A test that dies leaves no service behind: its end of stdin closes.
+if (testControl) {
+  process.stdin.on('end', () => process.exit(0));
+  process.stdin.resume();
+}
 
 // The real-time socket attaches here once it exists (devserver/socket.js).
 const socketModule = path.join(__dirname, 'socket.js');

@@ -17,7 +17,7 @@ class Routes {
   constructor() {
     this.post = new Map();     // enveloped post: path -> (payload, ctx)
     this.get = new Map();      // enveloped get: path -> (query, ctx)
-    this.upload = new Map();   // multipart: path -> ({fields, files}, ctx)
+    this.upload = new Map();   // multipart: path -> ({fields, files}, ctx, req)
     this.plain = new Map();    // "GET path" or "POST path" without envelope -> (req, body, ctx)
   }
 }
@@ -125,7 +125,7 @@ function createStandIn({ settings, data, storageDir, testControl = false }) {
       ctx.received.push({ kind: 'upload', path: rel, fields: form.fields,
                           files: Object.fromEntries(Object.entries(form.files).map(([k, f]) =>
                             [k, { filename: f.filename, type: f.type, size: f.content.length }])) });
-      return answer(res, rel, () => routes.upload.get(rel)(form, ctx));
+      return answer(res, rel, () => routes.upload.get(rel)(form, ctx, req));
     }
 
     const plain = routes.plain.get(`${req.method} ${rel}`);

@@ -46,8 +46,10 @@ function randomText(n) {
   return s;
 }
 
+// Letters only: JSON.parse puts integer-like keys first, so a digit would
+// move its entry and the envelope's order check would refuse every request.
 function randomFieldNames() {
-  const letters = [...ALPHABET];
+  const letters = [...ALPHABET].filter((c) => !/[0-9]/.test(c));
   const picked = [];
   while (picked.length < 4) {
     const c = letters[crypto.randomInt(letters.length)];

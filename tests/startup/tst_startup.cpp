@@ -1,4 +1,5 @@
 #include "app_main.h"
+#include "data/box/box_store.h"
 #include "data/source/credential_store.h"
 #include "data/source/preference_store.h"
 #include "host_window.h"
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -63,7 +65,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { host::setApplicationNames(); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        host::setApplicationNames();
+    }
 
     void init()
     {
@@ -99,6 +105,7 @@ private Q_SLOTS:
         QCOMPARE(preferences().getString(QStringLiteral("opBrowserId"))->size(), 49);
         QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
         QCOMPARE(QLocale().language(), QLocale::Persian);
+        QCOMPARE(boxStore().folder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     }
 
     void pluginsAreRegisteredInOrder()

@@ -76,22 +76,38 @@ bool StandIn::start(const QString &dataFolder)
     return m_port != 0;
 }
 
-QByteArray StandIn::control(const QString &pathAndQuery) const
+QByteArray StandIn::control(const QString &pathAndQuery, const QByteArray &body) const
 {
     QNetworkAccessManager nam;
-    QNetworkReply *reply =
-        nam.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/__stand-in/").arg(m_port) + pathAndQuery)));
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/__stand-in/").arg(m_port) + pathAndQuery));
+    QNetworkReply *reply = nullptr;
+    if (body.isNull()) {
+        reply = nam.get(request);
+    } else {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        reply = nam.post(request, body);
+    }
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    const QByteArray body = reply->readAll();
+    const QByteArray answer = reply->readAll();
     reply->deleteLater();
-    return body;
+    return answer;
 }
 
 nlohmann::json StandIn::received() const
 {
     return nlohmann::json::parse(control(QStringLiteral("received")).toStdString());
+}
+
+nlohmann::ordered_json StandIn::receivedInOrder() const
+{
+    return nlohmann::ordered_json::parse(control(QStringLiteral("received")).toStdString());
+}
+
+void StandIn::patchState(const nlohmann::ordered_json &parts)
+{
+    control(QStringLiteral("state-patch"), QByteArray::fromStdString(parts.dump()));
 }
 
 nlohmann::json StandIn::state() const

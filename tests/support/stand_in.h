@@ -27,15 +27,20 @@ public:
 
     // What the service received since start or the last reset, in order.
     nlohmann::json received() const;
+    // The same with every object's keys in the order they arrived.
+    nlohmann::ordered_json receivedInOrder() const;
     // Its current state.
     nlohmann::json state() const;
+    // Replaces top-level parts of the state with those of `parts` (an object).
+    void patchState(const nlohmann::ordered_json &parts);
     // Makes an operation path answer with a fault: "refuse", "malformed",
     // "drop" (connection closed) or "error" (HTTP 500); "" clears it.
     void fault(const QString &operationPath, const QString &kind);
     void reset();
 
 private:
-    QByteArray control(const QString &pathAndQuery) const;
+    // A GET of a control, or a POST of `body` when there is one.
+    QByteArray control(const QString &pathAndQuery, const QByteArray &body = {}) const;
 
     QTemporaryDir m_dir;
     QProcess m_process;

@@ -1,5 +1,4 @@
 #include "data/repository/app_repository.h"
-#include "data/repository/operator_repository.h"
 #include "data/repository/visitor_repository.h"
 
 namespace lumeno {
@@ -7,12 +6,6 @@ namespace lumeno {
 AppRepository &AppRepository::instance()
 {
     static AppRepository repository;
-    return repository;
-}
-
-OperatorRepository &OperatorRepository::instance()
-{
-    static OperatorRepository repository;
     return repository;
 }
 

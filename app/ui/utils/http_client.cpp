@@ -111,7 +111,11 @@ QCoro::Task<ServerReply> HttpClient::post(QString path, std::unique_ptr<QHttpMul
 
 QCoro::Task<ServerReply> HttpClient::finish(QNetworkReply *raw)
 {
-    std::unique_ptr<QNetworkReply> reply(raw);
+    // The caller resumes inside the reply's own finished signal: delete it later.
+    struct DeleteLater {
+        void operator()(QNetworkReply *r) const { r->deleteLater(); }
+    };
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
     co_await reply.get();
 
     const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -1,0 +1,388 @@
+#include "data/box/box.h"
+
+#include "data/box/box_adapter.h"
+#include "data/box/box_error.h"
+#include "data/box/box_frame.h"
+#include "data/box/box_lock.h"
+
+#include <QDebug>
+
+#include <limits>
+
+namespace lumeno {
+
+struct Box::Undo {
+    struct Change {
+        BoxKey key;
+        std::optional<Entry> previous;
+    };
+    struct Link {
+        std::shared_ptr<BoxRecord> record;
+        std::shared_ptr<Box> box;
+        BoxKey key;
+    };
+    std::vector<Change> changes;
+    std::vector<Link> links;
+    qint64 highest = -1;
+    qint64 dead = 0;
+
+    void keepLink(const std::shared_ptr<BoxRecord> &record)
+    {
+        links.push_back({record, record->m_box, record->m_key});
+    }
+};
+
+Box::Box(QString name, BoxPaths paths, std::shared_ptr<const BoxAdapterRegistry> adapters)
+    : m_name(std::move(name)), m_paths(std::move(paths)), m_adapters(std::move(adapters))
+{
+}
+
+Box::~Box()
+{
+    releaseFiles();
+}
+
+void Box::ensureOpen() const
+{
+    if (!m_open)
+        throw BoxError(QStringLiteral("Box has already been closed."));
+}
+
+int Box::size() const
+{
+    ensureOpen();
+    return int(m_intEntries.size() + m_textEntries.size());
+}
+
+Box::Entry *Box::find(const BoxKey &key)
+{
+    if (key.isInt()) {
+        const auto it = m_intEntries.find(key.intKey());
+        return it == m_intEntries.end() ? nullptr : &it->second;
+    }
+    const auto it = m_textEntries.find(key.textKey());
+    return it == m_textEntries.end() ? nullptr : &it->second;
+}
+
+const Box::Entry *Box::find(const BoxKey &key) const
+{
+    return const_cast<Box *>(this)->find(key);
+}
+
+bool Box::contains(const BoxKey &key) const
+{
+    ensureOpen();
+    return find(key) != nullptr;
+}
+
+std::optional<BoxValue> Box::get(const BoxKey &key) const
+{
+    ensureOpen();
+    const Entry *e = find(key);
+    return e ? std::optional<BoxValue>(e->value) : std::nullopt;
+}
+
+QList<BoxKey> Box::keys() const
+{
+    ensureOpen();
+    QList<BoxKey> out;
+    out.reserve(size());
+    for (const auto &[k, e] : m_intEntries)
+        out.append(BoxKey(k));
+    for (const auto &[k, e] : m_textEntries)
+        out.append(BoxKey(k));
+    return out;
+}
+
+std::vector<BoxValue> Box::values() const
+{
+    std::vector<BoxValue> out;
+    out.reserve(size());
+    forEachValue([&](const BoxValue &v) { out.push_back(v); });
+    return out;
+}
+
+void Box::attach(const std::shared_ptr<BoxRecord> &record, const BoxKey &key)
+{
+    record->m_box = shared_from_this();
+    record->m_key = key;
+}
+
+void Box::detach(const BoxValue &value)
+{
+    if (const auto &record = value.record())
+        record->m_box.reset();
+}
+
+bool Box::applyFrame(const BoxKey &key, std::optional<BoxValue> value, qint64 offset, quint32 length)
+{
+    // Keys mostly arrive in ascending order: a key past the last one is new.
+    const bool pastLast = key.isInt() && value && (m_intEntries.empty() || m_intEntries.rbegin()->first < key.intKey());
+    Entry *old = pastLast ? nullptr : find(key);
+    if (!value) {
+        if (!old)
+            return false;
+        detach(old->value);
+        if (key.isInt())
+            m_intEntries.erase(key.intKey());
+        else
+            m_textEntries.erase(key.textKey());
+        ++m_dead;
+        return true;
+    }
+    const std::shared_ptr<BoxRecord> record = value->record();
+    if (old) {
+        if (old->value.record() != record)
+            detach(old->value);
+        *old = Entry{std::move(*value), offset, length};
+        ++m_dead;
+    } else if (key.isInt()) {
+        m_intEntries.emplace_hint(pastLast ? m_intEntries.end() : m_intEntries.lower_bound(key.intKey()), key.intKey(),
+                                  Entry{std::move(*value), offset, length});
+    } else {
+        m_textEntries.emplace(key.textKey(), Entry{std::move(*value), offset, length});
+    }
+    if (key.isInt() && qint64(key.intKey()) > m_highestIntKey)
+        m_highestIntKey = key.intKey();
+    if (record)
+        attach(record, key);
+    return old != nullptr;
+}
+
+QList<BoxKey> Box::write(std::vector<Op> ops)
+{
+    ensureOpen();
+    Undo undo;
+    undo.highest = m_highestIntKey;
+    undo.dead = m_dead;
+    QByteArray buffer;
+    std::vector<BoxEvent> events;
+    QList<BoxKey> keys;
+    try {
+        for (Op &op : ops) {
+            if (!op.key && m_highestIntKey >= qint64(std::numeric_limits<quint32>::max()))
+                throw BoxError(QStringLiteral("Box \"%1\" has no integer keys left.").arg(m_name));
+            const BoxKey key = op.key ? *op.key : BoxKey(quint32(m_highestIntKey + 1));
+            Entry *old = find(key);
+            if (!op.value && !old)
+                continue;
+            const std::shared_ptr<BoxRecord> record = op.value ? op.value->record() : nullptr;
+            if (record && record->m_box && record->m_box.get() != this && record->m_box->isOpen())
+                throw BoxError(QStringLiteral("The record is already stored in box \"%1\".").arg(record->m_box->name()));
+            if (record && record->m_box.get() == this && !(record->m_key == key))
+                throw BoxError(QStringLiteral("The record is already stored under key %1 of box \"%2\".")
+                                   .arg(record->m_key.toString(), m_name));
+
+            const qint64 offset = m_appendPos + buffer.size();
+            const quint32 length = appendBoxFrame(buffer, key, op.value ? &*op.value : nullptr, *m_adapters);
+            undo.changes.push_back({key, old ? std::optional<Entry>(*old) : std::nullopt});
+            if (old && old->value.record() && old->value.record() != record)
+                undo.keepLink(old->value.record());
+            if (record)
+                undo.keepLink(record);
+            events.push_back({key, op.value ? *op.value : BoxValue(), !op.value});
+            keys.append(key);
+            applyFrame(key, std::move(op.value), offset, length);
+        }
+        if (!buffer.isEmpty())
+            appendToFile(buffer);
+    } catch (...) {
+        // Nothing was queued yet, so no listener hears of a change that is undone.
+        rollback(undo);
+        throw;
+    }
+    if (events.empty())
+        return keys;
+    queueEvents(std::move(events));
+    checkCompaction();
+    return keys;
+}
+
+void Box::rollback(Undo &undo)
+{
+    for (auto it = undo.changes.rbegin(); it != undo.changes.rend(); ++it) {
+        if (it->previous) {
+            if (it->key.isInt())
+                m_intEntries.insert_or_assign(it->key.intKey(), std::move(*it->previous));
+            else
+                m_textEntries.insert_or_assign(it->key.textKey(), std::move(*it->previous));
+        } else if (it->key.isInt()) {
+            m_intEntries.erase(it->key.intKey());
+        } else {
+            m_textEntries.erase(it->key.textKey());
+        }
+    }
+    for (auto it = undo.links.rbegin(); it != undo.links.rend(); ++it) {
+        it->record->m_box = it->box;
+        it->record->m_key = it->key;
+    }
+    m_highestIntKey = undo.highest;
+    m_dead = undo.dead;
+}
+
+BoxKey Box::add(BoxValue value)
+{
+    return write({Op{std::nullopt, std::move(value)}}).front();
+}
+
+QList<BoxKey> Box::addAll(std::vector<BoxValue> values)
+{
+    std::vector<Op> ops;
+    ops.reserve(values.size());
+    for (BoxValue &v : values)
+        ops.push_back({std::nullopt, std::move(v)});
+    return write(std::move(ops));
+}
+
+void Box::put(const BoxKey &key, BoxValue value)
+{
+    write({Op{key, std::move(value)}});
+}
+
+void Box::putAll(std::vector<std::pair<BoxKey, BoxValue>> entries)
+{
+    std::vector<Op> ops;
+    ops.reserve(entries.size());
+    for (auto &[k, v] : entries)
+        ops.push_back({k, std::move(v)});
+    write(std::move(ops));
+}
+
+void Box::deleteKey(const BoxKey &key)
+{
+    write({Op{key, std::nullopt}});
+}
+
+void Box::deleteAll(const QList<BoxKey> &keys)
+{
+    std::vector<Op> ops;
+    ops.reserve(keys.size());
+    for (const BoxKey &k : keys)
+        ops.push_back({k, std::nullopt});
+    write(std::move(ops));
+}
+
+int Box::clear()
+{
+    ensureOpen();
+    if (!m_file.resize(0))
+        throw BoxError(QStringLiteral("Could not clear box \"%1\": %2").arg(m_name, m_file.errorString()));
+    m_appendPos = 0;
+    std::vector<BoxEvent> events;
+    const auto removed = [&](const BoxKey &key, const Entry &e) {
+        detach(e.value);
+        events.push_back({key, BoxValue(), true});
+    };
+    for (const auto &[k, e] : m_intEntries)
+        removed(BoxKey(k), e);
+    for (const auto &[k, e] : m_textEntries)
+        removed(BoxKey(k), e);
+    m_intEntries.clear();
+    m_textEntries.clear();
+    m_dead = 0;
+    m_highestIntKey = -1;
+    const int count = int(events.size());
+    queueEvents(std::move(events));
+    return count;
+}
+
+void Box::checkCompaction()
+{
+    // More than 60 dead frames and more than 15 % of the live entries.
+    if (!(m_dead > 60 && m_dead * 100 > qint64(size()) * 15))
+        return;
+    try {
+        compact();
+    } catch (const BoxError &e) {
+        // The write itself is stored; the next write tries again.
+        qWarning().noquote() << e.message();
+    }
+}
+
+void Box::saveRecord(BoxRecord &record)
+{
+    ensureOpen();
+    put(record.m_key, record.shared_from_this());
+}
+
+void Box::deleteRecord(BoxRecord &record)
+{
+    ensureOpen();
+    deleteKey(record.m_key);
+}
+
+void Box::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_pending.clear();
+    // The records keep their link, so that saving one says the box is closed.
+    m_intEntries.clear();
+    m_textEntries.clear();
+    releaseFiles();
+}
+
+int Box::addListener(std::function<void()> listener)
+{
+    const int id = m_nextListenerId++;
+    m_listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Box::removeListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto &l) { return l.first == id; });
+}
+
+void Box::queueEvents(std::vector<BoxEvent> events)
+{
+    for (BoxEvent &e : events)
+        m_pending.push_back(std::move(e));
+    if (!m_deliveryQueued && !m_pending.empty()) {
+        m_deliveryQueued = true;
+        QMetaObject::invokeMethod(this, &Box::deliverEvents, Qt::QueuedConnection);
+    }
+}
+
+void Box::deliverEvents()
+{
+    m_deliveryQueued = false;
+    if (m_delivering)
+        return;  // a listener runs a nested event loop; the outer walk goes on
+    const std::shared_ptr<Box> keep = shared_from_this();
+    m_delivering = true;
+    while (m_open && !m_pending.empty()) {
+        const BoxEvent event = std::move(m_pending.front());
+        m_pending.pop_front();
+        try {
+            Q_EMIT changed(event);
+            const auto listeners = m_listeners;
+            for (const auto &[id, listener] : listeners) {
+                const bool stillThere = std::any_of(m_listeners.begin(), m_listeners.end(),
+                                                    [id = id](const auto &l) { return l.first == id; });
+                if (stillThere)
+                    listener();
+            }
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "A listener of box" << m_name << "failed:" << e.what();
+        }
+    }
+    m_delivering = false;
+}
+
+void BoxRecord::save()
+{
+    if (!m_box)
+        throw BoxError(QStringLiteral("The record is not in a box."));
+    m_box->saveRecord(*this);
+}
+
+void BoxRecord::deleteFromBox()
+{
+    if (!m_box)
+        throw BoxError(QStringLiteral("The record is not in a box."));
+    m_box->deleteRecord(*this);
+}
+
+}  // namespace lumeno

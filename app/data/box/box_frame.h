@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/box/box_key.h"
+#include "data/box/box_value.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+
+namespace lumeno {
+
+class BoxAdapterRegistry;
+class BoxTextCache;
+
+// Frames: u32 length (the whole frame), key, typed value (absent for a
+// deletion), CRC-32 of everything before it. All little-endian.
+constexpr qsizetype kBoxFrameMinLength = 8;
+
+quint32 boxCrc32(QByteArrayView bytes);
+
+// Appends the frame of a key and its value, or of a deletion when value is
+// null; answers the frame's length.
+quint32 appendBoxFrame(QByteArray &out, const BoxKey &key, const BoxValue *value,
+                       const BoxAdapterRegistry &adapters);
+QByteArray encodeBoxFrame(const BoxKey &key, const BoxValue *value, const BoxAdapterRegistry &adapters);
+
+struct BoxFrame {
+    BoxKey key;
+    std::optional<BoxValue> value;  // none for a deletion
+    qint64 offset = 0;
+    quint32 length = 0;
+};
+
+// Decodes the frames of a file in order and hands each to sink. Stops quietly
+// at the first frame that is cut short or fails its checksum and answers that
+// offset (the size of the file when all is whole). A frame that passes its
+// checksum but does not decode throws BoxError.
+template <class Sink>
+qint64 decodeBoxFrames(QByteArrayView bytes, const BoxAdapterRegistry &adapters, Sink &&sink,
+                       BoxTextCache *texts = nullptr);
+
+// One frame whose checksum has passed: its key and value, read within it.
+BoxFrame decodeCheckedBoxFrame(QByteArrayView frame, qint64 offset, const BoxAdapterRegistry &adapters,
+                               BoxTextCache *texts = nullptr);
+// The length of the whole frame at the start of bytes, or 0 when no whole
+// frame with a good checksum is there.
+quint32 checkedBoxFrameLength(QByteArrayView bytes);
+
+template <class Sink>
+qint64 decodeBoxFrames(QByteArrayView bytes, const BoxAdapterRegistry &adapters, Sink &&sink, BoxTextCache *texts)
+{
+    qint64 p = 0;
+    while (const quint32 length = checkedBoxFrameLength(bytes.sliced(p))) {
+        sink(decodeCheckedBoxFrame(bytes.sliced(p, length), p, adapters, texts));
+        p += length;
+    }
+    return p;
+}
+
+}  // namespace lumeno

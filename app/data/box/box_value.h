@@ -1,0 +1,121 @@
+#pragma once
+
+#include "data/box/box_key.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace lumeno {
+
+class BoxRecord;
+class BoxValue;
+struct BoxMapEntry;
+
+using BoxList = std::vector<BoxValue>;
+using BoxMap = std::vector<BoxMapEntry>;
+
+// Milliseconds since the epoch, read as local time.
+struct BoxDateTime {
+    double msecs = 0;
+    QDateTime toDateTime() const;
+    friend bool operator==(const BoxDateTime &, const BoxDateTime &) = default;
+};
+
+// Milliseconds since the epoch with a zone flag: UTC or local.
+struct BoxZonedDateTime {
+    double msecs = 0;
+    bool utc = false;
+    QDateTime toDateTime() const;
+    friend bool operator==(const BoxZonedDateTime &, const BoxZonedDateTime &) = default;
+};
+
+// An integer of any size, as its decimal text.
+struct BoxBigInt {
+    QString digits;
+    friend bool operator==(const BoxBigInt &, const BoxBigInt &) = default;
+};
+
+// Keys of records that live in another box.
+struct BoxRecordList {
+    QString boxName;
+    QList<BoxKey> keys;
+    friend bool operator==(const BoxRecordList &, const BoxRecordList &) = default;
+};
+
+// One typed value of a box file. Integers are kept exactly in memory; the
+// file holds them as doubles. Records compare by identity.
+class BoxValue {
+public:
+    enum class Kind {
+        None, Int, Double, Bool, Text, Bytes, IntList, DoubleList, BoolList, TextList,
+        List, Map, RecordList, DateTime, BigInt, ZonedDateTime, Record
+    };
+
+    BoxValue() = default;
+    BoxValue(std::nullptr_t) {}  // NOLINT
+    BoxValue(qint64 v) : m_v(v) {}  // NOLINT: values convert from what they hold
+    BoxValue(int v) : m_v(qint64(v)) {}  // NOLINT
+    BoxValue(double v) : m_v(v) {}  // NOLINT
+    BoxValue(bool v) : m_v(v) {}  // NOLINT
+    BoxValue(QString v) : m_v(std::move(v)) {}  // NOLINT
+    BoxValue(QByteArray v) : m_v(std::move(v)) {}  // NOLINT
+    BoxValue(QList<qint64> v) : m_v(std::move(v)) {}  // NOLINT
+    BoxValue(QList<double> v) : m_v(std::move(v)) {}  // NOLINT
+    BoxValue(QList<bool> v) : m_v(std::move(v)) {}  // NOLINT
+    BoxValue(QStringList v) : m_v(std::move(v)) {}  // NOLINT
+    BoxValue(BoxList v);  // NOLINT
+    BoxValue(BoxMap v);  // NOLINT
+    BoxValue(BoxRecordList v) : m_v(std::move(v)) {}  // NOLINT
+    BoxValue(BoxDateTime v) : m_v(v) {}  // NOLINT
+    BoxValue(BoxBigInt v) : m_v(std::move(v)) {}  // NOLINT
+    BoxValue(BoxZonedDateTime v) : m_v(v) {}  // NOLINT
+    // A null record is the value none.
+    BoxValue(std::shared_ptr<BoxRecord> v)  // NOLINT
+    {
+        if (v)
+            m_v = std::move(v);
+    }
+    template <class T>
+    BoxValue(std::shared_ptr<T> v) requires std::is_base_of_v<BoxRecord, T>  // NOLINT
+        : BoxValue(std::shared_ptr<BoxRecord>(std::move(v))) {}
+    BoxValue(const char *) = delete;  // say QStringLiteral
+
+    Kind kind() const { return Kind(m_v.index()); }
+    bool isNone() const { return kind() == Kind::None; }
+    template <class T> bool holds() const { return std::holds_alternative<T>(m_v); }
+    template <class T> const T &as() const { return std::get<T>(m_v); }
+    template <class T> T &as() { return std::get<T>(m_v); }
+    template <class T> const T *getIf() const { return std::get_if<T>(&m_v); }
+    template <class T> T *getIf() { return std::get_if<T>(&m_v); }
+
+    // The record this value holds, or null.
+    const std::shared_ptr<BoxRecord> &record() const;
+    template <class T> std::shared_ptr<T> recordAs() const { return std::dynamic_pointer_cast<T>(record()); }
+
+    friend bool operator==(const BoxValue &a, const BoxValue &b);
+
+private:
+    std::variant<std::monostate, qint64, double, bool, QString, QByteArray, QList<qint64>,
+                 QList<double>, QList<bool>, QStringList, BoxList, BoxMap, BoxRecordList,
+                 BoxDateTime, BoxBigInt, BoxZonedDateTime, std::shared_ptr<BoxRecord>>
+        m_v;
+};
+
+// One entry of a map value: any typed value as key, any as value.
+struct BoxMapEntry {
+    BoxValue key;
+    BoxValue value;
+    friend bool operator==(const BoxMapEntry &, const BoxMapEntry &) = default;
+};
+
+inline BoxValue::BoxValue(BoxList v) : m_v(std::move(v)) {}
+inline BoxValue::BoxValue(BoxMap v) : m_v(std::move(v)) {}
+
+}  // namespace lumeno
