@@ -4,6 +4,7 @@
 #include "dialogs/alert_helpers.h"
 #include "gen_l10n/app_localizations.h"
 #include "login/login_fakes.h"
+#include "login/login_screen_driver.h"
 #include "support/memory_credential_store.h"
 #include "support/stand_in.h"
 #include "ui/home/home_screen.h"
@@ -41,54 +42,17 @@ std::optional<QString> stored(const char *rest)
 
 }  // namespace
 
-class TestLoginStandIn : public QObject {
+class TestLoginStandIn : public QObject, protected LoginScreenDriver {
     Q_OBJECT
 private:
     StandIn m_standIn;
     QTemporaryDir m_dir;
     MemoryCredentialStore *m_credentials = nullptr;
-    std::unique_ptr<PageStack> m_stack;
-    QPointer<Login> m_login;
 
-    void open(std::optional<QString> rp = std::nullopt)
-    {
-        m_stack = std::make_unique<PageStack>();
-        m_stack->resize(1280, 800);
-        m_login = new Login(false, std::move(rp));
-        m_stack->show(m_login);
-        static_cast<QWidget *>(m_stack.get())->show();
-        QApplication::setActiveWindow(m_stack.get());
-        QVERIFY(QTest::qWaitForWindowActive(m_stack.get()));
-    }
-    QString partName() const { return m_login && m_login->part() ? m_login->part()->objectName() : QString(); }
-    void type(const char *name, const QString &text)
-    {
-        QLineEdit *f = m_login->part()->findChild<QLineEdit *>(QLatin1String(name));
-        f->setFocus();
-        f->clear();
-        QTest::keyClicks(f, text);
-    }
-    void pressMain() { QTest::mouseClick(m_login->part()->mainButton(), Qt::LeftButton); }
-    void pressLink(const char *name)
-    {
-        QTest::mouseClick(m_login->part()->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
-    }
-    QString closeAlert(const QString &action = QStringLiteral("OK"), int timeoutMs = 10000)
-    {
-        AlertDialog *alert = waitForAlert(timeoutMs);
-        if (!alert)
-            return QStringLiteral("<no alert>");
-        const QString text = alert->text();
-        if (!pressAction(alert, action))
-            return QStringLiteral("<no action %1>").arg(action);
-        QTest::qWaitFor([] { return !AlertDialog::current(); });
-        QTest::qWait(10);
-        return text;
-    }
     void signInOnScreen(const QString &mail, const QString &pass)
     {
-        type("mailField", mail);
-        type("passField", pass);
+        retype("mailField", mail);
+        retype("passField", pass);
         pressMain();
     }
     nlohmann::json operatorByMail(const QString &mail) const
@@ -198,7 +162,7 @@ private Q_SLOTS:
         type("mailField", QStringLiteral("nobody@example.test"));
         pressMain();
         QCOMPARE(closeAlert(), QStringLiteral("This mail doesn`t exist"));
-        type("mailField", QStringLiteral("john@example.test"));
+        retype("mailField", QStringLiteral("john@example.test"));
         pressMain();
         QCOMPARE(closeAlert(), QStringLiteral("The e-mail was sent to john@example.test"));
         QTRY_COMPARE(partName(), QStringLiteral("SignInPart"));
