@@ -211,6 +211,17 @@ private Q_SLOTS:
         QVERIFY(operatorByMail(mail.toLower()).is_object());
         bloc.add(LoginSignInRequest{mail, pass});
         QTRY_VERIFY_WITH_TIMEOUT(std::holds_alternative<LoginOpenApp>(bloc.state()), 10000);
+        const nlohmann::json received = m_standIn.received();
+        const auto signIn = std::find_if(received.begin(), received.end(),
+                                         [](const nlohmann::json &r) { return r.value("path", "") == "sign/in.php"; });
+        QVERIFY(signIn != received.end());
+        const std::string operation = (*signIn)["operation"];
+        // Percent-encoded: the query's own separators are the only plain ones.
+        QVERIFY2(operation.find("mail=a%26b%3Dc%2Bd%23e%40example.test") != std::string::npos ||
+                     operation.find("mail=a%26b%3Dc%2Bd%23e@example.test") != std::string::npos,
+                 operation.c_str());
+        QCOMPARE(QString::fromStdString((*signIn)["query"]["mail"]), mail.toLower());
+        QCOMPARE(QString::fromStdString((*signIn)["query"]["password"]), pass);
         QTRY_VERIFY(!m_credentials->values[QStringLiteral("opAU")].isEmpty());
         // A password with a symbol, as set elsewhere, also travels intact.
         bloc.add(LoginSignInRequest{QStringLiteral("sara@example.test"), QStringLiteral("sara-pass-1")});
