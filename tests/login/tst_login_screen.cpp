@@ -1,6 +1,7 @@
 #include "dialogs/alert_helpers.h"
 #include "gen_l10n/app_localizations.h"
 #include "login/login_fakes.h"
+#include "login/login_screen_driver.h"
 #include "ui/home/home_screen.h"
 #include "ui/login/login.h"
 #include "ui/login/login_bloc.h"
@@ -18,40 +19,11 @@
 using namespace lumeno;
 using namespace lumeno::test;
 
-class TestLoginScreen : public QObject {
+class TestLoginScreen : public QObject, protected LoginScreenDriver {
     Q_OBJECT
 private:
     std::shared_ptr<FakeLoginOperations> m_ops;
-    std::unique_ptr<PageStack> m_stack;
-    QPointer<Login> m_login;
 
-    void open(std::optional<QString> rp = std::nullopt, bool dark = false)
-    {
-        m_stack = std::make_unique<PageStack>();
-        m_stack->resize(1280, 800);
-        m_login = new Login(dark, std::move(rp));
-        m_stack->show(m_login);
-        static_cast<QWidget *>(m_stack.get())->show();
-        QApplication::setActiveWindow(m_stack.get());
-        QVERIFY(QTest::qWaitForWindowActive(m_stack.get()));
-    }
-
-    QString partName() const { return m_login && m_login->part() ? m_login->part()->objectName() : QString(); }
-    QLineEdit *field(const char *name) const
-    {
-        return m_login->part()->findChild<QLineEdit *>(QLatin1String(name));
-    }
-    void type(const char *name, const QString &text)
-    {
-        QLineEdit *f = field(name);
-        f->setFocus();
-        QTest::keyClicks(f, text);
-    }
-    void pressMain() { QTest::mouseClick(m_login->part()->mainButton(), Qt::LeftButton); }
-    void pressLink(const char *name)
-    {
-        QTest::mouseClick(m_login->part()->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
-    }
     QList<QStringList> serverCalls() const
     {
         QList<QStringList> out;
@@ -61,22 +33,6 @@ private:
         }
         return out;
     }
-    // The alert that must come, closed with the given action; its text for checking.
-    QString closeAlert(const QString &action, QString *title = nullptr)
-    {
-        AlertDialog *alert = waitForAlert();
-        if (!alert)
-            return QStringLiteral("<no alert>");
-        const QString text = alert->text();
-        if (title)
-            *title = alert->title();
-        if (!pressAction(alert, action))
-            return QStringLiteral("<no action %1>").arg(action);
-        QTest::qWaitFor([&] { return !AlertDialog::current(); });
-        QTest::qWait(10);
-        return text;
-    }
-
 private Q_SLOTS:
     void init()
     {

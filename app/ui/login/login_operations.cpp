@@ -1,7 +1,7 @@
 #include "data/repository/operator_repository.h"
 #include "ui/login/login_bloc.h"
 
-#include <stdexcept>
+#include <QCoro/QCoroTask>
 
 namespace lumeno {
 
@@ -10,32 +10,24 @@ namespace {
 class RepositoryLoginOperations final : public LoginOperations {
 public:
     QCoro::Task<std::optional<QString>> getLogin() override { return repo().getLogin(); }
-    QCoro::Task<bool> saveLogin(QString token) override { return repo().saveLogin(token); }
-    // The server operations of sign-in are not reachable from this build yet.
-    QCoro::Task<std::optional<Operator>> login(QString, QString) override
+    QCoro::Task<std::optional<Operator>> login(QString mail, QString password) override
     {
-        throw unavailable();
-        co_return std::nullopt;
+        return repo().login(std::move(mail), std::move(password));
     }
-    QCoro::Task<std::optional<int>> signup(QString, QString, QString) override
+    // The repository takes the token by reference: keep it alive while it writes.
+    QCoro::Task<bool> saveLogin(QString token) override { co_return co_await repo().saveLogin(token); }
+    QCoro::Task<std::optional<int>> signup(QString name, QString mail, QString password) override
     {
-        throw unavailable();
-        co_return std::nullopt;
+        return repo().signup(std::move(name), std::move(mail), std::move(password));
     }
-    QCoro::Task<bool> sendForgetPassMail(QString) override
+    QCoro::Task<bool> sendForgetPassMail(QString mail) override { return repo().sendForgetPassMail(std::move(mail)); }
+    QCoro::Task<bool> setPasswordByCode(QString rp, QString pass) override
     {
-        throw unavailable();
-        co_return false;
-    }
-    QCoro::Task<bool> setPasswordByCode(QString, QString) override
-    {
-        throw unavailable();
-        co_return false;
+        return repo().setPasswordByCode(std::move(rp), std::move(pass));
     }
 
 private:
     static OperatorRepository &repo() { return OperatorRepository::instance(); }
-    static std::runtime_error unavailable() { return std::runtime_error("the sign-in operations are not available"); }
 };
 
 }  // namespace
