@@ -122,7 +122,7 @@ function createStandIn({ settings, data, storageDir, testControl = false }) {
       } catch (e) {
         return send(res, 400, { error: e.message });
       }
-      ctx.received.push({ kind: 'upload', path: rel, fields: form.fields,
+      ctx.received.push({ kind: 'upload', path: rel, fields: form.fields, order: form.order,
                           files: Object.fromEntries(Object.entries(form.files).map(([k, f]) =>
                             [k, { filename: f.filename, type: f.type, size: f.content.length }])) });
       return answer(res, rel, () => routes.upload.get(rel)(form, ctx, req));

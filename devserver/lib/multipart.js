@@ -7,6 +7,7 @@ function parseMultipart(body, contentType) {
   const boundary = Buffer.from(`--${m[1] || m[2]}`);
   const fields = {};
   const files = {};
+  const order = [];  // part names as they came
   let pos = body.indexOf(boundary);
   while (pos >= 0) {
     pos += boundary.length;
@@ -22,11 +23,12 @@ function parseMultipart(body, contentType) {
     const filename = /filename="([^"]*)"/i.exec(headers);
     const type = /content-type:\s*([^\r\n]+)/i.exec(headers);
     if (!name) throw new Error('part without a name');
+    order.push(name[1]);
     if (filename) files[name[1]] = { filename: filename[1], type: type ? type[1].trim() : '', content };
     else fields[name[1]] = content.toString('utf8');
     pos = next;
   }
-  return { fields, files };
+  return { fields, files, order };
 }
 
 module.exports = { parseMultipart };

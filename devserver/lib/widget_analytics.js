@@ -36,21 +36,26 @@ function allMessages(state) {
 
 const NOT_CONVERSATION = new Set(['DELETE', 'EDIT']);
 
-function widgetAnalytics(state, wi, st, et) {
-  const operators = new Set(memberships(state).filter((d) => d.au === wi).map((d) => d['op-au']));
-  const visitors = listOf(state.visitors).filter((v) => v && v['widget-au'] === wi);
+// A widget's conversation messages within the range, and the same by channel.
+function messagesInRange(state, wi, st, et) {
   const inRange = allMessages(state).filter((m) => {
     if (typeof m.channel !== 'string' || !m.channel.split('-').includes(wi)) return false;
     if (NOT_CONVERSATION.has(m.type)) return false;
     const t = secondsOf(m.time);
     return t >= st && t <= et;
   });
-
   const byChannel = new Map();
   for (const m of inRange) {
     if (!byChannel.has(m.channel)) byChannel.set(m.channel, []);
     byChannel.get(m.channel).push(m);
   }
+  return { inRange, byChannel };
+}
+
+function widgetAnalytics(state, wi, st, et) {
+  const operators = new Set(memberships(state).filter((d) => d.au === wi).map((d) => d['op-au']));
+  const visitors = listOf(state.visitors).filter((v) => v && v['widget-au'] === wi);
+  const { inRange, byChannel } = messagesInRange(state, wi, st, et);
   // Response time: from a conversation's first visitor message to the first answer after it.
   const responses = [];
   for (const list of byChannel.values()) {
@@ -81,4 +86,4 @@ function widgetAnalytics(state, wi, st, et) {
   };
 }
 
-module.exports = { widgetAnalytics };
+module.exports = { widgetAnalytics, messagesInRange, timeText, secondsOf, allMessages };

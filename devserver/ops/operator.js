@@ -6,7 +6,10 @@
 // always empty; the passwords live apart in state.passwords (au -> password),
 // in memory only, so no reply can carry one.
 const crypto = require('crypto');
-const { code: randomCode } = require('../lib/widget_state');
+const ws = require('../lib/widget_state');
+const { allMessages } = require('../lib/widget_analytics');
+
+const randomCode = ws.code;
 
 // Whether every named value is a non-empty text.
 function has(values, ...keys) {
@@ -69,13 +72,86 @@ function createOperator(ctx, { name, mail, password }) {
   return op;
 }
 
+// The head of a conversation of two operators: the channel holds their pair
+// id, the two aus joined by the pair mark.
+const PAIR_MARK = 'aannnnnnddd';
+
+function operatorChatHead(ctx, channel) {
+  const pair = channel.split('-').find((part) => part.includes(PAIR_MARK));
+  if (!pair || channel !== [pair, 'operatorsChat'].sort().join('-')) return null;
+  const aus = pair.split(PAIR_MARK);
+  if (aus.length !== 2 || aus[0] === aus[1] || !aus.every((au) => findOperator(ctx, au))) return null;
+  const messages = allMessages(ctx.state).filter((m) => m.channel === channel && typeof m.time === 'string')
+    .sort((a, b) => (a.time < b.time ? -1 : a.time > b.time ? 1 : 0));
+  const last = messages[messages.length - 1];
+  return {
+    id: 'operator', au: pair, 'widget-au': 'operatorsChat', name: null, phone: null, mail: null,
+    descr: 'Nan', tags: '[]', ip: 'NaN', os: 'NaN', browser: 'NaN', 'active-op': 'NaN',
+    'last-message-ts': last ? last.time : null,
+    'last-message': last ? `${last.from}&^:-spli-ter&^:-${last.data}` : null,
+    'last-action': last ? last.time : 'NaN',
+  };
+}
+
+function registerOperator(routes) {
+  routes.get.set('op/get-op.php', ws.needs(['browser', 'au'], (r, ctx) => {
+    const op = findOperator(ctx, r.au);
+    return op ? ctx.ok(publicOperator(op)) : ctx.refused();
+  }));
+
+  routes.get.set('op/get-di.php', ws.needs(['browser', 'au'], (r, ctx) => {
+    if (!findOperator(ctx, r.au)) return ctx.refused();
+    const mine = ws.memberships(ctx.state).filter((d) => d['op-au'] === r.au);
+    return ctx.ok(mine.map((d) => ws.membershipReply(ctx.state, d)));
+  }));
+
+  routes.post.set('op/change-op.php', ws.needs(['browser', 'au', 'name', 'post'], (r, ctx) => {
+    const op = findOperator(ctx, r.au);
+    if (!op) return ctx.refused();
+    op.name = r.name;
+    op.post = r.post;
+    return ctx.ok(publicOperator(op));
+  }));
+
+  routes.get.set('chat/op-chat-click.php', ws.needs(['browser', 'channel', 'wiAu'], (r, ctx) => {
+    const head = r.wiAu === 'operatorsChat' ? operatorChatHead(ctx, r.channel) : null;
+    return head ? ctx.ok(head) : ctx.refused();
+  }));
+}
+
+// Operators of a widget. Members are added as "operator"; the creator stays.
+function registerMembers(routes) {
+  routes.post.set('op/check-di.php', ws.onWidget(['browser', 'widget', 'mail'], 'widget', (r, ctx) =>
+    ctx.ok(!!findOperatorByMail(ctx, r.mail))));
+
+  // An existing account is added without a password; a new one needs one.
+  routes.post.set('op/create.php', ws.onWidget(['browser', 'widget', 'mail', 'pass'], 'widget', (r, ctx) => {
+    if (!r.mail.includes('@')) return ctx.refused();
+    let op = findOperatorByMail(ctx, r.mail);
+    const list = ws.memberships(ctx.state);
+    if (op && list.some((d) => d.au === r.widget && d['op-au'] === op.au)) return ctx.refused('Exists');
+    if (!op && !r.pass) return ctx.refused();
+    if (!op) op = createOperator(ctx, { name: null, mail: r.mail, password: r.pass });
+    list.push({ id: ws.nextId(list), au: r.widget, grade: 'operator', 'op-au': op.au });
+    return ctx.ok(true);
+  }));
+
+  routes.post.set('op/delete-di.php', ws.onWidget(['browser', 'widget', 'op'], 'widget', (r, ctx) => {
+    const list = ws.memberships(ctx.state);
+    const i = list.findIndex((d) => d.au === r.widget && d['op-au'] === r.op);
+    if (i < 0 || list[i].grade === 'creator') return ctx.refused();
+    list.splice(i, 1);
+    return ctx.ok(true);
+  }));
+}
+
 // Reset codes waiting for their one use: code -> operator au.
 function resetCodes(ctx) {
   if (!ctx.state.resetCodes || typeof ctx.state.resetCodes !== 'object') ctx.state.resetCodes = {};
   return ctx.state.resetCodes;
 }
 
-function register(routes) {
+function registerSignIn(routes) {
   // An unknown mail and a wrong password get the same answer.
   routes.get.set('sign/in.php', (q, ctx) => {
     if (!has(q, 'browser', 'mail', 'password')) return ctx.refused();
@@ -111,6 +187,12 @@ function register(routes) {
     passwords(ctx)[au] = q.pass;
     return ctx.ok(true);
   });
+}
+
+function register(routes) {
+  registerSignIn(routes);
+  registerOperator(routes);
+  registerMembers(routes);
 }
 
 module.exports = { register, has, operators, findOperator, findOperatorByMail, publicOperator,

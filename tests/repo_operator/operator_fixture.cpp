@@ -11,6 +11,11 @@
 
 namespace lumeno::test {
 
+OperatorRepository &repo()
+{
+    return OperatorRepository::instance();
+}
+
 QCoro::Task<std::optional<QString>> MemoryCredentialStore::read(const QString &name)
 {
     const auto it = values.find(name);
@@ -79,6 +84,33 @@ QString outcomeOf(const AccountCall &call)
     } catch (const json::ParseError &e) {
         return failed("parse", e.what());
     }
+}
+
+void addAnswerRows(const AccountCalls &calls)
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("outcome");
+    for (const auto &[name, call] : calls) {
+        for (const char *outcome : {"ok", "refuse", "malformed", "drop"})
+            QTest::addRow("%s %s", qPrintable(name), outcome) << name << QString::fromLatin1(outcome);
+    }
+}
+
+void checkAnswer(AccountFixture &fixture, const AccountCalls &calls)
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, outcome);
+    const AccountCall &call = calls.at(operation);
+    if (outcome != QLatin1String("ok"))
+        fixture.standIn().fault(call.faultPath, outcome);
+    const std::map<QString, QString> expected{{QStringLiteral("ok"), call.okAnswer},
+                                              {QStringLiteral("refuse"), call.refusedAnswer},
+                                              {QStringLiteral("malformed"), QStringLiteral("error: malformed")},
+                                              {QStringLiteral("drop"), QStringLiteral("error: dropped")}};
+    const LogCapture log;
+    QCOMPARE(outcomeOf(call), expected.at(outcome));
+    QCOMPARE(fixture.lastRequest(), fixture.withBrowser(call.request));
+    QVERIFY(!log.mentionsAny(call.secrets));
 }
 
 bool AccountFixture::start()

@@ -15,9 +15,25 @@
 #include <functional>
 #include <map>
 
+namespace lumeno {
+class OperatorRepository;
+}
+
 namespace lumeno::test {
 
+OperatorRepository &repo();
+
 using json::Json;
+
+// The sample cast.
+inline const QString kSara = QStringLiteral("opsara0001");
+inline const QString kJohn = QStringLiteral("opjohn0002");
+inline const QString kShop = QStringLiteral("wishop0001");
+inline const QString kBlog = QStringLiteral("wiblog0002");
+inline const QString kSaraMail = QStringLiteral("sara@example.test");
+inline const QString kSaraPass = QStringLiteral("sara-pass-1");
+inline const QString kJohnMail = QStringLiteral("john@example.test");
+inline const QString kJohnPass = QStringLiteral("john-pass-2");
 
 // The login token kept in memory, away from the user's credential store.
 class MemoryCredentialStore final : public CredentialStore {
@@ -40,6 +56,8 @@ struct AccountCall {
     QString refusedAnswer;  // compact JSON of the failure answer
     QStringList secrets;    // texts that must reach no log and no error text
 };
+
+using AccountCalls = std::map<QString, AccountCall>;
 
 // The answer of an operation as a compact JSON text, or "error: <kind>"
 // when it failed; secrets found in an error text fail the test.
@@ -67,6 +85,13 @@ private:
     StandIn m_standIn;
     MemoryCredentialStore *m_credentials = nullptr;
 };
+
+// Rows "<operation> <outcome>" for every call and each way the server can
+// answer: "ok", "refuse", "malformed", "drop".
+void addAnswerRows(const AccountCalls &calls);
+// The row's call against its answer: what the server received, what the
+// repository made of it, and no secret in a log line or an error text.
+void checkAnswer(AccountFixture &fixture, const AccountCalls &calls);
 
 // Collects every log line while it lives.
 class LogCapture {

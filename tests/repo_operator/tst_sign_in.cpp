@@ -9,25 +9,16 @@ using namespace lumeno::test;
 
 namespace {
 
-const QString kSaraMail = QStringLiteral("sara@example.test");
-const QString kSaraPass = QStringLiteral("sara-pass-1");
-const QString kJohnMail = QStringLiteral("john@example.test");
-const QString kJohnPass = QStringLiteral("john-pass-2");
 const QString kWaitingCode = QStringLiteral("rpjohn0002waiting");
-
-OperatorRepository &repo()
-{
-    return OperatorRepository::instance();
-}
 
 std::optional<QString> stored(const char *rest)
 {
     return preferences().getString(modeKey(QString::fromLatin1(rest)));
 }
 
-const std::map<QString, AccountCall> &calls()
+const AccountCalls &calls()
 {
-    static const std::map<QString, AccountCall> all{
+    static const AccountCalls all{
         {QStringLiteral("login"),
          {QStringLiteral("sign/in.php"),
           {"EG sign/in.php", "browser={browser}", "mail=" + kSaraMail, "password=" + kSaraPass},
@@ -72,34 +63,9 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(m_fixture.start()); }
     void init() { m_fixture.reset(); }
 
-    // Every operation against each way the server can answer: what it
-    // received, what the repository made of it, and no secret in a log
-    // line or an error text.
-    void answers_data()
-    {
-        QTest::addColumn<QString>("operation");
-        QTest::addColumn<QString>("outcome");
-        for (const auto &[name, call] : calls()) {
-            for (const char *outcome : {"ok", "refuse", "malformed", "drop"})
-                QTest::addRow("%s %s", qPrintable(name), outcome) << name << QString::fromLatin1(outcome);
-        }
-    }
-    void answers()
-    {
-        QFETCH(QString, operation);
-        QFETCH(QString, outcome);
-        const AccountCall &call = calls().at(operation);
-        if (outcome != QLatin1String("ok"))
-            m_fixture.standIn().fault(call.faultPath, outcome);
-        const std::map<QString, QString> expected{{QStringLiteral("ok"), call.okAnswer},
-                                                  {QStringLiteral("refuse"), call.refusedAnswer},
-                                                  {QStringLiteral("malformed"), QStringLiteral("error: malformed")},
-                                                  {QStringLiteral("drop"), QStringLiteral("error: dropped")}};
-        const LogCapture log;
-        QCOMPARE(outcomeOf(call), expected.at(outcome));
-        QCOMPARE(m_fixture.lastRequest(), m_fixture.withBrowser(call.request));
-        QVERIFY(!log.mentionsAny(call.secrets));
-    }
+    // Every operation against each way the server can answer.
+    void answers_data() { addAnswerRows(calls()); }
+    void answers() { checkAnswer(m_fixture, calls()); }
 
     // The stand-in checks the password; the repository stores the flag and
     // the au only for an accepted sign-in.
@@ -136,14 +102,13 @@ private Q_SLOTS:
         QCOMPARE(waitForResult(repo().getLogin()), std::nullopt);
     }
 
-    void repliesNeverCarryAPassword()
+    // Operator records are sent as they are kept: passwords are kept apart.
+    void passwordsAreKeptApartFromTheRecords()
     {
-        QVERIFY(login(kSaraMail, kSaraPass));
-        const Json reply = m_fixture.received();
-        const QString state = QString::fromStdString(m_fixture.standIn().state()["operators"].dump());
-        QVERIFY(!state.contains(kSaraPass));
-        QVERIFY(!state.contains(kJohnPass));
-        QCOMPARE(reply.size(), std::size_t(1));
+        const nlohmann::json state = m_fixture.standIn().state();
+        for (const auto &op : state["operators"])
+            QCOMPARE(op["pass"].get<std::string>(), std::string());
+        QCOMPARE(state["passwords"]["opsara0001"].get<std::string>(), kSaraPass.toStdString());
     }
 
     // Texts with the query's own marks travel as they are.

@@ -29,6 +29,26 @@ public:
     QCoro::Task<bool> sendForgetPassMail(QString mail);
     QCoro::Task<bool> setPasswordByCode(QString rp, QString pass);
 
+    // Stores the fetched operator's first-step flag, whoever he is.
+    QCoro::Task<std::optional<Operator>> getOp(QString au);
+    QCoro::Task<QList<Di>> getDi(QString au);
+    QCoro::Task<std::optional<Operator>> changeOp(QString au, QString name, QString post);
+    QCoro::Task<VisitorPtr> opClicked(QString channel);
+    QCoro::Task<bool> createOp(QString widget, QString mail, QString pass);
+    QCoro::Task<std::optional<bool>> checkDi(QString widget, QString mail);
+    QCoro::Task<bool> deleteDi(QString op, QString widget);
+
+    QCoro::Task<std::optional<Invoice>> getRemaning(QString au);
+    QCoro::Task<std::optional<Invoice>> getAIRemaning(QString au);
+    QCoro::Task<QList<Invoice>> getInvoices(QString au);
+    QCoro::Task<bool> makeFree(QString au);
+    QCoro::Task<bool> addInvoice(Invoice invoice);
+    QCoro::Task<qint64> getDollarPrice();
+
+    QCoro::Task<std::optional<OpAnalyticsModel>> getAnalytics(QString au, QString wi, qint64 st, qint64 et);
+    QCoro::Task<bool> setProfilePhoto(std::optional<QByteArray> file, QString newp, QString lastp, QString au);
+    QCoro::Task<std::optional<QString>> uploadLandingPhoto(QByteArray file, QString newp, QString wiau);
+
     QString broswerId() { return m_sp.broswerId(); }
     QCoro::Task<bool> saveLogin(const QString &token) { return m_sp.saveLogin(token); }
     QCoro::Task<std::optional<QString>> getLogin() { return m_sp.getLogin(); }
