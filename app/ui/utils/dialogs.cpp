@@ -90,17 +90,17 @@ AlertDialog::AlertDialog(QWidget *context, const QString &title, const QString &
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (int i = 0; i < actions.size(); ++i) {
-        const AlertAction &spec = actions[i];
+        const AlertAction &action = actions[i];
         if (i > 0)
             row->addWidget(separatorLine(this, m_separator, true));
-        auto *button = new QPushButton(spec.label, this);
+        auto *button = new QPushButton(action.label, this);
         button->setObjectName(QStringLiteral("alertAction%1").arg(i));
-        button->setFont(theme::font(theme::kNavActionSize, spec.isDefault ? QFont::Bold : QFont::Normal));
+        button->setFont(theme::font(theme::kNavActionSize, action.isDefault ? QFont::Bold : QFont::Normal));
         button->setMinimumHeight(theme::kAlertActionHeight);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(actionStyle(spec.destructive ? QColor::fromRgba(theme::kDestructive) : colours.primary));
+        button->setStyleSheet(actionStyle(action.destructive ? QColor::fromRgba(theme::kDestructive) : colours.primary));
         button->setAutoDefault(false);
-        if (spec.isDefault)
+        if (action.isDefault)
             button->setDefault(true);
         connect(button, &QPushButton::clicked, this, [this, i] { press(i); });
         row->addWidget(button, 1);
