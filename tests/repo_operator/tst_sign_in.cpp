@@ -23,7 +23,7 @@ const AccountCalls &calls()
          {QStringLiteral("sign/in.php"),
           {"EG sign/in.php", "browser={browser}", "mail=" + kSaraMail, "password=" + kSaraPass},
           [] { return answerOf(repo().login(kSaraMail, kSaraPass), describeOperator); },
-          R"({"au":"opsara0001","mail":"sara@example.test","firstStep":"0"})", "null", {kSaraPass}}},
+          R"({"au":"opsara0001","mail":"sara@example.test","firstStep":"0"})", "null", {kSaraPass, kSara}}},
         {QStringLiteral("signup"),
          {QStringLiteral("sign/up.php"),
           {"EP sign/up.php", "browser={browser}", "name=نگار احمدی", "mail=negar@example.test",

@@ -118,8 +118,9 @@ QCoro::Task<std::optional<Operator>> OperatorRemoteDataSource::login(QString bro
 QCoro::Task<std::optional<int>> OperatorRemoteDataSource::signup(QString browser, QString name, QString mail,
                                                                  QString password)
 {
-    return oneOnOk(remote::post(m_client, QStringLiteral("sign/up.php"),
-                                payload({{"browser", browser}, {"name", name}, {"mail", mail}, {"password", password}})));
+    return oneOnOk(
+        remote::post(m_client, QStringLiteral("sign/up.php"),
+                     payload({{"browser", browser}, {"name", name}, {"mail", mail}, {"password", password}})));
 }
 
 QCoro::Task<bool> OperatorRemoteDataSource::sendForgetPassMail(QString mail)
@@ -166,8 +167,9 @@ QCoro::Task<VisitorPtr> headOf(QCoro::Task<Json> request)
 
 QCoro::Task<VisitorPtr> OperatorRemoteDataSource::opClicked(QString browser, QString channel)
 {
-    return headOf(remote::get(m_client, QStringLiteral("chat/op-chat-click.php"),
-                              query({{"browser", browser}, {"channel", channel}, {"wiAu", QStringLiteral("operatorsChat")}})));
+    return headOf(remote::get(
+        m_client, QStringLiteral("chat/op-chat-click.php"),
+        query({{"browser", browser}, {"channel", channel}, {"wiAu", QStringLiteral("operatorsChat")}})));
 }
 
 QCoro::Task<bool> OperatorRemoteDataSource::createOp(QString browser, QString widget, QString mail, QString pass)
@@ -256,9 +258,10 @@ QCoro::Task<bool> OperatorRemoteDataSource::setProfilePhoto(QString browser, std
 QCoro::Task<std::optional<QString>> OperatorRemoteDataSource::uploadLandingPhoto(QString browser, QByteArray file,
                                                                                  QString /*newp*/, QString wiau)
 {
-    return recordOf<QString>(remote::upload(m_client, QStringLiteral("php/wi/upload-landing-photo.php"),
-                                            form({{"browser", browser}, {"newp", QStringLiteral("zx")}, {"wiau", wiau}}, file)),
-                             readText);
+    return recordOf<QString>(
+        remote::upload(m_client, QStringLiteral("php/wi/upload-landing-photo.php"),
+                       form({{"browser", browser}, {"newp", QStringLiteral("zx")}, {"wiau", wiau}}, file)),
+        readText);
 }
 
 }  // namespace lumeno
