@@ -264,6 +264,8 @@ private Q_SLOTS:
         auto result = startTask(clockRangePicker(m_window.get(), AppLocalizations::of(), QTime(8, 0), QTime(16, 0)));
         ClockRangePopup *popup = openPicker();
         QVERIFY(popup);
+        // Under load the popup may not be up yet when the key arrives.
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
         if (byEscape)
             QTest::keyClick(popup, Qt::Key_Escape);
         else
