@@ -1,0 +1,20 @@
+#include "ui/home/unread.h"
+
+#include "data/repository/visitor_repository.h"
+#include "ui/utils/dates.h"
+
+namespace lumeno {
+
+bool checkLastVisit(VisitorRepository &visitors, const Visitor &visitor, const QString &operatorAu)
+{
+    bool ok = false;
+    const qint64 looked = visitors.getLastVisitorChecked(visitor.au, operatorAu).toLongLong(&ok);
+    if (!ok || !visitor.lastMessageTs)
+        return true;
+    const auto last = parseServerTime(*visitor.lastMessageTs);
+    if (!last || !last->isValid())
+        return true;
+    return looked < last->toMSecsSinceEpoch();
+}
+
+}  // namespace lumeno
