@@ -141,15 +141,26 @@ const CAST = [
 function schedule(ctx, routes, { everyMs = 4000 } = {}) {
   let cast = 0;
   let current = null;   // {v, who, step}
+  const returning = [];  // the au of each of the cast once he came
   const tick = () => {
     try {
       if (!current) {
-        const who = CAST[cast++ % CAST.length];
+        const index = cast++ % CAST.length;
+        const who = CAST[index];
         if (!ws.findWidget(ctx.state, who.widget)) return;
         const [page, title] = who.pages[0];
-        const opened = openConversation(ctx, routes, { widget: who.widget, name: who.name, page, title,
-          text: who.lines[0] });
-        current = { v: findVisitor(ctx.state, opened.au), who, step: 1 };
+        // Each of the cast opens his conversation once and comes back to it after.
+        let v = returning[index] && findVisitor(ctx.state, returning[index]);
+        if (v) {
+          presence(ctx, v, { page, title, typing: false, typingVal: '' });
+          send(ctx, routes, v, { data: who.lines[0] });
+        } else {
+          v = findVisitor(ctx.state, openConversation(ctx, routes, { widget: who.widget, name: who.name, page, title,
+            text: who.lines[0] }).au);
+          returning[index] = v.au;
+        }
+        ctx.changed();
+        current = { v, who, step: 1 };
         return;
       }
       const { v, who } = current;
