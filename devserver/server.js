@@ -29,7 +29,14 @@ const data = readSampleData(option('data', path.join(__dirname, 'sample-data')))
 const storageDir = option('storage', fs.mkdtempSync(path.join(os.tmpdir(), 'lumeno-stand-in-')));
 const testControl = process.argv.includes('--test-control');
 const stateFile = option('state', null);
-const { server, ctx, routes } = createStandIn({ settings, data, storageDir, testControl, stateFile });
+let standIn;
+try {
+  standIn = createStandIn({ settings, data, storageDir, testControl, stateFile });
+} catch (e) {
+  console.error(`stand-in: ${e.message}`);
+  process.exit(1);
+}
+const { server, ctx, routes } = standIn;
 require('./lib/realtime').attach(server, ctx);
 
 // Under a test, the service ends with the test process: its stdin closes then.

@@ -195,11 +195,14 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
     const chunks = [];
     req.on('data', (c) => chunks.push(c));
     req.on('end', () => {
+      ctx.publisher.hold();
       try {
         handle(req, res, Buffer.concat(chunks));
       } catch (e) {
         console.error(`stand-in: ${req.method} ${req.url}: ${e.stack || e}`);
         if (!res.headersSent) send(res, 500, { error: 'stand-in failure' });
+      } finally {
+        ctx.publisher.release();
       }
     });
   });

@@ -52,7 +52,14 @@ function createStateFile(file) {
   return {
     read() {
       if (!fs.existsSync(file)) return null;
-      const saved = JSON.parse(fs.readFileSync(file, 'utf8'));
+      let saved;
+      try {
+        saved = JSON.parse(fs.readFileSync(file, 'utf8'));
+      } catch (e) {
+        // Never started over on a file that cannot be read: that would replace it.
+        throw new Error(`${file} is not a state file: ${e.message}`);
+      }
+      if (!saved || typeof saved.state !== 'object') throw new Error(`${file} is not a state file`);
       lastText = JSON.stringify(saved);
       return saved;
     },

@@ -14,6 +14,16 @@ const LOG_LIMIT = 20000;
 function createPublisher(ctx) {
   let lastTime = 0;
   const listeners = [];
+  // While a request is handled, records wait until its changes are on disk:
+  // no console hears of a change that a restart could lose.
+  let holding = 0;
+  let held = [];
+
+  function deliver(entries) {
+    if (!entries.length) return;
+    ctx.changed();
+    for (const entry of entries) for (const listener of listeners) listener(entry);
+  }
 
   function nextTime() {
     lastTime = Math.max(Date.now(), lastTime + 1);
@@ -37,13 +47,20 @@ function createPublisher(ctx) {
     const entry = { rooms: [...rooms], record, except };
     ctx.broadcasts.push(entry);
     if (ctx.broadcasts.length > LOG_LIMIT) ctx.broadcasts.splice(0, ctx.broadcasts.length - LOG_LIMIT);
-    for (const listener of listeners) listener(entry);
-    ctx.changed();
+    if (holding) held.push(entry); else deliver([entry]);
     return record;
   }
 
   return {
     publish,
+    hold() { holding += 1; },
+    release() {
+      holding = Math.max(0, holding - 1);
+      if (holding) return;
+      const entries = held;
+      held = [];
+      deliver(entries);
+    },
     onPublish(listener) { listeners.push(listener); },
     get lastTime() { return lastTime; },
     set lastTime(t) { if (Number.isInteger(t) && t > lastTime) lastTime = t; },

@@ -119,6 +119,16 @@ function registerControls(routes) {
     });
     return { id: m.id, time: m.time, channel: m.channel };
   });
+  // {"au", "texts": [...], "plain"?} -> [{"id", "time", "channel"}]: a burst, published back to back
+  post('visitor/messages', (ctx, b) => {
+    const v = visitorNamed(ctx, b.au);
+    if (!Array.isArray(b.texts)) throw new ControlError('texts is not a list');
+    const texts = b.texts.map((t) => text(t, 'text'));
+    return texts.map((data) => {
+      const m = send(ctx, routes, v, { data, plain: b.plain === true });
+      return { id: m.id, time: m.time, channel: m.channel };
+    });
+  });
   // {"type"?: "toAllMessage", "rooms"?} -> the record sent; by default to every widget's room
   post('broadcast', (ctx, b) => {
     const type = text(b.type, 'type', 'toAllMessage');

@@ -191,6 +191,19 @@ describe('stand-in socket', () => {
     assert.deepEqual(received.data.map((m) => m.data), ['سلام', 'کی می‌رسد؟', 'بی‌رمز']);
   });
 
+  test('a burst of messages arrives whole and in order, each after its change was kept', async () => {
+    const shop = await joined([SHOP]);
+    const texts = Array.from({ length: 200 }, (_, i) => `پیام ${i}`);
+    const sent = (await service.control('visitor/messages', { au: MARYAM, texts })).body;
+    assert.equal(sent.length, texts.length);
+    const records = await shop.waitForRecords(texts.length, 10000);
+    const messages = records.map((r) => JSON.parse(service.decipher(r.data)));
+    assert.deepEqual(messages.map((m) => m.data), texts);
+    assert.deepEqual(messages.map((m) => m.id), sent.map((m) => m.id));
+    const kept = JSON.parse(fs.readFileSync(service.stateFile, 'utf8')).state.messages.map((m) => m.id);
+    assert.ok(sent.every((m) => kept.includes(m.id)));
+  });
+
   test('scripted visitor controls refuse what they cannot do', async () => {
     const cases = [
       ['visitor/open', { widget: 'winone00001' }],
@@ -198,6 +211,8 @@ describe('stand-in socket', () => {
       ['visitor/message', { au: 'vinobody01', text: 'x' }],
       ['visitor/message', { au: MARYAM }],
       ['visitor/presence', { au: 5 }],
+      ['visitor/messages', { au: MARYAM, texts: 'x' }],
+      ['visitor/messages', { au: MARYAM, texts: ['x', 5] }],
     ];
     for (const [name, body] of cases) {
       const { status } = await service.control(name, body);
@@ -304,3 +319,16 @@ describe('stand-in socket', () => {
 function sameRooms(a, b) {
   return a.length === b.length && [...a].sort().every((x, i) => x === [...b].sort()[i]);
 }
+
+test('a state file that cannot be read stops the start and is kept as it was', async () => {
+  const service = new StandInProcess();
+  try {
+    for (const content of ['{"state": ', '[]', 'null']) {
+      fs.writeFileSync(service.stateFile, content);
+      await assert.rejects(service.start(0), /exited/);
+      assert.equal(fs.readFileSync(service.stateFile, 'utf8'), content);
+    }
+  } finally {
+    await service.cleanUp();
+  }
+});

@@ -44,6 +44,7 @@ class StandInProcess {
     if (!this.child) return Promise.resolve();
     const child = this.child;
     this.child = null;
+    if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
     return new Promise((resolve) => {
       child.removeAllListeners('exit');
       child.once('exit', () => resolve());

@@ -197,6 +197,21 @@ std::optional<StandIn::Sent> StandIn::visitorMessage(const QString &visitorAu, c
     return Sent{jsonText((*answer)["id"]), jsonText((*answer)["time"])};
 }
 
+QList<StandIn::Sent> StandIn::visitorMessages(const QString &visitorAu, const QStringList &texts, bool plain)
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (const QString &t : texts)
+        list.push_back(t.toStdString());
+    const auto answer = command(QStringLiteral("visitor/messages"),
+                                {{"au", visitorAu.toStdString()}, {"texts", list}, {"plain", plain}});
+    QList<Sent> sent;
+    if (answer && answer->is_array()) {
+        for (const auto &m : *answer)
+            sent << Sent{jsonText(m["id"]), jsonText(m["time"])};
+    }
+    return sent;
+}
+
 bool StandIn::toAllMessage(const QStringList &rooms)
 {
     nlohmann::json body{{"type", "toAllMessage"}};

@@ -64,6 +64,8 @@ public:
     };
     // A message of the visitor; `plain` publishes its record unciphered ("node": "true").
     std::optional<Sent> visitorMessage(const QString &visitorAu, const QString &text, bool plain = false);
+    // Many messages of the visitor in one call, published back to back; empty when refused.
+    QList<Sent> visitorMessages(const QString &visitorAu, const QStringList &texts, bool plain = false);
     // "toAllMessage" to the given rooms, by default every widget's room.
     bool toAllMessage(const QStringList &rooms = {});
 

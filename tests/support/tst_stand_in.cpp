@@ -84,6 +84,12 @@ private slots:
         QCOMPARE(published, (QStringList{"visitor_changed " + kShop, "online " + kShop + "onlineLi", "message " + kShop,
                                          "online " + kShop + "onlineLi", "message " + kShop, "toAllMessage " + kBlog}));
 
+        const QList<StandIn::Sent> burst =
+            m_standIn.visitorMessages(opened->au, {QStringLiteral("یک"), QStringLiteral("دو")});
+        QCOMPARE(burst.size(), 2);
+        QVERIFY(burst[0].time > sent->time && burst[1].time > burst[0].time);
+        QVERIFY(m_standIn.visitorMessages(QStringLiteral("vinobody00"), {QStringLiteral("x")}).isEmpty());
+
         QVERIFY(!m_standIn.openConversation(QStringLiteral("winone0000")));
         QVERIFY(!m_standIn.visitorMessage(QStringLiteral("vinobody00"), QStringLiteral("x")));
         QVERIFY(!m_standIn.presence(QStringLiteral("vinobody00"), {}, {}, false));
