@@ -184,8 +184,8 @@ describe('stand-in socket', () => {
     const times = (await service.control('broadcasts')).body.map((b) => b.record.time);
     assert.ok(times.every((t, i) => i === 0 || t > times[i - 1]), 'record times strictly increase');
 
-    const state = (await service.control('state')).body;
-    assert.ok(state.visitors.some((v) => v.au === opened.au));
+    const statics = await service.operation(`vi/get-vi-statics.php?browser=b&viAu=${opened.au}`);
+    assert.deepEqual(statics.data.map((v) => v.page), ['https://books.example.test/', 'https://books.example.test/cart']);
     const received = await service.operation('chat/receive.php',
       { browser: 'b', chone: opened.au, chtwo: SHOP, after: '1970-01-01 12:00:00' });
     assert.deepEqual(received.data.map((m) => m.data), ['سلام', 'کی می‌رسد؟', 'بی‌رمز']);
