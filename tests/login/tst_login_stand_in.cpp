@@ -224,6 +224,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString((*signIn)["query"]["password"]), pass);
         QTRY_VERIFY(!m_credentials->values[QStringLiteral("opAU")].isEmpty());
         // A password with a symbol, as set elsewhere, also travels intact.
+        m_standIn.patchState({{"passwords", {{"opsara0001", "sara-pass-1"}, {"opjohn0002", "johnpass2"}}}});
         bloc.add(LoginSignInRequest{QStringLiteral("sara@example.test"), QStringLiteral("sara-pass-1")});
         QTRY_COMPARE(m_credentials->values[QStringLiteral("opAU")], QStringLiteral("opsara0001"));
         verifyNoSecretLogged({pass, mail, QStringLiteral("sara-pass-1")});

@@ -330,7 +330,9 @@ void ConvScreenBloc::onClose()
     if (m_homeStream && m_subscribed && liveSlot() == this)
         m_homeStream->cancelListener();
     m_subscribed = false;
-    deleteViListListener(kJobTag);
+    // A controller that never took over must not remove the live one's job.
+    if (liveSlot() == this || !liveSlot())
+        deleteViListListener(kJobTag);
     qDebug().noquote() << "mylog : bloc of ConvScreen disposed";
 }
 
