@@ -168,10 +168,8 @@ private Q_SLOTS:
         QCOMPARE(m_states.size(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(!viListPaused(), 2000);
 
-        // Inside the 1000 ms window a change is dropped, not replayed.
-        const qint64 refreshed = m_now - 5000;
-        Q_UNUSED(refreshed);
-        m_now += 0;  // the last accepted refresh was 5000 ms of clock ago: accepted
+        // The clock moved on while paused: the next change is taken; one 400 ms
+        // after it is dropped, and not replayed.
         box()->values().front().record()->save();
         QTRY_COMPARE(m_states.size(), 3);
         QTRY_VERIFY_WITH_TIMEOUT(!viListPaused(), 2000);
