@@ -247,7 +247,7 @@ void OperatorInfoScreen::close()
         if (PageStack *stack = PageStack::of(self); stack && stack->top() == self && stack->depth() > 1)
             stack->pop();
         else
-            self->deleteLater();
+            self->hide();  // not a page of a stack: whoever shows it owns it
     });
 }
 
