@@ -54,6 +54,22 @@ void paintOnlineDot(QPainter *p, const QRectF &avatar, bool rtl, bool dark)
     p->drawEllipse(dot);
 }
 
+// The common start of a row: the painter prepared, the selection filled.
+// Answers the row's rectangle below the first row's extra space and the avatar's place.
+std::pair<QRect, QRectF> beginRow(QPainter *p, const QStyleOptionViewItem &option, int row, bool selected, bool dark)
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    QRect r = option.rect;
+    if (row == 0)
+        r.setTop(r.top() + theme::kFirstRowExtra);
+    paintSelection(p, r, selected, dark);
+    const double a = theme::kAvatarSize;
+    const QRectF avatar = place(QRectF(r.left() + theme::kRowPadding, r.top() + (theme::kRowHeight - a) / 2, a, a), r,
+                                option.direction == Qt::RightToLeft);
+    return {r, avatar};
+}
+
 }  // namespace
 
 ConversationRowText conversationRowText(const Visitor &visitor, bool showUnread, bool online, bool visitMode,
@@ -260,16 +276,9 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     const ConversationRowText row = conversationRowText(*v, model->showUnread(), online, model->visitMode(),
                                                         QDateTime::currentMSecsSinceEpoch());
     const bool rtl = option.direction == Qt::RightToLeft;
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    QRect r = option.rect;
-    if (index.row() == 0)
-        r.setTop(r.top() + theme::kFirstRowExtra);
-    paintSelection(p, r, model->isSelected(index.row()), m_dark);
-
+    const auto [r, avatar] = beginRow(p, option, index.row(), model->isSelected(index.row()), m_dark);
     const int pad = theme::kRowPadding;
     const double a = theme::kAvatarSize;
-    const QRectF avatar = place(QRectF(r.left() + pad, r.top() + (theme::kRowHeight - a) / 2, a, a), r, rtl);
     p->setPen(Qt::NoPen);
     p->setBrush(rgba(theme::kAvatarBlue));
     p->drawEllipse(avatar);
@@ -437,15 +446,9 @@ void PartnerDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
         return;
     const Di &partner = model->partnerAt(index.row());
     const bool rtl = option.direction == Qt::RightToLeft;
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    QRect r = option.rect;
-    if (index.row() == 0)
-        r.setTop(r.top() + theme::kFirstRowExtra);
-    paintSelection(p, r, model->isSelected(index.row()), m_dark);
+    const auto [r, avatar] = beginRow(p, option, index.row(), model->isSelected(index.row()), m_dark);
     const int pad = theme::kRowPadding;
     const double a = theme::kAvatarSize;
-    const QRectF avatar = place(QRectF(r.left() + pad, r.top() + (theme::kRowHeight - a) / 2, a, a), r, rtl);
     const QPixmap picture = ImageCache::instance().get(
         ImageCache::operatorPicture(partner.opObj ? partner.opObj->picture : QStringLiteral("none")),
         ImageCache::operatorFallbackPicture());

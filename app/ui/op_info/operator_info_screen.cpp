@@ -8,6 +8,7 @@
 #include "ui/utils/icons.h"
 #include "ui/utils/image_cache.h"
 #include "ui/utils/light_input.h"
+#include "ui/utils/nav_bar.h"
 #include "ui/utils/page_stack.h"
 #include "ui/utils/theme.h"
 
@@ -70,22 +71,8 @@ OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("navBar"));
-    bar->setFixedHeight(theme::kLoginNavBarHeight);
-    bar->setAutoFillBackground(true);
-    QPalette barPal = bar->palette();
-    barPal.setColor(QPalette::Window, colours.barBackground);
-    bar->setPalette(barPal);
-    auto *grid = new QGridLayout(bar);
-    grid->setContentsMargins(theme::kAlertPadding, 0, theme::kAlertPadding, 0);
-    auto *title = new QLabel(tr2("جزئیات اپراتور", "Operator Detail"), bar);
-    title->setObjectName(QStringLiteral("navTitle"));
-    title->setFont(theme::navTitleFont());
-    QPalette titlePal = title->palette();
-    titlePal.setColor(QPalette::WindowText, colours.bodyText);
-    title->setPalette(titlePal);
-    grid->addWidget(title, 0, 0, Qt::AlignCenter);
+    QGridLayout *grid = nullptr;
+    QWidget *bar = buildNavBar(this, tr2("جزئیات اپراتور", "Operator Detail"), dark, &grid);
     auto *back = new QPushButton(tr2("بازگشت", "Back"), bar);
     back->setObjectName(QStringLiteral("backButton"));
     back->setFlat(true);
