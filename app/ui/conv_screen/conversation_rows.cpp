@@ -314,7 +314,7 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     const QFont nameFont = theme::font(theme::kRowNameSize, row.emphasised ? boldWeight : QFont::Normal);
     const double nameWidth = qMax(0.0, textWidth - timeWidth - icon - 12);
     const QRectF nameBox = place(QRectF(textLeft, line1, nameWidth, 20), r, rtl);
-    const Qt::Alignment start = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment start = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     p->setFont(nameFont);
     p->setPen(text);
     p->drawText(nameBox, start, QFontMetrics(nameFont).elidedText(row.name, Qt::ElideRight, int(nameWidth)));
@@ -469,7 +469,7 @@ void PartnerDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     const QFont nameFont = theme::font(theme::kRowNameSize);
     p->setFont(nameFont);
     p->setPen(rgba(m_dark ? theme::kDarkBodyText : theme::kBodyText));
-    p->drawText(nameBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+    p->drawText(nameBox, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
                 QFontMetrics(nameFont).elidedText(PartnerListModel::shownName(partner), Qt::ElideRight,
                                                   int(nameBox.width())));
     p->restore();

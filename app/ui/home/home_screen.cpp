@@ -198,13 +198,24 @@ HomeScreen::HomeScreen(bool dark, QWidget *parent) : QWidget(parent), m_dark(dar
     row->setSpacing(0);
     m_listColumn = new QWidget(m_widePage);
     m_listColumn->setFixedWidth(theme::kListPaneWidth);
+    const auto paneDivider = [&] {
+        auto *line = new QWidget(m_widePage);
+        line->setFixedWidth(1);
+        line->setAutoFillBackground(true);
+        QPalette pal = line->palette();
+        pal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkPaneDivider : theme::kPaneDivider));
+        line->setPalette(pal);
+        return line;
+    };
     auto *listBox = new QVBoxLayout(m_listColumn);
     listBox->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_listColumn);
+    row->addWidget(paneDivider());
     m_middle = new QStackedWidget(m_widePage);
     m_selectConversation = buildSelectConversation(dark, m_middle);
     m_middle->addWidget(m_selectConversation);
     row->addWidget(m_middle, 1);
+    row->addWidget(paneDivider());
     m_right = new QStackedWidget(m_widePage);
     m_right->setFixedWidth(theme::kInfoPaneWidth);
     m_rightEmpty = new QWidget(m_right);
