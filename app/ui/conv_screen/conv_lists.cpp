@@ -90,27 +90,47 @@ ConvLists computeConvLists(const ConvScreenValueUpdate &state)
     const QString now = QDateTime::currentDateTime().toString(kServerFormat);
     QList<VisitorPtr> closed;
     QList<VisitorPtr> blocked;
+    // Ownership depends only on the active-op text and the widget, and most
+    // conversations share a handful of texts: each pair is read once.
+    struct Owner {
+        bool me = false;
+        bool waiting = false;
+        bool other = false;
+    };
+    QHash<std::pair<QString, const MWidget *>, Owner> owners;
     for (const VisitorPtr &v : state.visitors) {
         const MWidget *widget = widgetOf.value(v->widgetAu);
         if (!widget)
             continue;
+        // Also rewrites "closed" and "waiting" in place, as every ownership test does.
+        const bool isClosed = thisVisitorClosed(*v);
         if (state.op) {
-            const bool fromVisitor = lastMessageSender(*v) == v->au && lastMessageSender(*v) != v->widgetAu;
-            if (thisVisitorOnMe(*state.op, *v, *widget)) {
+            const auto key = std::make_pair(v->activeOp, widget);
+            auto it = owners.constFind(key);
+            if (it == owners.constEnd()) {
+                Visitor probe;
+                probe.activeOp = v->activeOp;
+                Owner o;
+                o.me = thisVisitorOnMe(*state.op, probe, *widget);
+                o.waiting = thisVisitorOnWait(*state.op, probe, *widget);
+                o.other = thisVisitorOnOther(*state.op, probe, *widget);
+                it = owners.insert(key, o);
+            }
+            const bool fromVisitor = v->unread && lastMessageSender(*v) == v->au && v->au != v->widgetAu;
+            if (it->me) {
                 out.chat[0].append(v);
-                if (fromVisitor && v->unread)
+                if (fromVisitor)
                     ++out.meBadge;
             }
-            if (thisVisitorOnWait(*state.op, *v, *widget)) {
+            if (it->waiting) {
                 out.chat[1].append(v);
-                if (fromVisitor && v->unread)
+                if (fromVisitor)
                     ++out.waitingBadge;
             }
-            if (thisVisitorOnOther(*state.op, *v, *widget)) {
+            if (it->other)
                 out.chat[2].append(v);
-            }
         }
-        if (thisVisitorClosed(*v) && v->lastMessageTs)
+        if (isClosed && v->lastMessageTs)
             closed.append(v);
         if (thisVisitorBlocked(*v))
             blocked.append(v);
