@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -230,5 +231,17 @@ int main(int argc, char **argv)
     std::printf("one visitor message, saved record to repainted row: %.2f ms median (goal 16 ms)\n", median(message));
     std::printf("rows told of the change: %d moves, %d resets\n", list->visitorModel()->changes().moves,
                 list->visitorModel()->changes().resets);
+
+    // 4. Each state in a process of its own.
+    const auto resident = [&](const char *mode) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), QString::fromLatin1(mode)});
+        child.waitForFinished(60000);
+        return QString::fromLatin1(child.readAllStandardOutput()).trimmed().toLong();
+    };
+    const long signin = resident("signin");
+    const long open = resident("list");
+    std::printf("resident memory: sign-in page %ld KiB, list of 10,000 open %ld KiB: %.2fx (goal 1.5x)\n", signin, open,
+                signin > 0 ? double(open) / double(signin) : 0.0);
     return 0;
 }

@@ -132,7 +132,8 @@ ConvLists computeConvLists(const ConvScreenValueUpdate &state)
         }
         if (isClosed && v->lastMessageTs)
             closed.append(v);
-        if (thisVisitorBlocked(*v))
+        // Only a text that names the block can be one.
+        if (v->activeOp.contains(u"blocked") && thisVisitorBlocked(*v))
             blocked.append(v);
     }
     const auto lastMessageKey = [&now](const Visitor &v) { return v.lastMessageTs ? timeKey(*v.lastMessageTs) : now; };
@@ -153,8 +154,14 @@ ConvLists computeConvLists(const ConvScreenValueUpdate &state)
     }
 
     QHash<QString, VisitorPtr> lastByAu;
-    for (const VisitorPtr &v : state.visitors)
-        lastByAu.insert(v->au, v);
+    const bool anyVisitorOnline = std::any_of(state.presence.cbegin(), state.presence.cend(), [](const auto &e) {
+        return entryValue(e, QStringLiteral("t")) == u"vi";
+    });
+    if (anyVisitorOnline) {
+        lastByAu.reserve(state.visitors.size());
+        for (const VisitorPtr &v : state.visitors)
+            lastByAu.insert(v->au, v);
+    }
     for (const HomeStreamEntry &entry : state.presence) {
         const QString t = entryValue(entry, QStringLiteral("t"));
         const QString au = entryValue(entry, QStringLiteral("au"));
