@@ -98,6 +98,34 @@ inline constexpr int kLoginFieldTextWeight = 300;  // light
 inline constexpr QRgb kDarkNavBarBorder = 0xFF3A3A3C;
 inline constexpr QRgb kNavBarBorder = 0xFFD1D1D6;
 
+// Visitor panel, its visits list and the application settings.
+inline constexpr int kInfoPanelPadding = 16;
+inline constexpr int kInfoPanelSpacing = 10;
+inline constexpr int kInfoAvatarSize = 72;
+inline constexpr int kInfoAvatarRadius = 16;
+inline constexpr QRgb kInfoAvatar = 0xFF2196F3;      // blue square behind the person
+inline constexpr int kInfoIconSize = 18;
+inline constexpr int kInfoFieldHeight = 40;
+inline constexpr int kInfoFieldRadius = 20;
+inline constexpr QRgb kInfoFieldBackground = 0xFFF2F2F7;
+inline constexpr QRgb kDarkInfoFieldBackground = 0xFF2C2C2E;
+inline constexpr QRgb kInfoSecondaryText = 0xFF8E8E93;  // values, dates, trailing texts
+inline constexpr QRgb kInfoDivider = 0xFFE0E0E0;
+inline constexpr QRgb kDarkInfoDivider = 0xFF3A3A3C;
+inline constexpr QRgb kInfoBoxBackground = 0xFFF7F7F9;  // the "Active On" and widget-links boxes
+inline constexpr QRgb kDarkInfoBoxBackground = 0xFF242426;
+inline constexpr int kInfoChipHeight = 28;
+inline constexpr QRgb kInfoChip = 0xFFE3F2FD;
+inline constexpr QRgb kDarkInfoChip = 0xFF1E3A5F;
+inline constexpr int kVisitDialogWideFrom = 948;   // window width from which the side columns stay
+inline constexpr int kVisitDialogWideInset = 620;  // 280 + 280 + 60
+inline constexpr int kVisitDialogNarrowInset = 20;
+inline constexpr int kVisitDialogHeightInset = 40;
+inline constexpr int kVisitRowHeight = 52;
+inline constexpr QRgb kVisitEye = 0xFF2196F3;
+inline constexpr int kAppSettingsMaxWidth = 600;
+inline constexpr double kAppSettingsSwitchScale = 0.7;
+
 struct Palette {
     QColor screenBackground;
     QColor barBackground;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+
+namespace lumeno {
+
+// Small outline icons drawn in one colour, so that they follow the theme
+// and need no image files.
+enum class LineIcon {
+    Person,
+    Phone,
+    Mail,
+    Globe,
+    Devices,
+    BarChart,
+    Eye,
+    Web,
+    Target,
+    StarOutline,
+    Tag,
+    Close,
+    BackChevron,
+    Chevron,
+};
+
+QPixmap lineIconPixmap(LineIcon icon, const QColor &colour, int size);
+QIcon lineIcon(LineIcon icon, const QColor &colour, int size = 18);
+
+}  // namespace lumeno
