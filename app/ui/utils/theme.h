@@ -142,7 +142,6 @@ inline constexpr int kVisitDialogHeightInset = 40;
 inline constexpr int kVisitRowHeight = 52;
 inline constexpr QRgb kVisitEye = 0xFF2196F3;
 inline constexpr int kAppSettingsMaxWidth = 600;
-inline constexpr double kAppSettingsSwitchScale = 0.7;
 
 struct Palette {
     QColor screenBackground;

@@ -6,12 +6,11 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/home/chat_info_screen/visits_list.h"
 #include "ui/login/login_inputs.h"
-#include "ui/utils/activity_indicator.h"
 #include "ui/utils/dialogs.h"
 #include "ui/utils/flow_layout.h"
 #include "ui/utils/global_focus.h"
 #include "ui/utils/linkify.h"
-#include "ui/utils/page_stack.h"
+#include "ui/utils/screen_parts.h"
 #include "ui/utils/theme.h"
 
 #include <QDebug>
@@ -29,15 +28,6 @@ namespace lumeno {
 namespace {
 
 QColor secondaryText() { return QColor::fromRgba(theme::kInfoSecondaryText); }
-
-void setTextColour(QWidget *w, const QColor &colour)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    pal.setColor(QPalette::Text, colour);
-    pal.setColor(QPalette::ButtonText, colour);
-    w->setPalette(pal);
-}
 
 QFrame *divider(bool dark, QWidget *parent)
 {
@@ -161,29 +151,14 @@ ChatInfoScreen::ChatInfoScreen(bool pushed, bool dark, QString opAu, VisitorPtr 
 {
     setObjectName(QStringLiteral("chatInfoScreen"));
     theme::markDark(this, dark);
-    const theme::Palette pal = theme::palette(dark);
-    setAutoFillBackground(true);
-    QPalette own = palette();
-    own.setColor(QPalette::Window, pal.screenBackground);
-    setPalette(own);
+    fillScreenBackground(this, dark);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     if (m_pushed) {
-        m_back = new QToolButton(this);
+        m_back = makeBackButton(this, pick("بازگشت", "Back"), dark);
         m_back->setObjectName(QStringLiteral("infoBack"));
-        m_back->setText(pick("بازگشت", "Back"));
-        m_back->setIcon(lineIcon(LineIcon::BackChevron, pal.primary, theme::kInfoIconSize));
-        m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        m_back->setAutoRaise(true);
-        m_back->setCursor(Qt::PointingHandCursor);
-        m_back->setFont(theme::navActionFont());
-        setTextColour(m_back, pal.primary);
-        connect(m_back, &QToolButton::clicked, this, [this] {
-            if (PageStack *stack = PageStack::of(this))
-                stack->pop();
-        });
         auto *bar = new QHBoxLayout;
         bar->setContentsMargins(theme::kInfoPanelSpacing, theme::kInfoPanelSpacing / 2, theme::kInfoPanelSpacing, 0);
         bar->addWidget(m_back);
@@ -191,22 +166,12 @@ ChatInfoScreen::ChatInfoScreen(bool pushed, bool dark, QString opAu, VisitorPtr 
         outer->addLayout(bar);
     }
 
-    m_pages = new QStackedWidget(this);
-    auto *waiting = new QWidget(m_pages);
-    auto *waitingLayout = new QVBoxLayout(waiting);
-    waitingLayout->addWidget(new ActivityIndicator(pal.bodyText, waiting), 0, Qt::AlignCenter);
-    m_pages->addWidget(waiting);
-
-    auto *scroll = new QScrollArea(m_pages);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const WaitingPages pages = makeWaitingPages(this, dark);
+    m_pages = pages.pages;
+    QScrollArea *scroll = pages.scroll;
     auto *content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("infoContent"));
-    QPalette contentPal = content->palette();
-    contentPal.setColor(QPalette::Window, pal.screenBackground);
-    content->setPalette(contentPal);
-    content->setAutoFillBackground(true);
+    fillScreenBackground(content, dark);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding, theme::kInfoPanelPadding,
                                theme::kInfoPanelPadding);
@@ -214,7 +179,6 @@ ChatInfoScreen::ChatInfoScreen(bool pushed, bool dark, QString opAu, VisitorPtr 
     buildContent(column);
     column->addStretch();
     scroll->setWidget(content);
-    m_pages->addWidget(scroll);
     outer->addWidget(m_pages, 1);
 
     m_bloc = new ChatInfoScreenBloc(OperatorRepository::instance(), WidgetRepository::instance(),
@@ -295,12 +259,7 @@ void ChatInfoScreen::buildContent(QVBoxLayout *column)
     m_visitCount = new DataText(pick("بازدید ها", "Visists"), QString(), LineIcon::Eye, m_dark, m_visitsBlock);
     m_visitCount->setObjectName(QStringLiteral("infoVisits"));
     visits->addWidget(m_visitCount);
-    auto *box = new QFrame(m_visitsBlock);
-    box->setObjectName(QStringLiteral("activeOnBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#activeOnBox { background: %1; border-radius: %2px; }")
-                           .arg(QColor::fromRgba(m_dark ? theme::kDarkInfoBoxBackground : theme::kInfoBoxBackground)
-                                    .name())
-                           .arg(theme::kInputRadius));
+    QFrame *box = makeShadedBox(m_visitsBlock, QStringLiteral("activeOnBox"), m_dark);
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->addWidget(new DataText(pick("فعال در صفحه", "Active On"), QString(), LineIcon::Web, m_dark, box));
     m_activeOn = new QLabel(box);
