@@ -12,7 +12,6 @@
 #include "ui/widget_settings/category_button.h"
 
 #include <QDebug>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -249,17 +248,14 @@ void AppSettingsScreen::buildContent(QVBoxLayout *column)
         auto *link = new QPushButton(text, box);
         link->setFlat(true);
         link->setFont(theme::navActionFont());
-        link->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; "
-                                           "text-align: %2; } QPushButton:disabled { color: %3; }")
-                                .arg(pal.primary.name(),
-                                     QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("right")
-                                                                                          : QStringLiteral("left"),
-                                     QColor::fromRgba(theme::kInfoSecondaryText).name()));
+        link->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; } "
+                                           "QPushButton:disabled { color: %2; }")
+                                .arg(pal.primary.name(), QColor::fromRgba(theme::kInfoSecondaryText).name()));
         // The widget settings hub opens from here once it is part of the console.
         link->setEnabled(false);
         link->setProperty("widgetAu", widget.au);
         m_links << link;
-        boxLayout->addWidget(link);
+        boxLayout->addWidget(link, 0, Qt::AlignLeading);
     }
     column->addSpacing(theme::kInfoPanelSpacing);
     column->addWidget(box);

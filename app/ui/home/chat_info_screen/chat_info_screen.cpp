@@ -14,6 +14,7 @@
 #include "ui/utils/theme.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -86,7 +87,7 @@ DataText::DataText(const QString &label, const QString &value, LineIcon icon, bo
     const theme::Palette pal = theme::palette(dark);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(6);
+    row->setSpacing(4);
     auto *iconLabel = new QLabel(this);
     iconLabel->setPixmap(lineIconPixmap(icon, pal.bodyText, theme::kInfoIconSize));
     row->addWidget(iconLabel);
@@ -104,6 +105,9 @@ DataText::DataText(const QString &label, const QString &value, LineIcon icon, bo
     m_value->setFont(theme::font(theme::kNavActionSize, QFont::Medium - 200));
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Next to the label whatever the value's own direction (addresses, versions).
+    m_value->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                          (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     setTextColour(m_value, pal.bodyText);
     row->addWidget(m_value, 1);
 }

@@ -88,6 +88,8 @@ void VisitRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 {
     const QRect r = option.rect;
     painter->save();
+    // Rows read left to right; the painter starts in the application's direction.
+    painter->setLayoutDirection(Qt::LeftToRight);
     if (option.state & QStyle::State_MouseOver)
         painter->fillRect(r, QColor::fromRgba(m_dark ? theme::kDarkInfoBoxBackground : theme::kInfoBoxBackground));
     const int icon = theme::kInfoIconSize;
@@ -102,7 +104,7 @@ void VisitRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QRect dateRect(r.right() - pad - dateWidth, r.top(), dateWidth, r.height());
     painter->setFont(dateFont);
     painter->setPen(QColor::fromRgba(theme::kInfoSecondaryText));
-    painter->drawText(dateRect, Qt::AlignVCenter | Qt::AlignRight, date);
+    painter->drawText(dateRect, Qt::AlignVCenter | Qt::AlignRight | Qt::TextForceRightToLeft, date);
 
     const QRect pageRect(r.left() + 2 * pad + icon, r.top(), dateRect.left() - (r.left() + 2 * pad + icon) - pad,
                          r.height());
@@ -111,7 +113,7 @@ void VisitRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setPen(theme::palette(m_dark).bodyText);
     const QString page = QFontMetrics(pageFont).elidedText(index.data(VisitListModel::PageRole).toString(),
                                                            Qt::ElideRight, pageRect.width());
-    painter->drawText(pageRect, Qt::AlignVCenter | Qt::AlignLeft, page);
+    painter->drawText(pageRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextForceLeftToRight, page);
 
     painter->setPen(QColor::fromRgba(m_dark ? theme::kDarkInfoDivider : theme::kInfoDivider));
     painter->drawLine(r.left() + pad, r.bottom(), r.right() - pad, r.bottom());
