@@ -5,6 +5,7 @@
 #include "panel_fixture.h"
 #include "ui/home/chat_info_screen/chat_info_screen.h"
 #include "ui/home/chat_info_screen/visits_list.h"
+#include "ui/utils/global_focus.h"
 
 #include <QLabel>
 #include <QListView>
@@ -89,6 +90,16 @@ private Q_SLOTS:
         auto page = open(maryam, true);
         QVERIFY(page->backButton() && page->backButton()->isVisible());
         QCOMPARE(page->backButton()->text(), QStringLiteral("Back"));
+    }
+
+    void inputsJoinTheFocusRegistry()
+    {
+        narrowLayout = false;
+        auto panel = open(loadVisitor(kEmma));
+        QCOMPARE(focusNodes.value(QStringLiteral("infoVisitorName")).data(), panel->nameController());
+        QCOMPARE(focusNodes.value(QStringLiteral("PhoneIcon")).data(), panel->phoneController());
+        QCOMPARE(focusNodes.value(QStringLiteral("MailIcon")).data(), panel->mailController());
+        QCOMPARE(focusNodes.value(QStringLiteral("New TagIcon")).data(), panel->tagController());
     }
 
     void savesTheDetails_data()

@@ -7,6 +7,8 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
+#include <QToolButton>
 #include <QTest>
 
 using namespace lumeno;
@@ -66,6 +68,25 @@ private Q_SLOTS:
                  QStringLiteral("The list is empty!\nClick the button at the bottom of the page to add"));
         QCOMPARE(dialog.list(), nullptr);
         QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("visitDialogTitle"))->text(), QStringLiteral("Visists"));
+    }
+
+    void aClickOutsideOrTheCloseButtonDismissesIt()
+    {
+        AppLocalizationsEn en;
+        QWidget window;
+        window.resize(1300, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<VisitDialog> dialog = VisitDialog::open(&window, {{"https://a.example.test/", "2024-05-12 09:50:00"}},
+                                                         en, false);
+        QCOMPARE(dialog->size(), QSize(680, 760));
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(-20, 10));
+        QTRY_VERIFY(!dialog);
+
+        dialog = VisitDialog::open(&window, {}, en, false);
+        QVERIFY(dialog->isVisible());
+        dialog->closeButton()->click();
+        QTRY_VERIFY(!dialog);
     }
 
     void aPressOpensOnlyWebPages_data()

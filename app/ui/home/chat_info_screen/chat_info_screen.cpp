@@ -273,6 +273,8 @@ void ChatInfoScreen::buildContent(QVBoxLayout *column)
     m_activeOn->setWordWrap(false);
     m_activeOn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_activeOn->setTextFormat(Qt::RichText);
+    m_activeOn->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    m_activeOn->setOpenExternalLinks(false);
     m_activeOn->setFont(theme::font(theme::kBodySize - 1));
     setTextColour(m_activeOn, pal.bodyText);
     // Whatever link was pressed, the last visit's page is what opens.
