@@ -60,6 +60,7 @@ QCoro::Task<> ChatInfoScreenBloc::handle(ChatInfoScreenEvent event)
     if (auto *e = std::get_if<ChatInfoScreenPageInitial>(&event)) {
         m_visitor = e->visitor;
         m_confirmedTags = m_visitor ? m_visitor->tags : QString();
+        m_confirmedRequest = m_tagRequests;
         m_visits.reset();
         m_ipInfo.reset();
         publishLoad();
@@ -141,6 +142,7 @@ QCoro::Task<> ChatInfoScreenBloc::changeTags(QString tag, bool add)
     visitor->tags = encodeTags(*tags);
 
     const QString before = m_confirmedTags;
+    const quint64 request = ++m_tagRequests;
 
     std::optional<QStringList> answer;
     try {
@@ -150,12 +152,16 @@ QCoro::Task<> ChatInfoScreenBloc::changeTags(QString tag, bool add)
     }
     // The controller may have gone, or moved on to another visitor, meanwhile.
     const bool current = alive && m_visitor == visitor;
+    // Only the answer to the latest change decides what is shown; an earlier
+    // one still tells what the server took.
+    const bool latest = current && request == m_tagRequests;
     if (answer) {
-        // What the server now holds is what the panel shows.
         const QString confirmed = encodeTags(*answer);
-        if (current)
+        if (current && request > m_confirmedRequest) {
             m_confirmedTags = confirmed;
-        if (visitor->tags != confirmed) {
+            m_confirmedRequest = request;
+        }
+        if ((latest || !current) && visitor->tags != confirmed) {
             visitor->tags = confirmed;
             try {
                 visitor->save();
@@ -163,11 +169,12 @@ QCoro::Task<> ChatInfoScreenBloc::changeTags(QString tag, bool add)
                 qWarning().noquote() << "mylog : the visitor's tags were not stored:" << e.what();
             }
         }
-    } else {
+    } else if (latest || !current) {
         // Neither the server nor the box took the change.
         visitor->tags = current ? m_confirmedTags : before;
     }
-    if (!current)
+    // A later change carries this one too: its answer tells whether it failed.
+    if (!current || (!answer && !latest))
         co_return;
     publishLoad(answer ? ChatInfoScreenFailure::None : ChatInfoScreenFailure::Tags);
 }

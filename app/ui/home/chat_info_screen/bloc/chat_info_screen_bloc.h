@@ -49,6 +49,8 @@ private:
     // The tags the server last confirmed (or the record held when shown),
     // put back when a change does not reach it.
     QString m_confirmedTags;
+    quint64 m_confirmedRequest = 0;
+    quint64 m_tagRequests = 0;  // tag changes sent, the latest last
 };
 
 }  // namespace lumeno
