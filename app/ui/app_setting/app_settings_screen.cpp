@@ -2,7 +2,6 @@
 
 #include "data/repository/app_repository.h"
 #include "data/repository/operator_repository.h"
-#include "data/source/server_settings.h"
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
 #include "ui/login/login_inputs.h"
@@ -55,14 +54,6 @@ int soundValue(const AppSettingsLoadAll &s, AppSettingsScreen::Sound sound)
 }
 
 }  // namespace
-
-QUrl fxSoundUrl(int sound)
-{
-    QString base = serverSettings().web.toString();
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    return QUrl(base + QStringLiteral("//php/fx/%1.mp3").arg(sound));
-}
 
 std::optional<QString> gradeInWidget(const QList<Di> &memberships, const QString &opAu, const QString &widgetAu)
 {

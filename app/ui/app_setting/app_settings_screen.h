@@ -3,6 +3,7 @@
 #include "data/operator.h"
 #include "data/widget.h"
 #include "ui/app_setting/app_settings_bloc.h"
+#include "ui/utils/sound_url.h"
 
 #include <QAction>
 #include <QList>
@@ -28,12 +29,6 @@ class AudioPlayer;
 }
 class CategoryButton;
 class ToggleSwitch;
-
-inline constexpr int kSilentSound = 100;
-
-// Where a sound file lives on the web server: the base address followed by
-// "//php/fx/<n>.mp3", the double slash as the server names it.
-QUrl fxSoundUrl(int sound);
 
 // The grade of the operator in that widget: that of the first membership of
 // both, if any.
