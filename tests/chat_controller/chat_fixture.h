@@ -158,7 +158,8 @@ protected:
         return int(std::count_if(m_states.cbegin(), m_states.cend(),
                                  [](const ChatScreenState &s) { return std::holds_alternative<S>(s); }));
     }
-    static QStringList idsOf(const QList<MessagePtr> &messages)
+    template <class List>
+    static QStringList idsOf(const List &messages)
     {
         QStringList ids;
         for (const MessagePtr &m : messages)
@@ -180,7 +181,7 @@ protected:
         const Json all = m_standIn.receivedInOrder();
         for (auto it = all.rbegin(); it != all.rend(); ++it) {
             if (text((*it)["path"]) == path)
-                return (*it).contains("payload") && !(*it)["payload"].is_null() ? (*it)["payload"] : (*it)["query"];
+                return (*it).contains("payload") && (*it)["payload"].is_object() ? (*it)["payload"] : (*it)["query"];
         }
         return Json();
     }

@@ -97,11 +97,15 @@ QCoro::Task<> ChatScreenBloc::sendMessage(MessagePtr message)
         co_return;
     }
 
-    m_replyMode = false;
-    const MessagePtr replied = std::move(m_replyOn);
-    m_replyOn.reset();
+    if (m_editMode) {
+        message->reply = std::nullopt;  // the edit waits for the composer's text
+    } else {
+        m_replyMode = false;
+        const MessagePtr replied = std::move(m_replyOn);
+        m_replyOn.reset();
+        message->reply = replied ? OptText(replied->id) : OptText();
+    }
     message->from = m_operator.au;
-    message->reply = replied ? OptText(replied->id) : OptText();
     MessagePtr answer;
     try {
         answer = co_await m_visitorRepository.sendMessage(message, m_visitor->au, m_visitor->widgetAu, client,
@@ -142,9 +146,11 @@ QCoro::Task<> ChatScreenBloc::sendUpload(QByteArray file, QString name, qint64 s
     const QString browser = m_operatorRepository.broswerId();
     std::optional<QString> address;
     try {
-        address = voice ? co_await m_widgetRepository.sendVoice(browser, generateCode(20), std::move(file))
-                        : co_await m_widgetRepository.sendFile(browser, generateCode(20) + extensionOf(name),
-                                                               std::move(file));
+        if (voice)
+            address = co_await m_widgetRepository.sendVoice(browser, generateCode(20), std::move(file));
+        else
+            address = co_await m_widgetRepository.sendFile(browser, generateCode(20) + extensionOf(name),
+                                                           std::move(file));
     } catch (...) {
         // The composer must not stay on "uploading".
         if (alive) {
