@@ -367,6 +367,27 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(kSara), qPrintable(line));
     }
 
+    // The screen goes while a send is out: the message still reaches the
+    // server and the box, and nothing of the closed controller runs on.
+    void closedWhileSending()
+    {
+        open(storedVisitor(kMaryam));
+        const VisitorPtr head = storedVisitor(kMaryam);
+        const auto headTime = head->lastMessageTs;
+        const MessagePtr m = composed(QStringLiteral("One moment please."));
+        send(m);
+        m_states.clear();
+        m_bloc->close();
+        QCOMPARE(ChatScreenBloc::live(), nullptr);
+        QVERIFY(listOfJobs().isEmpty());
+        QTRY_VERIFY(!isPendingCopy(*m));
+        QTest::qWait(100);
+        QVERIFY(m_states.isEmpty());
+        QCOMPARE(head->lastMessageTs, headTime);
+        QVERIFY(idsOf(boxStore().open(kMaryamChannel)->records<Message>()).contains(m->id));
+        QCOMPARE(sends(), 1);
+    }
+
     // A suggestion answers with its text at once and its article 2 s later,
     // and leaves the strip's list.
     void botResponse()

@@ -56,8 +56,8 @@ QCoro::Task<> ChatScreenBloc::sendMessage(MessagePtr message)
     m_operatorRepository.typingTime(QStringLiteral("typing"), QStringLiteral("0"));
     const QString client = m_opChat ? QStringLiteral("opop") : m_visitor->widgetAu;
     std::optional<json::Json> mail;
-    if (m_widget)
-        mail = getMailDataFromWidgetAndVisitor(m_widget, *m_visitor);
+    if (const MWidget *w = widget())
+        mail = getMailDataFromWidgetAndVisitor(w, *m_visitor);
     const json::Json mailData = mail.value_or(json::Json());
     if (!message->channel)
         message->channel = m_channel;  // a text is shown in this conversation while it is sent

@@ -77,6 +77,17 @@ ChatScreenBloc *ChatScreenBloc::live()
     return liveSlot().data();
 }
 
+MWidget *ChatScreenBloc::widget() const
+{
+    if (!m_hasWidget || !m_visitor)
+        return nullptr;
+    for (MWidget &w : *m_widgets) {
+        if (w.au == m_visitor->widgetAu)
+            return &w;
+    }
+    return nullptr;
+}
+
 bool ChatScreenBloc::isNotSent(const Message &message) const
 {
     return m_visitorRepository.isNotSent(message);
@@ -190,22 +201,19 @@ QCoro::Task<> ChatScreenBloc::load(ChatScreenLoad event)
     m_replyOn.reset();
 
     if (m_opChat) {
-        m_widget = nullptr;
+        m_hasWidget = false;
         m_teams = {allTeam()};
         m_team = allTeam();
         m_teamSeen.insert(m_team->code, true);
     } else {
-        m_widget = nullptr;
-        for (MWidget &w : *m_widgets) {
-            if (w.au == m_visitor->widgetAu) {
-                m_widget = &w;
-                break;
-            }
-        }
-        if (!m_widget)
+        m_hasWidget = true;
+        MWidget *w = widget();
+        if (!w) {
+            m_hasWidget = false;
             co_return;  // not one of the operator's widgets: nothing to show
+        }
         m_teams.clear();
-        for (const Team &t : m_widget->config.departements) {
+        for (const Team &t : w->config.departements) {
             if (hasPartner(t, m_operator.au))
                 m_teams << t;
         }
@@ -259,9 +267,9 @@ void ChatScreenBloc::reload()
 {
     if (!m_channelBox || !m_channelBox->isOpen())
         return;
-    if (m_widget) {
+    if (MWidget *w = widget()) {
         const auto messages = m_channelBox->records<Message>();
-        for (const Asign &rule : m_widget->config.asigns) {
+        for (const Asign &rule : w->config.asigns) {
             const bool used = std::any_of(messages.begin(), messages.end(), [&](const MessagePtr &m) {
                 return m->department && *m->department == rule.tag;
             });
@@ -269,9 +277,9 @@ void ChatScreenBloc::reload()
             if (used && std::none_of(m_teams.begin(), m_teams.end(), sameCode)) {
                 const Team pseudo{rule.tag, QStringLiteral("🗃️"), rule.value, QString(), json::Json::array()};
                 m_teams << pseudo;
-                m_widget->config.departements << pseudo;
+                w->config.departements << pseudo;
             } else if (!used) {
-                m_widget->config.departements.removeIf(sameCode);
+                w->config.departements.removeIf(sameCode);
             }
         }
     }
@@ -364,7 +372,7 @@ qint64 ChatScreenBloc::readMillis(const QString &key) const
 
 QString ChatScreenBloc::teamStampKey(const QString &teamCode) const
 {
-    return m_visitor->au + (m_widget ? m_widget->au : m_visitor->widgetAu) + teamCode;
+    return m_visitor->au + m_visitor->widgetAu + teamCode;
 }
 
 void ChatScreenBloc::markTeams(MarkFor why)
@@ -417,8 +425,9 @@ void ChatScreenBloc::markTeams(MarkFor why)
     }
 
     if (why != MarkFor::TeamChange) {
-        if (why == MarkFor::Load && !m_team && m_widget && !m_widget->config.departements.isEmpty())
-            m_team = m_widget->config.departements.first();
+        const MWidget *w = widget();
+        if (why == MarkFor::Load && !m_team && w && !w->config.departements.isEmpty())
+            m_team = w->config.departements.first();
         if (m_team)
             m_operatorRepository.serverTime(teamStampKey(m_team->code), QString::number(nowMillis()));
     }

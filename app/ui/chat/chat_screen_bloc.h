@@ -86,6 +86,9 @@ private:
     void markTeams(MarkFor why);
     qint64 readMillis(const QString &key) const;
     QString teamStampKey(const QString &teamCode) const;
+    // The conversation's widget in the shared list, looked up each time so
+    // the screen may change the list.
+    MWidget *widget() const;
     QString teamCode() const { return m_team ? m_team->code : QString(); }
     void openChannelBox();
     void closeChannelBox();
@@ -112,7 +115,7 @@ private:
     std::optional<int> m_boxListenable;
     QList<Di> m_wiOperators;
     std::optional<QList<MDialog>> m_dialogFlow;
-    MWidget *m_widget = nullptr;  // in *m_widgets; none in an operator chat
+    bool m_hasWidget = false;  // none in an operator chat
     QList<Team> m_teams;
     std::optional<Team> m_team;
     QMap<QString, bool> m_teamSeen;
