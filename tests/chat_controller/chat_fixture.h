@@ -97,7 +97,12 @@ protected:
         widgetRepo().getVisitorsBox()->clear();
         for (const QString &channel : {kMaryamChannel, kEmmaChannel, opChannel()})
             boxStore().open(channel)->clear();
-        const nlohmann::json state = m_standIn.state();
+        // Just after a reset the service may answer before its sample data is in.
+        nlohmann::json state = m_standIn.state();
+        for (int tries = 0; tries < 20 && state.value("visitors", nlohmann::json::array()).empty(); ++tries) {
+            QTest::qWait(50);
+            state = m_standIn.state();
+        }
         for (const auto &v : state["visitors"])
             widgetRepo().getVisitorsBox()->add(Visitor::fromJson(json::parse(QString::fromStdString(v.dump()))));
         m_widgets = std::make_shared<QList<MWidget>>(m_sampleWidgets);
