@@ -86,7 +86,7 @@ bool nestsDeeperThan(std::string_view text, int limit)
         } else if (c == '[' || c == '{') {
             if (++depth > limit)
                 return true;
-        } else if (c == ']' || c == '}') {
+        } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
     }

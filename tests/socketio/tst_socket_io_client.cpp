@@ -85,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(live.open());
         auto [server, client, received] = std::tie(live.server, *live.client, live.received);
 
-        const Json rooms = Json::parse(R"({"rooms":["w1","w2onlineLi"],"z":1,"a":"سلام لومنو"})");
+        const Json rooms = Json::parse("{\"rooms\":[\"w1\",\"w2onlineLi\"],\"z\":1,\"a\":\"سلام لومنو\"}");
         client.emitEvent(QStringLiteral("join"), rooms);
         client.emitEvent(QStringLiteral("two"), EventArgs{Json("متن"), Json(7), Json::array()});
         client.emitEvent(QStringLiteral("none"));
@@ -96,9 +96,9 @@ private Q_SLOTS:
         QVERIFY(server.waitFor([](const Json &e) { return isEvent(e, "none"); }, 5000));
         const auto two = eventsNamed(server, "two");
         QCOMPARE(two.size(), std::size_t(1));
-        QCOMPARE(two[0]["args"].dump(), std::string(R"(["متن",7,[]])"));
+        QCOMPARE(two[0]["args"].dump(), std::string("[\"متن\",7,[]]"));
 
-        const Json record = Json::parse(R"({"data":{"time":"12","type":"message"}})");
+        const Json record = Json::parse("{\"data\":{\"time\":\"12\",\"type\":\"message\"}}");
         server.command({{"cmd", "emit"}, {"event", "message"}, {"args", Json::array({record.dump(), record})}});
         server.command({{"cmd", "emit"}, {"event", "unheard"}, {"args", {1}}});
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), std::size_t(1), 5000);
