@@ -92,7 +92,7 @@ DataText::DataText(const QString &label, const QString &value, LineIcon icon, bo
     iconLabel->setPixmap(lineIconPixmap(icon, pal.bodyText, theme::kInfoIconSize));
     row->addWidget(iconLabel);
     m_label = new QLabel(label, this);
-    m_label->setFont(theme::font(theme::kNavActionSize, QFont::Bold));
+    m_label->setFont(theme::navActionFont());
     setTextColour(m_label, pal.bodyText);
     row->addWidget(m_label);
     auto *colon = new QLabel(QStringLiteral(":"), this);
@@ -102,7 +102,7 @@ DataText::DataText(const QString &label, const QString &value, LineIcon icon, bo
     m_value = new QLabel(value, this);
     m_value->setObjectName(QStringLiteral("value"));
     // Two weight steps lighter than the label.
-    m_value->setFont(theme::font(theme::kNavActionSize, QFont::Medium - 200));
+    m_value->setFont(theme::font(theme::kNavActionSize, theme::navActionFont().weight() - 200));
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // Next to the label whatever the value's own direction (addresses, versions).
