@@ -5,6 +5,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "panel_fixture.h"
 #include "ui/app_setting/app_settings_screen.h"
+#include "ui/login/login_inputs.h"
 #include "ui/widget_settings/category_button.h"
 
 #include <QLabel>
@@ -300,6 +301,7 @@ private Q_SLOTS:
         QVERIFY(alert);
         QCOMPARE(alert->text(), QStringLiteral("The settings were not saved on the server; confirm them again."));
         QVERIFY(screen->okButton()->isVisible());
+        QVERIFY(!static_cast<FilledButton *>(screen->okButton())->isWaiting());
         QCOMPARE(op->settings.notifWaiting, true);
     }
 
@@ -313,6 +315,11 @@ private Q_SLOTS:
         QTRY_COMPARE(payloadsTo("op/set-settings.php").size(), 1);
         QTest::qWait(200);
         QVERIFY(screen->okButton()->isVisible());
+        // Ready for the next confirmation, which sends the later edit too.
+        QVERIFY(!static_cast<FilledButton *>(screen->okButton())->isWaiting());
+        screen->okButton()->click();
+        QTRY_VERIFY(!screen->okButton()->isVisible());
+        QCOMPARE(payloadsTo("op/set-settings.php").size(), 2);
         QVERIFY(QString::fromStdString(payloadsTo("op/set-settings.php")[0].value("settings", ""))
                     .contains(QLatin1String(R"("notifForMe":"true")")));
     }

@@ -5,6 +5,7 @@
 #include "panel_fixture.h"
 #include "ui/home/chat_info_screen/chat_info_screen.h"
 #include "ui/home/chat_info_screen/visits_list.h"
+#include "ui/login/login_inputs.h"
 #include "ui/utils/global_focus.h"
 
 #include <QLabel>
@@ -182,6 +183,7 @@ private Q_SLOTS:
         QCOMPARE(alert->text(), QStringLiteral("The visitor's details were not saved on the server."));
         QCOMPARE(panel->phoneController()->text(), QStringLiteral("0912"));
         QVERIFY(panel->saveButton()->isVisible());
+        QVERIFY(!static_cast<FilledButton *>(panel->saveButton())->isWaiting());
         QCOMPARE(emma->phone, std::nullopt);
     }
 

@@ -22,11 +22,11 @@ void AppSettingsBloc::onClose()
     qDebug().noquote() << "mylog : AppSettingsBloc closed";
 }
 
-void AppSettingsBloc::publishValues(bool saved, bool failed)
+void AppSettingsBloc::publishValues(bool saved, bool failed, bool answer)
 {
     const OperatorSettings &s = *m_settings;
     publish(AppSettingsLoadAll{s.newMessageSound, s.newMessageFromVisitorSound, s.newMessageInConversation,
-                               s.notifWaiting, s.notifForMe, saved, failed});
+                               s.notifWaiting, s.notifForMe, saved, failed, answer});
 }
 
 QCoro::Task<> AppSettingsBloc::handle(AppSettingsEvent event)
@@ -79,7 +79,7 @@ QCoro::Task<> AppSettingsBloc::save()
         co_return;
     // An edit made while the save was on its way is not on the server yet.
     const bool saved = answer.has_value() && m_edits == editsAtStart;
-    publishValues(saved, !answer.has_value() || !reached);
+    publishValues(saved, !answer.has_value() || !reached, true);
 }
 
 }  // namespace lumeno

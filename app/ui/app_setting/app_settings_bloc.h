@@ -30,7 +30,7 @@ protected:
 
 private:
     QCoro::Task<> save();
-    void publishValues(bool saved, bool failed = false);
+    void publishValues(bool saved, bool failed = false, bool answer = false);
 
     OperatorRepository &m_operatorRepository;
     AppRepository &m_appRepository;

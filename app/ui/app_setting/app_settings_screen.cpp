@@ -163,6 +163,11 @@ QString AppSettingsScreen::pick(const char *fa, const char *en) const
     return pickText(AppLocalizations::of(this), QString::fromUtf8(fa), QString::fromUtf8(en));
 }
 
+QPushButton *AppSettingsScreen::okButton() const
+{
+    return m_ok;
+}
+
 bool AppSettingsScreen::showsContent() const
 {
     return m_pages->currentIndex() == 1;
@@ -221,7 +226,10 @@ void AppSettingsScreen::buildContent(QVBoxLayout *column)
     m_ok = new FilledButton(pick("تائید", "OK"), content);
     m_ok->setObjectName(QStringLiteral("appSettingsOk"));
     m_ok->setVisible(false);
-    connect(m_ok, &QPushButton::clicked, this, [this] { m_bloc->add(AppSettingsSave{}); });
+    connect(m_ok, &FilledButton::activated, this, [this] {
+        m_ok->setWaiting(true);  // until the server has answered; edits go on meanwhile
+        m_bloc->add(AppSettingsSave{});
+    });
     column->addWidget(m_ok);
 
     QFrame *box = makeShadedBox(content, QStringLiteral("widgetLinks"), m_dark);
@@ -285,8 +293,10 @@ void AppSettingsScreen::render()
 
 void AppSettingsScreen::onState()
 {
-    render();
     const auto *values = std::get_if<AppSettingsLoadAll>(&m_bloc->state());
+    if (values && values->answer)
+        m_ok->setWaiting(false);
+    render();
     if (values && values->failed)
         oneBtnDialog(this, pick("خطا", "Error"),
                      pick("تنظیمات در سرور ذخیره نشد؛ دوباره تائید کنید.",

@@ -28,6 +28,7 @@ namespace platform {
 class AudioPlayer;
 }
 class CategoryButton;
+class FilledButton;
 class ToggleSwitch;
 
 // The grade of the operator in that widget: that of the first membership of
@@ -56,7 +57,7 @@ public:
     CategoryButton *soundRow(Sound sound) const;
     ToggleSwitch *waitingSwitch() const { return m_waitingSwitch; }
     ToggleSwitch *mySwitch() const { return m_mySwitch; }
-    QPushButton *okButton() const { return m_ok; }
+    QPushButton *okButton() const;
     QToolButton *backButton() const { return m_back; }
     QMenu *soundMenu() const { return m_menu; }
     QList<QPushButton *> widgetLinks() const { return m_links; }
@@ -91,7 +92,7 @@ private:
     QWidget *m_myHolder = nullptr;
     ToggleSwitch *m_waitingSwitch = nullptr;
     ToggleSwitch *m_mySwitch = nullptr;
-    QPushButton *m_ok = nullptr;
+    FilledButton *m_ok = nullptr;
     QList<QPushButton *> m_links;
     QPointer<QMenu> m_menu;
 };

@@ -15,6 +15,7 @@ struct AppSettingsLoadAll {
     bool notifForMe = false;
     bool saved = false;   // the values shown are those the server holds
     bool failed = false;  // the last save did not reach the server, or it refused
+    bool answer = false;  // made by a save's answer (or its failure)
 };
 
 using AppSettingsState = std::variant<AppSettingsInitial, AppSettingsLoadAll>;

@@ -235,7 +235,8 @@ void ChatInfoScreen::buildContent(QVBoxLayout *column)
     m_save = new FilledButton(pick("ذخیره اطلاعات", "Save Data"), content);
     m_save->setObjectName(QStringLiteral("infoSave"));
     m_save->setVisible(false);
-    connect(m_save, &QPushButton::clicked, this, [this] {
+    connect(m_save, &FilledButton::activated, this, [this] {
+        m_save->setWaiting(true);  // until the server has answered
         m_bloc->add(ChatInfoScreenUpdateVisitorData{nameValue(), m_phone->text(), m_mail->text()});
     });
     column->addWidget(m_save);
@@ -327,6 +328,11 @@ void ChatInfoScreen::buildContent(QVBoxLayout *column)
     column->addWidget(m_chips);
 }
 
+QPushButton *ChatInfoScreen::saveButton() const
+{
+    return m_save;
+}
+
 bool ChatInfoScreen::showsContent() const
 {
     return m_pages->currentIndex() == 1;
@@ -345,6 +351,7 @@ void ChatInfoScreen::markEdited()
 
 void ChatInfoScreen::onState()
 {
+    m_save->setWaiting(false);
     render();
     const auto *load = std::get_if<ChatInfoScreenLoad>(&m_bloc->state());
     if (!load || load->failure == ChatInfoScreenFailure::None)

@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace lumeno {
 
+class FilledButton;
 class FlowLayout;
 class VisitDialog;
 
@@ -64,7 +65,7 @@ public:
     QLineEdit *phoneController() const { return m_phone; }
     QLineEdit *mailController() const { return m_mail; }
     QLineEdit *tagController() const { return m_tag; }
-    QPushButton *saveButton() const { return m_save; }
+    QPushButton *saveButton() const;
     QPushButton *statisticsButton() const { return m_statistics; }
     QPushButton *infoButton() const { return m_info; }
     QLabel *activeOn() const { return m_activeOn; }
@@ -103,7 +104,7 @@ private:
     DataFieldInput *m_phone = nullptr;
     DataFieldInput *m_mail = nullptr;
     DataFieldInput *m_tag = nullptr;
-    QPushButton *m_save = nullptr;
+    FilledButton *m_save = nullptr;
     DataText *m_ip = nullptr;
     DataText *m_browser = nullptr;
     DataText *m_os = nullptr;
