@@ -6,10 +6,12 @@
 #include "platform/services.h"
 #include "support/memory_credential_store.h"
 #include "support/stand_in.h"
+#include "ui/utils/dialogs.h"
 #include "ui/utils/modal_panel.h"
 
 #include <QApplication>
 #include <QList>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -86,6 +88,19 @@ Panel *openPanel()
             return panel;
     }
     return nullptr;
+}
+
+// Closes what a test left open: panels, then alerts.
+inline void closeDialogs()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ModalPanel *>(w) && w->isVisible())
+            w->close();
+    }
+    while (AlertDialog *alert = AlertDialog::current()) {
+        alert->action(0)->click();
+        QTest::qWait(10);
+    }
 }
 
 // An invoice as the service keeps it.

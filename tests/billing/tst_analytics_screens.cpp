@@ -98,9 +98,7 @@ private Q_SLOTS:
     {
         resetClock();
         qDeleteAll(m_window.findChildren<AnalyticsScreenBase *>(Qt::FindDirectChildrenOnly));
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<ModalPanel *>(w))
-                w->close();
+        closeDialogs();
     }
 
     void opensEmptyWithThePicker()

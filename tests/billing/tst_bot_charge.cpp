@@ -76,14 +76,7 @@ private Q_SLOTS:
     void cleanup()
     {
         qDeleteAll(m_window.findChildren<WidgetBotCharge *>(Qt::FindDirectChildrenOnly));
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<ModalPanel *>(w) && w->isVisible())
-                w->close();
-        }
-        while (AlertDialog *alert = AlertDialog::current()) {
-            alert->action(0)->click();
-            QTest::qWait(10);
-        }
+        closeDialogs();
     }
 
     void creditAndAiInvoices()

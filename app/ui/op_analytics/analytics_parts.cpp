@@ -1,6 +1,7 @@
 #include "ui/op_analytics/analytics_parts.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "ui/account_wallet/billing_page.h"
 #include "ui/utils/activity_indicator.h"
 #include "ui/utils/network_picture.h"
 #include "ui/utils/page_nav_bar.h"
@@ -135,36 +136,16 @@ QString durationText(qint64 ms)
 AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &trailing, bool dark, QWidget *parent)
     : QWidget(parent), m_dark(dark)
 {
-    theme::markDark(this, dark);
+    dressPage(this, dark);
     const auto colours = theme::palette(dark);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, colours.screenBackground);
-    pal.setColor(QPalette::WindowText, colours.bodyText);
-    setPalette(pal);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new PageNavBar(title, trailing, dark, [this] { popPage(this); }, this));
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto *content = new QWidget(scroll);
-    content->setAutoFillBackground(true);
-    content->setPalette(pal);
-    auto *centre = new QHBoxLayout(content);
-    auto *columnBox = new QWidget(content);
-    columnBox->setMaximumWidth(theme::kBillingColumnMaxWidth);
-    auto *column = new QVBoxLayout(columnBox);
-    column->setContentsMargins(0, theme::kPagePadding, 0, theme::kPagePadding);
+    QVBoxLayout *column = nullptr;
+    layout->addWidget(centredColumn(this, &column), 1);
     column->setSpacing(theme::kTileGap);
-    centre->addStretch();
-    centre->addWidget(columnBox, 1);
-    centre->addStretch();
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
+    QWidget *columnBox = column->parentWidget();
 
     m_head = new QVBoxLayout;
     m_head->setSpacing(4);
