@@ -105,8 +105,11 @@ private Q_SLOTS:
     {
         auto *screen = open(new OpAnalyticsScreen(sara(), kShop, false));
         QCOMPARE(screen->resultPage(), QStringLiteral("empty"));
-        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("startDayBox"))->text(), QStringLiteral("📅"));
-        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("endDayBox"))->text(), QStringLiteral("📅"));
+        for (const char *box : {"startDayBox", "endDayBox"}) {
+            auto *label = screen->findChild<QLabel *>(QLatin1String(box));
+            QCOMPARE(label->text(), QString());
+            QVERIFY(!label->pixmap().isNull());  // the calendar icon
+        }
         QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("headPost"))->text(), QStringLiteral("مدیر پشتیبانی"));
 
         // Pin today to 1402/7/20; the picker offers the first of that month to today.

@@ -4,6 +4,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
 #include "ui/utils/dialogs.h"
+#include "ui/utils/line_icons.h"
 #include "ui/utils/theme.h"
 
 #include <QDebug>
@@ -74,7 +75,7 @@ InvoiceDetailButton::InvoiceDetailButton(const Invoice &invoice, std::function<v
     badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: %2px; padding: 3px 10px; }")
                              .arg(QColor::fromRgba(waiting ? theme::kBadgeWait : theme::kBadgePaid).name())
                              .arg(theme::kBadgeRadius / 2));
-    row->addWidget(badge);
+    row->addWidget(badge, 0, Qt::AlignVCenter);
     row->addStretch();
     const bool rtl = isPersian(l10n);
     row->addWidget(label(pickText(l10n, QStringLiteral("بیشتر"), QStringLiteral("More"))
@@ -110,7 +111,9 @@ void addInvoiceList(QVBoxLayout *layout, const QList<Invoice> &invoices, bool da
         auto *row = new QHBoxLayout(note);
         row->addStretch();
         const QColor colour = QColor::fromRgba(dark ? theme::kDarkMutedText : theme::kMutedText);
-        row->addWidget(label(QStringLiteral("🕘"), theme::kBillingValueSize, QFont::Normal, colour, note));
+        auto *icon = new QLabel(note);
+        icon->setPixmap(lineIcon(LineIcon::History, colour, theme::kLineIconSize));
+        row->addWidget(icon);
         row->addWidget(label(pickText(l10n, QStringLiteral("شما تا به حال خریدی نداشته اید"),
                                       QStringLiteral("You dont have purchased invoice")),
                              theme::kBillingTitleSize, QFont::Normal, colour, note));

@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/account_wallet/billing_page.h"
 #include "ui/utils/activity_indicator.h"
+#include "ui/utils/line_icons.h"
 #include "ui/utils/network_picture.h"
 #include "ui/utils/page_nav_bar.h"
 #include "ui/utils/persian_text.h"
@@ -215,9 +216,8 @@ AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &tr
     auto *viewPage = new QWidget(m_result);
     viewPage->setObjectName(QStringLiteral("viewButton"));
     auto *vl = new QVBoxLayout(viewPage);
-    auto *view = new QPushButton(QStringLiteral("📊 ") + pickText(QStringLiteral("مشاهده آمار"),
-                                                                   QStringLiteral("View Statistics")),
-                                 viewPage);
+    auto *view = new QPushButton(pickText(QStringLiteral("مشاهده آمار"), QStringLiteral("View Statistics")), viewPage);
+    view->setIcon(QIcon(lineIcon(LineIcon::BarChart, colours.primaryContrasting, theme::kLineIconSize)));
     view->setObjectName(QStringLiteral("viewStatistics"));
     view->setFixedSize(theme::kStatsButtonWidth, theme::kStatsButtonHeight);
     view->setFont(theme::bodyFont());
@@ -322,11 +322,13 @@ QCoro::Task<> AnalyticsScreenBase::pickRange()
 
 void AnalyticsScreenBase::refreshDays()
 {
-    const auto boxText = [](const std::optional<QDate> &day) {
-        return day ? jalaliDayText(*day) : QStringLiteral("📅");
-    };
-    m_startBox->setText(boxText(m_start));
-    m_endBox->setText(boxText(m_end));
+    const QPixmap calendar = lineIcon(LineIcon::Calendar, theme::palette(m_dark).primary, theme::kLineIconSize);
+    for (auto [box, day] : {std::pair{m_startBox, m_start}, std::pair{m_endBox, m_end}}) {
+        if (day)
+            box->setText(jalaliDayText(*day));
+        else
+            box->setPixmap(calendar);
+    }
 }
 
 QString AnalyticsScreenBase::resultPage() const

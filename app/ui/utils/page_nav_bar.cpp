@@ -1,6 +1,7 @@
 #include "ui/utils/page_nav_bar.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/line_icons.h"
 #include "ui/utils/page_stack.h"
 #include "ui/utils/theme.h"
 
@@ -32,9 +33,9 @@ PageNavBar::PageNavBar(const QString &title, const QString &trailing, bool dark,
 
     // The chevron points back: to the right when the page reads right to left.
     const bool rtl = layoutDirection() == Qt::RightToLeft || isPersian();
-    auto *back = new QPushButton((rtl ? QStringLiteral("› ") : QStringLiteral("‹ "))
-                                     + pickText(QStringLiteral("بازگشت"), QStringLiteral("Back")),
-                                 this);
+    auto *back = new QPushButton(pickText(QStringLiteral("بازگشت"), QStringLiteral("Back")), this);
+    back->setIcon(QIcon(lineIcon(rtl ? LineIcon::ChevronRight : LineIcon::ChevronLeft, colours.primary,
+                                 theme::kLineIconSize)));
     back->setObjectName(QStringLiteral("backButton"));
     back->setFlat(true);
     back->setCursor(Qt::PointingHandCursor);

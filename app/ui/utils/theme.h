@@ -157,6 +157,7 @@ inline constexpr int kAiDetailHeight = 260;
 inline constexpr int kAiChargeButtonHeight = 40;
 inline constexpr int kSliderSteps = 100000;  // fine enough to pass for continuous
 inline constexpr int kPriceWordsSize = 18;
+inline constexpr int kLineIconSize = 20;
 
 struct Palette {
     QColor screenBackground;
