@@ -190,10 +190,24 @@ private Q_SLOTS:
         auto *screen = open(kShop);
         QTRY_COMPARE(screen->shownPage(), QStringLiteral("content"));
         m_fixture.standIn.fault(QStringLiteral("invoice/add.php"), QStringLiteral("refuse"));
-        screen->bloc()->add(WidgetBotChargeAddInvoice{MakeAiInvoiceScreen::makeAiInvoice(5, 462000)});
+        const Invoice order = MakeAiInvoiceScreen::makeAiInvoice(5, 462000);
+        screen->bloc()->add(WidgetBotChargeAddInvoice{order});
         QTRY_VERIFY(AlertDialog::current());
         QCOMPARE(AlertDialog::current()->title(), QStringLiteral("صورتحساب ساخته نشد"));
         QCOMPARE(screen->shownPage(), QStringLiteral("content"));
+
+        // Closed, the order is dropped; nothing more is sent.
+        AlertDialog::current()->action(0)->click();
+        QTest::qWait(100);
+        QCOMPARE(m_fixture.paths().count(QStringLiteral("invoice/add.php")), 1);
+
+        // Refused again, "Try again" sends the same order.
+        screen->bloc()->add(WidgetBotChargeAddInvoice{order});
+        QTRY_VERIFY(AlertDialog::current());
+        m_fixture.standIn.fault(QStringLiteral("invoice/add.php"), QString());
+        AlertDialog::current()->action(1)->click();
+        QTRY_COMPARE(invoiceCodes(screen).value(0), order.code);
+        QCOMPARE(m_fixture.paths().count(QStringLiteral("invoice/add.php")), 3);
     }
 
     void detailsAndPayment()

@@ -229,11 +229,19 @@ private Q_SLOTS:
         auto *screen = open(kSara);
         QTRY_COMPARE(screen->shownPage(), QStringLiteral("content"));
         m_fixture.standIn.fault(QStringLiteral("invoice/add.php"), kind);
-        screen->bloc()->add(WalletEventAddInvoice{makePlanInvoice(PlanChoice{})});
+        const Invoice order = makePlanInvoice(PlanChoice{2500, 2, 8, true});
+        screen->bloc()->add(WalletEventAddInvoice{order});
         QTRY_VERIFY(AlertDialog::current());
         QCOMPARE(AlertDialog::current()->title(), QStringLiteral("صورتحساب ساخته نشد"));
         QCOMPARE(screen->shownPage(), QStringLiteral("content"));
         QCOMPARE(invoiceRows(screen).size(), 2);
+
+        // The order is kept: "Try again" sends the same invoice once the service takes it.
+        m_fixture.standIn.fault(QStringLiteral("invoice/add.php"), QString());
+        AlertDialog::current()->action(1)->click();
+        QTRY_COMPARE(invoiceRows(screen).value(0), order.code + " در انتظار");
+        const auto data = nlohmann::json::parse(std::string(m_fixture.last(QStringLiteral("invoice/add.php"))["query"]["data"]));
+        QCOMPARE(QString::fromStdString(data["price"]), QString::number(order.price));
     }
 
     void detailsAndPayment()

@@ -213,12 +213,18 @@ QPushButton *addPaymentButton(QVBoxLayout *layout, const Invoice &invoice, bool 
     return pay;
 }
 
-QCoro::Task<> reportRefusedInvoice(QWidget *context, bool dark)
+QCoro::Task<bool> reportRefusedInvoice(QWidget *context, bool dark)
 {
-    co_await errorDialog(context, pickText(QStringLiteral("صورتحساب ساخته نشد"), QStringLiteral("Invoice not made")),
-                         pickText(QStringLiteral("سرور صورتحساب جدید را نپذیرفت. دوباره تلاش کنید."),
-                                  QStringLiteral("The service did not accept the new invoice. Please try again.")),
-                         AppLocalizations::of(context), dark);
+    AlertLook look;
+    look.dark = dark;
+    QList<AlertAction> actions;
+    actions.append(AlertAction{pickText(QStringLiteral("بستن"), QStringLiteral("Close")), false, false});
+    actions.append(AlertAction{pickText(QStringLiteral("تلاش دوباره"), QStringLiteral("Try again")), true, false});
+    const QString title = pickText(QStringLiteral("صورتحساب ساخته نشد"), QStringLiteral("Invoice not made"));
+    const QString text = pickText(QStringLiteral("سرور صورتحساب جدید را نپذیرفت."),
+                                  QStringLiteral("The service did not accept the new invoice."));
+    const auto answer = co_await showAlert(context, title, text, actions, look);
+    co_return answer == 1;
 }
 
 }  // namespace lumeno

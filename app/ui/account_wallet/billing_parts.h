@@ -95,7 +95,8 @@ private:
 // The payment button of the invoice dialogs, or nothing for a paid one.
 QPushButton *addPaymentButton(QVBoxLayout *layout, const Invoice &invoice, bool dark, QWidget *parent);
 
-// Tells the operator that the service did not take his new invoice.
-QCoro::Task<> reportRefusedInvoice(QWidget *context, bool dark);
+// Tells the operator that the service did not take his new invoice; true
+// when he wants the same invoice sent again.
+QCoro::Task<bool> reportRefusedInvoice(QWidget *context, bool dark);
 
 }  // namespace lumeno

@@ -99,7 +99,7 @@ QCoro::Task<> WalletBloc::addInvoice(Invoice invoice)
     if (added)
         add(WalletEventLoadAll{});
     else
-        publish(WalletInvoiceRefused{});
+        publish(WalletInvoiceRefused{invoice});
 }
 
 }  // namespace lumeno

@@ -31,7 +31,9 @@ struct WalletFailed {
     bool gaveUp = false;  // the free plan never arrived
 };
 // The service refused (or never answered) the new invoice; what was shown stays.
-struct WalletInvoiceRefused {};
+struct WalletInvoiceRefused {
+    Invoice invoice;  // as ordered, to send again
+};
 using WalletState = std::variant<WalletInitial, WalletLoaded, WalletFailed, WalletInvoiceRefused>;
 
 // The signed-in operator's plan credit and plan invoices.

@@ -48,7 +48,9 @@ void WalletScreen::render()
                                              QStringLiteral("Your account has no credit yet. Try again in a while."))
                                   : QString());
     } else {
-        QTimer::singleShot(0, this, [this] { reportRefusedInvoice(this, m_dark); });
+        QTimer::singleShot(0, this, [this, refused = std::get<WalletInvoiceRefused>(state)] {
+            offerOrderAgain(refused.invoice);
+        });
     }
 }
 
@@ -82,6 +84,14 @@ QCoro::Task<> WalletScreen::upgrade()
     if (!self || !invoice)
         co_return;
     m_bloc->add(WalletEventAddInvoice{*invoice});
+}
+
+QCoro::Task<> WalletScreen::offerOrderAgain(Invoice invoice)
+{
+    QPointer<WalletScreen> self(this);
+    const bool again = co_await reportRefusedInvoice(this, m_dark);
+    if (self && again)
+        m_bloc->add(WalletEventAddInvoice{invoice});
 }
 
 QCoro::Task<> WalletScreen::openInvoice(Invoice invoice)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/invoice.h"
 #include "data/operator.h"
 #include "ui/account_wallet/billing_page.h"
 
@@ -8,7 +9,6 @@
 namespace lumeno {
 
 class WalletBloc;
-struct Invoice;
 
 // The signed-in operator's billing page: the credit left on his plan, the
 // upgrade to a bigger plan and his plan invoices.
@@ -27,6 +27,7 @@ protected:
 private:
     void render();
     void showContent();
+    QCoro::Task<> offerOrderAgain(Invoice invoice);
 
     WalletBloc *m_bloc = nullptr;
 };

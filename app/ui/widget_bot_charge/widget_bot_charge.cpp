@@ -41,7 +41,9 @@ void WidgetBotCharge::render()
     } else if (std::holds_alternative<WidgetBotChargeFailed>(state)) {
         showFailed();
     } else {
-        QTimer::singleShot(0, this, [this] { reportRefusedInvoice(this, m_dark); });
+        QTimer::singleShot(0, this, [this, refused = std::get<WidgetBotChargeOrderRefused>(state)] {
+            offerOrderAgain(refused.invoice);
+        });
     }
 }
 
@@ -72,6 +74,14 @@ QCoro::Task<> WidgetBotCharge::increase()
     if (!self || !result || !result->canConvert<Invoice>())
         co_return;
     m_bloc->add(WidgetBotChargeAddInvoice{result->value<Invoice>()});
+}
+
+QCoro::Task<> WidgetBotCharge::offerOrderAgain(Invoice invoice)
+{
+    QPointer<WidgetBotCharge> self(this);
+    const bool again = co_await reportRefusedInvoice(this, m_dark);
+    if (self && again)
+        m_bloc->add(WidgetBotChargeAddInvoice{invoice});
 }
 
 QCoro::Task<> WidgetBotCharge::openInvoice(Invoice invoice)

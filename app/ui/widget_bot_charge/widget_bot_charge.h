@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/invoice.h"
 #include "data/widget.h"
 #include "ui/account_wallet/billing_page.h"
 
@@ -8,7 +9,6 @@
 namespace lumeno {
 
 class WidgetBotChargeBloc;
-struct Invoice;
 
 // One widget's AI-bot credit: what is left in dollars, ordering more, and
 // the widget's AI invoices.
@@ -27,6 +27,7 @@ protected:
 private:
     void render();
     void showContent();
+    QCoro::Task<> offerOrderAgain(Invoice invoice);
 
     qint64 m_unitPrice = 0;
     WidgetBotChargeBloc *m_bloc = nullptr;

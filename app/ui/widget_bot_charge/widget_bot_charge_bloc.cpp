@@ -72,7 +72,10 @@ QCoro::Task<> WidgetBotChargeBloc::addInvoice(Invoice invoice)
     }
     if (!alive)
         co_return;
-    publish(added ? WidgetBotChargeState{WidgetBotChargeInitial{}} : WidgetBotChargeState{WidgetBotChargeOrderRefused{}});
+    if (added)
+        publish(WidgetBotChargeInitial{});
+    else
+        publish(WidgetBotChargeOrderRefused{invoice});
 }
 
 }  // namespace lumeno

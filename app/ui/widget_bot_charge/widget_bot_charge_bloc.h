@@ -29,7 +29,9 @@ struct WidgetBotChargeLoaded {
 // The credit could not be shown: refused, unreachable, or no dollar price yet.
 struct WidgetBotChargeFailed {};
 // The service refused (or never answered) the new order; what was shown stays.
-struct WidgetBotChargeOrderRefused {};
+struct WidgetBotChargeOrderRefused {
+    Invoice invoice;  // as ordered, to send again
+};
 using WidgetBotChargeState = std::variant<WidgetBotChargeInitial, WidgetBotChargeLoaded, WidgetBotChargeFailed,
                                           WidgetBotChargeOrderRefused>;
 
