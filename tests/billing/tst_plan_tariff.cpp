@@ -163,6 +163,36 @@ private Q_SLOTS:
         dialog->close();
     }
 
+    // Closed any way but "Make Invoice", the builder answers nothing.
+    void builderDismissed_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close button") << "close";
+        QTest::newRow("Esc") << "escape";
+        QTest::newRow("click outside") << "outside";
+        QTest::newRow("Make Invoice") << "make";
+    }
+    void builderDismissed()
+    {
+        QFETCH(QString, how);
+        std::optional<std::optional<Invoice>> answer;
+        auto run = [&]() -> QCoro::Task<> { answer = co_await makePlanInvoiceDialog(&m_window, false); };
+        run();
+        MakeInvoiceScreen *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_window.findChild<MakeInvoiceScreen *>()) && dialog->isVisible());
+        if (how == QLatin1String("close"))
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (how == QLatin1String("outside"))
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(-10, -10));
+        else
+            dialog->makeInvoice();
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(answer->has_value(), how == QLatin1String("make"));
+        QTRY_VERIFY(!m_window.findChild<MakeInvoiceScreen *>());
+    }
+
     // The code from the server is the query value only, whatever it holds.
     void paymentAddress_data()
     {

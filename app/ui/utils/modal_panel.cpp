@@ -70,11 +70,19 @@ void ModalPanel::paintEvent(QPaintEvent *)
     p.drawPath(path);
 }
 
+void ModalPanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    Q_EMIT dismissed();
+}
+
 QCoro::Task<std::optional<QVariant>> showPanel(ModalPanel *panel)
 {
     QPointer<AnswerRelay> relay = new AnswerRelay(panel);
     QObject::connect(panel, &ModalPanel::answered, relay.data(),
                      [relay](const QVariant &result) { relay->finish(result); });
+    // The answer comes as the panel closes, not once it is deleted.
+    QObject::connect(panel, &ModalPanel::dismissed, relay.data(), [relay] { relay->finish(std::nullopt); });
     panel->show();
     co_return co_await qCoro(relay.data(), &AnswerRelay::done);
 }

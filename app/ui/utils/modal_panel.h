@@ -26,9 +26,12 @@ public:
 
 Q_SIGNALS:
     void answered(const QVariant &result);
+    // Closed, with or without a result.
+    void dismissed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
     bool m_dark;
 };
