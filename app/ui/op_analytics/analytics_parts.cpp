@@ -170,9 +170,11 @@ AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &tr
         label->setFont(theme::pickerFont());
         label->setAlignment(Qt::AlignCenter);
         label->setMinimumWidth(110);
-        label->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: %2px; padding: 6px; }")
-                                 .arg(QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder).name())
-                                 .arg(theme::kInputRadius));
+        label->setStyleSheet(
+            QStringLiteral("QLabel { color: %3; border: 1px solid %1; border-radius: %2px; padding: 6px; }")
+                .arg(QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder).name())
+                .arg(theme::kInputRadius)
+                .arg(colours.bodyText.name(QColor::HexArgb)));
         return label;
     };
     rowLayout->addStretch();
