@@ -1,6 +1,8 @@
 #include "ui/conv_screen/conv_header.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "ui/account_wallet/wallet_screen.h"
+#include "ui/app_setting/app_settings_screen.h"
 #include "ui/utils/icons.h"
 #include "ui/utils/image_cache.h"
 #include "ui/utils/theme.h"
@@ -91,7 +93,14 @@ QIcon roundedPicture(const QPixmap &picture, bool dark)
 
 MenuScreens &MenuScreens::instance()
 {
-    static MenuScreens screens;
+    static MenuScreens screens = [] {
+        MenuScreens built;
+        built.wallet = [](bool dark, const Operator &op, const QList<Di> &) { return new WalletScreen(dark, op); };
+        built.appSettings = [](bool dark, const QList<Di> &di, const Operator &op, const QList<MWidget> &widgets) {
+            return new AppSettingsScreen(dark, di, std::make_shared<Operator>(op), widgets);
+        };
+        return built;
+    }();
     return screens;
 }
 
@@ -152,7 +161,6 @@ ConvHeader::ConvHeader(ConvHeaderActions actions, QWidget *parent) : QWidget(par
     m_listButton->setAccessibleName(QStringLiteral("list menu"));
     connect(m_listButton, &QToolButton::clicked, this, [this] { popUp(m_listButton, buildListMenu(this)); });
     row->addWidget(m_listButton);
-    connect(&ImageCache::instance(), &ImageCache::loaded, this, [this](const QUrl &) { /* read at next open */ });
 }
 
 void ConvHeader::setModel(const ConvHeaderModel &model)

@@ -423,7 +423,7 @@ bool PartnerListModel::isSelected(int row) const
     return m_selected && m_selected->au.contains(m_rows.at(row).opAu);
 }
 
-void PartnerListModel::pictureArrived(const QUrl &url)
+void PartnerListModel::pictureArrived(const QString &url)
 {
     for (int i = 0; i < m_rows.size(); ++i) {
         const Di &d = m_rows.at(i);

@@ -109,7 +109,7 @@ public:
     static QString shownName(const Di &partner);
 
 private:
-    void pictureArrived(const QUrl &url);
+    void pictureArrived(const QString &path);
 
     QList<Di> m_rows;
     QSet<QString> m_online;

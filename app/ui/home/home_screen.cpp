@@ -3,6 +3,8 @@
 #include "gen_l10n/app_localizations.h"
 #include "panel.h"
 #include "ui/conv_screen/conv_screen.h"
+#include "ui/home/chat_info_screen/chat_info_screen.h"
+#include "ui/home/chat_info_screen/visits_list.h"
 #include "ui/conv_screen/conv_screen_parts.h"
 #include "ui/login/login_inputs.h"
 #include "ui/op_info/operator_info_screen.h"
@@ -85,7 +87,13 @@ HomeShell &HomeShell::instance()
 
 HomePanes &HomePanes::instance()
 {
-    static HomePanes panes;
+    static HomePanes panes = [] {
+        HomePanes built;
+        built.info = [](const HomeShowApp &state) {
+            return new ChatInfoScreen(false, state.dark, state.op.au, state.visitor);
+        };
+        return built;
+    }();
     return panes;
 }
 

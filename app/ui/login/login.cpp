@@ -7,7 +7,6 @@
 #include "ui/login/login_parts.h"
 #include "ui/utils/dialogs.h"
 #include "ui/utils/page_stack.h"
-#include "ui/utils/nav_bar.h"
 #include "ui/utils/theme.h"
 
 #include <QDebug>
@@ -88,9 +87,23 @@ Login::~Login()
 QWidget *Login::buildNavBar()
 {
     const auto colours = theme::palette(m_dark);
-    QGridLayout *grid = nullptr;
-    QWidget *bar = lumeno::buildNavBar(this, pickText(QStringLiteral("ورود به حساب"), QStringLiteral("Login to account")),
-                               m_dark, &grid);
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("navBar"));
+    bar->setFixedHeight(theme::kLoginNavBarHeight);
+    bar->setAutoFillBackground(true);
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::Window, colours.barBackground);
+    bar->setPalette(pal);
+    auto *grid = new QGridLayout(bar);
+    grid->setContentsMargins(theme::kAlertPadding, 0, theme::kAlertPadding, 0);
+
+    auto *title = new QLabel(pickText(QStringLiteral("ورود به حساب"), QStringLiteral("Login to account")), bar);
+    title->setObjectName(QStringLiteral("navTitle"));
+    title->setFont(theme::navTitleFont());
+    QPalette titlePal = title->palette();
+    titlePal.setColor(QPalette::WindowText, colours.bodyText);
+    title->setPalette(titlePal);
+    grid->addWidget(title, 0, 0, Qt::AlignCenter);
 
     // Leads nowhere yet: there is no page before this one.
     auto *mainPage = new QPushButton(pickText(QStringLiteral("صفحه اصلی"), QStringLiteral("Main page")), bar);

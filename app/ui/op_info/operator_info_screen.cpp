@@ -8,7 +8,7 @@
 #include "ui/utils/icons.h"
 #include "ui/utils/image_cache.h"
 #include "ui/utils/light_input.h"
-#include "ui/utils/nav_bar.h"
+#include "ui/utils/page_nav_bar.h"
 #include "ui/utils/page_stack.h"
 #include "ui/utils/theme.h"
 
@@ -71,17 +71,11 @@ OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    QGridLayout *grid = nullptr;
-    QWidget *bar = buildNavBar(this, tr2("جزئیات اپراتور", "Operator Detail"), dark, &grid);
-    auto *back = new QPushButton(tr2("بازگشت", "Back"), bar);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setFlat(true);
-    back->setCursor(Qt::PointingHandCursor);
-    back->setFont(theme::navActionFont());
-    back->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                            .arg(colours.primary.name(QColor::HexArgb)));
-    connect(back, &QPushButton::clicked, this, [this] { close(); });
-    grid->addWidget(back, 0, 0, Qt::AlignLeading | Qt::AlignVCenter);
+    QPointer<OperatorInfoScreen> self(this);
+    auto *bar = new PageNavBar(tr2("جزئیات اپراتور", "Operator Detail"), QString(), dark, [self] {
+        if (self)
+            self->close();
+    }, this);
     column->addWidget(bar);
 
     m_spinnerPage = new QWidget(this);
@@ -161,7 +155,7 @@ OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bo
     m_editPage->hide();
 
     connect(m_bloc, &BlocBase::stateChanged, this, &OperatorInfoScreen::render);
-    connect(&ImageCache::instance(), &ImageCache::loaded, this, [this](const QUrl &url) {
+    connect(&ImageCache::instance(), &ImageCache::loaded, this, [this](const QString &url) {
         if (url == ImageCache::operatorPicture(m_pictureName))
             refreshPicture();
     });

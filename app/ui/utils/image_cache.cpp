@@ -1,10 +1,9 @@
 #include "ui/utils/image_cache.h"
 
-#include "data/source/server_settings.h"
+#include "ui/utils/network_picture.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QUrl>
 
 namespace lumeno {
 
@@ -16,50 +15,40 @@ ImageCache &ImageCache::instance()
 
 ImageCache::ImageCache(QObject *parent) : QObject(parent) {}
 
-QUrl ImageCache::operatorPicture(const QString &picture)
+QString ImageCache::operatorPicture(const QString &picture)
 {
     // The name comes from the server: it may only name a file in that folder.
     const QString name = QString(picture).remove(u'/').remove(u'\\');
-    return serverSettings().web.resolved(
-        QUrl(QStringLiteral("pictures/op/") + QString::fromLatin1(QUrl::toPercentEncoding(name)) +
-             QStringLiteral(".png")));
+    return QStringLiteral("pictures/op/") + QString::fromLatin1(QUrl::toPercentEncoding(name)) +
+           QStringLiteral(".png");
 }
 
-QUrl ImageCache::operatorFallbackPicture()
+QString ImageCache::operatorFallbackPicture()
 {
-    return serverSettings().web.resolved(QUrl(QStringLiteral("pictures/op/none.png")));
+    return QStringLiteral("pictures/op/none.png");
 }
 
-QPixmap ImageCache::get(const QUrl &url, const QUrl &fallback)
+QPixmap ImageCache::get(const QString &path, const QString &fallbackPath)
 {
-    const auto it = m_pictures.constFind(url);
-    if (it != m_pictures.constEnd())
+    const auto it = m_arrived.constFind(path);
+    if (it != m_arrived.constEnd())
         return *it;
-    if (!m_pending.contains(url) && url.isValid() && !url.isEmpty())
-        load(url, url, fallback);
+    if (!path.isEmpty() && !m_pending.contains(path)) {
+        m_pending.insert(path);
+        fetch(path, fallbackPath);
+    }
     return {};
 }
 
-void ImageCache::load(const QUrl &url, const QUrl &requestedAs, const QUrl &fallback)
+QCoro::Task<> ImageCache::fetch(QString path, QString fallbackPath)
 {
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    m_pending.insert(requestedAs);
-    QNetworkReply *reply = m_network->get(QNetworkRequest(url));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, requestedAs, fallback] {
-        reply->deleteLater();
-        QPixmap picture;
-        if (reply->error() == QNetworkReply::NoError)
-            picture.loadFromData(reply->readAll());
-        if (picture.isNull() && fallback.isValid() && !fallback.isEmpty() && url != fallback) {
-            load(fallback, requestedAs, {});
-            return;
-        }
-        m_pending.remove(requestedAs);
-        // A failure is kept as a null picture: asking again does not load again.
-        m_pictures.insert(requestedAs, picture);
-        Q_EMIT loaded(requestedAs);
-    });
+    std::optional<QPixmap> picture = co_await PictureCache::instance().load(path);
+    if (!picture && !fallbackPath.isEmpty())
+        picture = co_await PictureCache::instance().load(fallbackPath);
+    m_pending.remove(path);
+    // A failure is kept as a null picture: asking again does not load again.
+    m_arrived.insert(path, picture.value_or(QPixmap()));
+    Q_EMIT loaded(path);
 }
 
 }  // namespace lumeno

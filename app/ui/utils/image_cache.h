@@ -4,38 +4,37 @@
 #include <QObject>
 #include <QPixmap>
 #include <QSet>
-#include <QUrl>
-
-class QNetworkAccessManager;
+#include <QString>
+#include <QCoro/QCoroTask>
 
 namespace lumeno {
 
-// The one cache of pictures loaded from the web server. A view asks for a
-// picture and paints what is there; when it arrives, `loaded` tells the views
-// to repaint. A picture that cannot be loaded is replaced by its fallback.
+// Pictures for views that paint in one pass (list rows, menus): they ask and
+// paint what is there, and `loaded` tells them to repaint once it arrives.
+// The fetching and keeping is the shared PictureCache's; a picture that
+// cannot be loaded is replaced by its fallback.
 class ImageCache : public QObject {
     Q_OBJECT
 public:
     static ImageCache &instance();
 
-    // The picture if it is here already; otherwise a null pixmap, and the
+    // The picture if it arrived already; otherwise a null pixmap, and the
     // load starts (once).
-    QPixmap get(const QUrl &url, const QUrl &fallback = {});
+    QPixmap get(const QString &path, const QString &fallbackPath = {});
 
     // An operator's picture on the web server and its fallback.
-    static QUrl operatorPicture(const QString &picture);
-    static QUrl operatorFallbackPicture();
+    static QString operatorPicture(const QString &picture);
+    static QString operatorFallbackPicture();
 
 Q_SIGNALS:
-    void loaded(const QUrl &url);
+    void loaded(const QString &path);
 
 private:
     explicit ImageCache(QObject *parent = nullptr);
-    void load(const QUrl &url, const QUrl &requestedAs, const QUrl &fallback);
+    QCoro::Task<> fetch(QString path, QString fallbackPath);
 
-    QNetworkAccessManager *m_network = nullptr;
-    QHash<QUrl, QPixmap> m_pictures;
-    QSet<QUrl> m_pending;
+    QHash<QString, QPixmap> m_arrived;
+    QSet<QString> m_pending;
 };
 
 }  // namespace lumeno
