@@ -3,7 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/account_wallet/wallet_screen.h"
 #include "ui/app_setting/app_settings_screen.h"
-#include "ui/utils/icons.h"
+#include "ui/utils/line_icons.h"
 #include "ui/utils/image_cache.h"
 #include "ui/utils/theme.h"
 
@@ -81,7 +81,7 @@ QIcon roundedPicture(const QPixmap &picture, bool dark)
     clip.addRoundedRect(QRectF(0, 0, s, s), 8, 8);
     if (picture.isNull()) {
         p.fillPath(clip, QColor::fromRgba(theme::kGreyText));
-        paintIcon(p, Icon::Person, QRectF(6, 6, s - 12, s - 12), dark ? Qt::black : Qt::white);
+        paintLineIcon(p, LineIcon::PersonFilled, QRectF(6, 6, s - 12, s - 12), dark ? Qt::black : Qt::white);
     } else {
         p.setClipPath(clip);
         p.drawPixmap(QRect(0, 0, s, s), picture);
@@ -171,8 +171,8 @@ void ConvHeader::setModel(const ConvHeaderModel &model)
     pal.setColor(QPalette::WindowText, text);
     m_title->setPalette(pal);
     m_title->setText(model.title);
-    m_mainButton->setIcon(makeIcon(Icon::Menu, text));
-    m_listButton->setIcon(makeIcon(Icon::MoreVertical, text));
+    m_mainButton->setIcon(lineIcon(LineIcon::Menu, text));
+    m_listButton->setIcon(lineIcon(LineIcon::MoreVertical, text));
     m_filterButton->setVisible(model.di.size() != 1);
     refreshFace();
     refreshOperatorPicture();
@@ -182,7 +182,7 @@ void ConvHeader::refreshFace()
 {
     const QColor blue = QColor::fromRgba(theme::kPrimary);
     if (m_model.filter == u"All") {
-        m_filterButton->setIcon(makeIcon(Icon::AllInbox, textColour(m_model.dark)));
+        m_filterButton->setIcon(lineIcon(LineIcon::AllInbox, textColour(m_model.dark)));
         m_filterButton->setText({});
         m_filterButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
         return;
@@ -193,7 +193,7 @@ void ConvHeader::refreshFace()
             name = w.name;
             break;
         }
-    m_filterButton->setIcon(makeIcon(Icon::Widgets, blue));
+    m_filterButton->setIcon(lineIcon(LineIcon::Widgets, blue));
     m_filterButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_filterButton->setText(QFontMetrics(m_filterButton->font()).elidedText(name, Qt::ElideRight, 100));
     m_filterButton->setStyleSheet(QStringLiteral("color: %1;").arg(blue.name()));
@@ -254,29 +254,29 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
     Q_UNUSED(profile);
 
     entry(menu, QStringLiteral("billingEntry"), tr2("خرید و صورتحساب", "Purchase and billing"),
-          makeIcon(Icon::Dollar, text), menuEntryEnabled(MenuEntry::Billing, m.isCreator, hasOp), [this] {
+          lineIcon(LineIcon::Dollar, text), menuEntryEnabled(MenuEntry::Billing, m.isCreator, hasOp), [this] {
               if (MenuScreens::instance().wallet && m_model.op && m_actions.openPage)
                   m_actions.openPage(MenuScreens::instance().wallet(m_model.dark, *m_model.op, m_model.partners));
           });
     menu->addSeparator();
     if (m.online)
         entry(menu, QStringLiteral("statusEntry"), tr2("وضعیت آنلاین (تغییر)", "You are Online (change)"),
-              makeIcon(Icon::Sync, blue), true, m_actions.changeStatus);
+              lineIcon(LineIcon::Sync, blue), true, m_actions.changeStatus);
     else
         entry(menu, QStringLiteral("statusEntry"), tr2("وضعیت آفلاین (تغییر)", "You are Offline (change)"),
-              makeIcon(Icon::SyncDisabled, text), true, m_actions.changeStatus);
+              lineIcon(LineIcon::SyncDisabled, text), true, m_actions.changeStatus);
     menu->addSeparator();
-    entry(menu, QStringLiteral("logoutEntry"), tr2("خروج از حساب", "Logout"), makeIcon(Icon::Logout, text), true,
+    entry(menu, QStringLiteral("logoutEntry"), tr2("خروج از حساب", "Logout"), lineIcon(LineIcon::Logout, text), true,
           m_actions.logout);
     addWideDivider(menu);
     const bool dark = m.dark;
     entry(menu, QStringLiteral("dayNightEntry"), dark ? tr2("حالت روز", "Day Mode") : tr2("حالت شب", "Night Mode"),
-          makeIcon(dark ? Icon::Sun : Icon::Moon, text), true, [this, dark] {
+          lineIcon(dark ? LineIcon::Sun : LineIcon::Moon, text), true, [this, dark] {
               if (m_actions.darkChanged)
                   m_actions.darkChanged(!dark);
           });
     menu->addSeparator();
-    entry(menu, QStringLiteral("appSettingsEntry"), tr2("تنظیمات اپ", "App Settings"), makeIcon(Icon::Gear, text),
+    entry(menu, QStringLiteral("appSettingsEntry"), tr2("تنظیمات اپ", "App Settings"), lineIcon(LineIcon::Gear, text),
           menuEntryEnabled(MenuEntry::AppSettings, m.isCreator, hasOp), [this] {
               if (MenuScreens::instance().appSettings && m_model.op && m_actions.openPage)
                   m_actions.openPage(MenuScreens::instance().appSettings(m_model.dark, m_model.di, *m_model.op,
@@ -294,7 +294,7 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
                 break;
             }
         const QString au = w.au;
-        entry(menu, QStringLiteral("widgetEntry_") + au, w.name, makeIcon(Icon::Widgets, text),
+        entry(menu, QStringLiteral("widgetEntry_") + au, w.name, lineIcon(LineIcon::Widgets, text),
               menuEntryEnabled(MenuEntry::WidgetSettings, m.isCreator, hasOp), [this, au, grade] {
                   if (MenuScreens::instance().widgetSettings && m_model.op && m_actions.openPage)
                       m_actions.openPage(MenuScreens::instance().widgetSettings(au, m_model.dark, grade, *m_model.op));
@@ -306,7 +306,7 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
     }
     if (m.widgets.isEmpty())
         addWideDivider(menu);
-    entry(menu, QStringLiteral("newWidgetEntry"), tr2("ویجت جدید", "New Widget"), makeIcon(Icon::Plus, text),
+    entry(menu, QStringLiteral("newWidgetEntry"), tr2("ویجت جدید", "New Widget"), lineIcon(LineIcon::Plus, text),
           menuEntryEnabled(MenuEntry::NewWidget, m.isCreator, hasOp), [this] {
               if (MenuScreens::instance().newWidget && m_actions.openPage)
                   m_actions.openPage(MenuScreens::instance().newWidget(m_model.dark));
@@ -332,7 +332,7 @@ QMenu *ConvHeader::buildFilterMenu(QWidget *parent)
         a->setChecked(m_model.filter == value);
         group->addAction(a);
     };
-    choice(QStringLiteral("filterAll"), tr2("همه ویجت ها", "All widgets"), makeIcon(Icon::AllInbox, text),
+    choice(QStringLiteral("filterAll"), tr2("همه ویجت ها", "All widgets"), lineIcon(LineIcon::AllInbox, text),
            QStringLiteral("All"));
     for (const MWidget &w : m_model.widgets)
         choice(QStringLiteral("filter_") + w.au, w.name, QIcon(), w.au);
@@ -344,9 +344,9 @@ QMenu *ConvHeader::buildListMenu(QWidget *parent)
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("listMenu"));
     const QColor text = textColour(m_model.dark);
-    entry(menu, QStringLiteral("closeAllEntry"), tr2("بستن همه", "Close All"), makeIcon(Icon::Close, text),
+    entry(menu, QStringLiteral("closeAllEntry"), tr2("بستن همه", "Close All"), lineIcon(LineIcon::Close, text),
           menuEntryEnabled(MenuEntry::CloseAll, m_model.isCreator), m_actions.closeAll);
-    entry(menu, QStringLiteral("searchEntry"), tr2("جستجو در کابران", "Search in users"), makeIcon(Icon::Search, text),
+    entry(menu, QStringLiteral("searchEntry"), tr2("جستجو در کابران", "Search in users"), lineIcon(LineIcon::Search, text),
           menuEntryEnabled(MenuEntry::Search, m_model.isCreator), {});
     return menu;
 }

@@ -170,7 +170,7 @@ ConvScreen::ConvScreen(ConvScreenArgs args, QWidget *parent)
     m_partnerView->setItemDelegate(new PartnerDelegate(dark, m_partnerView));
     connect(m_partnerView, &QListView::clicked, this, [this](const QModelIndex &i) { partnerTapped(i.row()); });
     m_lists_stack->addWidget(m_partnerView);
-    m_empty = buildNotice(Icon::NoAccounts, tr2("هنوز بازدید کننده ای نیست!", "No Visitors yet!"), dark,
+    m_empty = buildNotice(LineIcon::NoAccounts, tr2("هنوز بازدید کننده ای نیست!", "No Visitors yet!"), dark,
                           theme::kEmptyIconSize, QColor::fromRgba(theme::kGreyText), m_lists_stack);
     m_empty->setObjectName(QStringLiteral("emptyView"));
     m_lists_stack->addWidget(m_empty);
@@ -284,12 +284,12 @@ bool ConvScreen::partnersShown() const
 void ConvScreen::applyTabItems()
 {
     QList<ConvTabBar::Item> items = {
-        {Icon::ChatBubble, QStringLiteral("chat"), 0},
-        {Icon::History, QStringLiteral("archive"), 0},
-        {Icon::Globe, QStringLiteral("online"), m_hasValue ? m_lists.onlineVisitors : 0},
+        {LineIcon::ChatBubble, QStringLiteral("chat"), 0},
+        {LineIcon::History, QStringLiteral("archive"), 0},
+        {LineIcon::Globe, QStringLiteral("online"), m_hasValue ? m_lists.onlineVisitors : 0},
     };
     if (partnersShown())
-        items.append({Icon::Group, QStringLiteral("partners"), m_hasValue ? m_lists.onlineOperators : 0});
+        items.append({LineIcon::Group, QStringLiteral("partners"), m_hasValue ? m_lists.onlineOperators : 0});
     m_tabBar->setItems(items);
     if (m_tab >= items.size())
         m_tab = int(items.size()) - 1;

@@ -86,7 +86,7 @@ void ConvTabBar::paintEvent(QPaintEvent *)
         const QRect r = itemRect(i);
         const QColor c = i == m_current ? rgba(theme::kPrimary) : rgba(theme::kGreyText);
         const QRectF icon(r.center().x() - s / 2.0, r.center().y() - s / 2.0, s, s);
-        paintIcon(p, m_items[i].icon, icon, c);
+        paintLineIcon(p, m_items[i].icon, icon, c);
         if (m_items[i].badge > 0)
             paintBadge(p, QPointF(icon.right() + 2, icon.top() + 2), m_items[i].badge);
     }
@@ -189,7 +189,7 @@ void SegmentedControl::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-QWidget *buildNotice(Icon icon, const QString &text, bool dark, int iconSize, const QColor &iconColour,
+QWidget *buildNotice(LineIcon icon, const QString &text, bool dark, int iconSize, const QColor &iconColour,
                      QWidget *parent)
 {
     auto *page = new QWidget(parent);
@@ -197,7 +197,7 @@ QWidget *buildNotice(Icon icon, const QString &text, bool dark, int iconSize, co
     column->addStretch(1);
     auto *picture = new QLabel(page);
     picture->setObjectName(QStringLiteral("noticeIcon"));
-    picture->setPixmap(makeIcon(icon, iconColour, iconSize).pixmap(iconSize, iconSize));
+    picture->setPixmap(lineIcon(icon, iconColour, iconSize).pixmap(iconSize, iconSize));
     picture->setAlignment(Qt::AlignCenter);
     column->addWidget(picture);
     auto *label = new QLabel(text, page);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/utils/icons.h"
+#include "ui/utils/line_icons.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +13,7 @@ class ConvTabBar : public QWidget {
     Q_OBJECT
 public:
     struct Item {
-        Icon icon;
+        LineIcon icon;
         QString name;
         int badge = 0;  // shown when above 0
     };
@@ -67,7 +67,7 @@ private:
 };
 
 // A large icon over a bold line, centred.
-QWidget *buildNotice(Icon icon, const QString &text, bool dark, int iconSize, const QColor &iconColour,
+QWidget *buildNotice(LineIcon icon, const QString &text, bool dark, int iconSize, const QColor &iconColour,
                      QWidget *parent = nullptr);
 
 }  // namespace lumeno

@@ -3,7 +3,7 @@
 #include "data/source/server_settings.h"
 #include "ui/conv_screen/conv_lists.h"
 #include "ui/utils/dates.h"
-#include "ui/utils/icons.h"
+#include "ui/utils/line_icons.h"
 #include "ui/utils/image_cache.h"
 #include "ui/utils/persian_text.h"
 #include "ui/utils/theme.h"
@@ -282,7 +282,7 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     p->setPen(Qt::NoPen);
     p->setBrush(rgba(theme::kAvatarBlue));
     p->drawEllipse(avatar);
-    paintIcon(*p, Icon::Person, avatar.adjusted(a * 0.2, a * 0.18, -a * 0.2, -a * 0.22), Qt::white);
+    paintLineIcon(*p, LineIcon::PersonFilled, avatar.adjusted(a * 0.2, a * 0.18, -a * 0.2, -a * 0.22), Qt::white);
     if (online)
         paintOnlineDot(p, avatar, rtl, m_dark);
     if (row.robot) {
@@ -292,7 +292,7 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
         p->setPen(Qt::NoPen);
         p->setBrush(rgba(row.robotError ? theme::kBotRed : theme::kBotBlue));
         p->drawEllipse(badge);
-        paintIcon(*p, Icon::Sparkle, badge.adjusted(3, 3, -3, -3), Qt::white);
+        paintLineIcon(*p, LineIcon::Sparkle, badge.adjusted(3, 3, -3, -3), Qt::white);
     }
 
     const QColor text = rgba(m_dark ? theme::kDarkBodyText : theme::kBodyText);
@@ -319,7 +319,7 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     p->setPen(text);
     p->drawText(nameBox, start, QFontMetrics(nameFont).elidedText(row.name, Qt::ElideRight, int(nameWidth)));
     const QColor statusColour = rgba(row.fromVisitor ? theme::kStatusRed : theme::kStatusGreen);
-    paintIcon(*p, model->visitMode() ? Icon::Eye : (row.fromVisitor ? Icon::MissedCall : Icon::Check), iconBox,
+    paintLineIcon(*p, model->visitMode() ? LineIcon::Eye : (row.fromVisitor ? LineIcon::MissedCall : LineIcon::Check), iconBox,
               statusColour);
     if (!row.time.isEmpty()) {
         p->setFont(timeFont);
@@ -352,7 +352,7 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     if (!row.pageTitle.isNull() && online && v->pageInfo) {
         const double line3 = line2 + 20;
         const QColor blue = rgba(theme::kPageLinkBlue);
-        paintIcon(*p, Icon::Link, place(QRectF(textLeft, line3 + 3, 14, 14), r, rtl), blue);
+        paintLineIcon(*p, LineIcon::Link, place(QRectF(textLeft, line3 + 3, 14, 14), r, rtl), blue);
         const QFont pageFont = theme::font(theme::kRowTimeSize);
         p->setFont(pageFont);
         p->setPen(blue);
@@ -456,7 +456,7 @@ void PartnerDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     clip.addRoundedRect(avatar, theme::kPartnerPictureRadius, theme::kPartnerPictureRadius);
     if (picture.isNull()) {
         p->fillPath(clip, rgba(theme::kGreyText));
-        paintIcon(*p, Icon::Person, avatar.adjusted(a * 0.2, a * 0.18, -a * 0.2, -a * 0.22), Qt::white);
+        paintLineIcon(*p, LineIcon::PersonFilled, avatar.adjusted(a * 0.2, a * 0.18, -a * 0.2, -a * 0.22), Qt::white);
     } else {
         p->setClipPath(clip);
         p->drawPixmap(avatar.toRect(), picture);

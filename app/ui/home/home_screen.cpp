@@ -123,7 +123,7 @@ QWidget *buildSelectConversation(bool dark, QWidget *parent)
     auto *box = new QVBoxLayout(page);
     box->addStretch(1);
     auto *icon = new QLabel(page);
-    icon->setPixmap(makeIcon(Icon::LightBulb, QColor::fromRgba(dark ? theme::kDarkFaintIcon : theme::kFaintIcon),
+    icon->setPixmap(lineIcon(LineIcon::LightBulb, QColor::fromRgba(dark ? theme::kDarkFaintIcon : theme::kFaintIcon),
                              theme::kNoticeIconSize)
                         .pixmap(theme::kNoticeIconSize, theme::kNoticeIconSize));
     icon->setAlignment(Qt::AlignCenter);
@@ -141,7 +141,7 @@ QWidget *buildNeedRefresh(bool dark, std::function<void()> onRefresh, QWidget *p
     auto *box = new QVBoxLayout(page);
     box->addStretch(1);
     auto *icon = new QLabel(page);
-    icon->setPixmap(makeIcon(Icon::Refresh, QColor::fromRgba(theme::kPrimary), theme::kNoticeIconSize)
+    icon->setPixmap(lineIcon(LineIcon::Refresh, QColor::fromRgba(theme::kPrimary), theme::kNoticeIconSize)
                         .pixmap(theme::kNoticeIconSize, theme::kNoticeIconSize));
     icon->setAlignment(Qt::AlignCenter);
     box->addWidget(icon);

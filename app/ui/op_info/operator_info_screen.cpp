@@ -5,7 +5,7 @@
 #include "platform/services.h"
 #include "ui/login/login_inputs.h"
 #include "ui/utils/activity_indicator.h"
-#include "ui/utils/icons.h"
+#include "ui/utils/line_icons.h"
 #include "ui/utils/image_cache.h"
 #include "ui/utils/light_input.h"
 #include "ui/utils/page_nav_bar.h"
@@ -49,7 +49,7 @@ QPixmap circle(const QPixmap &source)
     clip.addEllipse(QRectF(0, 0, kPictureSize, kPictureSize));
     if (source.isNull()) {
         p.fillPath(clip, QColor::fromRgba(theme::kGreyText));
-        paintIcon(p, Icon::Person, QRectF(18, 16, 54, 54), Qt::white);
+        paintLineIcon(p, LineIcon::PersonFilled, QRectF(18, 16, 54, 54), Qt::white);
     } else {
         p.setClipPath(clip);
         p.drawPixmap(QRect(0, 0, kPictureSize, kPictureSize), source);
@@ -93,21 +93,21 @@ OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bo
     auto *pictureRow = new QHBoxLayout;
     pictureRow->addStretch(1);
     auto *buttons = new QVBoxLayout;
-    const auto pictureButton = [&](const QString &name, Icon icon) {
+    const auto pictureButton = [&](const QString &name, LineIcon icon) {
         auto *b = new QToolButton(m_editPage);
         b->setObjectName(name);
         b->setFixedSize(kPictureButton, kPictureButton);
         b->setAutoRaise(true);
-        b->setIcon(makeIcon(icon, colours.primary));
+        b->setIcon(lineIcon(icon, colours.primary));
         b->setIconSize(QSize(22, 22));
         b->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(b);
         return b;
     };
-    QToolButton *camera = pictureButton(QStringLiteral("cameraButton"), Icon::Camera);
+    QToolButton *camera = pictureButton(QStringLiteral("cameraButton"), LineIcon::Camera);
     camera->setAccessibleName(tr2("انتخاب تصویر", "Choose a picture"));
     connect(camera, &QToolButton::clicked, this, [this] { choosePicture(); });
-    QToolButton *bin = pictureButton(QStringLiteral("deletePictureButton"), Icon::Bin);
+    QToolButton *bin = pictureButton(QStringLiteral("deletePictureButton"), LineIcon::Bin);
     bin->setAccessibleName(tr2("حذف تصویر", "Delete the picture"));
     connect(bin, &QToolButton::clicked, this, [this] { m_bloc->add(OpInfoDeleteClicked{}); });
     pictureRow->addLayout(buttons);
