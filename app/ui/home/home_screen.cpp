@@ -13,6 +13,7 @@
 #include "ui/utils/global_focus.h"
 #include "ui/utils/isolated_widget.h"
 #include "ui/utils/page_stack.h"
+#include "ui/utils/plain_page.h"
 #include "ui/utils/theme.h"
 
 #include <QCoro/QCoroTimer>
@@ -247,7 +248,15 @@ HomeScreen::HomeScreen(bool dark, QWidget *parent) : QWidget(parent), m_dark(dar
         connect(m_bloc, &BlocBase::stateChanged, this, &HomeScreen::fromBloc);
         showState(m_bloc->state());
     } else {
-        showPage(Shown::Busy);
+        // Without a session controller there is nothing to load: say so
+        // rather than wait for ever.
+        auto *plain = new QWidget(m_pages);
+        plain->setObjectName(QStringLiteral("noSession"));
+        buildPlainPage(plain, dark, pickText(QStringLiteral("لومنو"), QStringLiteral("Lumeno")),
+                       pickText(QStringLiteral("شما وارد شده‌اید. گفتگوها در این نسخه هنوز نمایش داده نمی‌شوند."),
+                                QStringLiteral("You are signed in. Conversations are not shown in this version yet.")));
+        m_pages->addWidget(plain);
+        m_pages->setCurrentWidget(plain);
     }
 }
 
