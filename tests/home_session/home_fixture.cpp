@@ -1,0 +1,110 @@
+#include "home_fixture.h"
+
+#include "support/memory_credential_store.h"
+
+#include "data/box/box.h"
+#include "data/box/box_store.h"
+#include "data/repository/app_repository.h"
+#include "data/repository/operator_repository.h"
+#include "data/repository/visitor_repository.h"
+#include "data/repository/widget_repository.h"
+#include "data/source/credential_store.h"
+#include "data/source/preference_store.h"
+#include "ui/utils/listerners_manager.h"
+
+#include <QTest>
+#include <QUuid>
+
+namespace lumeno::test {
+
+StateLog::StateLog(HomeBloc &bloc)
+{
+    QObject::connect(&bloc, &BlocBase::stateChanged, &bloc, [this, b = &bloc] { states.push_back(b->state()); });
+}
+
+StreamLog::StreamLog(HomeStream *stream)
+{
+    stream->listen([this](const HomeStreamItem &item) { items.append(item); });
+}
+
+QStringList StreamLog::controls() const
+{
+    QStringList out;
+    for (const auto &item : items) {
+        for (const char *c : {kMoveMode, kMoveModeCanceled, kClosedNow}) {
+            if (isControlItem(item, c))
+                out << QString::fromLatin1(c);
+        }
+    }
+    return out;
+}
+
+QList<QStringList> StreamLog::presenceLists() const
+{
+    QList<QStringList> out;
+    for (const auto &item : items) {
+        if (isControlItem(item, kMoveMode) || isControlItem(item, kMoveModeCanceled) || isControlItem(item, kClosedNow))
+            continue;
+        QStringList aus;
+        for (const auto &entry : item)
+            aus << entryValue(entry, QStringLiteral("au"));
+        out << aus;
+    }
+    return out;
+}
+
+bool HomeFixture::start()
+{
+    if (!m_boxes.isValid() || !m_prefs.isValid() || !m_standIn.start())
+        return false;
+    initBoxStore(m_boxes.path());
+    return true;
+}
+
+void HomeFixture::reset(const QString &operatorAu)
+{
+    m_standIn.reset();
+    restarts = 0;
+    HomeBloc::restarter() = [this] { ++restarts; };
+    usePreferenceFile(m_prefs.filePath(QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".json")));
+    preferences().setString(QStringLiteral("mode"), QStringLiteral("op"));
+    auto store = std::make_unique<MemoryCredentialStore>();
+    m_credentials = store.get();
+    store->values[modeKey(QStringLiteral("AU"))] = QStringLiteral("token-of-") + operatorAu;
+    setCredentialStore(std::move(store));
+    if (!operatorAu.isEmpty())
+        OperatorRepository::instance().au(operatorAu);
+    if (viListBox())
+        viListBox()->clear();
+}
+
+std::unique_ptr<HomeBloc> HomeFixture::makeBloc()
+{
+    return std::make_unique<HomeBloc>(OperatorRepository::instance(), WidgetRepository::instance(),
+                                      VisitorRepository::instance(), AppRepository::instance());
+}
+
+QList<Json> HomeFixture::requestsOf(const QString &path) const
+{
+    QList<Json> out;
+    for (const auto &r : received()) {
+        if (r.value("path", std::string()) == path.toStdString())
+            out << r;
+    }
+    return out;
+}
+
+QString HomeFixture::storedLogin() const
+{
+    const auto it = m_credentials->values.find(modeKey(QStringLiteral("AU")));
+    return it == m_credentials->values.end() ? QStringLiteral("<none>") : it->second;
+}
+
+bool waitForSession(const StateLog &log, int sessions, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return log.countOf<HomeShowApp>() >= sessions || log.last<HomeLoadFailed>(); },
+                           timeoutMs)
+           && log.countOf<HomeShowApp>() >= sessions;
+}
+
+}  // namespace lumeno::test
