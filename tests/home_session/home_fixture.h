@@ -4,6 +4,8 @@
 #include "wait_for.h"
 
 #include "data/json.h"
+#include "data/message_stream.h"
+#include "platform/services.h"
 #include "ui/home/home_bloc.h"
 #include "ui/home/home_states.h"
 #include "ui/home/home_stream.h"
@@ -26,6 +28,25 @@ inline const QString kShopWidget = QStringLiteral("wishop0001");
 inline const QString kBlogWidget = QStringLiteral("wiblog0002");
 
 class MemoryCredentialStore;
+
+// The audio edge: players that only write down what they were asked to play.
+class RecordingAudio : public platform::AudioPlayerFactory {
+public:
+    QStringList played;
+    std::unique_ptr<platform::AudioPlayer> create(QObject *parent = nullptr) override;
+};
+
+// A record as the socket's "message" event carries it: data ciphered, or
+// plain with "node" "true".
+Json recordObject(const QString &time, const QString &type, const QString &data, const QStringList &receivers,
+                  const QString &from, bool plain = false);
+MStream record(const QString &time, const QString &type, const QString &data,
+               const QStringList &receivers = {}, const QString &from = {});
+// A message record's data: the JSON text of a message.
+QString messageData(const QString &id, const QString &type, const QString &data, const QString &from,
+                    const QString &visitor, const QString &time, const QString &channel);
+// The data of a visitor's presence.
+QString presenceData(bool typing, const QString &url, const QString &title, const QString &typingVal = {});
 
 // Every state a controller published, in order.
 class StateLog {
@@ -79,6 +100,9 @@ public:
     QString storedLogin() const;
     int restarts = 0;
     QString boxFolder() const { return m_boxes.path(); }
+    std::shared_ptr<RecordingAudio> audio = std::make_shared<RecordingAudio>();
+    // The address of a sound file on the stand-in's web server.
+    QString soundAddress(int n) const;
 
 private:
     StandIn m_standIn;
