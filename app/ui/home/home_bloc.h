@@ -81,7 +81,7 @@ private:
 
     // The socket, its rooms and handlers (once per controller).
     void connect();
-    void onSocketMessage(const json::Json &argument);
+    void onSocketMessage(const sio::EventArgs &args);
     QCoro::Task<> onMessageRecord(MStream record);
     QCoro::Task<> onOnlineRecord(MStream record);
     QCoro::Task<> onVisitorChanged(MStream record);

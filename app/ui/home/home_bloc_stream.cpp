@@ -9,6 +9,7 @@
 #include "data/source/server_settings.h"
 #include "platform/services.h"
 #include "socketio/socket_io_client.h"
+#include "ui/home/stream_records.h"
 #include "ui/utils/channels.h"
 #include "ui/utils/cipher.h"
 #include "ui/utils/clock.h"
@@ -66,48 +67,24 @@ void HomeBloc::connect()
         join["rooms"] = json::textList(m_rooms);
         m_socket->emitEvent(QStringLiteral("join"), join);
     });
-    m_socket->on(QStringLiteral("message"), [this](const sio::EventArgs &args) {
-        if (!args.empty())
-            onSocketMessage(args.front());
-    });
+    m_socket->on(QStringLiteral("message"), [this](const sio::EventArgs &args) { onSocketMessage(args); });
     QObject::connect(m_socket, &sio::SocketIoClient::disconnected, this, [] { qDebug("Disconnected!"); });
     m_socket->connect();
 }
 
-void HomeBloc::onSocketMessage(const json::Json &argument)
+void HomeBloc::onSocketMessage(const sio::EventArgs &args)
 {
-    if (isClosed() || !argument.is_string())
+    if (isClosed())
         return;
-    std::optional<MStream> record;
-    try {
-        const json::Json outer = json::parse(json::toQString(argument));
-        if (!outer.is_object())
-            return;
-        const auto data = outer.find("data");
-        if (data == outer.end() || !data->is_object())
-            return;
-        const auto node = data->find("node");
-        if (node != data->end() && node->is_string() && node->get_ref<const std::string &>() == "true") {
-            try {
-                record = MStream::fromJson2(*data);
-            } catch (const std::exception &) {
-                record.reset();
-            }
-        }
-        if (!record)
-            record = MStream::fromJson(*data, theDecoder);
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "A socket record was dropped:" << e.what();
-        return;
-    }
-    onStram(std::move(*record));
+    if (std::optional<MStream> record = readMessageEvent(args, theDecoder))
+        onStram(std::move(*record));
 }
 
 QCoro::Task<> HomeBloc::onStram(MStream record)
 {
     if (isClosed())
         co_return;
-    const std::optional<qint64> time = json::intFromText(record.time);
+    const std::optional<qint64> time = readStreamTime(record);
     if (!time || *time <= m_lastStreamTime)
         co_return;
     m_lastStreamTime = *time;
