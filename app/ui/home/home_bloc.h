@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QCoro/QCoroTask>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +83,7 @@ private:
     // The socket, its rooms and handlers (once per controller).
     void connect();
     void onSocketMessage(const sio::EventArgs &args);
+    void drainIncoming();
     QCoro::Task<> onMessageRecord(MStream record);
     QCoro::Task<> onOnlineRecord(MStream record);
     QCoro::Task<> onVisitorChanged(MStream record);
@@ -126,6 +128,8 @@ private:
     std::unique_ptr<platform::AudioPlayer> conversationPlayer;
 
     QStringList m_rooms;
+    std::deque<sio::EventArgs> m_incoming;  // socket events not yet applied, in arrival order
+    bool m_drainQueued = false;
     QPointer<QTimer> m_timer;
     bool m_sessionStarted = false;  // the socket and the timer, once
 };

@@ -16,11 +16,14 @@
 #include "ui/utils/ownership.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QTimer>
 
 namespace lumeno {
 
 namespace {
 
+constexpr qint64 kSliceMs = 8;
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QString localNowText()
@@ -76,8 +79,30 @@ void HomeBloc::onSocketMessage(const sio::EventArgs &args)
 {
     if (isClosed())
         return;
-    if (std::optional<MStream> record = readMessageEvent(args, theDecoder))
-        onStram(std::move(*record));
+    // A burst arrives in one read; applied in slices, it never holds up the window.
+    m_incoming.push_back(args);
+    if (!m_drainQueued) {
+        m_drainQueued = true;
+        QTimer::singleShot(0, this, [this] { drainIncoming(); });
+    }
+}
+
+void HomeBloc::drainIncoming()
+{
+    m_drainQueued = false;
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_incoming.empty() && !isClosed()) {
+        const sio::EventArgs args = std::move(m_incoming.front());
+        m_incoming.pop_front();
+        if (std::optional<MStream> record = readMessageEvent(args, theDecoder))
+            onStram(std::move(*record));
+        if (!m_incoming.empty() && slice.elapsed() >= kSliceMs) {
+            m_drainQueued = true;
+            QTimer::singleShot(0, this, [this] { drainIncoming(); });
+            return;
+        }
+    }
 }
 
 QCoro::Task<> HomeBloc::onStram(MStream record)
