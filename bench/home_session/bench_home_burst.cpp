@@ -37,15 +37,9 @@ Json manyConversations(int count)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
-        qputenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE);
+    headlessBenchmark();
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    quietLog();
     const int conversations = 10000;
     const int burst = 1000;
 

@@ -6,8 +6,27 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace lumeno::test {
+
+// Offscreen, with the stand-in found in the source tree, unless told otherwise.
+inline void headlessBenchmark()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
+        qputenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE);
+}
+
+// Only warnings reach the terminal, so the figures stand out.
+inline void quietLog()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+}
 
 // The event loop's longest stall, as the lateness of a 1 ms timer.
 class StallMeter {

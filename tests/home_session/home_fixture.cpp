@@ -180,6 +180,24 @@ QString HomeFixture::storedLogin() const
     return it == m_credentials->values.end() ? QStringLiteral("<none>") : it->second;
 }
 
+VisitorPtr boxed(const QString &au)
+{
+    return WidgetRepository::instance().getVisitor(au);
+}
+
+QStringList messageIds(const QString &channel)
+{
+    QStringList out;
+    for (const auto &m : VisitorRepository::instance().getMessageBox(channel)->records<Message>())
+        out << m->id;
+    return out;
+}
+
+QString text(const Json &value)
+{
+    return value.is_string() ? json::toQString(value) : QString::fromStdString(value.dump());
+}
+
 bool waitForSession(const StateLog &log, int sessions, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return log.countOf<HomeShowApp>() >= sessions || log.last<HomeLoadFailed>(); },

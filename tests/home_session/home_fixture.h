@@ -111,6 +111,12 @@ private:
     MemoryCredentialStore *m_credentials = nullptr;
 };
 
+// The head of that au in the visitors box, or null.
+VisitorPtr boxed(const QString &au);
+// The ids of a conversation's box, in key order.
+QStringList messageIds(const QString &channel);
+QString text(const Json &value);
+
 // A loaded session: the load has published its second HomeShowApp.
 bool waitForSession(const StateLog &log, int sessions = 2, int timeoutMs = 15000);
 

@@ -54,16 +54,6 @@ QStringList namesOf(const StateLog &log)
     return out;
 }
 
-QString text(const Json &value)
-{
-    return value.is_string() ? json::toQString(value) : QString::fromStdString(value.dump());
-}
-
-VisitorPtr boxed(const QString &au)
-{
-    return WidgetRepository::instance().getVisitor(au);
-}
-
 }  // namespace
 
 class TestHomeLoad : public QObject {

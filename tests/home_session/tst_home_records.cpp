@@ -20,22 +20,9 @@ const QString kMaryam = QStringLiteral("visita0001");  // on Sara
 const QString kEmma = QStringLiteral("visitb0002");    // on John
 const QString kReza = QStringLiteral("visitc0003");    // closed, on the blog
 
-VisitorPtr boxed(const QString &au)
-{
-    return WidgetRepository::instance().getVisitor(au);
-}
-
 QString channelOf(const QString &visitor, const QString &widget)
 {
     return channelIdMaker(visitor, widget);
-}
-
-QStringList messageIds(const QString &channel)
-{
-    QStringList out;
-    for (const auto &m : VisitorRepository::instance().getMessageBox(channel)->records<Message>())
-        out << m->id;
-    return out;
 }
 
 // What a record may change, in one text: every head of the box and the messages of the sample conversations.

@@ -17,24 +17,6 @@ using namespace lumeno::test;
 
 namespace {
 
-VisitorPtr boxed(const QString &au)
-{
-    return WidgetRepository::instance().getVisitor(au);
-}
-
-QStringList messageIds(const QString &channel)
-{
-    QStringList out;
-    for (const auto &m : VisitorRepository::instance().getMessageBox(channel)->records<Message>())
-        out << m->id;
-    return out;
-}
-
-QString text(const Json &value)
-{
-    return value.is_string() ? json::toQString(value) : QString::fromStdString(value.dump());
-}
-
 // The program's clock, moved ahead of the real one by a settable amount.
 std::atomic<qint64> g_aheadMs{0};
 void useShiftedClock()
