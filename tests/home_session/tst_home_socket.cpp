@@ -180,6 +180,24 @@ private Q_SLOTS:
         QCOMPARE(sharedPresence().size(), off);
     }
 
+    // A pending push token goes into the operator's settings; a refusal keeps it pending.
+    void pendingPushToken()
+    {
+        QVERIFY(live());
+        m_fixture.standIn().fault(QStringLiteral("op/set-settings.php"), QStringLiteral("refuse"));
+        preferences().setString(QStringLiteral("myToken"), QStringLiteral("device-token-1"));
+        preferences().setBool(QStringLiteral("needToSet"), true);
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture.requestsOf(QStringLiteral("op/set-settings.php")).size() >= 2, 6000);
+        QCOMPARE(preferences().getBool(QStringLiteral("needToSet")), std::optional<bool>(true));
+
+        m_fixture.standIn().fault(QStringLiteral("op/set-settings.php"), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(preferences().getBool(QStringLiteral("needToSet")), std::optional<bool>(false), 4000);
+        const auto sent = m_fixture.requestsOf(QStringLiteral("op/set-settings.php"));
+        QVERIFY(text(sent.back()["payload"]["settings"]).contains(QStringLiteral("device-token-1")));
+        QTest::qWait(2500);
+        QCOMPARE(m_fixture.requestsOf(QStringLiteral("op/set-settings.php")).size(), sent.size());
+    }
+
     void closeDisconnects()
     {
         QVERIFY(live());
