@@ -180,6 +180,23 @@ private Q_SLOTS:
         QCOMPARE(sharedPresence().size(), off);
     }
 
+    // Switched off, the console still lets a silent operator expire.
+    void operatorPresenceExpiresWhileSwitchedOff()
+    {
+        QVERIFY(live());
+        preferences().setBool(QStringLiteral("status"), false);
+        waitForResult(m_bloc->onStram(record(QString::number(nowMillis()), QStringLiteral("online"),
+                                             QStringLiteral("{\"name\":\"operator\",\"is-typing\":false,\"is-typing-val\":\"\"}"),
+                                             {kShopWidget + "onlineLi"}, kJohn)));
+        QCOMPARE(m_stream->presenceLists().last(), QStringList{kJohn});
+        g_aheadMs = 19000;
+        QTest::qWait(2200);
+        QCOMPARE(m_bloc->onlineList().size(), 1);  // 22 s are not over yet
+        g_aheadMs = 23000;
+        QTRY_VERIFY_WITH_TIMEOUT(m_bloc->onlineList().isEmpty(), 3000);
+        QCOMPARE(m_stream->presenceLists().last(), QStringList());
+    }
+
     // A pending push token goes into the operator's settings; a refusal keeps it pending.
     void pendingPushToken()
     {
