@@ -7,6 +7,7 @@
 #include "socketio/socket_io_client.h"
 #include "ui/utils/ownership.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace lumeno;
@@ -353,19 +354,32 @@ private Q_SLOTS:
         QCOMPARE(log->last<HomeShowApp>()->visitor->id, QStringLiteral("operator"));
     }
 
-    // A transfer whose request fails still leaves move mode.
-    void failedTransferLeavesMoveMode()
+    // A transfer that did not happen leaves move mode and says so.
+    void failedTransferIsReported_data()
     {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("accepted") << "";
+        QTest::newRow("refused") << "refuse";
+        QTest::newRow("connection dropped") << "drop";
+    }
+    void failedTransferIsReported()
+    {
+        QFETCH(QString, fault);
         std::unique_ptr<StateLog> log;
         auto bloc = loaded(log);
         QVERIFY(bloc);
         StreamLog stream(bloc->homeStream());
+        QSignalSpy failed(bloc.get(), &HomeBloc::transferFailed);
         bloc->add(HomeVisitorSelected{QStringLiteral("visita0001"), kShopWidget});
         QTRY_COMPARE(log->countOf<HomeShowApp>(), 3);
         bloc->add(HomeOnChatMoved{QStringLiteral("firstDefault")});
-        m_fixture.standIn().fault(QStringLiteral("vi/set-op.php"), QStringLiteral("drop"));
+        if (!fault.isEmpty())
+            m_fixture.standIn().fault(QStringLiteral("vi/set-op.php"), fault);
         bloc->add(HomeVisitorSelected{kJohn, QString()});
         QTRY_COMPARE(stream.controls(), (QStringList{"MoveMode", "MoveModeCanceled"}));
+        QCOMPARE(failed.size(), fault.isEmpty() ? 0 : 1);
+        if (!fault.isEmpty())
+            QCOMPARE(failed.front().front().toString(), QStringLiteral("گفتگو منتقل نشد. لطفاً دوباره تلاش کنید."));
     }
 
     void cancelAndCloseAndNothingToMove()

@@ -7,6 +7,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
+#include "gen_l10n/app_localizations.h"
 #include "panel.h"
 #include "platform/services.h"
 #include "socketio/socket_io_client.h"
@@ -315,8 +316,9 @@ QCoro::Task<> HomeBloc::selectVisitor(HomeVisitorSelected event)
     if (moveVisitor && partner(event.au)) {
         const VisitorPtr moving = moveVisitor;
         const QString activeOp = putChatOnOp(moveTeamCode.value_or(QString()), moving->activeOp, event.au);
+        bool moved = false;
         try {
-            co_await m_visitors.setActiveOp(moving, activeOp);
+            moved = bool(co_await m_visitors.setActiveOp(moving, activeOp));
         } catch (const std::exception &e) {
             // The list must leave move mode whatever happened to the request.
             qWarning().noquote() << "mylog : the transfer was not sent:" << e.what();
@@ -326,6 +328,9 @@ QCoro::Task<> HomeBloc::selectVisitor(HomeVisitorSelected event)
         pushControl(kMoveModeCanceled);
         moveVisitor = nullptr;
         moveTeamCode.reset();
+        if (!moved)
+            Q_EMIT transferFailed(pickText(QStringLiteral("گفتگو منتقل نشد. لطفاً دوباره تلاش کنید."),
+                                           QStringLiteral("The conversation was not transferred. Please try again.")));
         co_return;
     }
 

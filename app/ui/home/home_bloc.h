@@ -61,6 +61,12 @@ public:
     // What restarts the application after a refused login; tests record it.
     static std::function<void()> &restarter();
 
+Q_SIGNALS:
+    // The server refused a transfer, or it could not be sent: the list has
+    // left move mode, the conversation stays where it was. The text is the
+    // operator's, in his language.
+    void transferFailed(const QString &message);
+
 protected:
     QCoro::Task<> handle(HomeEvent event) override;
     void onClose() override;
