@@ -1,6 +1,11 @@
 #include "ui/home/home_screen.h"
 
+#include "data/repository/app_repository.h"
+#include "data/repository/operator_repository.h"
+#include "data/repository/visitor_repository.h"
+#include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/home/home_bloc.h"
 #include "panel.h"
 #include "ui/conv_screen/conv_screen.h"
 #include "ui/home/chat_info_screen/chat_info_screen.h"
@@ -100,7 +105,10 @@ HomePanes &HomePanes::instance()
 
 HomeScreen::ControllerFactory &HomeScreen::controllerFactory()
 {
-    static ControllerFactory factory;
+    static ControllerFactory factory = [](QObject *parent) -> HomeController * {
+        return new HomeBloc(OperatorRepository::instance(), WidgetRepository::instance(),
+                            VisitorRepository::instance(), AppRepository::instance(), parent);
+    };
     return factory;
 }
 
