@@ -454,12 +454,14 @@ private Q_SLOTS:
         StateLog log(*bloc);
         bloc->add(HomeLoad{});
         QVERIFY(QTest::qWaitFor([&] { return int(m_fixture.received().size()) >= closeAfterRequests; }, 10000));
+        // Polling the service takes time of its own: the load may have published once meanwhile.
+        const int atClose = log.count();
         bloc->close();
         QTest::qWait(1500);
         QVERIFY(!bloc->socket());
         QVERIFY(!bloc->presenceRunning());
         QCOMPARE(bloc->findChildren<QTimer *>(Qt::FindDirectChildrenOnly).size(), 0);
-        QCOMPARE(log.count(), 0);
+        QCOMPARE(log.count(), atClose);
     }
 };
 
