@@ -116,6 +116,53 @@ inline constexpr QRgb kSwitchOff = 0xFFE9E9EA;
 inline constexpr QRgb kDarkSwitchOff = 0xFF39393D;
 inline constexpr QRgb kSwitchKnob = 0xFFFFFFFF;
 
+// Chat screen: message list, bubbles, content views, image viewer, article page.
+inline constexpr int kChatSideMarginNarrow = 10;
+inline constexpr int kChatSideMarginWide = 70;
+inline constexpr int kChatHeaderHeight = 70;
+inline constexpr int kChatHeaderMaxWidth = 990;
+inline constexpr int kChatListMinWidth = 300;
+inline constexpr int kChatListMaxWidth = 960;
+inline constexpr int kChatListInnerMargin = 10;
+inline constexpr int kChatChipsMaxWidth = 920;
+inline constexpr int kChatTypingMaxWidth = 960;
+inline constexpr int kChatTypingMaxLines = 10;
+inline constexpr int kComposerMinWidth = 100;
+inline constexpr int kComposerMaxWidth = 960;
+inline constexpr int kEmojiPanelHeight = 250;
+inline constexpr int kEmojiPanelMaxWidth = 940;
+inline constexpr int kChatRowGap = 8;
+inline constexpr int kBubbleRadius = 16;
+inline constexpr int kBubbleTailRadius = 3;
+inline constexpr int kBubblePadding = 10;
+inline constexpr int kBubbleTextSize = 14;
+inline constexpr int kBubbleTextWeight = 400;
+inline constexpr int kChatSmallTextSize = 11;
+inline constexpr int kChatAvatarSize = 32;
+inline constexpr int kChatActionSize = 26;  // reply button, actions opener
+inline constexpr int kBubbleTooltipDelayMs = 500;
+inline constexpr int kBubbleTooltipShowMs = 300;
+inline constexpr QRgb kVisitorBubble = 0xFFD28BF8;
+inline constexpr QRgb kDarkVisitorBubble = 0xFFB785F5;
+inline constexpr QRgb kOperatorBubble = 0xFFFFFFFF;
+inline constexpr QRgb kDarkOperatorBubble = 0xFF16171B;
+inline constexpr QRgb kChatListBackground = 0xFFF1F1F6;
+inline constexpr QRgb kDarkChatListBackground = 0xFF0C0C0E;
+inline constexpr QRgb kChatMutedText = 0xFF9E9E9E;  // date rows, seen time, typing text
+inline constexpr QRgb kChatAccent = 0xFF2196F3;     // article block, file badge, play box
+inline constexpr QRgb kChatNotSent = 0xFFFF3B30;
+inline constexpr QRgb kReplyShade = 0x1A000000;
+inline constexpr QRgb kReplyShadeOnColour = 0x33FFFFFF;
+inline constexpr int kArticleTitleSize = 18;
+inline constexpr int kArticleParagraphSize = 15;
+inline constexpr int kArticleParagraphWeight = 300;
+inline constexpr int kArticleBlockRadius = 12;
+inline constexpr int kArticleBlockHeight = 200;
+inline constexpr QRgb kArticleNearBlack = 0xFF1A1A1A;
+inline constexpr QRgb kArticleBoxBackground = 0x14000000;
+inline constexpr int kImageViewButtonSize = 56;
+inline constexpr double kImageViewMaxZoom = 2.0;
+
 struct Palette {
     QColor screenBackground;
     QColor barBackground;
