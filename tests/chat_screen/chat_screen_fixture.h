@@ -113,7 +113,7 @@ inline QString fileData(const QString &name, const QString &url, qint64 size)
 }
 
 // A conversation holding every kind of row, in box order.
-inline QList<MessagePtr> everyKind()
+inline QList<MessagePtr> everyKind(const QString &pictureUrl = QStringLiteral("http://127.0.0.1:9/u/box.png"))
 {
     const QString m = kMaryam;
     return {
@@ -130,7 +130,7 @@ inline QList<MessagePtr> everyKind()
                          183500),
                 m, QStringLiteral("2026-12-15 10:00:00")),
         message(QStringLiteral("m05"), QStringLiteral("FILE"),
-                fileData(QStringLiteral("box.png"), QStringLiteral("http://127.0.0.1:9/u/box.png"), 52000), m,
+                fileData(QStringLiteral("box.png"), pictureUrl, 52000), m,
                 QStringLiteral("2026-12-15 10:01:00")),
         message(QStringLiteral("m06"), QStringLiteral("VOICE"), QStringLiteral("https://files.example.com/v/1.ogg"),
                 m, QStringLiteral("2026-12-15 10:02:00")),

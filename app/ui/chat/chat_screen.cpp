@@ -71,6 +71,18 @@ QWidget *placeholder(QWidget *parent, const QString &name, int height, bool fram
     return w;
 }
 
+// The widget centred in a row, as wide as the row allows up to its maximum width.
+QHBoxLayout *centred(QWidget *widget)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(0);
+    widget->setSizePolicy(QSizePolicy::Expanding, widget->sizePolicy().verticalPolicy());
+    row->addWidget(widget, 1);
+    row->addStretch(0);
+    return row;
+}
+
 Message deleteRecord(const Message &target, const std::optional<Team> &team)
 {
     Message m;
@@ -178,16 +190,21 @@ void ChatScreen::buildLayout()
     m_empty = new EmptyChat(m_listBox);
     m_listOrEmpty->addWidget(m_list);
     m_listOrEmpty->addWidget(m_empty);
-    listColumn->addWidget(m_listBox, 1, Qt::AlignHCenter);
+    m_listBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    listColumn->addLayout(centred(m_listBox), 1);
     stack->addLayout(listColumn, 0, 0);
     m_headerSlot = createHeader();
     m_headerSlot->setMaximumWidth(theme::kChatHeaderMaxWidth);
-    stack->addWidget(m_headerSlot, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+    auto *headerRow = centred(m_headerSlot);
+    auto *headerColumn = new QVBoxLayout;
+    headerColumn->addLayout(headerRow);
+    headerColumn->addStretch(1);
+    stack->addLayout(headerColumn, 0, 0);
     column->addLayout(stack, 1);
 
     m_chipsSlot = createDepartmentChips();
     m_chipsSlot->setMaximumWidth(theme::kChatChipsMaxWidth);
-    column->addWidget(m_chipsSlot, 0, Qt::AlignHCenter);
+    column->addLayout(centred(m_chipsSlot));
 
     m_typingRow = new QWidget(m_conversationPage);
     m_typingRow->setObjectName(QStringLiteral("typingRow"));
@@ -207,18 +224,18 @@ void ChatScreen::buildLayout()
     typing->addWidget(m_typingText, 1);
     typing->addWidget(new ActivityIndicator(QColor::fromRgba(theme::kChatMutedText), m_typingRow));
     m_typingRow->hide();
-    column->addWidget(m_typingRow, 0, Qt::AlignHCenter);
+    column->addLayout(centred(m_typingRow));
 
     m_composerSlot = createComposer();
     m_composerSlot->setMinimumWidth(theme::kComposerMinWidth);
     m_composerSlot->setMaximumWidth(theme::kComposerMaxWidth);
-    column->addWidget(m_composerSlot, 0);
+    column->addLayout(centred(m_composerSlot));
 
     m_emojiSlot = createEmojiPanel();
     m_emojiSlot->setFixedHeight(theme::kEmojiPanelHeight);
     m_emojiSlot->setMaximumWidth(theme::kEmojiPanelMaxWidth);
     m_emojiSlot->hide();
-    column->addWidget(m_emojiSlot, 0, Qt::AlignHCenter);
+    column->addLayout(centred(m_emojiSlot));
     m_pages->addWidget(m_conversationPage);
 
     connect(m_list, &MessageListView::rowPressed, this,

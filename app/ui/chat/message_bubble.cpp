@@ -252,6 +252,13 @@ QTextDocument *MessageBubbleDelegate::document(const QString &key, const QString
     return it->get();
 }
 
+int MessageBubbleDelegate::textWidth(int rowWidth) const
+{
+    // Within the row too: beside the bubble stand the avatar or the reply arrow and the opener.
+    const int sideRoom = theme::kChatAvatarSize + theme::kChatActionSize + 2 * kGap;
+    return std::max(40, std::min(int(m_context.maxBubbleWidth), rowWidth - sideRoom) - 2 * kPad);
+}
+
 RowGeometry MessageBubbleDelegate::geometry(int row, const QRect &rect) const
 {
     RowGeometry g;
@@ -290,7 +297,7 @@ RowGeometry MessageBubbleDelegate::geometry(int row, const QRect &rect) const
         break;
     }
 
-    const int maxContent = std::max(40, int(m_context.maxBubbleWidth) - 2 * kPad);
+    const int maxContent = textWidth(rect.width());
     int contentWidth = 0;
     int contentHeight = 0;
     switch (v.content) {
@@ -447,8 +454,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         case RowView::Content::Text: {
             if (m_model->key(row) == m_openTextKey)
                 break;
-            QTextDocument *doc = document(m_model->key(row), v.text,
-                                          std::max(40, int(m_context.maxBubbleWidth) - 2 * kPad), text,
+            QTextDocument *doc = document(m_model->key(row), v.text, textWidth(rect.width()), text,
                                           Qt::AlignRight | Qt::AlignAbsolute);
             p.save();
             p.translate(g.content.topLeft());
@@ -572,8 +578,7 @@ RowHit MessageBubbleDelegate::hit(int row, const QRect &rect, const QPoint &pos,
     switch (v.content) {
     case RowView::Content::Text:
         if (g.content.contains(pos)) {
-            QTextDocument *doc = document(m_model->key(row), v.text,
-                                          std::max(40, int(m_context.maxBubbleWidth) - 2 * kPad),
+            QTextDocument *doc = document(m_model->key(row), v.text, textWidth(rect.width()),
                                           bubbleText(v.visitorSide, m_context.dark), Qt::AlignRight | Qt::AlignAbsolute);
             return linkAt(doc, g.content.topLeft()) ? RowHit::Link : RowHit::Text;
         }

@@ -106,6 +106,8 @@ public:
     void clearCaches();
 
 private:
+    // The widest a bubble's content may be in a row of that width.
+    int textWidth(int rowWidth) const;
     QTextDocument *document(const QString &key, const QString &text, int width, const QColor &colour,
                             Qt::Alignment alignment) const;
 
