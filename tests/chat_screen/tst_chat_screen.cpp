@@ -630,6 +630,19 @@ private Q_SLOTS:
         QCOMPARE(lastEvent<ChatScreenLoad>(m_events)->visitor->au, kMaryam);
     }
 
+    void aRefusalIsToldAndTheConversationStays()
+    {
+        ChatScreen *screen = nullptr;
+        auto window = openWindow(1280, &screen, everyKind());
+        QSignalSpy told(screen, &ChatScreen::refusalShown);
+        const int rows = screen->listModel()->rowCount();
+        screen->showState(ChatScreenActionRefused{ChatScreenActionRefused::Action::Block, false});
+        QCOMPARE(told.count(), 1);
+        QVERIFY(!told.first().at(0).toString().isEmpty());
+        QVERIFY(!screen->showingSpinner());
+        QCOMPARE(screen->listModel()->rowCount(), rows);
+    }
+
     void typingRow()
     {
         ChatScreen *screen = nullptr;

@@ -314,3 +314,13 @@ void MessageListModel::cacheHeight(int row, int width, int height) const
 }
 
 }  // namespace lumeno
+
+namespace lumeno {
+
+void MessageListModel::forgetHeights()
+{
+    for (const Row &r : m_rows)
+        r.heightWidth = -1;
+}
+
+}  // namespace lumeno

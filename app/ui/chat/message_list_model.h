@@ -75,6 +75,8 @@ public:
     // A cached height for the row at this width, or -1.
     int cachedHeight(int row, int width) const;
     void cacheHeight(int row, int width, int height) const;
+    // Every row is measured again when next shown (a picture came in).
+    void forgetHeights();
 
 private:
     struct Row {

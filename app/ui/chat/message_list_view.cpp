@@ -2,6 +2,7 @@
 
 #include "ui/chat/message_list_model.h"
 #include "ui/utils/copyable_text.h"
+#include "ui/utils/picture_cache.h"
 #include "ui/utils/theme.h"
 
 #include <QKeyEvent>
@@ -38,6 +39,12 @@ MessageListView::MessageListView(MessageListModel *model, MessageBubbleDelegate 
         m_anchorRow = 0;
         m_anchorOffset = 0;
         startAnimating();
+        viewport()->update();
+    });
+    // A picture that came in may change its row's height; avatars only repaint.
+    connect(&PictureCache::instance(), &PictureCache::changed, this, [this] {
+        m_model->forgetHeights();
+        normalize();
         viewport()->update();
     });
     connect(model, &QAbstractItemModel::dataChanged, this, [this] {
