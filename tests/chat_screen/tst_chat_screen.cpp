@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -474,6 +475,25 @@ private Q_SLOTS:
         auto window = openWindow(1280, &screen, everyKind());
         screen->pressRow(rowOfId(screen, QStringLiteral("m02")), RowHit::Link, {}, QUrl(link));
         QCOMPARE(m_launcher->opened.size(), opens ? 1 : 0);
+    }
+
+    void aTextOpensForSelectionAndTellsItsTime()
+    {
+        ChatScreen *screen = nullptr;
+        auto window = openWindow(1280, &screen, everyKind().mid(1, 2));
+        const int row = rowOfId(screen, QStringLiteral("m02"));
+        const RowGeometry g = screen->bubbles()->geometry(row, screen->listView()->rowRect(row));
+        QWidget *viewport = screen->listView()->viewport();
+        QTest::mouseMove(viewport, g.content.center());
+        const QString time = screen->bubbles()->view(row).tooltip;
+        QVERIFY(time.contains(QLatin1Char('/')));
+        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), time, 2000);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, g.content.center());
+        QVERIFY(screen->listView()->openText());
+        QCOMPARE(screen->listView()->openText()->sourceText(), QStringLiteral("سلام، سفارشم هنوز نرسیده."));
+        // Scrolling closes it again.
+        screen->listView()->scrollBy(10);
+        QTRY_VERIFY(!screen->listView()->openText());
     }
 
     void aLinkInATextIsClicked()
