@@ -4,6 +4,10 @@
 
 #include "chat_screen_fixture.h"
 
+#include "http_listener.h"
+#include "ui/utils/isolated_widget.h"
+#include "ui/utils/picture_cache.h"
+
 #include "data/source/server_settings.h"
 #include "platform/services.h"
 #include "ui/chat/message_list_model.h"
@@ -14,7 +18,10 @@
 #include "ui/widget/home/help_element_view.h"
 #include "ui/widget/home/widget_article.h"
 
+#include <QBuffer>
+#include <QGraphicsView>
 #include <QLabel>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -530,6 +537,42 @@ private Q_SLOTS:
         QCOMPARE(viewer->zoom(), 1.0);
         viewer->closeButton()->click();
         QTRY_COMPARE(stack->top(), static_cast<QWidget *>(screen));
+    }
+
+    void theViewerShowsThePictureFittedAndZoomsToTwice()
+    {
+        HttpListener server;
+        QImage image(400, 200, QImage::Format_ARGB32);
+        image.fill(Qt::darkCyan);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        server.reply.contentType = "image/png";
+        server.reply.body = buffer.data();
+        ImageViewScreen viewer(server.root() + QStringLiteral("/u/a.png"));
+        viewer.resize(800, 600);
+        viewer.show();
+        QTRY_VERIFY(viewer.pictureShown());
+        auto *view = viewer.findChild<QGraphicsView *>();
+        // Fitted: the picture's width fills the page.
+        QVERIFY(std::abs(view->transform().m11() * 400 - 800) < 20);
+        const double fitted = view->transform().m11();
+        for (int i = 0; i < 20; ++i) {
+            QWheelEvent wheel(QPointF(400, 300), view->viewport()->mapToGlobal(QPointF(400, 300)), {}, QPoint(0, 120),
+                              Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view->viewport(), &wheel);
+        }
+        QCOMPARE(viewer.zoom(), 2.0);
+        QVERIFY(std::abs(view->transform().m11() - 2 * fitted) < 1e-6);
+    }
+
+    void inAPaneTheScreenGetsThePanesPop()
+    {
+        auto *screen = new ChatScreen(maryam(), {}, sara(), false, shopWidgets(), {}, {});
+        screen->setEventSink([](ChatScreenEvent) {});
+        IsolatedWidget pane(screen);
+        QVERIFY(screen->popCallback);
+        QCOMPARE(pane.navigator()->top(), static_cast<QWidget *>(screen));
     }
 
     void articleTapOpensTheArticle()

@@ -125,6 +125,7 @@ void MessageListView::scrollToBottom()
 void MessageListView::onRowsInserted(int first, int last)
 {
     const int count = last - first + 1;
+    m_sliderRow = -1;
     // At the bottom the new rows show; further up, what is on screen stays put.
     if (!atBottom() && first <= m_anchorRow)
         m_anchorRow += count;
@@ -137,6 +138,7 @@ void MessageListView::onRowsInserted(int first, int last)
 void MessageListView::onRowsRemoved(int first, int last)
 {
     const int count = last - first + 1;
+    m_sliderRow = -1;
     if (m_anchorRow > last) {
         m_anchorRow -= count;
     } else if (m_anchorRow >= first) {
@@ -275,13 +277,24 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
     const RowHit hit = m_delegate->hit(row, rect, pos, &link);
     if (hit == RowHit::Text)
         openTextAt(row, rect);
+    m_sliderRow = hit == RowHit::Slider ? row : -1;
     if (hit != RowHit::None)
         Q_EMIT rowPressed(row, hit, pos, link, rect);
+}
+
+void MessageListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_sliderRow = -1;
+    QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 void MessageListView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
+    if (m_sliderRow >= 0 && (event->buttons() & Qt::LeftButton) && m_sliderRow < m_model->rowCount()) {
+        Q_EMIT rowPressed(m_sliderRow, RowHit::Slider, pos, {}, rowRect(m_sliderRow));
+        return;
+    }
     const int row = rowAt(pos);
     const RowHit hit = row >= 0 ? m_delegate->hit(row, rowRect(row), pos) : RowHit::None;
     viewport()->setCursor(hit == RowHit::None || hit == RowHit::Text ? Qt::ArrowCursor : Qt::PointingHandCursor);

@@ -46,6 +46,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -70,6 +71,7 @@ private:
     QPoint m_hoverPos;
     QPointer<CopyableSelectableText> m_openText;
     int m_openTextRow = -1;
+    int m_sliderRow = -1;  // a voice slider being dragged
 };
 
 }  // namespace lumeno
