@@ -64,9 +64,10 @@ QWidget *placeholder(QWidget *parent, const QString &name, int height, bool fram
     w->setFixedHeight(height);
     if (framed) {
         w->setAttribute(Qt::WA_StyledBackground);
-        w->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 14px; }")
-                             .arg(name, QColor::fromRgba(dark ? theme::kDarkOperatorBubble : theme::kOperatorBubble)
-                                            .name()));
+        w->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }")
+                             .arg(name,
+                                  QColor::fromRgba(dark ? theme::kDarkOperatorBubble : theme::kOperatorBubble).name(),
+                                  QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder).name()));
     }
     return w;
 }
