@@ -501,6 +501,16 @@ private Q_SLOTS:
         // Scrolling closes it again.
         screen->listView()->scrollBy(10);
         QTRY_VERIFY(!screen->listView()->openText());
+
+        // A form answer opens the same way.
+        screen->showState(showing(everyKind().mid(0, 1)));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->listModel()->animating(), 3000);
+        const int form = rowOfId(screen, QStringLiteral("m01"));
+        const RowGeometry fg = screen->bubbles()->geometry(form, screen->listView()->rowRect(form));
+        QCOMPARE(fg.fieldValues.size(), 2);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, fg.fieldValues.at(0).center() + QPoint(0, 0));
+        QVERIFY(screen->listView()->openText());
+        QCOMPARE(screen->listView()->openText()->sourceText(), QStringLiteral("نام: مریم"));
     }
 
     void aLinkInATextIsClicked()

@@ -414,8 +414,10 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     case RowView::Kind::Fields: {
         const QColor colour = m_context.dark ? QColor(Qt::white) : QColor(Qt::black);
         for (int i = 0; i < v.fields.size() && i < g.fieldValues.size(); ++i) {
-            QTextDocument *doc = document(m_model->key(row) + QStringLiteral("/f%1").arg(i),
-                                          v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second,
+            const QString key = m_model->key(row) + QStringLiteral("/f%1").arg(i);
+            if (key == m_openTextKey)
+                continue;
+            QTextDocument *doc = document(key, v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second,
                                           std::min(rect.width(), 600), colour, Qt::AlignHCenter);
             p.save();
             p.translate(g.fieldValues.at(i).topLeft());

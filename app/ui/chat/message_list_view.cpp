@@ -192,8 +192,11 @@ QRect MessageListView::rowRect(int row) const
     for (int i = m_anchorRow; i < n && y > 0; ++i) {
         const int h = height(i);
         y -= h;
-        if (i == row)
-            return QRect(theme::kChatListInnerMargin, y, rowWidth(), h);
+        if (i == row) {
+            // As drawn: a growing or shrinking row shows its lower part.
+            const int natural = m_delegate->naturalHeight(i, rowWidth());
+            return QRect(theme::kChatListInnerMargin, y + h - natural, rowWidth(), natural);
+        }
     }
     return {};
 }
@@ -276,7 +279,7 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
     QUrl link;
     const RowHit hit = m_delegate->hit(row, rect, pos, &link);
     if (hit == RowHit::Text)
-        openTextAt(row, rect);
+        openTextAt(row, rect, pos);
     m_sliderRow = hit == RowHit::Slider ? row : -1;
     if (hit != RowHit::None)
         Q_EMIT rowPressed(row, hit, pos, link, rect);
@@ -329,30 +332,50 @@ void MessageListView::showTooltip()
                        theme::kBubbleTooltipShowMs);
 }
 
-void MessageListView::openTextAt(int row, const QRect &rowRect)
+void MessageListView::openTextAt(int row, const QRect &rowRect, const QPoint &pos)
 {
     const RowView v = m_delegate->view(row);
-    if (v.kind != RowView::Kind::Bubble || v.content != RowView::Content::Text)
-        return;
     const RowGeometry g = m_delegate->geometry(row, QRect(rowRect.left(), rowRect.top(), rowRect.width(),
                                                           m_delegate->naturalHeight(row, rowRect.width())));
     const bool dark = m_delegate->context().dark;
-    const QColor colour = v.visitorSide || dark ? QColor(Qt::white) : QColor(Qt::black);
-    CopyableTextStyle style{theme::font(theme::kBubbleTextSize, theme::kBubbleTextWeight), colour,
-                            v.visitorSide || dark ? QColor(Qt::white) : QColor::fromRgba(theme::kLinkColour),
-                            Qt::AlignRight | Qt::AlignAbsolute};
-    // The copy control on the left for the visitor's text, on the right for the operator's.
-    auto *text = new CopyableSelectableText(v.text, style, v.visitorSide, dark, LinkOptions{}, viewport());
-    text->setObjectName(QStringLiteral("openMessageText"));
-    text->setFrameShape(QFrame::NoFrame);
-    text->viewport()->setAutoFillBackground(false);
-    text->setStyleSheet(QStringLiteral("background: transparent;"));
-    text->setGeometry(g.content.adjusted(0, 0, 0, 2));
-    text->show();
-    text->setFocus();
-    m_openText = text;
+    QString text;
+    QString hiddenKey;
+    QRect box;
+    bool visitorSide = false;
+    Qt::Alignment alignment = Qt::AlignRight | Qt::AlignAbsolute;
+    if (v.kind == RowView::Kind::Bubble && v.content == RowView::Content::Text) {
+        text = v.text;
+        hiddenKey = m_model->key(row);
+        box = g.content;
+        visitorSide = v.visitorSide;
+    } else if (v.kind == RowView::Kind::Fields) {
+        for (int i = 0; i < g.fieldValues.size(); ++i) {
+            if (g.fieldValues.at(i).contains(pos)) {
+                text = v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second;
+                hiddenKey = m_model->key(row) + QStringLiteral("/f%1").arg(i);
+                box = g.fieldValues.at(i);
+                alignment = Qt::AlignHCenter;
+            }
+        }
+    }
+    if (box.isNull())
+        return;
+    const bool white = visitorSide || dark;
+    CopyableTextStyle style{theme::font(theme::kBubbleTextSize, theme::kBubbleTextWeight),
+                            white ? QColor(Qt::white) : QColor(Qt::black),
+                            white ? QColor(Qt::white) : QColor::fromRgba(theme::kLinkColour), alignment};
+    // The copy control on the left for the visitor's text, on the right for the rest.
+    auto *view = new CopyableSelectableText(text, style, visitorSide, dark, LinkOptions{}, viewport());
+    view->setObjectName(QStringLiteral("openMessageText"));
+    view->setFrameShape(QFrame::NoFrame);
+    view->viewport()->setAutoFillBackground(false);
+    view->setStyleSheet(QStringLiteral("background: transparent;"));
+    view->setGeometry(box.adjusted(0, 0, 0, 2));
+    view->show();
+    view->setFocus();
+    m_openText = view;
     m_openTextRow = row;
-    m_delegate->setOpenTextKey(m_model->key(row));
+    m_delegate->setOpenTextKey(hiddenKey);
     viewport()->update();
 }
 

@@ -28,7 +28,8 @@ public:
     void scrollToBottom();
     bool atBottom() const { return m_anchorRow == 0 && m_anchorOffset == 0; }
     bool atTop() const;
-    // The row's full rectangle in the viewport, or null when it is off screen.
+    // The row's full rectangle in the viewport as drawn (while it grows, its
+    // top is above the part shown), or null when it is off screen.
     QRect rowRect(int row) const;
     QList<int> visibleRows() const;
     int rowAt(const QPoint &pos) const;
@@ -57,7 +58,7 @@ private:
     void onRowsRemoved(int first, int last);
     void startAnimating();
     void tick();
-    void openTextAt(int row, const QRect &rowRect);
+    void openTextAt(int row, const QRect &rowRect, const QPoint &pos);
     void closeText();
     void showTooltip();
 
