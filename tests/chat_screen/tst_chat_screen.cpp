@@ -6,7 +6,7 @@
 
 #include "http_listener.h"
 #include "ui/utils/isolated_widget.h"
-#include "ui/utils/picture_cache.h"
+#include "ui/utils/network_picture.h"
 
 #include "data/source/server_settings.h"
 #include "platform/services.h"

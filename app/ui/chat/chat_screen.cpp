@@ -11,7 +11,7 @@
 #include "ui/utils/dialogs.h"
 #include "ui/utils/external_links.h"
 #include "ui/utils/page_stack.h"
-#include "ui/utils/painted_icons.h"
+#include "ui/utils/line_icons.h"
 #include "ui/utils/theme.h"
 #include "ui/widget/home/widget_article.h"
 
@@ -40,7 +40,7 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->addStretch();
         auto *icon = new QLabel(this);
-        icon->setPixmap(icons::icon(icons::Glyph::ChatBubble, QColor::fromRgba(theme::kChatMutedText), 96).pixmap(96, 96));
+        icon->setPixmap(lineIcon(LineIcon::ChatBubble, QColor::fromRgba(theme::kChatMutedText), 96).pixmap(96, 96));
         icon->setAlignment(Qt::AlignCenter);
         layout->addWidget(icon);
         auto *text = new QLabel(pickText(QStringLiteral("هنوز پیامی نیست"), QStringLiteral("There is no message yet")),

@@ -8,6 +8,7 @@
 #include "ui/chat/chat_screen_events.h"
 #include "ui/chat/chat_screen_states.h"
 #include "ui/chat/message_bubble.h"
+#include "ui/home/home_states.h"
 #include "ui/utils/isolated_widget.h"
 
 #include <QPointer>
@@ -25,13 +26,6 @@ namespace lumeno {
 class ChatScreenBloc;
 class MessageListModel;
 class MessageListView;
-
-// A widget of the operator's and the remaining plan of its creator.
-struct PartnerWidget {
-    QString widgetAu;
-    QString creatorAu;
-    Invoice remaning;
-};
 
 // One open conversation: the message list under its header, the department
 // chips, the visitor's typing row and the composer. It makes its own chat

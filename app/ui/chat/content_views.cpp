@@ -3,8 +3,8 @@
 #include "data/json.h"
 #include "platform/services.h"
 #include "ui/utils/message_display.h"
-#include "ui/utils/painted_icons.h"
-#include "ui/utils/picture_cache.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/network_picture.h"
 #include "ui/utils/sizes.h"
 #include "ui/utils/theme.h"
 
@@ -119,12 +119,12 @@ void FileWidget::paintCard(QPainter &p, const QRect &rect, const Info &info, dou
     p.setRenderHint(QPainter::Antialiasing);
     // Reading order from the right: download icon, texts, badge on the left.
     const QRect download(rect.right() - 24, rect.center().y() - 12, 24, 24);
-    icons::paint(p, icons::Glyph::Download, download, text);
+    paintLineIcon(p, LineIcon::Download, download, text);
     const QRect badge(rect.left(), rect.center().y() - 20, 40, 40);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgba(theme::kChatAccent));
     p.drawEllipse(badge);
-    icons::paint(p, icons::Glyph::File, badge.adjusted(9, 9, -9, -9), Qt::white);
+    paintLineIcon(p, LineIcon::File, badge.adjusted(9, 9, -9, -9), Qt::white);
     const int nameW = std::min(nameWidth(maxWidth), download.left() - badge.right() - 16);
     const QRect texts(badge.right() + 8, rect.top(), download.left() - 8 - badge.right() - 8, rect.height());
     QFont bold = theme::font(theme::kBubbleTextSize, 700);
@@ -154,7 +154,7 @@ void FileWidget::paintPicture(QPainter &p, const QRect &rect, const QUrl &previe
     if (pixmap.isNull()) {
         p.fillRect(rect, QColor::fromRgba(dark ? theme::kReplyShadeOnColour : theme::kReplyShade));
         const bool failed = PictureCache::instance().status(preview) == PictureCache::Status::Failed;
-        icons::paint(p, failed ? icons::Glyph::Error : icons::Glyph::File,
+        paintLineIcon(p, failed ? LineIcon::Error : LineIcon::File,
                      QRect(rect.center() - QPoint(14, 14), QSize(28, 28)),
                      QColor::fromRgba(theme::kChatMutedText));
     } else {
@@ -260,7 +260,7 @@ void PlayerWidget::paint(QPainter &p, const QRect &row, bool whiteText) const
     p.setBrush(whiteText ? QColor(Qt::white) : QColor::fromRgba(theme::kChatAccent));
     p.drawEllipse(button);
     const QColor glyph = whiteText ? QColor::fromRgba(theme::kChatAccent) : QColor(Qt::white);
-    icons::paint(p, m_icon == Icon::Play ? icons::Glyph::Play : icons::Glyph::Pause, button.adjusted(8, 8, -8, -8),
+    paintLineIcon(p, m_icon == Icon::Play ? LineIcon::Play : LineIcon::Pause, button.adjusted(8, 8, -8, -8),
                  glyph);
     const QRect slider = sliderRect(row);
     QColor track = whiteText ? QColor(Qt::white) : QColor(Qt::black);

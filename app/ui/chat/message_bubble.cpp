@@ -8,9 +8,9 @@
 #include "ui/utils/http_client.h"
 #include "ui/utils/linkify.h"
 #include "ui/utils/ownership.h"
-#include "ui/utils/painted_icons.h"
+#include "ui/utils/line_icons.h"
 #include "ui/utils/persian_text.h"
-#include "ui/utils/picture_cache.h"
+#include "ui/utils/network_picture.h"
 #include "ui/utils/theme.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -406,7 +406,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         const int total = 18 + 6 + textWidth;
         const Mirror m{g.content, QGuiApplication::layoutDirection() == Qt::RightToLeft};
         const int start = (g.content.width() - total) / 2;
-        icons::paint(p, icons::Glyph::Eye, m.place(start, g.content.center().y() - 9, 18, 18), muted);
+        paintLineIcon(p, LineIcon::Eye, m.place(start, g.content.center().y() - 9, 18, 18), muted);
         p.setPen(muted);
         p.drawText(m.place(start + 24, g.content.top(), textWidth + 2, g.content.height()), Qt::AlignCenter, v.text);
         break;
@@ -482,7 +482,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
             break;
         case RowView::Content::Article: {
             const QColor accent = QColor::fromRgba(theme::kChatAccent);
-            icons::paint(p, icons::Glyph::Help, QRect(g.content.center().x() - 12, g.content.top(), 24, 24), accent);
+            paintLineIcon(p, LineIcon::Help, QRect(g.content.center().x() - 12, g.content.top(), 24, 24), accent);
             p.setFont(bubbleFont());
             const QFontMetrics fm(p.font());
             p.setPen(text);
@@ -496,7 +496,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         }
         p.setOpacity(1.0);
         if (v.visitorSide) {
-            icons::paint(p, icons::Glyph::Reply, g.replyButton.adjusted(4, 4, -4, -4), muted);
+            paintLineIcon(p, LineIcon::Reply, g.replyButton.adjusted(4, 4, -4, -4), muted);
         } else {
             // The avatar: the operator's picture, "none" until it is in or when it cannot be had.
             const QUrl own = resolveRequestUrl(serverSettings().web, v.avatar);
@@ -536,7 +536,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
                     p.drawLine(c + QPointF(std::cos(a) * 4, std::sin(a) * 4), c + QPointF(std::cos(a) * 8, std::sin(a) * 8));
                 }
             } else {
-                icons::paint(p, icons::Glyph::MoreDots, g.opener, muted);
+                paintLineIcon(p, LineIcon::MoreDots, g.opener, muted);
             }
         }
         break;

@@ -2,7 +2,7 @@
 
 #include "ui/chat/message_list_model.h"
 #include "ui/utils/copyable_text.h"
-#include "ui/utils/picture_cache.h"
+#include "ui/utils/network_picture.h"
 #include "ui/utils/theme.h"
 
 #include <QKeyEvent>

@@ -2,8 +2,8 @@
 
 #include "ui/utils/external_links.h"
 #include "ui/utils/page_stack.h"
-#include "ui/utils/painted_icons.h"
-#include "ui/utils/picture_cache.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/network_picture.h"
 #include "ui/utils/theme.h"
 
 #include <QGraphicsPixmapItem>
@@ -17,13 +17,13 @@ namespace lumeno {
 
 namespace {
 
-QToolButton *roundButton(QWidget *parent, const QString &name, icons::Glyph glyph, QRgb accent)
+QToolButton *roundButton(QWidget *parent, const QString &name, LineIcon glyph, QRgb accent)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(name);
     const int size = theme::kImageViewButtonSize;
     b->setFixedSize(size, size);
-    b->setIcon(icons::icon(glyph, Qt::white, 26));
+    b->setIcon(lineIcon(glyph, Qt::white, 26));
     b->setIconSize(QSize(26, 26));
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; }")
@@ -56,8 +56,8 @@ ImageViewScreen::ImageViewScreen(QString url, QWidget *parent) : QWidget(parent)
     m_view->viewport()->installEventFilter(this);
     layout->addWidget(m_view);
 
-    m_download = roundButton(this, QStringLiteral("downloadButton"), icons::Glyph::Download, theme::kChatAccent);
-    m_close = roundButton(this, QStringLiteral("closeButton"), icons::Glyph::Close, theme::kDestructive);
+    m_download = roundButton(this, QStringLiteral("downloadButton"), LineIcon::Download, theme::kChatAccent);
+    m_close = roundButton(this, QStringLiteral("closeButton"), LineIcon::Close, theme::kDestructive);
     connect(m_download, &QToolButton::clicked, this, [this] { openExternalLink(downloadAddress()); });
     connect(m_close, &QToolButton::clicked, this, &ImageViewScreen::close);
 

@@ -2,8 +2,8 @@
 
 #include "ui/utils/external_links.h"
 #include "ui/utils/linkify.h"
-#include "ui/utils/painted_icons.h"
-#include "ui/utils/picture_cache.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/network_picture.h"
 #include "ui/utils/theme.h"
 
 #include <QLabel>
@@ -67,7 +67,7 @@ protected:
         p.setBrush(QColor::fromRgba(theme::kArticleBoxBackground));
         p.drawRoundedRect(rect(), theme::kArticleBlockRadius, theme::kArticleBlockRadius);
         const QRect mark(rect().center() - QPoint(24, 24), QSize(48, 48));
-        icons::paint(p, m_playable ? icons::Glyph::PlayCircle : icons::Glyph::Error, mark,
+        paintLineIcon(p, m_playable ? LineIcon::PlayCircle : LineIcon::Error, mark,
                      QColor::fromRgba(m_playable ? theme::kChatAccent : theme::kDestructive));
     }
 

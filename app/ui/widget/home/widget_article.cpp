@@ -1,7 +1,7 @@
 #include "ui/widget/home/widget_article.h"
 
 #include "ui/utils/page_stack.h"
-#include "ui/utils/painted_icons.h"
+#include "ui/utils/line_icons.h"
 #include "ui/utils/theme.h"
 #include "ui/widget/home/help_element_view.h"
 
@@ -29,10 +29,7 @@ WidgetArticle::WidgetArticle(HelpQustion question, MWidget widget, QWidget *pare
     layout->setSpacing(0);
     m_back = new QPushButton(pickText(QStringLiteral("بازگشت"), QStringLiteral("Back")), this);
     m_back->setObjectName(QStringLiteral("articleBack"));
-    // Back points towards the reading start: right in a right-to-left layout.
-    m_back->setIcon(icons::icon(layoutDirection() == Qt::RightToLeft ? icons::Glyph::ForwardChevron
-                                                                      : icons::Glyph::BackChevron,
-                                accent, 20));
+    m_back->setIcon(lineIcon(LineIcon::BackChevron, accent, 20));
     m_back->setFlat(true);
     m_back->setFont(theme::navActionFont());
     m_back->setCursor(Qt::PointingHandCursor);

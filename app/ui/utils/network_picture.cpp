@@ -1,0 +1,128 @@
+#include "ui/utils/network_picture.h"
+
+#include "data/source/server_settings.h"
+#include "ui/utils/http_client.h"
+
+#include <QImage>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QCoro/QCoroSignal>
+#include <QPainter>
+#include <QPainterPath>
+#include <QCoro/QCoroNetworkReply>
+
+namespace lumeno {
+
+PictureCache &PictureCache::instance()
+{
+    static auto *cache = new PictureCache;
+    return *cache;
+}
+
+QCoro::Task<std::optional<QPixmap>> PictureCache::load(QString path)
+{
+    const QUrl url = resolveRequestUrl(serverSettings().web, path);
+    while (status(url) == Status::Loading)
+        co_await qCoro(this, &PictureCache::changed);
+    const Entry entry = m_entries.value(url);
+    if (entry.status == Status::Ready)
+        co_return entry.pixmap;
+    co_return std::nullopt;
+}
+
+QPixmap PictureCache::picture(const QUrl &url)
+{
+    auto it = m_entries.find(url);
+    if (it == m_entries.end()) {
+        fetch(url);
+        it = m_entries.find(url);
+    }
+    return it->status == Status::Ready ? it->pixmap : QPixmap();
+}
+
+PictureCache::Status PictureCache::status(const QUrl &url)
+{
+    picture(url);
+    return m_entries.value(url).status;
+}
+
+void PictureCache::clear()
+{
+    m_entries.clear();
+    m_fetches = 0;
+    ++m_generation;
+}
+
+void PictureCache::fetch(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        m_entries.insert(url, Entry{Status::Failed, {}});
+        // Told later, like a fetch, so a view asking in its paint is not repainted from inside it.
+        QTimer::singleShot(0, this, [this, url] { Q_EMIT changed(url); });
+        return;
+    }
+    m_entries.insert(url, Entry{});
+    ++m_fetches;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = m_nam.get(request);
+    const int generation = m_generation;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, generation] {
+        reply->deleteLater();
+        if (generation != m_generation)
+            return;
+        QImage image;
+        const bool ok = reply->error() == QNetworkReply::NoError && image.loadFromData(reply->readAll());
+        m_entries.insert(url, ok ? Entry{Status::Ready, QPixmap::fromImage(image)} : Entry{Status::Failed, {}});
+        Q_EMIT changed(url);
+    });
+}
+
+CirclePicture::CirclePicture(int size, std::optional<QColor> fill, QWidget *parent) : QWidget(parent), m_fill(fill)
+{
+    setObjectName(QStringLiteral("circlePicture"));
+    setFixedSize(size, size);
+}
+
+void CirclePicture::load(const QString &path, const QString &fallbackPath)
+{
+    fetch(path, fallbackPath);
+}
+
+QCoro::Task<> CirclePicture::fetch(QString path, QString fallbackPath)
+{
+    QPointer<CirclePicture> self(this);
+    std::optional<QPixmap> pixmap = co_await PictureCache::instance().load(path);
+    if (!self)
+        co_return;
+    QString arrived = path;
+    if (!pixmap) {
+        arrived = fallbackPath;
+        pixmap = co_await PictureCache::instance().load(fallbackPath);
+        if (!self)
+            co_return;
+    }
+    m_pixmap = pixmap.value_or(QPixmap());
+    m_shownPath = arrived;
+    update();
+    Q_EMIT shown(arrived);
+}
+
+void CirclePicture::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(rect()));
+    p.setClipPath(circle);
+    if (m_fill)
+        p.fillRect(rect(), *m_fill);
+    else if (m_pixmap.isNull())
+        p.fillRect(rect(), palette().color(QPalette::Mid));
+    if (!m_pixmap.isNull())
+        p.drawPixmap(rect(), m_pixmap);
+}
+
+}  // namespace lumeno
