@@ -1,4 +1,5 @@
 #include "plugins/audio_players.h"
+#include "support/tone_wav.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -12,24 +13,10 @@ using namespace lumeno;
 
 namespace {
 
-// Half a second of a 440 Hz tone as a 16-bit mono WAV file.
+// Half a second of a 440 Hz tone.
 QByteArray toneWav()
 {
-    const int rate = 8000;
-    const int samples = rate / 2;
-    QByteArray pcm(samples * 2, Qt::Uninitialized);
-    for (int i = 0; i < samples; ++i)
-        qToLittleEndian<qint16>(qint16(8000 * std::sin(2 * M_PI * 440 * i / rate)), pcm.data() + 2 * i);
-    QByteArray wav;
-    auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
-    auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
-    wav.append("RIFF");
-    u32(36 + pcm.size());
-    wav.append("WAVEfmt ");
-    u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
-    wav.append("data");
-    u32(pcm.size());
-    return wav + pcm;
+    return test::toneWav(0.5);
 }
 
 }  // namespace

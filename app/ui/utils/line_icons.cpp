@@ -41,6 +41,84 @@ struct Fill {
     }
 };
 
+// The chat's icons, drawn in shares of the 24-unit square.
+void drawChatIcon(QPainter &p, LineIcon icon)
+{
+    const double s = 24;
+    const QRectF r(0, 0, s, s);
+    auto at = [&](double x, double y) { return QPointF(x * s, y * s); };
+    switch (icon) {
+    case LineIcon::Play: {
+        p.setBrush(p.pen().color());
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF{at(0.3, 0.2), at(0.8, 0.5), at(0.3, 0.8)});
+        break;
+    }
+    case LineIcon::Pause:
+        p.setBrush(p.pen().color());
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(at(0.27, 0.2), at(0.43, 0.8)), s / 20, s / 20);
+        p.drawRoundedRect(QRectF(at(0.57, 0.2), at(0.73, 0.8)), s / 20, s / 20);
+        break;
+    case LineIcon::PlayCircle:
+        p.drawEllipse(r.adjusted(s * 0.08, s * 0.08, -s * 0.08, -s * 0.08));
+        p.setBrush(p.pen().color());
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF{at(0.4, 0.3), at(0.7, 0.5), at(0.4, 0.7)});
+        break;
+    case LineIcon::Download:
+        p.drawLine(at(0.5, 0.15), at(0.5, 0.65));
+        p.drawPolyline(QPolygonF{at(0.3, 0.45), at(0.5, 0.65), at(0.7, 0.45)});
+        p.drawPolyline(QPolygonF{at(0.2, 0.7), at(0.2, 0.85), at(0.8, 0.85), at(0.8, 0.7)});
+        break;
+    case LineIcon::File: {
+        QPainterPath path;
+        path.moveTo(at(0.28, 0.15));
+        path.lineTo(at(0.58, 0.15));
+        path.lineTo(at(0.75, 0.32));
+        path.lineTo(at(0.75, 0.85));
+        path.lineTo(at(0.28, 0.85));
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawPolyline(QPolygonF{at(0.58, 0.15), at(0.58, 0.32), at(0.75, 0.32)});
+        break;
+    }
+    case LineIcon::Reply: {
+        p.drawPolyline(QPolygonF{at(0.45, 0.25), at(0.2, 0.5), at(0.45, 0.75)});
+        QPainterPath path;
+        path.moveTo(at(0.2, 0.5));
+        path.cubicTo(at(0.6, 0.5), at(0.8, 0.55), at(0.82, 0.8));
+        p.drawPath(path);
+        break;
+    }
+    case LineIcon::MoreDots:
+        p.setBrush(p.pen().color());
+        p.setPen(Qt::NoPen);
+        for (double x : {0.25, 0.5, 0.75})
+            p.drawEllipse(at(x, 0.5), s * 0.07, s * 0.07);
+        break;
+    case LineIcon::Help: {
+        p.drawEllipse(r.adjusted(s * 0.08, s * 0.08, -s * 0.08, -s * 0.08));
+        QPainterPath path;
+        path.moveTo(at(0.37, 0.38));
+        path.cubicTo(at(0.37, 0.2), at(0.65, 0.2), at(0.63, 0.4));
+        path.cubicTo(at(0.62, 0.5), at(0.5, 0.5), at(0.5, 0.6));
+        p.drawPath(path);
+        p.setBrush(p.pen().color());
+        p.drawEllipse(at(0.5, 0.74), s * 0.03, s * 0.03);
+        break;
+    }
+    case LineIcon::Error:
+        p.drawEllipse(r.adjusted(s * 0.08, s * 0.08, -s * 0.08, -s * 0.08));
+        p.drawLine(at(0.5, 0.28), at(0.5, 0.56));
+        p.setBrush(p.pen().color());
+        p.drawEllipse(at(0.5, 0.7), s * 0.03, s * 0.03);
+        break;
+    default:
+        break;
+    }
+}
+
 // Draws on a 24-unit grid.
 void draw(QPainter &p, LineIcon icon)
 {
@@ -332,6 +410,9 @@ void draw(QPainter &p, LineIcon icon)
         p.drawRect(QRectF(6, 6, 12, 15));
         line(p, 10, 10, 10, 17);
         line(p, 14, 10, 14, 17);
+        break;
+    default:
+        drawChatIcon(p, icon);
         break;
     }
     p.restore();

@@ -34,6 +34,8 @@ enum class LineIcon {
     Menu, MoreVertical, ChatBubble, Group, AllInbox, Widgets, Dollar, Sync, SyncDisabled, Logout, Sun, Moon,
     Gear, Plus, Search, PersonFilled, MissedCall, Check, Link, Sparkle, NoAccounts, Refresh, LightBulb, Camera,
     Bin,
+    // The chat's message list and its pages.
+    Play, Pause, PlayCircle, Download, File, Reply, MoreDots, Help, Error,
 };
 
 QPixmap lineIconPixmap(LineIcon icon, const QColor &colour, int size);

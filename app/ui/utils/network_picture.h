@@ -13,19 +13,46 @@
 
 namespace lumeno {
 
-// Pictures of the web server, fetched once per address and kept for the
-// process; every view that shows one asks here.
+// The pictures of the session, each fetched once per address and kept (a
+// failure too): views ask for a picture on every paint, or await it.
+//
+//   QPixmap p = PictureCache::instance().picture(url);  // null until it is in
+//   connect(&PictureCache::instance(), &PictureCache::changed, this, [..](const QUrl &u) { if (u == url) update(); });
+//   std::optional<QPixmap> logo = co_await PictureCache::instance().load("pictures/op/none.png");
+//
+// Only http and https addresses are fetched; anything else fails at once.
 class PictureCache : public QObject {
     Q_OBJECT
 public:
+    enum class Status { Loading, Ready, Failed };
+
     static PictureCache &instance();
-    // The picture at a path relative to the web server; nullopt when it
-    // cannot be fetched or read.
+    // The picture at a path relative to the web server (or a full address);
+    // nullopt when it cannot be fetched or read.
     QCoro::Task<std::optional<QPixmap>> load(QString path);
+    // The picture when it is in; otherwise null, and its fetch is started (once).
+    QPixmap picture(const QUrl &url);
+    Status status(const QUrl &url);
+    // How many fetches have been started since the start (or the last clear).
+    int fetches() const { return m_fetches; }
+    // Forgets every picture; for tests.
+    void clear();
+
+Q_SIGNALS:
+    // A picture came in or failed.
+    void changed(const QUrl &url);
 
 private:
+    void fetch(const QUrl &url);
+
+    struct Entry {
+        Status status = Status::Loading;
+        QPixmap pixmap;
+    };
     QNetworkAccessManager m_nam;
-    QHash<QUrl, QPixmap> m_pictures;
+    QHash<QUrl, Entry> m_entries;
+    int m_fetches = 0;
+    int m_generation = 0;
 };
 
 // A round picture over a fill colour; shows the fallback when the picture

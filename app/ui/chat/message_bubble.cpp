@@ -1,0 +1,604 @@
+#include "ui/chat/message_bubble.h"
+
+#include "data/json.h"
+#include "data/source/server_settings.h"
+#include "ui/chat/message_list_model.h"
+#include "ui/utils/activity_indicator.h"
+#include "ui/utils/dates.h"
+#include "ui/utils/http_client.h"
+#include "ui/utils/linkify.h"
+#include "ui/utils/ownership.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/persian_text.h"
+#include "ui/utils/network_picture.h"
+#include "ui/utils/theme.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace lumeno {
+
+namespace {
+
+constexpr int kPad = theme::kBubblePadding;
+constexpr int kGap = 6;
+constexpr int kReplyGap = 6;
+constexpr int kDateHeight = 30;
+constexpr int kSeenHeight = 26;
+const QString kBot = QStringLiteral("BOT");
+
+QString textOf(const OptText &t)
+{
+    return t ? *t : QString();
+}
+
+QFont bubbleFont()
+{
+    return theme::font(theme::kBubbleTextSize, theme::kBubbleTextWeight);
+}
+
+QFont smallFont()
+{
+    return theme::font(theme::kChatSmallTextSize, 300);
+}
+
+// A row laid out from the reading start; mirrored in a right-to-left layout.
+struct Mirror {
+    QRect row;
+    bool rtl;
+    QRect place(int x, int y, int w, int h) const
+    {
+        return rtl ? QRect(row.right() - x - w + 1, y, w, h) : QRect(row.left() + x, y, w, h);
+    }
+};
+
+QColor bubbleFill(bool visitorSide, bool dark)
+{
+    if (visitorSide)
+        return QColor::fromRgba(dark ? theme::kDarkVisitorBubble : theme::kVisitorBubble);
+    return QColor::fromRgba(dark ? theme::kDarkOperatorBubble : theme::kOperatorBubble);
+}
+
+QColor bubbleText(bool visitorSide, bool dark)
+{
+    return visitorSide || dark ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QString readArticleText(const AppLocalizations &l10n)
+{
+    return pickText(l10n, QStringLiteral("خواندن مقاله"), QStringLiteral("read Article"));
+}
+
+}  // namespace
+
+bool onVisitorSide(const Message &message, const Visitor &visitor, const Operator &op, const QList<Di> &wiOperators)
+{
+    const QString from = textOf(message.from);
+    return (visitor.id != QLatin1String("operator") || from != op.au) && from == visitor.au &&
+           !diAuCheck(wiOperators, from) && from != kBot;
+}
+
+QString avatarPath(const Message &message, const Operator &op, const QList<Di> &wiOperators)
+{
+    static const QString none = QStringLiteral("pictures/op/none.png");
+    const QString from = textOf(message.from);
+    if (from == kBot)
+        return none;
+    if (from == op.au)
+        return QStringLiteral("pictures/op/") + op.picture + QStringLiteral(".png");
+    for (const Di &di : wiOperators) {
+        if (di.opAu == from)
+            return di.opObj ? QStringLiteral("pictures/op/") + di.opObj->picture + QStringLiteral(".png") : none;
+    }
+    return none;
+}
+
+double voiceWidth(double maxBubbleWidth, double windowWidth)
+{
+    return maxBubbleWidth * (std::isnan(windowWidth) || windowWidth >= 948 ? 0.6 : 0.8);
+}
+
+bool editEnabledFor(const Message &message)
+{
+    return message.type != QLatin1String("FILE") && message.type != QLatin1String("VOICE") &&
+           message.type != QLatin1String("article");
+}
+
+const HelpQustion *articleFor(const QString &code, const QList<HelpQustion> &questions)
+{
+    for (auto it = questions.crbegin(); it != questions.crend(); ++it) {
+        if (it->code == code)
+            return &*it;
+    }
+    return nullptr;
+}
+
+const MWidget *widgetFor(const QString &widgetAu, const QList<MWidget> &widgets)
+{
+    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it) {
+        if (it->au == widgetAu)
+            return &*it;
+    }
+    return nullptr;
+}
+
+RowView describeRow(const Message &message, const QList<MessagePtr> &displayed, const BubbleContext &context,
+                    const AppLocalizations &l10n)
+{
+    RowView v;
+    const QString &type = message.type;
+    if (type == QLatin1String("TOOLTIP")) {
+        v.kind = RowView::Kind::Date;
+        v.text = message.data;
+        return v;
+    }
+    if (type == QLatin1String("DELETE") || type == QLatin1String("EDIT") || type == QLatin1String("closed"))
+        return v;
+    if (type == QLatin1String("seen")) {
+        if (&message != context.newestSeen)
+            return v;
+        const auto time = message.time ? parseServerTime(*message.time) : std::nullopt;
+        v.kind = RowView::Kind::Seen;
+        v.text = time ? timeAgoFull(time->toMSecsSinceEpoch()) : QString();
+        return v;
+    }
+    if (type == QLatin1String("fields")) {
+        v.kind = RowView::Kind::Fields;
+        try {
+            const json::Json list = json::parse(message.data);
+            for (const auto &entry : list) {
+                auto text = [&](const char *key) {
+                    if (!entry.is_object() || !entry.contains(key))
+                        return QString();
+                    const auto &value = entry[key];
+                    return value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                             : QString::fromStdString(value.dump());
+                };
+                v.fields.push_back({text("name"), text("value")});
+            }
+        } catch (const std::exception &) {
+        }
+        return v;
+    }
+    v.kind = RowView::Kind::Bubble;
+    static const Visitor noVisitor;
+    const Visitor &visitor = context.visitor ? *context.visitor : noVisitor;
+    v.visitorSide = onVisitorSide(message, visitor, context.op, context.wiOperators);
+    v.avatar = v.visitorSide ? QString() : avatarPath(message, context.op, context.wiOperators);
+    v.pending = message.id.contains(QLatin1String("sending"));
+    v.notSent = v.pending && context.isNotSent && context.isNotSent(message);
+    v.editEnabled = editEnabledFor(message);
+    try {
+        v.tooltip = message.time ? timeStringToPersianDateString(*message.time) : QString();
+    } catch (const std::exception &) {
+    }
+    if (type == QLatin1String("article") && !v.visitorSide) {
+        v.content = RowView::Content::Article;
+        const HelpQustion *q = articleFor(message.data, context.helpQuestions);
+        v.text = QStringLiteral("\"%1\"").arg(q ? q->title : QString());
+        return v;
+    }
+    v.reply = ReplyWidget::previewText(message, displayed, l10n);
+    if (type == QLatin1String("VOICE")) {
+        v.content = RowView::Content::Voice;
+    } else if (type == QLatin1String("FILE")) {
+        v.file = FileWidget::read(message);
+        v.content = v.file.picture ? RowView::Content::Picture : RowView::Content::FileCard;
+    } else {
+        v.content = RowView::Content::Text;
+        v.text = message.data;
+    }
+    return v;
+}
+
+MessageBubbleDelegate::MessageBubbleDelegate(MessageListModel *model, QObject *parent)
+    : QAbstractItemDelegate(parent), m_model(model)
+{
+}
+
+void MessageBubbleDelegate::setContext(BubbleContext context)
+{
+    const bool relayout = context.maxBubbleWidth != m_context.maxBubbleWidth || context.dark != m_context.dark;
+    m_context = std::move(context);
+    if (relayout)
+        clearCaches();
+}
+
+void MessageBubbleDelegate::clearCaches()
+{
+    m_documents.clear();
+    m_oldDocuments.clear();
+}
+
+RowView MessageBubbleDelegate::view(int row) const
+{
+    return describeRow(*m_model->message(row), m_model->displayed(), m_context, AppLocalizations::of());
+}
+
+QTextDocument *MessageBubbleDelegate::document(const QString &key, const QString &text, int width,
+                                               const QColor &colour, Qt::Alignment alignment) const
+{
+    const QString cacheKey = QStringLiteral("%1@%2#%3#%4").arg(key).arg(width).arg(qHash(text)).arg(colour.rgba());
+    auto it = m_documents.find(cacheKey);
+    if (it != m_documents.end())
+        return it->get();
+    if (auto old = m_oldDocuments.find(cacheKey); old != m_oldDocuments.end())
+        return m_documents.insert(cacheKey, *old)->get();
+    // Only the rows on screen need one; a long scroll must not keep them all.
+    // The previous generation stays alive so a document just handed out does too.
+    if (m_documents.size() > 300)
+        m_oldDocuments = std::exchange(m_documents, {});
+    auto doc = std::make_shared<QTextDocument>();
+    doc->setDocumentMargin(0);
+    doc->setDefaultFont(bubbleFont());
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(QGuiApplication::layoutDirection());
+    doc->setDefaultTextOption(option);
+    doc->setDefaultStyleSheet(QStringLiteral("body { color: %1; }").arg(colour.name(QColor::HexArgb)));
+    const QColor link = colour == QColor(Qt::white) ? QColor(Qt::white) : QColor::fromRgba(theme::kLinkColour);
+    doc->setHtml(QStringLiteral("<body>%1</body>")
+                     .arg(linkifiedHtml(text, LinkOptions{}, link).replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+    doc->setTextWidth(width);
+    const int ideal = std::min(width, int(std::ceil(doc->idealWidth())) + 1);
+    doc->setTextWidth(std::max(ideal, 10));
+    it = m_documents.insert(cacheKey, doc);
+    return it->get();
+}
+
+int MessageBubbleDelegate::textWidth(int rowWidth) const
+{
+    // Within the row too: beside the bubble stand the avatar or the reply arrow and the opener.
+    const int sideRoom = theme::kChatAvatarSize + theme::kChatActionSize + 2 * kGap;
+    return std::max(40, std::min(int(m_context.maxBubbleWidth), rowWidth - sideRoom) - 2 * kPad);
+}
+
+RowGeometry MessageBubbleDelegate::geometry(int row, const QRect &rect) const
+{
+    RowGeometry g;
+    const RowView v = view(row);
+    const Message &message = *m_model->message(row);
+    const Mirror m{rect, QGuiApplication::layoutDirection() == Qt::RightToLeft};
+    switch (v.kind) {
+    case RowView::Kind::Nothing:
+        return g;
+    case RowView::Kind::Date:
+        g.height = kDateHeight;
+        g.content = QRect(rect.left(), rect.top(), rect.width(), kDateHeight);
+        return g;
+    case RowView::Kind::Seen:
+        g.height = kSeenHeight;
+        g.content = QRect(rect.left(), rect.top(), rect.width(), kSeenHeight);
+        return g;
+    case RowView::Kind::Fields: {
+        const int width = std::min(rect.width(), 600);
+        int y = rect.top() + kGap;
+        const QString key = m_model->key(row);
+        const QColor colour = m_context.dark ? QColor(Qt::white) : QColor(Qt::black);
+        for (int i = 0; i < v.fields.size(); ++i) {
+            QTextDocument *doc = document(key + QStringLiteral("/f%1").arg(i),
+                                          v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second, width,
+                                          colour, Qt::AlignHCenter);
+            const QSize size = doc->size().toSize();
+            g.fieldValues << QRect(rect.left() + (rect.width() - size.width()) / 2, y, size.width(), size.height());
+            y += size.height() + 4;
+        }
+        g.height = y - rect.top() + kGap;
+        g.content = QRect(rect.left() + (rect.width() - width) / 2, rect.top(), width, g.height);
+        return g;
+    }
+    case RowView::Kind::Bubble:
+        break;
+    }
+
+    const int maxContent = textWidth(rect.width());
+    int contentWidth = 0;
+    int contentHeight = 0;
+    switch (v.content) {
+    case RowView::Content::Text: {
+        QTextDocument *doc = document(m_model->key(row), v.text, maxContent, bubbleText(v.visitorSide, m_context.dark),
+                                      Qt::AlignRight | Qt::AlignAbsolute);
+        contentWidth = int(std::ceil(doc->textWidth()));
+        contentHeight = int(std::ceil(doc->size().height()));
+        break;
+    }
+    case RowView::Content::Voice:
+        contentWidth = std::min(maxContent, int(voiceWidth(m_context.maxBubbleWidth, m_context.windowWidth)));
+        contentHeight = PlayerWidget::kHeight;
+        break;
+    case RowView::Content::FileCard:
+        contentWidth = std::min(maxContent, FileWidget::cardWidth(m_context.maxBubbleWidth));
+        contentHeight = FileWidget::kCardHeight;
+        break;
+    case RowView::Content::Picture:
+        contentWidth = std::min(maxContent, FileWidget::pictureWidth(m_context.maxBubbleWidth));
+        contentHeight = FileWidget::pictureHeight(FileWidget::previewAddress(v.file.url), contentWidth);
+        break;
+    case RowView::Content::Article: {
+        const QFontMetrics fm(bubbleFont());
+        contentWidth = std::min(maxContent, std::max({fm.horizontalAdvance(v.text),
+                                                      fm.horizontalAdvance(readArticleText(AppLocalizations::of())),
+                                                      60}) + 4);
+        contentHeight = 24 + 4 + 2 * fm.height() + 4;
+        break;
+    }
+    }
+    int replyWidth = 0;
+    if (!v.reply.isEmpty()) {
+        replyWidth = std::min(maxContent, ReplyWidget::width(message));
+        contentWidth = std::max(contentWidth, replyWidth);
+    }
+    const int bubbleWidth = contentWidth + 2 * kPad;
+    const int bubbleHeight = contentHeight + 2 * kPad + (v.reply.isEmpty() ? 0 : ReplyWidget::kHeight + kReplyGap);
+    const int rowHeight = std::max(bubbleHeight, v.visitorSide ? theme::kChatActionSize : theme::kChatAvatarSize);
+    const int top = rect.top() + kGap / 2;
+    const int bottom = top + rowHeight;
+    const int action = theme::kChatActionSize;
+    if (v.visitorSide) {
+        const int x = rect.width() - bubbleWidth;
+        g.bubble = m.place(x, bottom - bubbleHeight, bubbleWidth, bubbleHeight);
+        g.replyButton = m.place(x - kGap - action, bottom - action, action, action);
+    } else {
+        const int avatar = theme::kChatAvatarSize;
+        g.avatar = m.place(0, bottom - avatar, avatar, avatar);
+        g.bubble = m.place(avatar + kGap, bottom - bubbleHeight, bubbleWidth, bubbleHeight);
+        g.opener = m.place(avatar + kGap + bubbleWidth + kGap, bottom - action, action, action);
+    }
+    int y = g.bubble.top() + kPad;
+    if (!v.reply.isEmpty()) {
+        // Aligned to the reading start of the bubble.
+        g.reply = m.rtl ? QRect(g.bubble.right() - kPad - replyWidth + 1, y, replyWidth, ReplyWidget::kHeight)
+                        : QRect(g.bubble.left() + kPad, y, replyWidth, ReplyWidget::kHeight);
+        y += ReplyWidget::kHeight + kReplyGap;
+    }
+    const int cx = m.rtl ? g.bubble.right() - kPad - contentWidth + 1 : g.bubble.left() + kPad;
+    g.content = QRect(cx, y, contentWidth, contentHeight);
+    g.height = rowHeight + kGap;
+    return g;
+}
+
+int MessageBubbleDelegate::naturalHeight(int row, int width) const
+{
+    const int cached = m_model->cachedHeight(row, width);
+    if (cached >= 0)
+        return cached;
+    const int h = geometry(row, QRect(0, 0, width, 0)).height;
+    m_model->cacheHeight(row, width, h);
+    return h;
+}
+
+QSize MessageBubbleDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    return QSize(option.rect.width(), naturalHeight(index.row(), option.rect.width()));
+}
+
+void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int row = index.row();
+    const RowView v = view(row);
+    if (v.kind == RowView::Kind::Nothing)
+        return;
+    const QRect rect(option.rect.left(), option.rect.top(), option.rect.width(),
+                     naturalHeight(row, option.rect.width()));
+    const RowGeometry g = geometry(row, rect);
+    QPainter &p = *painter;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor muted = QColor::fromRgba(theme::kChatMutedText);
+    switch (v.kind) {
+    case RowView::Kind::Nothing:
+        break;
+    case RowView::Kind::Date:
+        p.setFont(smallFont());
+        p.setPen(muted);
+        p.drawText(g.content, Qt::AlignCenter, v.text);
+        break;
+    case RowView::Kind::Seen: {
+        p.setFont(smallFont());
+        const QFontMetrics fm(p.font());
+        const int textWidth = fm.horizontalAdvance(v.text);
+        const int total = 18 + 6 + textWidth;
+        const Mirror m{g.content, QGuiApplication::layoutDirection() == Qt::RightToLeft};
+        const int start = (g.content.width() - total) / 2;
+        paintLineIcon(p, LineIcon::Eye, m.place(start, g.content.center().y() - 9, 18, 18), muted);
+        p.setPen(muted);
+        p.drawText(m.place(start + 24, g.content.top(), textWidth + 2, g.content.height()), Qt::AlignCenter, v.text);
+        break;
+    }
+    case RowView::Kind::Fields: {
+        const QColor colour = m_context.dark ? QColor(Qt::white) : QColor(Qt::black);
+        for (int i = 0; i < v.fields.size() && i < g.fieldValues.size(); ++i) {
+            const QString key = m_model->key(row) + QStringLiteral("/f%1").arg(i);
+            if (key == m_openTextKey)
+                continue;
+            QTextDocument *doc = document(key, v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second,
+                                          std::min(rect.width(), 600), colour, Qt::AlignHCenter);
+            p.save();
+            p.translate(g.fieldValues.at(i).topLeft());
+            doc->drawContents(&p);
+            p.restore();
+        }
+        break;
+    }
+    case RowView::Kind::Bubble: {
+        const bool dark = m_context.dark;
+        const QColor text = bubbleText(v.visitorSide, dark);
+        // Radius 16, the corner towards the sender 3.
+        QPainterPath path;
+        const QRectF b = g.bubble;
+        const double r = theme::kBubbleRadius;
+        const double tail = theme::kBubbleTailRadius;
+        const double bl = v.visitorSide ? tail : r;
+        const double br = v.visitorSide ? r : tail;
+        path.moveTo(b.left() + r, b.top());
+        path.lineTo(b.right() - r, b.top());
+        path.quadTo(b.right(), b.top(), b.right(), b.top() + r);
+        path.lineTo(b.right(), b.bottom() - br);
+        path.quadTo(b.right(), b.bottom(), b.right() - br, b.bottom());
+        path.lineTo(b.left() + bl, b.bottom());
+        path.quadTo(b.left(), b.bottom(), b.left(), b.bottom() - bl);
+        path.lineTo(b.left(), b.top() + r);
+        path.quadTo(b.left(), b.top(), b.left() + r, b.top());
+        p.setPen(Qt::NoPen);
+        p.setBrush(bubbleFill(v.visitorSide, dark));
+        p.drawPath(path);
+        if (v.pending || v.notSent)
+            p.setOpacity(0.6);
+        if (!v.reply.isEmpty())
+            ReplyWidget::paint(p, g.reply, v.reply, dark, v.visitorSide);
+        switch (v.content) {
+        case RowView::Content::Text: {
+            if (m_model->key(row) == m_openTextKey)
+                break;
+            QTextDocument *doc = document(m_model->key(row), v.text, textWidth(rect.width()), text,
+                                          Qt::AlignRight | Qt::AlignAbsolute);
+            p.save();
+            p.translate(g.content.topLeft());
+            doc->drawContents(&p);
+            p.restore();
+            break;
+        }
+        case RowView::Content::Voice: {
+            const Message &message = *m_model->message(row);
+            if (PlayerWidget *player = m_model->existingPlayer(message.id)) {
+                player->paint(p, g.content, v.visitorSide || dark);
+            } else {
+                PlayerWidget idle(message.id);
+                idle.paint(p, g.content, v.visitorSide || dark);
+            }
+            break;
+        }
+        case RowView::Content::FileCard:
+            FileWidget::paintCard(p, g.content, v.file, m_context.maxBubbleWidth, v.visitorSide || dark);
+            break;
+        case RowView::Content::Picture:
+            FileWidget::paintPicture(p, g.content, FileWidget::previewAddress(v.file.url), dark);
+            break;
+        case RowView::Content::Article: {
+            const QColor accent = QColor::fromRgba(theme::kChatAccent);
+            paintLineIcon(p, LineIcon::Help, QRect(g.content.center().x() - 12, g.content.top(), 24, 24), accent);
+            p.setFont(bubbleFont());
+            const QFontMetrics fm(p.font());
+            p.setPen(text);
+            p.drawText(QRect(g.content.left(), g.content.top() + 28, g.content.width(), fm.height()), Qt::AlignCenter,
+                       fm.elidedText(v.text, Qt::ElideMiddle, g.content.width()));
+            p.setPen(accent);
+            p.drawText(QRect(g.content.left(), g.content.top() + 28 + fm.height(), g.content.width(), fm.height()),
+                       Qt::AlignCenter, readArticleText(AppLocalizations::of()));
+            break;
+        }
+        }
+        p.setOpacity(1.0);
+        if (v.visitorSide) {
+            paintLineIcon(p, LineIcon::Reply, g.replyButton.adjusted(4, 4, -4, -4), muted);
+        } else {
+            // The avatar: the operator's picture, "none" until it is in or when it cannot be had.
+            const QUrl own = resolveRequestUrl(serverSettings().web, v.avatar);
+            QPixmap avatar = PictureCache::instance().picture(own);
+            if (avatar.isNull())
+                avatar = PictureCache::instance().picture(
+                    resolveRequestUrl(serverSettings().web, QStringLiteral("pictures/op/none.png")));
+            QPainterPath circle;
+            circle.addEllipse(QRectF(g.avatar));
+            p.save();
+            p.setClipPath(circle);
+            if (avatar.isNull())
+                p.fillRect(g.avatar, muted);
+            else
+                p.drawPixmap(g.avatar, avatar.scaled(g.avatar.size() * p.device()->devicePixelRatioF(),
+                                                     Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+            p.restore();
+            if (v.notSent) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor::fromRgba(theme::kChatNotSent));
+                p.drawEllipse(g.opener.adjusted(3, 3, -3, -3));
+                p.setPen(QPen(Qt::white, 2));
+                p.drawLine(QPoint(g.opener.center().x(), g.opener.top() + 8),
+                           QPoint(g.opener.center().x(), g.opener.center().y() + 2));
+                p.drawPoint(QPoint(g.opener.center().x(), g.opener.bottom() - 7));
+            } else if (v.pending) {
+                // The small activity indicator, turning with the clock.
+                static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
+                const int ticks = theme::kActivityIndicatorTicks;
+                const int step = int(clock.elapsed() / theme::kActivityIndicatorStepMs) % ticks;
+                const QPointF c = QRectF(g.opener).center();
+                for (int i = 0; i < ticks; ++i) {
+                    QColor tick = muted;
+                    tick.setAlphaF(0.25 + 0.75 * ((i - step + ticks) % ticks) / double(ticks));
+                    p.setPen(QPen(tick, 2, Qt::SolidLine, Qt::RoundCap));
+                    const double a = 2 * M_PI * i / ticks;
+                    p.drawLine(c + QPointF(std::cos(a) * 4, std::sin(a) * 4), c + QPointF(std::cos(a) * 8, std::sin(a) * 8));
+                }
+            } else {
+                paintLineIcon(p, LineIcon::MoreDots, g.opener, muted);
+            }
+        }
+        break;
+    }
+    }
+    p.restore();
+}
+
+RowHit MessageBubbleDelegate::hit(int row, const QRect &rect, const QPoint &pos, QUrl *link) const
+{
+    const RowView v = view(row);
+    if (v.kind != RowView::Kind::Bubble && v.kind != RowView::Kind::Fields)
+        return RowHit::None;
+    const RowGeometry g = geometry(row, QRect(rect.left(), rect.top(), rect.width(), naturalHeight(row, rect.width())));
+    auto linkAt = [&](QTextDocument *doc, const QPoint &origin) {
+        const QString anchor = doc->documentLayout()->anchorAt(pos - origin);
+        if (anchor.isEmpty())
+            return false;
+        if (link)
+            *link = QUrl(anchor);
+        return true;
+    };
+    if (v.kind == RowView::Kind::Fields) {
+        for (int i = 0; i < g.fieldValues.size(); ++i) {
+            if (!g.fieldValues.at(i).contains(pos))
+                continue;
+            QTextDocument *doc = document(m_model->key(row) + QStringLiteral("/f%1").arg(i),
+                                          v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second,
+                                          std::min(rect.width(), 600),
+                                          m_context.dark ? QColor(Qt::white) : QColor(Qt::black), Qt::AlignHCenter);
+            return linkAt(doc, g.fieldValues.at(i).topLeft()) ? RowHit::Link : RowHit::Text;
+        }
+        return RowHit::None;
+    }
+    if (g.replyButton.contains(pos))
+        return RowHit::ReplyButton;
+    if (g.opener.contains(pos))
+        return RowHit::Actions;
+    if (!g.bubble.contains(pos))
+        return RowHit::None;
+    switch (v.content) {
+    case RowView::Content::Text:
+        if (g.content.contains(pos)) {
+            QTextDocument *doc = document(m_model->key(row), v.text, textWidth(rect.width()),
+                                          bubbleText(v.visitorSide, m_context.dark), Qt::AlignRight | Qt::AlignAbsolute);
+            return linkAt(doc, g.content.topLeft()) ? RowHit::Link : RowHit::Text;
+        }
+        return RowHit::None;
+    case RowView::Content::Voice:
+        if (PlayerWidget::buttonRect(g.content).contains(pos))
+            return RowHit::PlayButton;
+        if (PlayerWidget::sliderRect(g.content).adjusted(0, -6, 0, 6).contains(pos))
+            return RowHit::Slider;
+        return RowHit::None;
+    case RowView::Content::FileCard:
+        return g.content.contains(pos) ? RowHit::FileCard : RowHit::None;
+    case RowView::Content::Picture:
+        return g.content.contains(pos) ? RowHit::Picture : RowHit::None;
+    case RowView::Content::Article:
+        return g.content.contains(pos) ? RowHit::Article : RowHit::None;
+    }
+    return RowHit::None;
+}
+
+}  // namespace lumeno

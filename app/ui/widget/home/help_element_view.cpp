@@ -1,0 +1,126 @@
+#include "ui/widget/home/help_element_view.h"
+
+#include "ui/utils/external_links.h"
+#include "ui/utils/linkify.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/network_picture.h"
+#include "ui/utils/theme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace lumeno {
+
+namespace {
+
+// A picture of the article, rounded, at most 200 high.
+class ArticlePicture : public QWidget {
+public:
+    ArticlePicture(QUrl url, QWidget *parent) : QWidget(parent), m_url(std::move(url))
+    {
+        setObjectName(QStringLiteral("helpPicture"));
+        setFixedHeight(theme::kArticleBlockHeight);
+        connect(&PictureCache::instance(), &PictureCache::changed, this, [this](const QUrl &u) {
+            if (u == m_url)
+                update();
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QPixmap pixmap = PictureCache::instance().picture(m_url);
+        if (pixmap.isNull())
+            return;
+        const QSize size = pixmap.size().scaled(width(), height(), Qt::KeepAspectRatio);
+        const QRect target(QPoint((width() - size.width()) / 2, 0), size);
+        QPainterPath clip;
+        clip.addRoundedRect(target, theme::kArticleBlockRadius, theme::kArticleBlockRadius);
+        p.setClipPath(clip);
+        p.drawPixmap(target, pixmap);
+    }
+
+private:
+    QUrl m_url;
+};
+
+// The box standing for a video: a blue play mark, or a red error mark without an address.
+class VideoBox : public QWidget {
+public:
+    VideoBox(bool playable, QWidget *parent) : QWidget(parent), m_playable(playable)
+    {
+        setObjectName(QStringLiteral("helpVideoBox"));
+        setProperty("glyph", playable ? QStringLiteral("play") : QStringLiteral("error"));
+        setFixedHeight(theme::kArticleBlockHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(theme::kArticleBoxBackground));
+        p.drawRoundedRect(rect(), theme::kArticleBlockRadius, theme::kArticleBlockRadius);
+        const QRect mark(rect().center() - QPoint(24, 24), QSize(48, 48));
+        paintLineIcon(p, m_playable ? LineIcon::PlayCircle : LineIcon::Error, mark,
+                     QColor::fromRgba(m_playable ? theme::kChatAccent : theme::kDestructive));
+    }
+
+private:
+    bool m_playable;
+};
+
+QLabel *textBlock(const QString &name, const QString &text, const QFont &font, bool dark, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setFont(font);
+    label->setTextFormat(Qt::RichText);
+    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    label->setOpenExternalLinks(false);
+    const QColor colour = dark ? QColor(Qt::white) : QColor::fromRgba(theme::kArticleNearBlack);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+    label->setText(linkifiedHtml(text, LinkOptions{}, QColor::fromRgba(theme::kLinkColour))
+                       .replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    label->setProperty("plainText", text);
+    QObject::connect(label, &QLabel::linkActivated, label, [](const QString &link) { openExternalLink(QUrl(link)); });
+    return label;
+}
+
+}  // namespace
+
+QWidget *toWidget(const HelpElement &element, const AppLocalizations &l10n, bool dark, QWidget *parent)
+{
+    if (element.type == QLatin1String("title")) {
+        const QString text = element.data.isEmpty()
+                                 ? pickText(l10n, QStringLiteral("عنوان را وارد کنید"), QStringLiteral("Enter the title"))
+                                 : element.data;
+        return textBlock(QStringLiteral("helpTitle"), text, theme::font(theme::kArticleTitleSize, 700), dark, parent);
+    }
+    if (element.type == QLatin1String("paragraph")) {
+        const QString text = element.data.isEmpty() ? pickText(l10n, QStringLiteral("پاراگراف را وارد نمایید"),
+                                                               QStringLiteral("Enter the paragraph"))
+                                                    : element.data;
+        return textBlock(QStringLiteral("helpParagraph"), text,
+                         theme::font(theme::kArticleParagraphSize, theme::kArticleParagraphWeight), dark, parent);
+    }
+    if (element.type == QLatin1String("picture") && !element.data.isEmpty())
+        return new ArticlePicture(QUrl(element.data), parent);
+    if (element.type == QLatin1String("video") || element.type == QLatin1String("aparat") ||
+        element.type == QLatin1String("picture"))
+        return new VideoBox(!element.data.isEmpty(), parent);
+    auto *empty = new QWidget(parent);
+    empty->setObjectName(QStringLiteral("helpEmpty"));
+    empty->setFixedHeight(0);
+    return empty;
+}
+
+}  // namespace lumeno

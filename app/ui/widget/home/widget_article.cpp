@@ -1,0 +1,79 @@
+#include "ui/widget/home/widget_article.h"
+
+#include "ui/utils/page_stack.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/theme.h"
+#include "ui/widget/home/help_element_view.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+WidgetArticle::WidgetArticle(HelpQustion question, MWidget widget, QWidget *parent)
+    : QWidget(parent), m_question(std::move(question)), m_widget(std::move(widget))
+{
+    setObjectName(QStringLiteral("widgetArticle"));
+    // The article always shows in the light colours.
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, theme::palette(false).screenBackground);
+    setPalette(pal);
+    const QColor accent =
+        QColor::fromRgba(m_widget.config.color ? QRgb(*m_widget.config.color) : theme::kPrimary);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_back = new QPushButton(pickText(QStringLiteral("بازگشت"), QStringLiteral("Back")), this);
+    m_back->setObjectName(QStringLiteral("articleBack"));
+    m_back->setIcon(lineIcon(LineIcon::BackChevron, accent, 20));
+    m_back->setFlat(true);
+    m_back->setFont(theme::navActionFont());
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 10px 14px; text-align: right; }")
+                              .arg(accent.name()));
+    connect(m_back, &QPushButton::clicked, this, &WidgetArticle::back);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_back);
+    top->addStretch();
+    layout->addLayout(top);
+    auto *divider = new QFrame(this);
+    divider->setObjectName(QStringLiteral("articleDivider"));
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(theme::kNavBarBorder).name()));
+    layout->addWidget(divider);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("articleElements"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget(scroll);
+    body->setAutoFillBackground(true);
+    body->setPalette(pal);
+    auto *list = new QVBoxLayout(body);
+    list->setContentsMargins(24, 16, 24, 16);
+    list->setSpacing(12);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
+    for (const HelpElement &element : m_question.elements) {
+        QWidget *view = toWidget(element, l10n, false, body);
+        m_elements << view;
+        list->addWidget(view);
+    }
+    list->addStretch();
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+}
+
+void WidgetArticle::back()
+{
+    PageStack *stack = PageStack::of(this);
+    if (stack && stack->top() == this && stack->depth() > 1)
+        stack->pop();
+    else if (isWindow())
+        close();
+}
+
+}  // namespace lumeno

@@ -1,0 +1,119 @@
+// Pictures of the chat screen as the console shows it: a conversation with
+// every kind of message, a picture open in the viewer and an article page,
+// in Persian, light and dark, wide and narrow. Run by scripts/screenshots.sh
+// on a virtual screen; the folder to write to is its one argument.
+
+#include "chat_screen_fixture.h"
+
+#include "envelope/http_listener.h"
+#include "data/source/server_settings.h"
+#include "ui/chat/message_list_view.h"
+#include "ui/utils/page_stack.h"
+#include "ui/utils/theme.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+using namespace chatscreen;
+
+namespace {
+
+QByteArray picturePng()
+{
+    QImage image(640, 420, QImage::Format_ARGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 640, 420);
+    g.setColorAt(0, QColor(0xFF, 0xD5, 0x9E));
+    g.setColorAt(1, QColor(0xE0, 0x7A, 0x5F));
+    p.fillRect(image.rect(), g);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x3D, 0x40, 0x5B));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRect(200, 130, 240, 170), 18, 18);
+    p.setBrush(QColor(0xF4, 0xF1, 0xDE));
+    p.drawEllipse(QPoint(320, 215), 50, 50);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+bool save(QWidget *window, const QString &path)
+{
+    QTest::qWait(500);  // layout, pictures and the first paint settle
+    const bool ok = window->grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: chat_screen_screenshots <folder>\n");
+        return 2;
+    }
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    AppLocalizations::install(std::make_unique<AppLocalizationsFa>());
+    theme::installFonts();
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    HttpListener pictures;
+    pictures.reply.contentType = "image/png";
+    pictures.reply.body = picturePng();
+    ServerSettings settings;
+    settings.web = QUrl(pictures.root());
+    setServerSettings(settings);
+
+    bool ok = true;
+    for (const bool dark : {false, true}) {
+        for (const int width : {1280, 1000}) {
+            const QString name = QStringLiteral("%1-%2").arg(width >= 1200 ? QStringLiteral("wide") : QStringLiteral("narrow"),
+                                                            dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            QWidget window;
+            window.resize(width, 800);
+            QPalette pal = window.palette();
+            pal.setColor(QPalette::Window, theme::palette(dark).screenBackground);
+            window.setPalette(pal);
+            window.setAutoFillBackground(true);
+            auto *layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto *stack = new PageStack(&window);
+            layout->addWidget(stack);
+            auto *screen = new ChatScreen(maryam(), {}, sara(), dark, shopWidgets(),
+                                          QList<HelpQustion>{returnsArticle()}, QList<PartnerWidget>{});
+            screen->setEventSink([](ChatScreenEvent) {});
+            stack->show(screen);
+            window.show();
+            QTest::qWait(50);
+            VisitorPtr typing = maryam();
+            typing->isTyping = true;
+            typing->isTypingVal = QStringLiteral("order number is 1405-2231");
+            screen->showState(showing(everyKind(pictures.root() + QStringLiteral("/u/box.png")), typing));
+            ok &= save(&window, out.filePath(QStringLiteral("chat-%1.png").arg(name)));
+            // Older rows: the form answers at the top.
+            screen->listView()->scrollBy(2000);
+            ok &= save(&window, out.filePath(QStringLiteral("chat-older-%1.png").arg(name)));
+            screen->listView()->scrollToBottom();
+            screen->pressRow(rowOfId(*screen, QStringLiteral("m05")), RowHit::Picture);
+            ok &= save(&window, out.filePath(QStringLiteral("image-view-%1.png").arg(name)));
+            stack->pop();
+            screen->pressRow(rowOfId(*screen, QStringLiteral("m07")), RowHit::Article);
+            ok &= save(&window, out.filePath(QStringLiteral("article-%1.png").arg(name)));
+            stack->pop();
+            screen->showState(showing({}));
+            ok &= save(&window, out.filePath(QStringLiteral("chat-empty-%1.png").arg(name)));
+        }
+    }
+    return ok ? 0 : 1;
+}
