@@ -26,7 +26,7 @@ void registerAllPlugins(platform::Services &s)
     record("audioPlayer2");
     s.permissionHandler = std::make_shared<DesktopPermissionHandler>();
     record("permissionHandler");
-    s.recorder = std::make_shared<ProgramRecorderFactory>(modules);
+    s.recorder = std::make_shared<ProgramRecorderFactory>();
     record("recorder");
     s.urlLauncher = std::make_shared<BrowserUrlLauncher>();
     record("urlLauncher");

@@ -3,12 +3,35 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QStandardPaths>
 #include <QCoro/QCoroProcess>
+#include <QCoro/QCoroTimer>
 
 namespace lumeno::host {
+
+// The sound server's sources as the program itself sees them: one line
+// starting with "*" or a blank per source.
+bool hasAudioSource(const QString &program)
+{
+    if (program.isEmpty())
+        return false;
+    QProcess listing;
+    listing.setProcessChannelMode(QProcess::MergedChannels);
+    listing.start(program, {QStringLiteral("-hide_banner"), QStringLiteral("-sources"), QStringLiteral("pulse")});
+    if (!listing.waitForFinished(3000)) {
+        listing.kill();
+        listing.waitForFinished(1000);
+        return false;
+    }
+    const QList<QByteArray> lines = listing.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("* ") || line.startsWith("  "))
+            return true;
+    }
+    return false;
+}
 
 ProgramRecorder::ProgramRecorder(QString program, std::function<bool()> inputPresent, QObject *parent)
     : platform::Recorder(parent), m_program(std::move(program)), m_inputPresent(std::move(inputPresent))
@@ -26,8 +49,10 @@ ProgramRecorder::~ProgramRecorder()
 
 QStringList ProgramRecorder::arguments(const QString &filePath)
 {
+    // The progress tells how much has been recorded.
     QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                     QStringLiteral("-y")};
+                     QStringLiteral("-nostats"), QStringLiteral("-progress"), QStringLiteral("pipe:1"),
+                     QStringLiteral("-stats_period"), QStringLiteral("0.1"), QStringLiteral("-y")};
     // The sound server's default source (PulseAudio, or PipeWire's stand-in for it).
     args << QStringLiteral("-f") << QStringLiteral("pulse") << QStringLiteral("-i") << QStringLiteral("default");
     args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-profile:a") << QStringLiteral("aac_low")
@@ -49,13 +74,28 @@ bool ProgramRecorder::start(const QString &filePath)
     m_process = new QProcess(this);
     m_path = filePath;
     m_stopping = false;
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_recordedMs = 0;
+    connect(m_process, &QProcess::readyReadStandardError, this, [this] {
+        const QByteArray text = m_process->readAllStandardError();
+        for (const QByteArray &line : text.split('\n')) {
+            if (line.contains("rror"))
+                qWarning().noquote() << "mylog : recorder:" << QString::fromUtf8(line.trimmed());
+        }
+    });
+    connect(m_process, &QProcess::readyReadStandardOutput, this, [this] {
+        while (m_process->canReadLine()) {
+            const QByteArray line = m_process->readLine().trimmed();
+            if (line.startsWith("out_time_us="))
+                m_recordedMs = std::max<qint64>(m_recordedMs, line.mid(12).toLongLong() / 1000);
+        }
+    });
     connect(m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus) {
         if (!m_stopping)
             Q_EMIT failed(QStringLiteral("the recorder ended by itself (%1)").arg(code));
     });
     // An argument list: no shell sees the path.
     m_process->start(m_program, arguments(filePath));
+    m_started.start();
     if (!m_process->waitForStarted(3000)) {
         Q_EMIT failed(QStringLiteral("the recorder did not start: ") + m_process->errorString());
         delete m_process;
@@ -73,6 +113,20 @@ QCoro::Task<std::optional<QString>> ProgramRecorder::stop()
     m_stopping = true;
     const QString path = m_path;
     if (process->state() == QProcess::Running) {
+        // A sound server may hand the audio over late: wait (a little) for
+        // what was said up to now before ending, so the last words stay.
+        // The program's own start (about a quarter second) is not audio.
+        const qint64 wanted = m_started.elapsed() - 250;
+        QElapsedTimer waited;
+        waited.start();
+        while (process && process->state() == QProcess::Running && m_recordedMs + 150 < wanted
+               && waited.elapsed() < 3000) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+            if (!self)
+                co_return std::nullopt;
+        }
+        if (!process)
+            co_return std::nullopt;
         // "q" ends the recording cleanly, with the file's index written.
         process->write("q");
         process->closeWriteChannel();
@@ -99,19 +153,13 @@ bool ProgramRecorder::isRecording() const
     return m_process && !m_stopping && m_process->state() != QProcess::NotRunning;
 }
 
-ProgramRecorderFactory::ProgramRecorderFactory(QString moduleFolder) : m_moduleFolder(std::move(moduleFolder)) {}
 
 std::unique_ptr<platform::Recorder> ProgramRecorderFactory::create(QObject *parent)
 {
     QString program = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"), {QCoreApplication::applicationDirPath()});
     if (program.isEmpty())
         program = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    const QString module = QDir(m_moduleFolder).absoluteFilePath(QStringLiteral("lumeno_media"));
-    auto inputPresent = [module] {
-        using Present = bool (*)();
-        const auto present = reinterpret_cast<Present>(QLibrary::resolve(module, "lumeno_audio_input_present"));
-        return present && present();
-    };
+    auto inputPresent = [program] { return hasAudioSource(program); };
     return std::make_unique<ProgramRecorder>(program, inputPresent, parent);
 }
 

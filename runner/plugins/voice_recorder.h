@@ -2,6 +2,7 @@
 
 #include "platform/services.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QString>
@@ -31,18 +32,18 @@ private:
     std::function<bool()> m_inputPresent;
     QPointer<QProcess> m_process;
     QString m_path;
+    QElapsedTimer m_started;
+    qint64 m_recordedMs = 0;
     bool m_stopping = false;
 };
 
 class ProgramRecorderFactory final : public platform::RecorderFactory {
 public:
-    // The media module (for the microphone test) lives in moduleFolder; the
-    // program is looked for beside the executable, then on the search path.
-    explicit ProgramRecorderFactory(QString moduleFolder);
+    // The program is looked for beside the executable, then on the search path.
     std::unique_ptr<platform::Recorder> create(QObject *parent) override;
-
-private:
-    QString m_moduleFolder;
 };
+
+// Whether the program finds a source to record from on the sound server.
+bool hasAudioSource(const QString &program);
 
 }  // namespace lumeno::host
