@@ -371,15 +371,14 @@ void DepartmentChips::onState()
     for (const Team &t : teams)
         signature += QLatin1Char('\x1f') + t.code + QLatin1Char('\x1e') + t.title + t.image
                      + (shown->teamSeen.value(t.code, true) ? QLatin1Char('1') : QLatin1Char('0'));
+    setVisible(teams.size() >= 2);
     if (signature == m_signature)
         return;
     m_signature = signature;
     for (DepartmentChip *chip : chips())
         delete chip;
-    if (teams.size() < 2) {
-        hide();
+    if (teams.size() < 2)
         return;
-    }
     int at = 1;
     for (const Team &t : teams) {
         const bool unseen = shown->teamSeen.contains(t.code) && !shown->teamSeen.value(t.code);
@@ -387,7 +386,6 @@ void DepartmentChips::onState()
         connect(chip, &QAbstractButton::clicked, this, [this, t] { m_bloc.add(ChatScreenChangeTeam{t}); });
         m_layout->insertWidget(at++, chip);
     }
-    show();
 }
 
 }  // namespace lumeno
