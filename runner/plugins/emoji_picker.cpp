@@ -237,6 +237,7 @@ EmojiPanel::EmojiPanel(QWidget *parent) : QWidget(parent), m_table(EmojiTable::b
     m_grid->setModel(m_model);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->viewport()->setAutoFillBackground(false);
+    m_grid->viewport()->installEventFilter(this);
     m_grid->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     column->addWidget(m_grid, 1);
 
@@ -312,12 +313,14 @@ void EmojiPanel::showEmojis()
     m_model->setEmojis(out);
 }
 
-void EmojiPanel::resizeEvent(QResizeEvent *event)
+bool EmojiPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    // Seven to a row whatever the width.
-    const int width = m_grid->viewport()->width() - 2;
-    m_grid->setGridSize(QSize(qMax(theme::kEmojiSize, width / theme::kEmojiColumns), theme::kEmojiSize + 8));
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize) {
+        // Seven to a row whatever the width.
+        const int width = m_grid->viewport()->width() - 2;
+        m_grid->setGridSize(QSize(qMax(theme::kEmojiSize, width / theme::kEmojiColumns), theme::kEmojiSize + 8));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool GridEmojiPicker::isAvailable() const

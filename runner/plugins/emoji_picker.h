@@ -98,7 +98,7 @@ Q_SIGNALS:
     void backspace();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showEmojis();
