@@ -5,6 +5,7 @@
 #include "ui/chat/composer_icons.h"
 #include "ui/utils/dialogs.h"
 #include "ui/utils/global_focus.h"
+#include "ui/utils/line_icons.h"
 #include "ui/utils/page_stack.h"
 #include "ui/utils/theme.h"
 
@@ -95,10 +96,7 @@ ChatHeader::ChatHeader(ChatScreenBloc &bloc, ChatHeaderContext context, QWidget 
     m_back->setFocusPolicy(Qt::NoFocus);
     m_back->setFixedSize(44, 44);
     m_back->setIconSize(QSize(theme::kComposerIconSize, theme::kComposerIconSize));
-    // The chevron points against the reading direction.
-    m_back->setIcon(chatIcon(ChatIcon::BackChevron, ink));
-    if (layoutDirection() == Qt::RightToLeft)
-        m_back->setIcon(QIcon(m_back->icon().pixmap(48).transformed(QTransform().scale(-1, 1))));
+    m_back->setIcon(lineIcon(LineIcon::BackChevron, ink, theme::kComposerIconSize));
     connect(m_back, &QToolButton::clicked, this, &ChatHeader::pressBack);
     row->addWidget(m_back);
 
@@ -147,11 +145,11 @@ void ChatHeader::buildMenu()
         MenuEntry entry;
         QString fa;
         QString en;
-        ChatIcon icon;
+        std::optional<ChatIcon> icon;  // none: the shared cross
         int dividerAfter;  // 0 none, 1 thin, 6 thick
     };
     const QList<Row> rows{
-        {MenuEntry::Close, QStringLiteral("بستن مکالمه"), QStringLiteral("Close conversation"), ChatIcon::Cross, 1},
+        {MenuEntry::Close, QStringLiteral("بستن مکالمه"), QStringLiteral("Close conversation"), std::nullopt, 1},
         {MenuEntry::CloseAll, QStringLiteral("بستن همه تیم ها"), QStringLiteral("Close on all teams"), ChatIcon::Group, 6},
         {MenuEntry::Transfer, QStringLiteral("انتقال مکالمه"), QStringLiteral("Transfer conversation"), ChatIcon::ArrowDown, 1},
         {MenuEntry::CancelBot, QStringLiteral("لغو پاسخ ربات (24ساعت)"), QStringLiteral("Cancel reply from bot (24H)"),
@@ -163,7 +161,7 @@ void ChatHeader::buildMenu()
         const QColor colour = red ? rgba(theme::kComposerRed) : ink;
         auto *action = new QWidgetAction(m_menu);
         action->setText(pickText(r.fa, r.en));
-        action->setIcon(chatIcon(r.icon, colour, 20));
+        action->setIcon(r.icon ? chatIcon(*r.icon, colour, 20) : lineIcon(LineIcon::Close, colour, 20));
         auto *button = new QToolButton(m_menu);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);

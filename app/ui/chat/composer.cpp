@@ -7,6 +7,7 @@
 #include "ui/utils/codes.h"
 #include "ui/utils/dialogs.h"
 #include "ui/utils/global_focus.h"
+#include "ui/utils/line_icons.h"
 #include "ui/utils/message_display.h"
 #include "ui/utils/theme.h"
 
@@ -276,7 +277,7 @@ Composer::Composer(ChatScreenBloc &bloc, ComposerContext context, QWidget *paren
     m_stripClose->setObjectName(QStringLiteral("composerStripClose"));
     m_stripClose->setAutoRaise(true);
     m_stripClose->setFocusPolicy(Qt::NoFocus);
-    m_stripClose->setIcon(chatIcon(ChatIcon::Cross, rgba(theme::kComposerGrey), 18));
+    m_stripClose->setIcon(lineIcon(LineIcon::Close, rgba(theme::kComposerGrey), 18));
     stripRow->addWidget(m_stripClose, 0, Qt::AlignTop);
     connect(m_stripClose, &QToolButton::clicked, this, [this] { m_bloc.add(ChatScreenCloseSide{false}); });
     strip->hide();
@@ -513,7 +514,7 @@ void Composer::refresh()
     m_attachButton->setVisible(!single);
     m_micButton->setIcon(m_recording ? chatIcon(ChatIcon::Check, rgba(theme::kPrimary))
                                      : chatIcon(ChatIcon::Microphone, rgba(theme::kComposerGrey)));
-    m_attachButton->setIcon(m_recording ? chatIcon(ChatIcon::Cross, rgba(theme::kComposerRed))
+    m_attachButton->setIcon(m_recording ? lineIcon(LineIcon::Close, rgba(theme::kComposerRed), theme::kComposerIconSize)
                                         : chatIcon(ChatIcon::PaperClip, rgba(theme::kComposerGrey)));
     m_emojiPanel->setVisible(m_emojiOpen);
     fitInputHeight();

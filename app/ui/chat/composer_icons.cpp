@@ -23,8 +23,6 @@ const char *outline(ChatIcon icon)
         return R"(<path d="M5 12.5l4.5 4.5L19 7.5" fill="none" stroke="C" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round"/>)";
     case ChatIcon::PaperClip:
         return R"(<path d="M20 11.5l-7.8 7.8a5 5 0 0 1-7.1-7.1l8.2-8.2a3.3 3.3 0 0 1 4.7 4.7l-8.2 8.2a1.7 1.7 0 0 1-2.4-2.4l7.5-7.5" fill="none" stroke="C" stroke-width="1.8" stroke-linecap="round"/>)";
-    case ChatIcon::Cross:
-        return R"(<path d="M6 6l12 12M18 6L6 18" fill="none" stroke="C" stroke-width="2.2" stroke-linecap="round"/>)";
     case ChatIcon::Send:
         return R"(<path d="M3 11.5L21 3l-6.5 18-3-7.5z" fill="C"/>)";
     case ChatIcon::Add:
@@ -33,8 +31,6 @@ const char *outline(ChatIcon icon)
     case ChatIcon::Article:
         return R"(<rect x="5" y="3" width="14" height="18" rx="2" fill="none" stroke="C" stroke-width="1.8"/>
 <path d="M8 8h8M8 12h8M8 16h5" fill="none" stroke="C" stroke-width="1.6" stroke-linecap="round"/>)";
-    case ChatIcon::BackChevron:
-        return R"(<path d="M15 4l-8 8 8 8" fill="none" stroke="C" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>)";
     case ChatIcon::VerticalDots:
         return R"(<circle cx="12" cy="5" r="2" fill="C"/><circle cx="12" cy="12" r="2" fill="C"/><circle cx="12" cy="19" r="2" fill="C"/>)";
     case ChatIcon::Group:

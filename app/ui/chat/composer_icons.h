@@ -5,10 +5,11 @@
 
 namespace lumeno {
 
-// The line icons of the composer and the chat header, drawn in one colour.
+// The composer's and the chat header's own icons, drawn in one colour; the
+// shared ones (back, close) come from line_icons.h.
 enum class ChatIcon {
-    EmojiFace, Microphone, Check, PaperClip, Cross, Send, Add, Article,
-    BackChevron, VerticalDots, Group, ArrowDown, Sparkles, NoEntry,
+    EmojiFace, Microphone, Check, PaperClip, Send, Add, Article,
+    VerticalDots, Group, ArrowDown, Sparkles, NoEntry,
 };
 
 QIcon chatIcon(ChatIcon icon, const QColor &colour, int size = 24);
