@@ -339,6 +339,7 @@ DepartmentChips::DepartmentChips(ChatScreenBloc &bloc, Operator op, bool dark, Q
     setWidgetResizable(true);
     setAlignment(Qt::AlignCenter);
     viewport()->setAutoFillBackground(false);
+    viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_row = new QWidget;
     m_row->setAutoFillBackground(false);
@@ -351,6 +352,12 @@ DepartmentChips::DepartmentChips(ChatScreenBloc &bloc, Operator op, bool dark, Q
     hide();
     connect(&m_bloc, &BlocBase::stateChanged, this, &DepartmentChips::onState);
     onState();
+}
+
+QSize DepartmentChips::sizeHint() const
+{
+    // As wide as the chips, up to the row's bound; beyond that it scrolls.
+    return QSize(qMin(m_row->sizeHint().width(), theme::kChipsMaxWidth), theme::kChipsHeight);
 }
 
 QList<DepartmentChip *> DepartmentChips::chips() const
@@ -383,7 +390,10 @@ void DepartmentChips::onState()
         auto *chip = new DepartmentChip(t, t.code == selected, unseen, m_dark, m_row);
         connect(chip, &QAbstractButton::clicked, this, [this, t] { m_bloc.add(ChatScreenChangeTeam{t}); });
         m_layout->insertWidget(at++, chip);
+        chip->show();  // counted by the row's size at once
     }
+    setMinimumWidth(sizeHint().width());
+    updateGeometry();
 }
 
 }  // namespace lumeno

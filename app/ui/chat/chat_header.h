@@ -111,6 +111,7 @@ class DepartmentChips : public QScrollArea {
 public:
     DepartmentChips(ChatScreenBloc &bloc, Operator op, bool dark, QWidget *parent = nullptr);
     QList<DepartmentChip *> chips() const;
+    QSize sizeHint() const override;
 
 private:
     void onState();

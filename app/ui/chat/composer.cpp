@@ -127,7 +127,9 @@ ComposerInput::ComposerInput(QWidget *parent) : QPlainTextEdit(parent)
     setLayoutDirection(Qt::RightToLeft);
     QTextOption option = document()->defaultTextOption();
     option.setTextDirection(Qt::RightToLeft);
-    option.setAlignment(Qt::AlignLeading);
+    // The start of a right-to-left line is its right edge; the plain text
+    // layout reads a bare AlignLeading as left.
+    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     document()->setDefaultTextOption(option);
     setPlaceholderText(tr2(QStringLiteral("برای دسترسی به پاسخ سریع نقطه بگذارید"),
                            QStringLiteral("Dot to access quick reply")));
@@ -316,9 +318,12 @@ Composer::Composer(ChatScreenBloc &bloc, ComposerContext context, QWidget *paren
     boxRow->addWidget(m_spinner, 0, Qt::AlignBottom);
     m_inputStack = new QStackedWidget(inputBox);
     m_input = new ComposerInput(m_inputStack);
+    m_input->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
+                               .arg(palette.bodyText.name(QColor::HexArgb)));
     m_status = new QLabel(m_inputStack);
     m_status->setObjectName(QStringLiteral("composerStatus"));
     m_status->setFont(theme::font(theme::kBodySize));
+    m_status->setStyleSheet(QStringLiteral("color: %1;").arg(palette.bodyText.name(QColor::HexArgb)));
     m_status->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
     m_inputStack->addWidget(m_input);
     m_inputStack->addWidget(m_status);
