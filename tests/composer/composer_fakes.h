@@ -11,12 +11,25 @@
 #include "platform/services.h"
 #include "ui/chat/chat_screen_bloc.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QWidget>
 
 namespace composertest {
 
 using namespace lumeno;
+
+// Types as the keyboard does, one key event a letter, Persian included
+// (the test library's key clicks take ASCII only).
+inline void typeInto(QWidget *input, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(input, &press);
+    }
+}
 
 class RecordingBloc : public ChatScreenBloc {
 public:

@@ -66,14 +66,6 @@ std::shared_ptr<QList<MWidget>> sampleWidgets()
     return std::make_shared<QList<MWidget>>(QList<MWidget>{shop});
 }
 
-void type(QWidget *input, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(input, &press);
-    }
-}
-
 // A chat pane's top and bottom: the header, an empty middle, the chips and the composer.
 struct Scene {
     std::unique_ptr<RecordingBloc> bloc;
@@ -146,7 +138,7 @@ int main(int argc, char **argv)
         {
             Scene s = makeScene(dark);
             s.composer->input()->setFocus();
-            type(s.composer->input(), QStringLiteral("."));
+            typeInto(s.composer->input(), QStringLiteral("."));
             ok &= test::saveWindow(s.window.get(), out.filePath(QStringLiteral("composer-suggestions-%1.png").arg(mode)));
         }
         {
@@ -162,7 +154,7 @@ int main(int argc, char **argv)
         }
         {
             Scene s = makeScene(dark);
-            type(s.composer->input(), QStringLiteral("سلام "));
+            typeInto(s.composer->input(), QStringLiteral("سلام "));
             s.composer->pressEmoji();
             ok &= test::saveWindow(s.window.get(), out.filePath(QStringLiteral("composer-emoji-%1.png").arg(mode)));
         }

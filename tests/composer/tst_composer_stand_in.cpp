@@ -22,13 +22,6 @@ class TestComposerStandIn : public QObject, public ChatFixture {
     std::unique_ptr<Composer> m_composer;
     QTemporaryDir m_files_dir;
 
-    void type(const QString &text)
-    {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(m_composer->input(), &press);
-        }
-    }
     int sends() const { return int(paths().count(QStringLiteral("chat/send.php"))); }
     Json lastUpload() const
     {
@@ -74,7 +67,7 @@ private Q_SLOTS:
 
     void textFromTheComposer()
     {
-        type(QStringLiteral("سفارش شما ارسال شد"));
+        composertest::typeInto(m_composer->input(), QStringLiteral("سفارش شما ارسال شد"));
         QTest::keyClick(m_composer->input(), Qt::Key_Return);
         QTRY_COMPARE(sends(), 1);
         const Json p = payloadOf(QStringLiteral("chat/send.php"));

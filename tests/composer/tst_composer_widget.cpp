@@ -86,12 +86,8 @@ class TestComposerWidget : public QObject {
 
     void type(const QString &text)
     {
-        // One key event per letter, Persian included.
         m_composer->input()->setFocus();
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(m_composer->input(), &press);
-        }
+        typeInto(m_composer->input(), text);
     }
 
     QString sentData() const
