@@ -4,6 +4,8 @@
 #include "composer_fakes.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/chat/chat_header.h"
+#include "ui/home/chat_info_screen/chat_info_screen.h"
+#include "ui/home/chat_info_screen/visits_list.h"
 #include "ui/utils/dialogs.h"
 #include "ui/utils/global_focus.h"
 #include "ui/utils/page_stack.h"
@@ -202,6 +204,15 @@ private Q_SLOTS:
         m_header->titleButton()->click();
         QCOMPARE(made, 1);
         QCOMPARE(m_stack->depth(), 2);
+    }
+
+    void titlePushesTheVisitorPageByDefault()
+    {
+        makeHeader(visitor());
+        narrowLayout = true;
+        m_header->titleButton()->click();
+        QCOMPARE(m_stack->depth(), 2);
+        QVERIFY(qobject_cast<ChatInfoScreen *>(m_stack->top()));
     }
 
     void chips_data()

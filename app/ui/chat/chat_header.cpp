@@ -3,6 +3,8 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/chat/chat_screen_bloc.h"
 #include "ui/chat/composer_icons.h"
+#include "ui/home/chat_info_screen/chat_info_screen.h"
+#include "ui/home/chat_info_screen/visits_list.h"  // completes the page's types
 #include "ui/utils/dialogs.h"
 #include "ui/utils/global_focus.h"
 #include "ui/utils/line_icons.h"
@@ -228,10 +230,13 @@ void ChatHeader::pressBack()
 
 void ChatHeader::pressTitle()
 {
-    if (!narrowLayout || !m_context.infoPage)
+    if (!narrowLayout)
         return;
     PageStack *stack = PageStack::of(this);
-    QWidget *page = stack ? m_context.infoPage() : nullptr;
+    if (!stack)
+        return;
+    QWidget *page = m_context.infoPage ? m_context.infoPage()
+                                       : new ChatInfoScreen(true, m_context.dark, m_context.op.au, m_context.visitor);
     if (page)
         stack->show(page);
 }

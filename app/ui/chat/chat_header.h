@@ -39,7 +39,8 @@ struct ChatHeaderContext {
     bool dark = false;
     // The screen's owner: ("", "") closes the pane, ("move", code) starts a transfer.
     std::function<void(const QString &action, const QString &argument)> onAction;
-    // The visitor information page pushed by the title in the narrow layout.
+    // The page the title pushes in the narrow layout; by default the
+    // visitor information page.
     std::function<QWidget *()> infoPage;
 };
 
