@@ -193,6 +193,12 @@ EmojiPanel::EmojiPanel(QWidget *parent) : QWidget(parent), m_table(EmojiTable::b
     const std::optional<QString> tone = preferences().getString(kToneKey);
     m_tone = tone ? qBound(0, tone->toInt(), 5) : 0;
 
+    // The colours of the screen it opens in.
+    const theme::Palette colours = theme::palette(theme::isDark(parent));
+    setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; border: 1px solid %2; border-radius: 6px; }"
+                                 "QToolButton { color: %1; }")
+                      .arg(colours.bodyText.name(QColor::HexArgb),
+                           QColor::fromRgba(theme::isDark(parent) ? theme::kDarkStripBorder : theme::kStripBorder).name()));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(4);

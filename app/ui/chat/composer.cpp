@@ -357,8 +357,14 @@ Composer::Composer(ChatScreenBloc &bloc, ComposerContext context, QWidget *paren
     m_emojiPanel->setMaximumWidth(theme::kEmojiPanelMaxWidth);
     auto *panelLayout = new QVBoxLayout(m_emojiPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
+    m_emojiPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_emojiPanel->hide();
-    column->addWidget(m_emojiPanel, 0, Qt::AlignHCenter);
+    // As wide as the composer up to its bound, centred.
+    auto *panelRow = new QHBoxLayout;
+    panelRow->addStretch(0);
+    panelRow->addWidget(m_emojiPanel, 1);
+    panelRow->addStretch(0);
+    column->addLayout(panelRow);
 
     connect(&m_bloc, &BlocBase::stateChanged, this, &Composer::onState);
     if (!narrowLayout)
