@@ -13,6 +13,7 @@ packages=(
   xvfb xauth x11-utils imagemagick dbus dbus-x11 gnome-keyring libsecret-1-0
   pulseaudio pulseaudio-utils gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   clang-14 libfuzzer-14-dev
+  ffmpeg sox fonts-noto-color-emoji unicode-cldr-core
 
 )
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
@@ -26,7 +27,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# npm packages: the stand-in service and the bundled font.
-if [ ! -d "$here/node_modules/vazirmatn" ] || [ ! -d "$here/node_modules/socket.io" ]; then
+# npm packages: the stand-in service, the bundled font and the emoji data.
+if [ ! -d "$here/node_modules/vazirmatn" ] || [ ! -d "$here/node_modules/socket.io" ] \
+   || [ ! -d "$here/node_modules/emojibase-data" ]; then
   (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -52,8 +52,10 @@ class EmojiPicker {
 public:
     virtual ~EmojiPicker() = default;
     virtual bool isAvailable() const = 0;
-    // A picker that calls onPicked with each chosen emoji; nullptr when not available.
-    virtual QWidget *create(QWidget *parent, std::function<void(const QString &)> onPicked) = 0;
+    // A picker that calls onPicked with each chosen emoji and onBackspace
+    // for its backspace key; nullptr when not available.
+    virtual QWidget *create(QWidget *parent, std::function<void(const QString &)> onPicked,
+                            std::function<void()> onBackspace) = 0;
 };
 
 // Choosing files and images to send or upload.

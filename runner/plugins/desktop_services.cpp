@@ -27,19 +27,6 @@ QCoro::Task<std::optional<QString>> runDialog(QWidget *parent, const QString &ti
     co_return chosen;
 }
 
-class UnavailableRecorder final : public platform::Recorder {
-public:
-    using platform::Recorder::Recorder;
-    bool isAvailable() const override { return false; }
-    bool start(const QString &) override
-    {
-        Q_EMIT failed(QStringLiteral("voice recording is not available"));
-        return false;
-    }
-    QCoro::Task<std::optional<QString>> stop() override { co_return std::nullopt; }
-    bool isRecording() const override { return false; }
-};
-
 }  // namespace
 
 QCoro::Task<std::optional<QString>> DialogFileSelector::pickFile(QWidget *parent, const QString &title,
@@ -67,11 +54,6 @@ QCoro::Task<bool> DesktopPermissionHandler::requestMicrophone()
 bool BrowserUrlLauncher::open(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
-}
-
-std::unique_ptr<platform::Recorder> UnavailableRecorderFactory::create(QObject *parent)
-{
-    return std::make_unique<UnavailableRecorder>(parent);
 }
 
 }  // namespace lumeno::host

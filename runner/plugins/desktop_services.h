@@ -30,16 +30,4 @@ public:
     bool open(const QUrl &url) override;
 };
 
-// Voice recording and the emoji grid are not available in this version.
-class UnavailableRecorderFactory final : public platform::RecorderFactory {
-public:
-    std::unique_ptr<platform::Recorder> create(QObject *parent) override;
-};
-
-class UnavailableEmojiPicker final : public platform::EmojiPicker {
-public:
-    bool isAvailable() const override { return false; }
-    QWidget *create(QWidget *, std::function<void(const QString &)>) override { return nullptr; }
-};
-
 }  // namespace lumeno::host

@@ -2,6 +2,8 @@
 
 #include "plugins/desktop_services.h"
 #include "plugins/audio_players.h"
+#include "plugins/emoji_picker.h"
+#include "plugins/voice_recorder.h"
 
 #include <QCoreApplication>
 
@@ -14,7 +16,7 @@ void registerAllPlugins(platform::Services &s)
     s.registrationOrder.clear();
     s.audioPlayer1 = std::make_shared<LazyMediaPlayerFactory>(modules);
     record("audioPlayer1");
-    s.emojiPicker = std::make_shared<UnavailableEmojiPicker>();
+    s.emojiPicker = std::make_shared<GridEmojiPicker>();
     record("emojiPicker");
     s.fileSelector = std::make_shared<DialogFileSelector>();
     record("fileSelector");
@@ -24,7 +26,7 @@ void registerAllPlugins(platform::Services &s)
     record("audioPlayer2");
     s.permissionHandler = std::make_shared<DesktopPermissionHandler>();
     record("permissionHandler");
-    s.recorder = std::make_shared<UnavailableRecorderFactory>();
+    s.recorder = std::make_shared<ProgramRecorderFactory>();
     record("recorder");
     s.urlLauncher = std::make_shared<BrowserUrlLauncher>();
     record("urlLauncher");

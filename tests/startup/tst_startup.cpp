@@ -121,7 +121,7 @@ private Q_SLOTS:
         // The desktop has no push token: start-up prints the failure and goes on.
         QTRY_VERIFY(window.isVisible());
         QCOMPARE(preferences().getString(QStringLiteral("myToken")), std::nullopt);
-        QVERIFY(!s.emojiPicker->isAvailable());
+        QVERIFY(s.emojiPicker->isAvailable());
     }
 
     void pushTokenIsRememberedOnlyWhenNew()

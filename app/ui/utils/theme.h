@@ -315,4 +315,36 @@ bool isDark(const QWidget *context);
 // Registers the bundled fonts and makes "Iransans" fall back to them.
 void installFonts();
 
+// Composer, chat header and department chips.
+inline constexpr int kComposerInputMinHeight = 55;
+inline constexpr int kComposerInputMaxHeight = 120;
+inline constexpr int kComposerButtonWidth = 50;
+inline constexpr int kComposerButtonHeight = 55;
+inline constexpr int kComposerSuggestionsHeight = 135;
+inline constexpr int kComposerSuggestionRowHeight = 45;
+inline constexpr int kComposerRadius = 14;
+inline constexpr int kComposerIconSize = 24;
+inline constexpr int kEmojiPanelHeight = 250;
+inline constexpr int kEmojiPanelMaxWidth = 940;
+inline constexpr int kEmojiColumns = 7;
+inline constexpr int kEmojiSize = 32;
+inline constexpr int kEmojiRecentsKept = 28;
+inline constexpr int kChatHeaderHeight = 70;
+inline constexpr int kChatHeaderMaxWidth = 990;
+inline constexpr int kChatMenuWidth = 200;
+inline constexpr int kChatMenuOpenerSpace = 50;
+inline constexpr int kChipsHeight = 30;
+inline constexpr int kChipsMaxWidth = 920;
+inline constexpr int kChipDotSize = 8;
+inline constexpr QRgb kComposerGrey = 0xFF8E8E93;      // idle icons, subtitles
+inline constexpr QRgb kComposerRed = 0xFFFF3B30;       // recording dot, cancel, block
+inline constexpr QRgb kComposerBox = 0xFFF2F2F7;       // the input box
+inline constexpr QRgb kDarkComposerBox = 0xFF2C2C2E;
+inline constexpr QRgb kStripBorder = 0xFFD1D1D6;
+inline constexpr QRgb kDarkStripBorder = 0xFF48484A;
+inline constexpr QRgb kChipUnseen = 0x1F000000;        // black at 12 %
+inline constexpr QRgb kChipEmojiCircle = 0xFFF2F2F7;
+inline constexpr QRgb kMenuDivider = 0x33000000;
+inline constexpr QRgb kDarkMenuDivider = 0x33FFFFFF;
+
 }  // namespace lumeno::theme

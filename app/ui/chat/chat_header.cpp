@@ -1,0 +1,404 @@
+#include "ui/chat/chat_header.h"
+
+#include "gen_l10n/app_localizations.h"
+#include "ui/chat/chat_screen_bloc.h"
+#include "ui/chat/composer_icons.h"
+#include "ui/home/chat_info_screen/chat_info_screen.h"
+#include "ui/home/chat_info_screen/visits_list.h"  // completes the page's types
+#include "ui/utils/dialogs.h"
+#include "ui/utils/global_focus.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/page_stack.h"
+#include "ui/utils/theme.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace lumeno {
+
+namespace {
+
+QColor rgba(QRgb value) { return QColor::fromRgba(value); }
+
+QColor inkOf(bool dark) { return dark ? QColor(Qt::white) : QColor(Qt::black); }
+
+bool teamOpenTo(const Team &team, const QString &opAu)
+{
+    if (!team.partners.is_array() || team.partners.empty())
+        return true;
+    const std::string au = opAu.toStdString();
+    for (const auto &p : team.partners) {
+        if (p.is_string() && p.get<std::string>() == au)
+            return true;
+    }
+    return false;
+}
+
+QWidgetAction *divider(QMenu *menu, int thickness, bool dark)
+{
+    auto *action = new QWidgetAction(menu);
+    auto *line = new QWidget(menu);
+    line->setFixedHeight(thickness);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, rgba(dark ? theme::kDarkMenuDivider : theme::kMenuDivider));
+    line->setPalette(pal);
+    action->setDefaultWidget(line);
+    action->setEnabled(false);
+    return action;
+}
+
+}  // namespace
+
+QList<Team> chatDepartments(const ChatScreenShowMessages &state, const QList<MWidget> &widgets, const QString &opAu)
+{
+    if (state.visitor && state.visitor->id == QLatin1String("operator"))
+        return state.team ? QList<Team>{*state.team} : QList<Team>{};
+    if (!state.visitor)
+        return {};
+    const MWidget *widget = nullptr;
+    for (const MWidget &w : widgets) {
+        if (w.au == state.visitor->widgetAu)
+            widget = &w;  // the last one of that au
+    }
+    if (!widget)
+        return {};
+    QList<Team> out;
+    for (const Team &t : widget->config.departements) {
+        if (teamOpenTo(t, opAu))
+            out << t;
+    }
+    return out;
+}
+
+QString chatTitle(const Visitor &visitor)
+{
+    return visitor.name ? *visitor.name : visitor.ip;
+}
+
+// --- header ----------------------------------------------------------------
+
+ChatHeader::ChatHeader(ChatScreenBloc &bloc, ChatHeaderContext context, QWidget *parent)
+    : QWidget(parent), m_bloc(bloc), m_context(std::move(context))
+{
+    setObjectName(QStringLiteral("chatHeader"));
+    setFixedHeight(theme::kChatHeaderHeight);
+    setMaximumWidth(theme::kChatHeaderMaxWidth);
+    const QColor ink = inkOf(m_context.dark);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 0, 6, 0);
+    m_back = new QToolButton(this);
+    m_back->setObjectName(QStringLiteral("chatBack"));
+    m_back->setAutoRaise(true);
+    m_back->setFocusPolicy(Qt::NoFocus);
+    m_back->setFixedSize(44, 44);
+    m_back->setIconSize(QSize(theme::kComposerIconSize, theme::kComposerIconSize));
+    m_back->setIcon(lineIcon(LineIcon::BackChevron, ink, theme::kComposerIconSize));
+    connect(m_back, &QToolButton::clicked, this, &ChatHeader::pressBack);
+    row->addWidget(m_back);
+
+    m_title = new QPushButton(this);
+    m_title->setObjectName(QStringLiteral("chatTitle"));
+    m_title->setFlat(true);
+    m_title->setFocusPolicy(Qt::NoFocus);
+    m_title->setFont(theme::navTitleFont());
+    m_title->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }").arg(ink.name()));
+    m_title->setText(m_context.visitor ? chatTitle(*m_context.visitor) : QString());
+    connect(m_title, &QPushButton::clicked, this, &ChatHeader::pressTitle);
+    row->addWidget(m_title, 1);
+
+    m_opener = new QToolButton(this);
+    m_opener->setObjectName(QStringLiteral("chatMenuOpener"));
+    m_opener->setAutoRaise(true);
+    m_opener->setFocusPolicy(Qt::NoFocus);
+    m_opener->setFixedSize(44, 44);
+    m_opener->setIconSize(QSize(theme::kComposerIconSize, theme::kComposerIconSize));
+    m_opener->setIcon(chatIcon(ChatIcon::VerticalDots, ink));
+    m_opener->hide();
+    m_openerSpace = new QWidget(this);
+    m_openerSpace->setFixedWidth(theme::kChatMenuOpenerSpace);
+    row->addWidget(m_opener);
+    row->addWidget(m_openerSpace);
+    buildMenu();
+    connect(m_opener, &QToolButton::clicked, this, [this] {
+        m_menu->popup(m_opener->mapToGlobal(QPoint(layoutDirection() == Qt::RightToLeft ? m_opener->width() - theme::kChatMenuWidth : 0,
+                                                   m_opener->height())));
+    });
+
+    connect(&m_bloc, &BlocBase::stateChanged, this, &ChatHeader::onState);
+    onState();
+}
+
+void ChatHeader::buildMenu()
+{
+    const bool dark = m_context.dark;
+    const QColor ink = inkOf(dark);
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("chatActionsMenu"));
+    m_menu->setFixedWidth(theme::kChatMenuWidth);
+    m_menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border-radius: 10px; padding: 4px 0; }")
+                              .arg(theme::palette(dark).screenBackground.name()));
+    struct Row {
+        MenuEntry entry;
+        QString fa;
+        QString en;
+        std::optional<ChatIcon> icon;  // none: the shared cross
+        int dividerAfter;  // 0 none, 1 thin, 6 thick
+    };
+    const QList<Row> rows{
+        {MenuEntry::Close, QStringLiteral("بستن مکالمه"), QStringLiteral("Close conversation"), std::nullopt, 1},
+        {MenuEntry::CloseAll, QStringLiteral("بستن همه تیم ها"), QStringLiteral("Close on all teams"), ChatIcon::Group, 6},
+        {MenuEntry::Transfer, QStringLiteral("انتقال مکالمه"), QStringLiteral("Transfer conversation"), ChatIcon::ArrowDown, 1},
+        {MenuEntry::CancelBot, QStringLiteral("لغو پاسخ ربات (24ساعت)"), QStringLiteral("Cancel reply from bot (24H)"),
+         ChatIcon::Sparkles, 6},
+        {MenuEntry::Block, QStringLiteral("بلاک کردن"), QStringLiteral("Block user"), ChatIcon::NoEntry, 0},
+    };
+    for (const Row &r : rows) {
+        const bool red = r.entry == MenuEntry::Block;
+        const QColor colour = red ? rgba(theme::kComposerRed) : ink;
+        auto *action = new QWidgetAction(m_menu);
+        action->setText(pickText(r.fa, r.en));
+        action->setIcon(r.icon ? chatIcon(*r.icon, colour, 20) : lineIcon(LineIcon::Close, colour, 20));
+        auto *button = new QToolButton(m_menu);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setText(action->text());
+        button->setIcon(action->icon());
+        button->setIconSize(QSize(20, 20));
+        button->setFont(theme::font(theme::kBodySize));
+        button->setFixedSize(theme::kChatMenuWidth - 8, 38);
+        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; text-align: right; padding: 0 8px; border: none; }"
+                                             "QToolButton:disabled { color: %2; }")
+                                  .arg(colour.name(), rgba(theme::kComposerGrey).name()));
+        action->setDefaultWidget(button);
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::triggered, this, [this, entry = r.entry] {
+            m_menu->close();
+            choose(entry);
+        });
+        if (r.entry == MenuEntry::CancelBot) {
+            action->setEnabled(false);
+            button->setEnabled(false);
+        }
+        m_menu->addAction(action);
+        m_entries << action;
+        if (r.dividerAfter)
+            m_menu->addAction(divider(m_menu, r.dividerAfter, dark));
+    }
+}
+
+QAction *ChatHeader::menuAction(MenuEntry entry) const
+{
+    return m_entries.value(int(entry));
+}
+
+void ChatHeader::onState()
+{
+    const ChatScreenState &state = m_bloc.state();
+    if (const auto *shown = std::get_if<ChatScreenShowMessages>(&state)) {
+        m_hasMenu = !(shown->visitor && shown->visitor->ip == QLatin1String("NaN"));
+        m_opener->setVisible(m_hasMenu);
+        m_openerSpace->setVisible(!m_hasMenu);
+    } else if (const auto *refused = std::get_if<ChatScreenActionRefused>(&state)) {
+        if (!m_ending)
+            return;
+        m_ending = false;
+        const AppLocalizations &l10n = AppLocalizations::of(this);
+        oneBtnDialog(this, chatRefusalTitle(l10n), chatRefusalText(*refused, l10n),
+                     pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK")));
+    } else if (std::holds_alternative<ChatScreenClose>(state)) {
+        if (!m_ending)
+            return;
+        m_ending = false;
+        if (m_context.onAction)
+            m_context.onAction(QString(), QString());
+    }
+}
+
+void ChatHeader::pressBack()
+{
+    m_bloc.add(ChatScreenCloseScreen{});
+    if (m_context.onAction)
+        m_context.onAction(QString(), QString());
+}
+
+void ChatHeader::pressTitle()
+{
+    if (!narrowLayout)
+        return;
+    PageStack *stack = PageStack::of(this);
+    if (!stack)
+        return;
+    QWidget *page = m_context.infoPage ? m_context.infoPage()
+                                       : new ChatInfoScreen(true, m_context.dark, m_context.op.au, m_context.visitor);
+    if (page)
+        stack->show(page);
+}
+
+void ChatHeader::choose(MenuEntry entry)
+{
+    switch (entry) {
+    case MenuEntry::Close:
+    case MenuEntry::CloseAll:
+        if (m_ending)
+            return;
+        m_ending = true;
+        m_bloc.add(ChatScreenCloseConveresation{entry == MenuEntry::CloseAll});
+        break;
+    case MenuEntry::Transfer: {
+        const auto *shown = std::get_if<ChatScreenShowMessages>(&m_bloc.state());
+        if (m_context.onAction && shown && shown->team)
+            m_context.onAction(QStringLiteral("move"), shown->team->code);
+        break;
+    }
+    case MenuEntry::CancelBot:
+        break;
+    case MenuEntry::Block:
+        if (m_ending)
+            return;
+        m_ending = true;
+        m_bloc.add(ChatScreenBlockConveresation{});
+        break;
+    }
+}
+
+// --- chips -----------------------------------------------------------------
+
+DepartmentChip::DepartmentChip(Team team, bool selected, bool unseen, bool dark, QWidget *parent)
+    : QAbstractButton(parent), m_team(std::move(team)), m_selected(selected), m_unseen(unseen), m_dark(dark)
+{
+    setObjectName(QStringLiteral("departmentChip"));
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFont(theme::font(theme::kBodySize - 1));
+    setFixedHeight(theme::kChipsHeight - 2);
+    setToolTip(m_team.title);
+}
+
+QColor DepartmentChip::fill() const
+{
+    if (m_selected)
+        return rgba(theme::kPrimary);
+    if (m_unseen)
+        return rgba(theme::kChipUnseen);
+    return Qt::transparent;
+}
+
+QColor DepartmentChip::titleColour() const
+{
+    return m_selected ? QColor(Qt::white) : inkOf(m_dark);
+}
+
+QSize DepartmentChip::sizeHint() const
+{
+    const int circle = theme::kChipsHeight - 8;
+    return QSize(6 + circle + 6 + fontMetrics().horizontalAdvance(m_team.title) + 12, theme::kChipsHeight - 2);
+}
+
+void DepartmentChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = QRectF(rect()).adjusted(0.5, 3.5, -4.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(body, body.height() / 2, body.height() / 2);
+    p.fillPath(path, fill());
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const qreal circle = body.height() - 6;
+    const QRectF circleRect(rtl ? body.right() - 3 - circle : body.left() + 3, body.top() + 3, circle, circle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(rgba(theme::kChipEmojiCircle));
+    p.drawEllipse(circleRect);
+    QFont emoji = font();
+    emoji.setPixelSize(int(circle * 0.62));
+    p.setFont(emoji);
+    p.setPen(Qt::black);
+    p.drawText(circleRect, Qt::AlignCenter, m_team.image);
+    p.setFont(font());
+    p.setPen(titleColour());
+    const QRectF titleRect = rtl ? QRectF(body.left() + 6, body.top(), circleRect.left() - body.left() - 10, body.height())
+                                 : QRectF(circleRect.right() + 4, body.top(), body.right() - circleRect.right() - 10, body.height());
+    p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignHCenter, m_team.title);
+    if (m_unseen) {
+        const qreal d = theme::kChipDotSize;
+        p.setBrush(rgba(theme::kComposerRed));
+        p.drawEllipse(QRectF(width() - d - 0.5, 0.5, d, d));
+    }
+}
+
+DepartmentChips::DepartmentChips(ChatScreenBloc &bloc, Operator op, bool dark, QWidget *parent)
+    : QScrollArea(parent), m_bloc(bloc), m_op(std::move(op)), m_dark(dark)
+{
+    setObjectName(QStringLiteral("departmentChips"));
+    setFixedHeight(theme::kChipsHeight);
+    setMaximumWidth(theme::kChipsMaxWidth);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setAlignment(Qt::AlignCenter);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_row = new QWidget;
+    m_row->setAutoFillBackground(false);
+    m_layout = new QHBoxLayout(m_row);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(6);
+    m_layout->addStretch();
+    m_layout->addStretch();
+    setWidget(m_row);
+    hide();
+    connect(&m_bloc, &BlocBase::stateChanged, this, &DepartmentChips::onState);
+    onState();
+}
+
+QSize DepartmentChips::sizeHint() const
+{
+    // As wide as the chips, up to the row's bound; beyond that it scrolls.
+    return QSize(qMin(m_row->sizeHint().width(), theme::kChipsMaxWidth), theme::kChipsHeight);
+}
+
+QList<DepartmentChip *> DepartmentChips::chips() const
+{
+    return m_row->findChildren<DepartmentChip *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void DepartmentChips::onState()
+{
+    const auto *shown = std::get_if<ChatScreenShowMessages>(&m_bloc.state());
+    if (!shown)
+        return;
+    const QList<Team> teams = chatDepartments(*shown, m_bloc.widgets() ? *m_bloc.widgets() : QList<MWidget>(), m_op.au);
+    const QString selected = shown->team ? shown->team->code : QString();
+    QString signature = selected;
+    for (const Team &t : teams)
+        signature += QLatin1Char('\x1f') + t.code + QLatin1Char('\x1e') + t.title + t.image
+                     + (shown->teamSeen.value(t.code, true) ? QLatin1Char('1') : QLatin1Char('0'));
+    setVisible(teams.size() >= 2);
+    if (signature == m_signature)
+        return;
+    m_signature = signature;
+    for (DepartmentChip *chip : chips())
+        delete chip;
+    if (teams.size() < 2)
+        return;
+    int at = 1;
+    for (const Team &t : teams) {
+        const bool unseen = shown->teamSeen.contains(t.code) && !shown->teamSeen.value(t.code);
+        auto *chip = new DepartmentChip(t, t.code == selected, unseen, m_dark, m_row);
+        connect(chip, &QAbstractButton::clicked, this, [this, t] { m_bloc.add(ChatScreenChangeTeam{t}); });
+        m_layout->insertWidget(at++, chip);
+        chip->show();  // counted by the row's size at once
+    }
+    setMinimumWidth(sizeHint().width());
+    updateGeometry();
+}
+
+}  // namespace lumeno

@@ -1,0 +1,139 @@
+#pragma once
+
+// What the composer's and the header's widget tests share: a chat controller
+// that records the events it gets and publishes what the test gives it, and
+// the platform services the composer calls (file picker, recorder,
+// permission) as doubles that the test steers.
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/visitor_repository.h"
+#include "data/repository/widget_repository.h"
+#include "platform/services.h"
+#include "ui/chat/chat_screen_bloc.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace composertest {
+
+using namespace lumeno;
+
+// Types as the keyboard does, one key event a letter, Persian included
+// (the test library's key clicks take ASCII only).
+inline void typeInto(QWidget *input, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(input, &press);
+    }
+}
+
+class RecordingBloc : public ChatScreenBloc {
+public:
+    explicit RecordingBloc(std::shared_ptr<QList<MWidget>> widgets = std::make_shared<QList<MWidget>>())
+        : ChatScreenBloc(OperatorRepository::instance(), WidgetRepository::instance(), VisitorRepository::instance(),
+                         std::move(widgets))
+    {
+    }
+    QList<ChatScreenEvent> events;
+
+    void show(ChatScreenState state) { publish(std::move(state)); }
+
+    template <class E>
+    QList<E> eventsOf() const
+    {
+        QList<E> out;
+        for (const auto &e : events) {
+            if (const auto *x = std::get_if<E>(&e))
+                out << *x;
+        }
+        return out;
+    }
+    // Every event but the typing notices.
+    int actionCount() const
+    {
+        int n = 0;
+        for (const auto &e : events)
+            n += std::holds_alternative<ChatScreenTyping>(e) ? 0 : 1;
+        return n;
+    }
+
+protected:
+    QCoro::Task<> handle(ChatScreenEvent event) override
+    {
+        events << std::move(event);
+        co_return;
+    }
+};
+
+class FakeFileSelector : public platform::FileSelector {
+public:
+    std::optional<QString> answer;
+    int calls = 0;
+    QCoro::Task<std::optional<QString>> pickFile(QWidget *, const QString &, const QStringList &) override
+    {
+        ++calls;
+        co_return answer;
+    }
+    QCoro::Task<std::optional<QString>> pickImage(QWidget *, const QString &) override { co_return answer; }
+};
+
+struct RecorderLog {
+    bool available = true;
+    int created = 0;
+    int destroyed = 0;
+    QStringList started;
+    int stopped = 0;
+    QByteArray recorded = "voice-bytes";
+};
+
+class FakeRecorder : public platform::Recorder {
+public:
+    FakeRecorder(RecorderLog &log) : m_log(log) { ++m_log.created; }
+    ~FakeRecorder() override { ++m_log.destroyed; }
+    bool isAvailable() const override { return m_log.available; }
+    bool start(const QString &path) override
+    {
+        m_log.started << path;
+        m_path = path;
+        m_running = true;
+        return true;
+    }
+    QCoro::Task<std::optional<QString>> stop() override
+    {
+        ++m_log.stopped;
+        m_running = false;
+        QFile f(m_path);
+        if (!f.open(QIODevice::WriteOnly))
+            co_return std::nullopt;
+        f.write(m_log.recorded);
+        co_return m_path;
+    }
+    bool isRecording() const override { return m_running; }
+
+private:
+    RecorderLog &m_log;
+    QString m_path;
+    bool m_running = false;
+};
+
+class FakeRecorderFactory : public platform::RecorderFactory {
+public:
+    RecorderLog log;
+    std::unique_ptr<platform::Recorder> create(QObject *) override { return std::make_unique<FakeRecorder>(log); }
+};
+
+class FakePermission : public platform::PermissionHandler {
+public:
+    int asked = 0;
+    QCoro::Task<bool> requestMicrophone() override
+    {
+        ++asked;
+        co_return true;
+    }
+};
+
+}  // namespace composertest

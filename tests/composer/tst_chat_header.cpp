@@ -1,0 +1,297 @@
+// The chat header and the department chips: which actions, which marks,
+// what each sends, and that the pane goes only when the server did it.
+
+#include "composer_fakes.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/chat/chat_header.h"
+#include "ui/home/chat_info_screen/chat_info_screen.h"
+#include "ui/home/chat_info_screen/visits_list.h"
+#include "ui/utils/dialogs.h"
+#include "ui/utils/global_focus.h"
+#include "ui/utils/page_stack.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace lumeno;
+using namespace composertest;
+
+namespace {
+
+Team team(const QString &code, const QString &title, json::Json partners = json::Json::array())
+{
+    Team t;
+    t.code = code;
+    t.title = title;
+    t.image = QStringLiteral("🛒");
+    t.partners = std::move(partners);
+    return t;
+}
+
+}  // namespace
+
+class TestChatHeader : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<QList<MWidget>> m_widgets;
+    std::unique_ptr<RecordingBloc> m_bloc;
+    std::unique_ptr<PageStack> m_stack;
+    QPointer<ChatHeader> m_header;
+    QList<QStringList> m_actions;
+
+    VisitorPtr visitor(const QString &ip = QStringLiteral("10.0.0.7"), std::optional<QString> name = QStringLiteral("مریم"))
+    {
+        auto v = std::make_shared<Visitor>();
+        v->au = QStringLiteral("visita0001");
+        v->widgetAu = QStringLiteral("wishop0001");
+        v->ip = ip;
+        v->name = name;
+        return v;
+    }
+
+    ChatScreenShowMessages state(VisitorPtr v, const QString &teamCode = QStringLiteral("sales"))
+    {
+        ChatScreenShowMessages s;
+        s.visitor = std::move(v);
+        s.team = team(teamCode, teamCode);
+        return s;
+    }
+
+    void makeHeader(VisitorPtr v, std::function<QWidget *()> infoPage = {})
+    {
+        m_stack.reset();
+        m_bloc = std::make_unique<RecordingBloc>(m_widgets);
+        m_actions.clear();
+        m_stack = std::make_unique<PageStack>();
+        auto *root = new QWidget;
+        ChatHeaderContext context;
+        context.visitor = v;
+        context.onAction = [this](const QString &a, const QString &b) { m_actions << QStringList{a, b}; };
+        context.infoPage = std::move(infoPage);
+        m_header = new ChatHeader(*m_bloc, context, root);
+        m_stack->show(root);
+        m_stack->resize(900, 300);
+        m_stack->QWidget::show();
+        m_bloc->show(state(v));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppLocalizations::install(lookupAppLocalizations(QStringLiteral("en")));
+        MWidget shop;
+        shop.au = QStringLiteral("wishop0001");
+        shop.config.departements = {team("sales", "فروش"), team("support", "پشتیبانی", json::Json::array({"opsara0001"})),
+                                    team("vip", "ویژه", json::Json::array({"opjohn0002"}))};
+        m_widgets = std::make_shared<QList<MWidget>>(QList<MWidget>{shop});
+    }
+
+    void cleanup()
+    {
+        while (AlertDialog *a = AlertDialog::current())
+            a->action(0)->click();
+        m_stack.reset();
+        m_bloc.reset();
+        narrowLayout = false;
+    }
+
+    void titleIsTheNameOrTheIp()
+    {
+        makeHeader(visitor());
+        QCOMPARE(m_header->titleButton()->text(), QStringLiteral("مریم"));
+        makeHeader(visitor(QStringLiteral("10.0.0.9"), std::nullopt));
+        QCOMPARE(m_header->titleButton()->text(), QStringLiteral("10.0.0.9"));
+    }
+
+    void operatorChatHasNoMenu()
+    {
+        makeHeader(visitor(QStringLiteral("NaN")));
+        QVERIFY(!m_header->hasMenu());
+        QVERIFY(!m_header->menuOpener());
+        makeHeader(visitor());
+        QVERIFY(m_header->hasMenu());
+        QVERIFY(m_header->menuOpener()->isVisible());
+    }
+
+    void menuEntries()
+    {
+        makeHeader(visitor());
+        QStringList labels;
+        QList<bool> enabled;
+        for (auto entry : {ChatHeader::MenuEntry::Close, ChatHeader::MenuEntry::CloseAll, ChatHeader::MenuEntry::Transfer,
+                           ChatHeader::MenuEntry::CancelBot, ChatHeader::MenuEntry::Block}) {
+            labels << m_header->menuAction(entry)->text();
+            enabled << m_header->menuAction(entry)->isEnabled();
+        }
+        QCOMPARE(labels, (QStringList{"Close conversation", "Close on all teams", "Transfer conversation",
+                                      "Cancel reply from bot (24H)", "Block user"}));
+        QCOMPARE(enabled, (QList<bool>{true, true, true, false, true}));
+        QCOMPARE(m_header->menu()->actions().size(), 9);  // with the four dividers
+        QCOMPARE(m_header->menu()->width(), 200);
+    }
+
+    void endingActions_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("close this department") << int(ChatHeader::MenuEntry::Close) << "close:false";
+        QTest::newRow("close on all teams") << int(ChatHeader::MenuEntry::CloseAll) << "close:true";
+        QTest::newRow("block") << int(ChatHeader::MenuEntry::Block) << "block";
+    }
+    void endingActions()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, event);
+        makeHeader(visitor());
+        m_header->menuAction(ChatHeader::MenuEntry(entry))->trigger();
+        QCOMPARE(m_bloc->events.size(), 1);
+        const auto &e = m_bloc->events.first();
+        if (const auto *c = std::get_if<ChatScreenCloseConveresation>(&e))
+            QCOMPARE(QStringLiteral("close:") + (c->allTeams ? "true" : "false"), event);
+        else
+            QVERIFY(std::holds_alternative<ChatScreenBlockConveresation>(e) && event == QLatin1String("block"));
+        // The pane stays until the server did it.
+        QVERIFY(m_actions.isEmpty());
+        m_bloc->show(ChatScreenClose{});
+        QCOMPARE(m_actions, (QList<QStringList>{{"", ""}}));
+    }
+
+    void refusalIsShownAndThePaneStays()
+    {
+        makeHeader(visitor());
+        m_header->choose(ChatHeader::MenuEntry::Block);
+        m_bloc->show(ChatScreenActionRefused{ChatScreenActionRefused::Action::Block, false});
+        QTRY_VERIFY(AlertDialog::current());
+        QCOMPARE(AlertDialog::current()->title(), QStringLiteral("Error"));
+        QVERIFY(m_actions.isEmpty());
+        AlertDialog::current()->action(0)->click();
+        // A later close of the controller's own (say the conversation ended elsewhere) is not this header's.
+        m_bloc->show(ChatScreenClose{});
+        QVERIFY(m_actions.isEmpty());
+    }
+
+    void transferHandsTheDepartmentToTheOwner()
+    {
+        makeHeader(visitor());
+        m_header->menuAction(ChatHeader::MenuEntry::Transfer)->trigger();
+        QCOMPARE(m_actions, (QList<QStringList>{{"move", "sales"}}));
+        QVERIFY(m_bloc->events.isEmpty());
+    }
+
+    void backClosesThePane()
+    {
+        makeHeader(visitor());
+        m_header->backButton()->click();
+        QCOMPARE(m_bloc->events.size(), 1);
+        QVERIFY(std::holds_alternative<ChatScreenCloseScreen>(m_bloc->events.first()));
+        QCOMPARE(m_actions, (QList<QStringList>{{"", ""}}));
+    }
+
+    void titlePushesTheInfoPageOnlyWhenNarrow()
+    {
+        int made = 0;
+        makeHeader(visitor(), [&made] {
+            ++made;
+            return new QLabel(QStringLiteral("info"));
+        });
+        m_header->titleButton()->click();
+        QCOMPARE(made, 0);
+        QCOMPARE(m_stack->depth(), 1);
+        narrowLayout = true;
+        m_header->titleButton()->click();
+        QCOMPARE(made, 1);
+        QCOMPARE(m_stack->depth(), 2);
+    }
+
+    void titlePushesTheVisitorPageByDefault()
+    {
+        makeHeader(visitor());
+        narrowLayout = true;
+        m_header->titleButton()->click();
+        QCOMPARE(m_stack->depth(), 2);
+        QVERIFY(qobject_cast<ChatInfoScreen *>(m_stack->top()));
+    }
+
+    void chips_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("unseenCodes");   // mapped to false
+        QTest::addColumn<QStringList>("seenCodes");     // mapped to true
+        QTest::addColumn<QStringList>("dots");          // codes with the red dot
+        QTest::newRow("all seen") << "sales" << QStringList{} << QStringList{"support"} << QStringList{};
+        QTest::newRow("unseen other") << "sales" << QStringList{"support"} << QStringList{} << QStringList{"support"};
+        QTest::newRow("dot stays on the selected") << "sales" << QStringList{"sales", "support"} << QStringList{}
+                                                   << QStringList{"sales", "support"};
+    }
+    void chips()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QStringList, unseenCodes);
+        QFETCH(QStringList, seenCodes);
+        QFETCH(QStringList, dots);
+        m_bloc = std::make_unique<RecordingBloc>(m_widgets);
+        Operator sara;
+        sara.au = QStringLiteral("opsara0001");
+        DepartmentChips chipsRow(*m_bloc, sara, false);
+        chipsRow.show();
+        auto s = state(visitor(), selected);
+        for (const QString &c : unseenCodes)
+            s.teamSeen.insert(c, false);
+        for (const QString &c : seenCodes)
+            s.teamSeen.insert(c, true);
+        m_bloc->show(s);
+        QVERIFY(chipsRow.isVisible());
+        QStringList codes;
+        QStringList marked;
+        for (DepartmentChip *chip : chipsRow.chips()) {
+            codes << chip->team().code;
+            if (chip->unseen())
+                marked << chip->team().code;
+            const QString code = chip->team().code;
+            if (code == selected) {
+                QCOMPARE(chip->fill(), QColor::fromRgba(0xFF007AFF));
+                QCOMPARE(chip->titleColour(), QColor(Qt::white));
+            } else if (unseenCodes.contains(code)) {
+                QCOMPARE(chip->fill(), QColor::fromRgba(0x1F000000));
+            } else {
+                QCOMPARE(chip->fill(), QColor(Qt::transparent));
+                QCOMPARE(chip->titleColour(), QColor(Qt::black));
+            }
+        }
+        QCOMPARE(codes, (QStringList{"sales", "support"}));  // "vip" lists another operator only
+        QCOMPARE(marked, dots);
+        chipsRow.chips().at(1)->click();
+        const auto changes = m_bloc->eventsOf<ChatScreenChangeTeam>();
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().team.code, QStringLiteral("support"));
+    }
+
+    void oneDepartmentShowsNoChips()
+    {
+        m_bloc = std::make_unique<RecordingBloc>(m_widgets);
+        Operator john;
+        john.au = QStringLiteral("opjohn0002");  // sees sales and vip
+        DepartmentChips chipsRow(*m_bloc, john, false);
+        chipsRow.show();
+        m_bloc->show(state(visitor()));
+        QCOMPARE(chipsRow.chips().size(), 2);
+        Operator other;
+        other.au = QStringLiteral("opother0003");  // sees sales alone
+        DepartmentChips single(*m_bloc, other, false);
+        single.show();
+        m_bloc->show(state(visitor()));
+        QVERIFY(!single.isVisible());
+        QVERIFY(single.chips().isEmpty());
+        // An operator chat has its one team.
+        auto opChat = state(visitor(QStringLiteral("NaN")), QStringLiteral("all"));
+        opChat.visitor->id = QStringLiteral("operator");
+        m_bloc->show(opChat);
+        QVERIFY(!chipsRow.isVisible());
+    }
+};
+
+QTEST_MAIN(TestChatHeader)
+#include "tst_chat_header.moc"

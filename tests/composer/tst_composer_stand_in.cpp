@@ -1,0 +1,127 @@
+// From the composer through the real chat controller to the stand-in
+// service: a text, a file and a voice message arrive in the shapes the
+// service expects and come back into the conversation's list.
+
+#include "chat_controller/chat_fixture.h"
+#include "composer_fakes.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/chat/composer.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QToolButton>
+
+using namespace lumeno;
+using namespace chattest;
+
+class TestComposerStandIn : public QObject, public ChatFixture {
+    Q_OBJECT
+
+    std::shared_ptr<composertest::FakeFileSelector> m_files = std::make_shared<composertest::FakeFileSelector>();
+    std::shared_ptr<composertest::FakeRecorderFactory> m_recorders = std::make_shared<composertest::FakeRecorderFactory>();
+    std::unique_ptr<Composer> m_composer;
+    QTemporaryDir m_files_dir;
+
+    int sends() const { return int(paths().count(QStringLiteral("chat/send.php"))); }
+    Json lastUpload() const
+    {
+        Json upload;
+        for (const auto &r : m_standIn.receivedInOrder()) {
+            if (r["kind"] == "upload")
+                upload = r;
+        }
+        return upload;
+    }
+    QStringList shownData() const
+    {
+        QStringList out;
+        for (const MessagePtr &m : shown()->messages)
+            out << m->type + QLatin1Char(':') + m->data;
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppLocalizations::install(lookupAppLocalizations(QStringLiteral("fa")));
+        platform::services().fileSelector = m_files;
+        platform::services().recorder = m_recorders;
+        setUpProgram();
+    }
+    void init()
+    {
+        freshCase();
+        open(storedVisitor(kMaryam));
+        ComposerContext context;
+        Invoice credit;
+        credit.upload = 5;
+        context.partnerWidgets = {{kShop, kSara, credit}};
+        m_composer = std::make_unique<Composer>(*m_bloc, context);
+        m_composer->show();
+    }
+    void cleanup()
+    {
+        m_composer.reset();
+        m_bloc.reset();
+    }
+
+    void textFromTheComposer()
+    {
+        composertest::typeInto(m_composer->input(), QStringLiteral("سفارش شما ارسال شد"));
+        QTest::keyClick(m_composer->input(), Qt::Key_Return);
+        QTRY_COMPARE(sends(), 1);
+        const Json p = payloadOf(QStringLiteral("chat/send.php"));
+        QCOMPARE(keysOf(p), (QStringList{"browser", "chone", "chtwo", "type", "data", "wiau", "reply", "department",
+                                         "from", "client", "freceivers", "mail"}));
+        QCOMPARE(text(p["chone"]), kMaryam);
+        QCOMPARE(text(p["chtwo"]), kShop);
+        QCOMPARE(text(p["type"]), QStringLiteral("TEXT"));
+        QCOMPARE(text(p["data"]), QStringLiteral("سفارش شما ارسال شد"));
+        QCOMPARE(text(p["from"]), kSara);
+        QCOMPARE(text(p["reply"]), QStringLiteral("0"));
+        QTRY_VERIFY(shownData().contains(QStringLiteral("TEXT:سفارش شما ارسال شد")));
+        QVERIFY(m_composer->text().isEmpty());
+    }
+
+    void fileFromTheComposer()
+    {
+        const QString path = m_files_dir.filePath(QStringLiteral("فاکتور.pdf"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, 'x'));
+        f.close();
+        m_files->answer = path;
+        m_composer->attachButton()->click();
+        QTRY_COMPARE(sends(), 1);
+        QCOMPARE(text(lastUpload()["path"]), QStringLiteral("php/chat/upload-file.php"));
+        const Json p = payloadOf(QStringLiteral("chat/send.php"));
+        QCOMPARE(text(p["type"]), QStringLiteral("FILE"));
+        const Json data = json::parse(text(p["data"]));
+        QCOMPARE(keysOf(data), (QStringList{"name", "url", "size"}));
+        QCOMPARE(text(data["name"]), QStringLiteral("فاکتور.pdf"));
+        QCOMPARE(data["size"].get<int>(), 2048);
+        QTRY_VERIFY(std::any_of(shown()->messages.cbegin(), shown()->messages.cend(),
+                                [](const MessagePtr &m) { return m->type == QLatin1String("FILE"); }));
+        QVERIFY(!shown()->uploading);
+    }
+
+    void voiceFromTheComposer()
+    {
+        m_recorders->log = {};
+        m_recorders->log.recorded = QByteArray(4096, 'v');
+        m_composer->microphoneButton()->click();
+        QTRY_VERIFY(m_composer->recording());
+        m_composer->microphoneButton()->click();
+        QTRY_COMPARE(sends(), 1);
+        QCOMPARE(text(lastUpload()["path"]), QStringLiteral("php/chat/upload-voice-file.php"));
+        const Json p = payloadOf(QStringLiteral("chat/send.php"));
+        QCOMPARE(text(p["type"]), QStringLiteral("VOICE"));
+        QVERIFY(text(p["data"]).startsWith(QStringLiteral("http")));
+        QTRY_VERIFY(std::any_of(shown()->messages.cbegin(), shown()->messages.cend(),
+                                [](const MessagePtr &m) { return m->type == QLatin1String("VOICE"); }));
+        QFile::remove(m_recorders->log.started.value(0));
+    }
+};
+
+QTEST_MAIN(TestComposerStandIn)
+#include "tst_composer_stand_in.moc"

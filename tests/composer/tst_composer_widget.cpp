@@ -1,0 +1,489 @@
+// The composer as the operator uses it: typing, suggestions, Enter, the
+// strip, files against the upload limit, voice recording and emoji.
+
+#include "composer_fakes.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/chat/composer.h"
+#include "ui/utils/dialogs.h"
+#include "ui/utils/global_focus.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace lumeno;
+using namespace composertest;
+
+namespace {
+
+const QString kWidget = QStringLiteral("wishop0001");
+
+HelpQustion article(const QString &code, const QString &title, const QString &widgetAu)
+{
+    HelpQustion q;
+    q.code = code;
+    q.title = title;
+    q.widgetAu = widgetAu;
+    return q;
+}
+
+MessagePtr textMessage(const QString &id, const QString &data)
+{
+    return std::make_shared<Message>(id, QStringLiteral("TEXT"), data, std::nullopt, OptText("opsara0001"),
+                                     OptText("visita0001"), OptText("2024-05-12 08:00:00"), OptText("all"));
+}
+
+}  // namespace
+
+class TestComposerWidget : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<RecordingBloc> m_bloc;
+    std::unique_ptr<Composer> m_composer;
+    std::shared_ptr<FakeFileSelector> m_files;
+    std::shared_ptr<FakeRecorderFactory> m_recorders;
+    std::shared_ptr<FakePermission> m_permission;
+    QTemporaryDir m_dir;
+
+    ChatScreenShowMessages baseState() const
+    {
+        ChatScreenShowMessages s;
+        s.visitor = std::make_shared<Visitor>();
+        s.visitor->au = QStringLiteral("visita0001");
+        s.visitor->widgetAu = kWidget;
+        s.visitor->ip = QStringLiteral("10.0.0.7");
+        s.quickReplies = {std::make_shared<QuickReply>(QString(), QStringLiteral("سلام"), QStringLiteral("سلام، چطور کمکتان کنم؟")),
+                          std::make_shared<QuickReply>(QString(), QStringLiteral("قیمت"), QStringLiteral("قیمت در صفحه است"))};
+        Team t;
+        t.code = QStringLiteral("sales");
+        s.team = t;
+        return s;
+    }
+
+    void makeComposer(qint64 uploadMb = 5, bool withCredit = true)
+    {
+        m_composer.reset();
+        m_bloc = std::make_unique<RecordingBloc>();
+        ComposerContext context;
+        context.helpQuestions = {article("a1", "ارسال سفارش", kWidget), article("a2", "بازگشت کالا", kWidget),
+                                 article("a3", "ارسال رایگان", "other")};
+        if (withCredit) {
+            Invoice credit;
+            credit.upload = uploadMb;
+            context.partnerWidgets = {{kWidget, "opsara0001", credit}};
+        }
+        m_composer = std::make_unique<Composer>(*m_bloc, context);
+        m_composer->resize(800, 400);
+        m_composer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_composer.get()));
+        m_bloc->show(baseState());
+        m_bloc->events.clear();
+    }
+
+    void type(const QString &text)
+    {
+        m_composer->input()->setFocus();
+        typeInto(m_composer->input(), text);
+    }
+
+    QString sentData() const
+    {
+        const auto sent = m_bloc->eventsOf<ChatScreenSendMessage>();
+        return sent.isEmpty() ? QStringLiteral("<none>") : sent.last().message->type + QLatin1Char(':') + sent.last().message->data;
+    }
+
+    QString writeFile(const QString &name, qint64 size)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.resize(size);
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppLocalizations::install(lookupAppLocalizations(QStringLiteral("en")));
+        m_files = std::make_shared<FakeFileSelector>();
+        m_recorders = std::make_shared<FakeRecorderFactory>();
+        m_permission = std::make_shared<FakePermission>();
+        platform::services().fileSelector = m_files;
+        platform::services().recorder = m_recorders;
+        platform::services().permissionHandler = m_permission;
+    }
+
+    void init() { makeComposer(); }
+    void cleanup()
+    {
+        while (AlertDialog *a = AlertDialog::current())
+            a->action(0)->click();
+        m_composer.reset();
+        m_bloc.reset();
+    }
+
+    void suggestions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("plain: none") << "سلام" << QStringList{};
+        QTest::newRow("a dot lists every quick reply") << "." << QStringList{"سلام", "قیمت"};
+        QTest::newRow("dot and letters filter") << ".قیم" << QStringList{"قیمت"};
+        QTest::newRow("content matches too") << ".کمک" << QStringList{"سلام"};
+        QTest::newRow("two dots list the widget's articles") << ".." << QStringList{"ارسال سفارش", "بازگشت کالا"};
+        QTest::newRow("two dots and a word") << "..بازگشت" << QStringList{"بازگشت کالا"};
+    }
+    void suggestions()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, rows);
+        type(text);
+        QStringList shown;
+        for (const auto &r : m_composer->suggestionRows())
+            shown << r.title;
+        QCOMPARE(shown, rows);
+        QCOMPARE(m_composer->suggestions()->height(), text.startsWith('.') ? 135 : 0);
+    }
+
+    void enterSends_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("left");  // the input afterwards
+        QTest::newRow("text") << "سلام دوست" << "TEXT:سلام دوست" << "";
+        QTest::newRow("matching quick reply sends its content") << ".قیم" << "TEXT:قیمت در صفحه است" << "";
+        QTest::newRow("quick reply without match sends the text") << ".zz" << "TEXT:.zz" << "";
+        QTest::newRow("two dots send the first article") << ".." << "article:a1" << "";
+        QTest::newRow("article without match sends nothing, keeps the text") << "..zz" << "<none>" << "..zz";
+        QTest::newRow("empty sends nothing") << "" << "<none>" << "";
+    }
+    void enterSends()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, sent);
+        QFETCH(QString, left);
+        type(text);
+        QTest::keyClick(m_composer->input(), Qt::Key_Return);
+        QCOMPARE(sentData(), sent);
+        QCOMPARE(m_composer->text(), left);
+        if (sent != QLatin1String("<none>")) {
+            const auto m = m_bloc->eventsOf<ChatScreenSendMessage>().last().message;
+            QCOMPARE(m->visitor, OptText("visita0001"));
+            QCOMPARE(m->department, OptText("sales"));
+            QVERIFY(!m_composer->hasText());
+        }
+    }
+
+    void shiftEnterAddsALineAtTheEnd()
+    {
+        type(QStringLiteral("ab"));
+        QTextCursor c = m_composer->input()->textCursor();
+        c.setPosition(1);
+        m_composer->input()->setTextCursor(c);
+        QTest::keyClick(m_composer->input(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(m_composer->text(), QStringLiteral("ab\n"));
+        QCOMPARE(m_bloc->eventsOf<ChatScreenSendMessage>().size(), 0);
+    }
+
+    void sendButtonSendsAndEmpties()
+    {
+        QVERIFY(!m_composer->sendButton()->isVisible());
+        type(QStringLiteral("hello"));
+        QVERIFY(m_composer->sendButton()->isVisible());
+        QVERIFY(!m_composer->microphoneButton()->isVisible());
+        QCOMPARE(m_composer->actionBox()->width(), 55);
+        m_composer->sendButton()->click();
+        QCOMPARE(sentData(), QStringLiteral("TEXT:hello"));
+        QCOMPARE(m_composer->text(), QString());
+        QVERIFY(m_composer->microphoneButton()->isVisible() && m_composer->attachButton()->isVisible());
+        QCOMPARE(m_composer->actionBox()->width(), 110);
+    }
+
+    void everyChangeIsATypingNotice()
+    {
+        type(QStringLiteral("ab"));
+        m_composer->input()->clear();
+        QStringList typed;
+        for (const auto &e : m_bloc->eventsOf<ChatScreenTyping>())
+            typed << e.text;
+        QCOMPARE(typed, (QStringList{"a", "ab", ""}));
+    }
+
+    void suggestionPresses()
+    {
+        type(QStringLiteral(".."));
+        m_composer->pressSuggestion(1, false);
+        QCOMPARE(sentData(), QStringLiteral("article:a2"));  // the very article pressed
+        QCOMPARE(m_composer->text(), QString());
+
+        type(QStringLiteral(".."));
+        m_composer->pressSuggestion(0, true);  // the article icon does nothing
+        QCOMPARE(m_bloc->eventsOf<ChatScreenSendMessage>().size(), 1);
+
+        m_composer->input()->clear();
+        type(QStringLiteral(".قیم"));
+        m_composer->pressSuggestion(0, true);
+        QCOMPARE(m_composer->text(), QStringLiteral("قیم قیمت در صفحه است"));
+        QCOMPARE(m_bloc->eventsOf<ChatScreenSendMessage>().size(), 1);
+
+        m_composer->input()->clear();
+        type(QStringLiteral("."));
+        m_composer->pressSuggestion(1, false);
+        QCOMPARE(sentData(), QStringLiteral("TEXT:قیمت در صفحه است"));
+    }
+
+    void suggestionRowsAreClickable()
+    {
+        type(QStringLiteral("."));
+        auto *list = m_composer->suggestions();
+        const QRect row = list->visualRect(list->model()->index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.center().x() - 100, row.center().y()));
+        QCOMPARE(sentData(), QStringLiteral("TEXT:قیمت در صفحه است"));
+    }
+
+    void uploadLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("exactly 5 MiB passes") << qint64(5 * 1048576) << true;
+        QTest::newRow("one byte more is refused") << qint64(5 * 1048576 + 1) << false;
+        QTest::newRow("empty file") << qint64(0) << true;
+    }
+    void uploadLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, sent);
+        m_files->answer = writeFile(QStringLiteral("report.pdf"), size);
+        m_composer->attachButton()->click();
+        if (sent) {
+            QTRY_COMPARE(m_bloc->eventsOf<ChatScreenSendFile>().size(), 1);
+            const auto file = m_bloc->eventsOf<ChatScreenSendFile>().first();
+            QCOMPARE(file.name, QStringLiteral("report.pdf"));
+            QCOMPARE(file.size, size);
+            QCOMPARE(file.file.size(), size);
+            QVERIFY(!AlertDialog::current());
+        } else {
+            QTRY_VERIFY(AlertDialog::current());
+            QCOMPARE(AlertDialog::current()->title(), QStringLiteral("Error"));
+            QCOMPARE(AlertDialog::current()->text(),
+                     QStringLiteral("It is not possible to send a file with this size (maximum 5 MB)."));
+            QCOMPARE(AlertDialog::current()->action(0)->text(), QStringLiteral("OK"));
+            QCOMPARE(m_bloc->eventsOf<ChatScreenSendFile>().size(), 0);
+        }
+    }
+
+    void hugeFileIsRefusedUnread()
+    {
+        // A sparse file far above the limit: refused from its size alone.
+        makeComposer(1);
+        m_files->answer = writeFile(QStringLiteral("huge.bin"), qint64(8) * 1024 * 1048576);
+        m_composer->attachButton()->click();
+        QTRY_VERIFY(AlertDialog::current());
+        QVERIFY(AlertDialog::current()->text().contains(QLatin1String("maximum 1 MB")));
+        QCOMPARE(m_bloc->eventsOf<ChatScreenSendFile>().size(), 0);
+        QFile::remove(*m_files->answer);
+    }
+
+    void noCreditKnownSendsNothingSilently()
+    {
+        makeComposer(5, false);
+        m_files->answer = writeFile(QStringLiteral("a.txt"), 10);
+        m_composer->attachButton()->click();
+        QTest::qWait(50);
+        QVERIFY(!AlertDialog::current());
+        QCOMPARE(m_bloc->eventsOf<ChatScreenSendFile>().size(), 0);
+    }
+
+    void pickingNothingSendsNothing()
+    {
+        m_files->answer = std::nullopt;
+        const int before = m_files->calls;
+        m_composer->attachButton()->click();
+        QTRY_COMPARE(m_files->calls, before + 1);
+        QCOMPARE(m_bloc->actionCount(), 0);
+    }
+
+    void recordingAndSending()
+    {
+        m_recorders->log = {};
+        m_composer->microphoneButton()->click();
+        QTRY_VERIFY(m_composer->recording());
+        QCOMPARE(m_recorders->log.started.size(), 1);
+        QVERIFY(m_recorders->log.started.first().endsWith(QLatin1String(".m4a")));
+        QVERIFY(m_recorders->log.started.first().startsWith(QDir::tempPath()));
+        QCOMPARE(m_composer->statusText()->text(), QStringLiteral("Recording"));
+        QVERIFY(!m_composer->input()->isVisible());
+        m_composer->pressEmoji();  // no emoji panel while recording
+        QVERIFY(!m_composer->emojiOpen());
+
+        m_composer->microphoneButton()->click();
+        QTRY_COMPARE(m_bloc->eventsOf<ChatScreenSendVoice>().size(), 1);
+        QCOMPARE(m_bloc->eventsOf<ChatScreenSendVoice>().first().file, QByteArray("voice-bytes"));
+        QVERIFY(!m_composer->recording());
+        QCOMPARE(m_recorders->log.destroyed, m_recorders->log.created);  // released after each recording
+        QVERIFY(m_composer->input()->isVisible());
+        QFile::remove(m_recorders->log.started.first());
+    }
+
+    void attachCancelsARecording()
+    {
+        m_recorders->log = {};
+        const int picks = m_files->calls;
+        m_composer->microphoneButton()->click();
+        QTRY_VERIFY(m_composer->recording());
+        m_composer->attachButton()->click();
+        QTRY_VERIFY(!m_composer->recording());
+        QCOMPARE(m_recorders->log.stopped, 1);
+        QCOMPARE(m_files->calls, picks);  // no file picker
+        QCOMPARE(m_bloc->eventsOf<ChatScreenSendVoice>().size(), 0);
+        QCOMPARE(m_bloc->eventsOf<ChatScreenSendFile>().size(), 0);
+        QVERIFY(!QFile::exists(m_recorders->log.started.first()));  // the cancelled take is dropped
+    }
+
+    void noMicrophoneAsksPermission()
+    {
+        m_recorders->log = {};
+        m_recorders->log.available = false;
+        const int asked = m_permission->asked;
+        m_composer->microphoneButton()->click();
+        QTRY_COMPARE(m_permission->asked, asked + 1);
+        QVERIFY(!m_composer->recording());
+        QVERIFY(m_recorders->log.started.isEmpty());
+        m_recorders->log.available = true;
+    }
+
+    void uploadingLook()
+    {
+        auto s = baseState();
+        s.uploading = true;
+        m_bloc->show(s);
+        QCOMPARE(m_composer->actionBox()->size(), QSize(0, 0));
+        QCOMPARE(m_composer->statusText()->text(), QStringLiteral("Uploading"));
+        QVERIFY(m_composer->statusText()->isVisible());
+        QVERIFY(!m_composer->emojiButton()->isVisible());
+        s.uploading = false;
+        m_bloc->show(s);
+        QVERIFY(m_composer->input()->isVisible());
+        QCOMPARE(m_composer->actionBox()->width(), 110);
+    }
+
+    void strip_data()
+    {
+        QTest::addColumn<bool>("reply");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("bots");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("nothing") << false << false << false << "";
+        QTest::newRow("reply") << true << false << false << "Reply to";
+        QTest::newRow("reply wins over edit") << true << true << false << "Reply to";
+        QTest::newRow("edit") << false << true << false << "Edite On";
+        QTest::newRow("bot responses") << false << false << true << "Processing result:";
+    }
+    void strip()
+    {
+        QFETCH(bool, reply);
+        QFETCH(bool, edit);
+        QFETCH(bool, bots);
+        QFETCH(QString, title);
+        auto s = baseState();
+        s.replyMode = reply;
+        s.editMode = edit;
+        s.replyOn = textMessage("m1", "متن پیام");
+        MDialog d;
+        d.r = QStringLiteral("ارسال رایگان است");
+        if (bots)
+            s.botResponse = QList<BotResponse>{{d, 87.6}};
+        m_bloc->show(s);
+        QCOMPARE(m_composer->strip()->isVisible(), !title.isEmpty());
+        if (title.isEmpty())
+            return;
+        QCOMPARE(m_composer->stripTitle()->text(), title);
+        if (bots) {
+            auto *line = m_composer->stripContent()->findChild<QToolButton *>(QStringLiteral("composerBotResponse"));
+            QVERIFY(line);
+            QCOMPARE(line->text(), QStringLiteral("%88 - ارسال رایگان است"));
+            line->click();
+            QCOMPARE(m_bloc->eventsOf<ChatScreenBotResponseClicked>().size(), 1);
+            QCOMPARE(m_bloc->eventsOf<ChatScreenBotResponseClicked>().first().dialog.r, d.r);
+        } else {
+            auto *preview = m_composer->stripContent()->findChild<QLabel *>(QStringLiteral("composerStripPreview"));
+            QVERIFY(preview);
+            QCOMPARE(preview->text(), QStringLiteral("متن پیام"));
+        }
+        m_composer->stripClose()->click();
+        const auto closes = m_bloc->eventsOf<ChatScreenCloseSide>();
+        QCOMPARE(closes.size(), 1);
+        QCOMPARE(closes.first().noCharge, false);
+    }
+
+    void editFillsAndEmptiesTheInput()
+    {
+        auto s = baseState();
+        s.editMode = true;
+        s.replyOn = textMessage("m1", "متن قبلی");
+        m_bloc->show(s);
+        QCOMPARE(m_composer->text(), QStringLiteral("متن قبلی"));
+        QVERIFY(m_composer->editLoaded());
+        QVERIFY(m_composer->sendButton()->isVisible());
+        m_composer->input()->clear();  // edit mode keeps the send button, even empty
+        QVERIFY(m_composer->sendButton()->isVisible());
+        QCOMPARE(m_composer->actionBox()->width(), 55);
+        type(QStringLiteral("تازه"));
+        m_bloc->show(s);  // a later state of the same edit does not refill
+        QCOMPARE(m_composer->text(), QStringLiteral("تازه"));
+        s.editMode = false;
+        m_bloc->show(s);
+        QCOMPARE(m_composer->text(), QString());
+        QVERIFY(!m_composer->editLoaded());
+    }
+
+    void emojiButtonFlipsThePanel()
+    {
+        QVERIFY(!m_composer->emojiOpen());
+        m_composer->emojiButton()->click();
+        QVERIFY(m_composer->emojiOpen());
+        QVERIFY(!m_composer->input()->hasFocus());
+        m_composer->emojiButton()->click();
+        QVERIFY(!m_composer->emojiOpen());
+        QVERIFY(!m_composer->emojiPanel()->isVisible());
+    }
+
+    void emojiAppendsAndBackspaceTakesWholeEmoji()
+    {
+        type(QStringLiteral("سلام"));
+        QTextCursor c = m_composer->input()->textCursor();
+        c.setPosition(0);
+        m_composer->input()->setTextCursor(c);
+        m_composer->pickEmoji(QStringLiteral("👍🏽"));
+        QCOMPARE(m_composer->text(), QStringLiteral("سلام👍🏽"));  // at the end, not at the caret
+        m_composer->pickEmoji(QStringLiteral("😀"));
+        m_composer->emojiBackspace();
+        QCOMPARE(m_composer->text(), QStringLiteral("سلام👍🏽"));
+        m_composer->emojiBackspace();
+        QCOMPARE(m_composer->text(), QStringLiteral("سلام"));
+        m_composer->input()->clear();
+        m_composer->emojiBackspace();
+        QCOMPARE(m_composer->text(), QString());
+    }
+
+    void aLoneLineBreakIsCleared()
+    {
+        m_composer->input()->setPlainText(QStringLiteral("\n"));
+        QCOMPARE(m_composer->text(), QString());
+    }
+
+    void inputGrowsWithinItsBounds()
+    {
+        const int one = m_composer->input()->wantedHeight();
+        QCOMPARE(one, 55);
+        m_composer->input()->setPlainText(QStringLiteral("a\nb\nc\nd\ne\nf\ng\nh\ni"));
+        QCOMPARE(m_composer->input()->wantedHeight(), 120);
+    }
+};
+
+QTEST_MAIN(TestComposerWidget)
+#include "tst_composer_widget.moc"

@@ -1,0 +1,166 @@
+// The emoji picker: its groups, its search in both languages, the recent
+// emojis kept across a restart, and the skin tones.
+
+#include "data/source/preference_store.h"
+#include "plugins/emoji_picker.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace lumeno;
+using namespace lumeno::host;
+
+class TestEmojiPicker : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_case = 0;
+
+    QString prefsFile() const { return m_dir.filePath(QStringLiteral("prefs-%1.json").arg(m_case)); }
+    // What the console reads after it starts again.
+    void restart()
+    {
+        QVERIFY(preferences().flush());
+        usePreferenceFile(prefsFile());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        ++m_case;
+        usePreferenceFile(prefsFile());
+    }
+
+    void groupsInOrderWithBothNames()
+    {
+        const EmojiTable &table = EmojiTable::bundled();
+        QStringList keys;
+        for (const EmojiGroup &g : table.groups())
+            keys << g.key;
+        QCOMPARE(keys, (QStringList{"smileys-emotion", "people-body", "animals-nature", "food-drink", "travel-places",
+                                    "activities", "objects", "symbols", "flags"}));
+        QCOMPARE(table.groups().at(8).persian, QStringLiteral("پرچم‌ها"));
+        QCOMPARE(table.groups().at(3).english, QStringLiteral("food & drink"));
+        QVERIFY(table.entries().size() > 1500);
+        for (int g = 0; g < table.groups().size(); ++g)
+            QVERIFY2(table.inGroup(g).size() > 20, qPrintable(table.groups().at(g).key));
+        QCOMPARE(table.entries().at(table.inGroup(0).first()).emoji, QStringLiteral("😀"));
+
+        EmojiPanel panel;
+        QCOMPARE(panel.tabs()->count(), 10);  // recent, then the groups
+        panel.tabs()->setCurrentIndex(4);
+        QCOMPARE(panel.shown().size(), table.inGroup(3).size());
+        QVERIFY(panel.shown().contains(QStringLiteral("🍕")));
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("english name") << "thumbs up" << "👍️";
+        QTest::newRow("english tag, any case") << "PIZZA" << "🍕";
+        QTest::newRow("persian keyword") << "لبخند" << "😀";
+        QTest::newRow("persian word") << "قلب" << "❤️";
+        QTest::newRow("persian flag") << "ایران" << "🇮🇷";
+    }
+    void search()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, expected);
+        EmojiPanel panel;
+        panel.searchField()->setText(query);
+        QVERIFY2(panel.shown().contains(expected), qPrintable(panel.shown().mid(0, 10).join(' ')));
+        panel.searchField()->clear();
+        QVERIFY(!panel.shown().contains(expected) || panel.tabs()->currentIndex() != 0);
+        QVERIFY(EmojiTable::bundled().search(QStringLiteral("zzqqxx")).isEmpty());
+    }
+
+    void recentsComeFirstAndSurviveARestart()
+    {
+        {
+            EmojiPanel panel;
+            QCOMPARE(panel.tabs()->currentIndex(), 1);  // nothing recent yet
+            panel.choose(QStringLiteral("😀"));
+            panel.choose(QStringLiteral("🍕"));
+            panel.choose(QStringLiteral("😀"));  // used again: moves to the front, once
+        }
+        restart();
+        EmojiPanel panel;
+        QCOMPARE(panel.tabs()->currentIndex(), 0);
+        QCOMPARE(panel.shown(), (QStringList{"😀", "🍕"}));
+    }
+
+    void recentsKeepTwentyEight()
+    {
+        const EmojiTable &table = EmojiTable::bundled();
+        {
+            EmojiPanel panel;
+            for (int i = 0; i < 40; ++i)
+                panel.choose(table.entries().at(i).emoji);
+        }
+        restart();
+        EmojiPanel panel;
+        QCOMPARE(panel.shown().size(), 28);
+        QCOMPARE(panel.shown().first(), table.entries().at(39).emoji);
+    }
+
+    void unreadableRecentsStartAfresh()
+    {
+        preferences().setString(QStringLiteral("emojiRecents"), QStringLiteral("[\"😀\", 3, {"));
+        EmojiPanel panel;
+        QCOMPARE(panel.tabs()->currentIndex(), 1);
+    }
+
+    void skinTones()
+    {
+        {
+            EmojiPanel panel;
+            panel.tabs()->setCurrentIndex(2);
+            QVERIFY(panel.shown().contains(QStringLiteral("👍️")));
+            panel.toneButtons().at(3)->click();
+            QCOMPARE(panel.tone(), 3);
+            QVERIFY(panel.shown().contains(QStringLiteral("👍🏽")));
+            QVERIFY(!panel.shown().contains(QStringLiteral("👍️")));
+            panel.tabs()->setCurrentIndex(1);
+            QVERIFY(panel.shown().contains(QStringLiteral("😀")));  // no tones: unchanged
+        }
+        restart();
+        EmojiPanel panel;
+        QCOMPARE(panel.tone(), 3);
+        const int thumbs = EmojiTable::bundled().find(QStringLiteral("👍🏿"));
+        QVERIFY(thumbs >= 0);
+        QCOMPARE(emojiInTone(EmojiTable::bundled().entries().at(thumbs), 0), QStringLiteral("👍️"));
+        QCOMPARE(emojiInTone(EmojiTable::bundled().entries().at(thumbs), 5), QStringLiteral("👍🏿"));
+    }
+
+    void gridOfSevenAndTheService()
+    {
+        GridEmojiPicker service;
+        QVERIFY(service.isAvailable());
+        QStringList picked;
+        int backspaces = 0;
+        QWidget *widget = service.create(nullptr, [&](const QString &e) { picked << e; }, [&] { ++backspaces; });
+        auto *panel = qobject_cast<EmojiPanel *>(widget);
+        QVERIFY(panel);
+        panel->resize(700, 250);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QListView *grid = panel->grid();
+        const int width = grid->viewport()->width();
+        QCOMPARE(width / grid->gridSize().width(), 7);
+        const QRect first = grid->visualRect(grid->model()->index(0, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(picked, QStringList{panel->shown().isEmpty() ? QString() : QStringLiteral("😀")});
+        panel->backspaceButton()->click();
+        QCOMPARE(backspaces, 1);
+        delete widget;
+    }
+};
+
+QTEST_MAIN(TestEmojiPicker)
+#include "tst_emoji_picker.moc"
