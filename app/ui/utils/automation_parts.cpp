@@ -1,0 +1,152 @@
+#include "ui/utils/automation_parts.h"
+
+#include "gen_l10n/app_localizations.h"
+#include "ui/utils/screen_parts.h"
+#include "ui/utils/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+QWidget *makeEditorBar(QWidget *page, const QString &title, const QString &trailing, bool dark, QToolButton **back)
+{
+    const theme::Palette pal = theme::palette(dark);
+    auto *bar = new QWidget(page);
+    bar->setFixedHeight(theme::kLoginNavBarHeight);
+    bar->setAutoFillBackground(true);
+    QPalette barPal = bar->palette();
+    barPal.setColor(QPalette::Window, pal.barBackground);
+    bar->setPalette(barPal);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(theme::kInfoPanelSpacing, 0, theme::kInfoPanelSpacing, 0);
+    QToolButton *backButton = makeBackButton(bar, pickText(QString::fromUtf8("بازگشت"), QStringLiteral("Back")), dark);
+    if (back)
+        *back = backButton;
+    auto *titleLabel = new QLabel(title, bar);
+    titleLabel->setFont(theme::navTitleFont());
+    titleLabel->setAlignment(Qt::AlignCenter);
+    setTextColour(titleLabel, pal.bodyText);
+    auto *end = new QLabel(trailing, bar);
+    end->setFont(theme::navActionFont());
+    end->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
+    setTextColour(end, pal.bodyText);
+    // Equal sides keep the title in the middle.
+    layout->addWidget(backButton, 1, Qt::AlignLeading);
+    layout->addWidget(titleLabel, 0);
+    layout->addWidget(end, 1);
+    return bar;
+}
+
+QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &subtitle, bool dark,
+                         std::function<void()> onTap)
+{
+    const theme::Palette pal = theme::palette(dark);
+    auto *row = new QPushButton(parent);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setMinimumHeight(theme::kEditorRowHeight);
+    row->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: %2px; }")
+                           .arg(QColor::fromRgba(dark ? theme::kDarkEditorRowBackground : theme::kEditorRowBackground)
+                                    .name())
+                           .arg(theme::kInputRadius));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(theme::kInputPadding, 4, theme::kInputPadding, 4);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *titleLabel = new QLabel(row);
+    titleLabel->setObjectName(QStringLiteral("rowTitle"));
+    titleLabel->setFont(theme::bodyFont());
+    setTextColour(titleLabel, pal.bodyText);
+    titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // One line each, cut with an ellipsis.
+    titleLabel->setText(titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, theme::kEditorColumnWidth - 120));
+    texts->addWidget(titleLabel);
+    if (!subtitle.isNull()) {
+        auto *sub = new QLabel(row);
+        sub->setObjectName(QStringLiteral("rowSubtitle"));
+        sub->setFont(theme::navActionFont());
+        setTextColour(sub, QColor::fromRgba(theme::kInfoSecondaryText));
+        sub->setAttribute(Qt::WA_TransparentForMouseEvents);
+        sub->setText(sub->fontMetrics().elidedText(QString(subtitle).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                                                   Qt::ElideRight, theme::kEditorColumnWidth - 120));
+        texts->addWidget(sub);
+    }
+    layout->addLayout(texts, 1);
+    auto *more = new QLabel(pickText(QString::fromUtf8("بیشتر"), QStringLiteral("More")) + QStringLiteral("  ›"), row);
+    more->setFont(theme::navActionFont());
+    setTextColour(more, QColor::fromRgba(theme::kInfoSecondaryText));
+    more->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(more);
+    QObject::connect(row, &QPushButton::clicked, row, [onTap = std::move(onTap)] { onTap(); });
+    return row;
+}
+
+QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function<void()> onTap)
+{
+    auto *button = new QPushButton(label, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(theme::navTitleFont());
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }")
+                              .arg(QColor::fromRgba(theme::kPrimary).name()));
+    QObject::connect(button, &QPushButton::clicked, button, [onTap = std::move(onTap)] { onTap(); });
+    return button;
+}
+
+QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("readFailure"));
+    auto *layout = new QVBoxLayout(box);
+    layout->addStretch();
+    auto *text = new QLabel(pickText(QString::fromUtf8("این بخش از سرور خوانده نشد. تا خوانده نشود چیزی ذخیره نمی شود "
+                                                       "تا نسخه ی ذخیره شده از بین نرود."),
+                                     QStringLiteral("This could not be read from the server. Nothing is saved until "
+                                                    "it is, so the stored copy is not lost.")),
+                            box);
+    text->setObjectName(QStringLiteral("readFailureText"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setFont(theme::navTitleFont());
+    setTextColour(text, theme::palette(dark).bodyText);
+    text->setMaximumWidth(theme::kEditorColumnWidth);
+    layout->addWidget(text, 0, Qt::AlignHCenter);
+    auto *button = makeTextButton(box, pickText(QString::fromUtf8("تلاش دوباره"), QStringLiteral("Try again")), [] {});
+    button->setObjectName(QStringLiteral("readFailureRetry"));
+    layout->addWidget(button, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    if (retry)
+        *retry = button;
+    return box;
+}
+
+QLabel *makeOutcomeLine(QWidget *parent)
+{
+    auto *line = new QLabel(parent);
+    line->setObjectName(QStringLiteral("outcomeLine"));
+    line->setWordWrap(true);
+    line->setAlignment(Qt::AlignCenter);
+    line->setFont(theme::navActionFont());
+    setTextColour(line, QColor::fromRgba(theme::kDestructive));
+    line->hide();
+    return line;
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        else if (QLayout *inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
+
+}  // namespace lumeno

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QLayout;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace lumeno {
+
+// Pieces the automation editors share.
+
+// The navigation bar: "Back" on the leading side, the title in the middle
+// and, when given, the widget's name on the trailing side.
+QWidget *makeEditorBar(QWidget *page, const QString &title, const QString &trailing, bool dark, QToolButton **back);
+
+// A tappable row: a title, an optional second line, and "More" with a chevron.
+QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &subtitle, bool dark,
+                         std::function<void()> onTap);
+
+// A flat text button in the primary colour.
+QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function<void()> onTap);
+
+// Why a document cannot be edited now, with a retry.
+QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry);
+
+// A line under an action that reports what the server did with it.
+QLabel *makeOutcomeLine(QWidget *parent);
+
+// Removes and deletes every item of a layout.
+void clearLayout(QLayout *layout);
+
+}  // namespace lumeno
