@@ -72,9 +72,14 @@ QCoro::Task<std::optional<bool>> DialogFlowBloc::upload()
     auto alive = this->alive();
     const QString browser = m_operators.broswerId();
     const QString au = m_widgetAu;
-    const std::optional<bool> answer = co_await m_upload.run(
-        [this] { return dialogFlowToJson(m_dialogFlow); },
-        [this, browser, au](QString text) { return m_widgets.setDialogFlow(browser, au, std::move(text)); });
+    std::function<QString()> text = [this] { return dialogFlowToJson(m_dialogFlow); };
+    LatestUpload::Send send = [this, browser, au](QString json) {
+        return m_widgets.setDialogFlow(browser, au, std::move(json));
+    };
+    // Named, not temporaries of the awaited expression: those the compiler
+    // can destroy twice.
+    QCoro::Task<std::optional<bool>> task = m_upload.run(std::move(text), std::move(send));
+    const std::optional<bool> answer = co_await std::move(task);
     if (alive && answer && m_widget)
         m_operators.serverTime(botDataSetKey(m_widget->au), QString::number(QDateTime::currentMSecsSinceEpoch()));
     co_return answer;

@@ -88,13 +88,18 @@ QCoro::Task<> MenuMakerBloc::save()
     const QString browser = m_operators.broswerId();
     quint64 sentEdits = 0;
     std::optional<bool> answer;
+    std::function<QString()> text = [this, &sentEdits] {
+        sentEdits = m_edits;
+        return QString::fromStdString(menuChatListToJson(m_allData).dump());
+    };
+    LatestUpload::Send send = [this, browser](QString json) {
+        return m_widgets.setQAButton(browser, m_widget.au, std::move(json));
+    };
     try {
-        answer = co_await m_upload.run(
-            [this, &sentEdits] {
-                sentEdits = m_edits;
-                return QString::fromStdString(menuChatListToJson(m_allData).dump());
-            },
-            [this, browser](QString text) { return m_widgets.setQAButton(browser, m_widget.au, std::move(text)); });
+        // Named, not temporaries of the awaited expression: those the compiler
+        // can destroy twice.
+        QCoro::Task<std::optional<bool>> task = m_upload.run(std::move(text), std::move(send));
+        answer = co_await std::move(task);
     } catch (const std::exception &) {
         if (!alive)
             co_return;
