@@ -156,7 +156,7 @@ void OperatorRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     QRect textRect = r.adjusted(rtl ? box + gap : a + gap, 0, rtl ? -(a + gap) : -(box + gap), 0);
     const QRect nameRect(textRect.left(), r.center().y() - 20, textRect.width(), 20);
     const QRect postRect(textRect.left(), r.center().y() + 2, textRect.width(), 18);
-    const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     painter->setPen(pal.bodyText);
     painter->setFont(theme::bodyFont());
     painter->drawText(nameRect, align, painter->fontMetrics().elidedText(name, Qt::ElideRight, nameRect.width()));

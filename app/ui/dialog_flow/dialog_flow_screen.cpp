@@ -39,15 +39,6 @@ QString firstPhrase(const MDialog &d)
     return words.join(QLatin1Char(' '));
 }
 
-// At most two lines, cut with an ellipsis.
-QString twoLines(const QString &text)
-{
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.size() <= 2)
-        return text;
-    return lines.mid(0, 2).join(QLatin1Char('\n')) + QStringLiteral("…");
-}
-
 }  // namespace
 
 DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
@@ -159,6 +150,7 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     m_answer->setObjectName(QStringLiteral("flowAnswer"));
     m_answer->setPlaceholderText(pick("متن پاسخ را وارد کنید", "Enter the text of the answer"));
     m_answer->setFont(theme::pickerFont());
+    styleTextField(m_answer, dark);
     setGlobalFocous(m_answer, QStringLiteral("dialogFlowContentText"), false);
     connect(m_answer, &QPlainTextEdit::textChanged, this, [this] { m_editAnswer = m_answer->toPlainText(); });
     editorColumn->addWidget(m_answer, 1);
@@ -291,12 +283,10 @@ void DialogFlowScreen::renderList(const DialogFlowLoaded &s)
         if (d.df != level)
             continue;
         m_shown << d;
-        auto *row = makeMoreRow(m_empty->parentWidget(), d.t, twoLines(d.r), m_dark, [] {});
+        auto *row = makeMoreRow(m_empty->parentWidget(), d.t, d.r, m_dark, [] {}, 2);
         row->setObjectName(QStringLiteral("flowRow"));
         disconnect(row, &QPushButton::clicked, nullptr, nullptr);
         connect(row, &QPushButton::clicked, this, [this, row, d] { openRowMenu(row, d); });
-        if (auto *sub = row->findChild<QLabel *>(QStringLiteral("rowSubtitle")))
-            sub->setText(twoLines(d.r));
         m_rows->addWidget(row);
     }
     m_empty->setVisible(m_shown.isEmpty());

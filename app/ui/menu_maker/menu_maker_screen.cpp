@@ -169,6 +169,7 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     m_message->setPlaceholderText(pick("متن پرسش یا پیامی که میخواهید به کاربر نمایش داده شود", "Question text"));
     m_message->setFixedHeight(theme::kInputRowHeight * 2);
     m_message->setFont(theme::pickerFont());
+    styleTextField(m_message, dark);
     setGlobalFocous(m_message, QStringLiteral("groupMessTitle"), false);
     connect(m_message, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = m_message->toPlainText();
@@ -197,6 +198,7 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     m_value->setObjectName(QStringLiteral("menuValue"));
     m_value->setFixedHeight(theme::kInputRowHeight);
     m_value->setFont(theme::pickerFont());
+    styleTextField(m_value, dark);
     connect(m_value, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_open.jobs.isEmpty())
             return;
@@ -336,6 +338,8 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
 
     m_backTo->setText(QStringLiteral("↩ ") + pick("بازگشت به", "Back To") + QLatin1Char(' ') +
                       s.path[s.path.size() - 2].title);
+    if (auto *label = m_title->findChild<QLabel *>(QStringLiteral("rowLabel")))
+        label->setText(m_open.itsGroup ? pick("نام مجموعه", "Group Name") : pick("عنوان دکمه", "Button Title"));
     if (m_title->text() != m_open.title)
         m_title->editor()->setText(m_open.title);
     if (m_message->toPlainText() != m_open.message)

@@ -7,7 +7,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,7 +37,9 @@ QWidget *makeEditorBar(QWidget *page, const QString &title, const QString &trail
     setTextColour(titleLabel, pal.bodyText);
     auto *end = new QLabel(trailing, bar);
     end->setFont(theme::navActionFont());
-    end->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
+    // Absolute: a Latin name would otherwise take its own text's side.
+    end->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                      (QGuiApplication::isRightToLeft() ? Qt::AlignLeft : Qt::AlignRight));
     setTextColour(end, pal.bodyText);
     // Equal sides keep the title in the middle.
     layout->addWidget(backButton, 1, Qt::AlignLeading);
@@ -43,7 +49,7 @@ QWidget *makeEditorBar(QWidget *page, const QString &title, const QString &trail
 }
 
 QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &subtitle, bool dark,
-                         std::function<void()> onTap)
+                         std::function<void()> onTap, int subtitleLines)
 {
     const theme::Palette pal = theme::palette(dark);
     auto *row = new QPushButton(parent);
@@ -71,8 +77,16 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
         sub->setFont(theme::navActionFont());
         setTextColour(sub, QColor::fromRgba(theme::kInfoSecondaryText));
         sub->setAttribute(Qt::WA_TransparentForMouseEvents);
-        sub->setText(sub->fontMetrics().elidedText(QString(subtitle).replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                                                   Qt::ElideRight, theme::kEditorColumnWidth - 120));
+        QStringList lines = subtitle.split(QLatin1Char('\n'));
+        const bool more = lines.size() > subtitleLines;
+        if (subtitleLines <= 1)
+            lines = {lines.join(QLatin1Char(' '))};
+        lines = lines.mid(0, qMax(1, subtitleLines));
+        if (more && subtitleLines > 1)
+            lines.last() += QStringLiteral("…");
+        for (QString &line : lines)
+            line = sub->fontMetrics().elidedText(line, Qt::ElideRight, theme::kEditorColumnWidth - 120);
+        sub->setText(lines.join(QLatin1Char('\n')));
         texts->addWidget(sub);
     }
     layout->addLayout(texts, 1);
@@ -81,6 +95,8 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
     setTextColour(more, QColor::fromRgba(theme::kInfoSecondaryText));
     more->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(more);
+    // A push button does not grow with what its layout holds.
+    row->setMinimumHeight(qMax(theme::kEditorRowHeight, layout->sizeHint().height() + 8));
     QObject::connect(row, &QPushButton::clicked, row, [onTap = std::move(onTap)] { onTap(); });
     return row;
 }
@@ -113,8 +129,9 @@ QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry)
     text->setAlignment(Qt::AlignCenter);
     text->setFont(theme::navTitleFont());
     setTextColour(text, theme::palette(dark).bodyText);
-    text->setMaximumWidth(theme::kEditorColumnWidth);
-    layout->addWidget(text, 0, Qt::AlignHCenter);
+    text->setMinimumHeight(text->fontMetrics().lineSpacing() * 3);
+    layout->setContentsMargins(theme::kPagePadding * 4, 0, theme::kPagePadding * 4, 0);
+    layout->addWidget(text);
     auto *button = makeTextButton(box, pickText(QString::fromUtf8("تلاش دوباره"), QStringLiteral("Try again")), [] {});
     button->setObjectName(QStringLiteral("readFailureRetry"));
     layout->addWidget(button, 0, Qt::AlignHCenter);
@@ -134,6 +151,25 @@ QLabel *makeOutcomeLine(QWidget *parent)
     setTextColour(line, QColor::fromRgba(theme::kDestructive));
     line->hide();
     return line;
+}
+
+void styleTextField(QWidget *field, bool dark)
+{
+    const theme::Palette pal = theme::palette(dark);
+    const QColor border = QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder);
+    field->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: 1px solid %4; border-radius: %5px; "
+                                        "padding: 4px %6px; }")
+                             .arg(QString::fromLatin1(field->metaObject()->className()), pal.screenBackground.name(),
+                                  pal.bodyText.name(QColor::HexArgb), border.name())
+                             .arg(theme::kInputRadius)
+                             .arg(theme::kInputPadding));
+    if (auto *box = qobject_cast<QPlainTextEdit *>(field)) {
+        QTextOption option = box->document()->defaultTextOption();
+        option.setTextDirection(QGuiApplication::layoutDirection());
+        option.setAlignment(Qt::AlignAbsolute |
+                            (QGuiApplication::isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+        box->document()->setDefaultTextOption(option);
+    }
 }
 
 void clearLayout(QLayout *layout)

@@ -18,9 +18,10 @@ namespace lumeno {
 // and, when given, the widget's name on the trailing side.
 QWidget *makeEditorBar(QWidget *page, const QString &title, const QString &trailing, bool dark, QToolButton **back);
 
-// A tappable row: a title, an optional second line, and "More" with a chevron.
+// A tappable row: a title, an optional text under it of at most that many
+// lines, each cut with an ellipsis, and "More" with a chevron.
 QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &subtitle, bool dark,
-                         std::function<void()> onTap);
+                         std::function<void()> onTap, int subtitleLines = 1);
 
 // A flat text button in the primary colour.
 QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function<void()> onTap);
@@ -30,6 +31,10 @@ QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry);
 
 // A line under an action that reports what the server did with it.
 QLabel *makeOutcomeLine(QWidget *parent);
+
+// A text field or text box in the page's colours, its text at the reading
+// side of the application's language.
+void styleTextField(QWidget *field, bool dark);
 
 // Removes and deletes every item of a layout.
 void clearLayout(QLayout *layout);

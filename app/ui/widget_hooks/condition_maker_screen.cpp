@@ -2,6 +2,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/login/login_inputs.h"
+#include "ui/utils/automation_parts.h"
 #include "ui/utils/global_focus.h"
 #include "ui/utils/line_icons.h"
 #include "ui/utils/screen_parts.h"
@@ -67,6 +68,7 @@ ConditionMakerScreen::ConditionMakerScreen(QWidget *context, bool dark)
     m_value->setPlaceholderText(pickText(QString::fromUtf8("مقدار را وارد کنید"), QStringLiteral("Enter value")));
     m_value->setFixedHeight(theme::kInputRowHeight);
     m_value->setFont(theme::pickerFont());
+    styleTextField(m_value, dark);
     setGlobalFocous(m_value, QStringLiteral("conditionTextValue"));
     connect(m_value, &QLineEdit::textChanged, this, &ConditionMakerScreen::render);
     layout->addWidget(m_value);
