@@ -77,16 +77,7 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     fillScreenBackground(listPage, dark);
     auto *listLayout = new QVBoxLayout(listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    auto *crumbHolder = new QWidget(listPage);
-    m_crumbs = new QHBoxLayout(crumbHolder);
-    m_crumbs->setContentsMargins(theme::kInfoPanelSpacing, 4, theme::kInfoPanelSpacing, 4);
-    auto *crumbScroll = new QScrollArea(listPage);
-    crumbScroll->setWidgetResizable(true);
-    crumbScroll->setFrameShape(QFrame::NoFrame);
-    crumbScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    crumbScroll->setFixedHeight(theme::kInputRowHeight);
-    crumbScroll->setWidget(crumbHolder);
-    listLayout->addWidget(crumbScroll);
+    listLayout->addWidget(makeCrumbBar(listPage, &m_crumbs));
 
     auto *content = new QWidget(listPage);
     fillScreenBackground(content, dark);
@@ -119,12 +110,7 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     m_rows = new QVBoxLayout;
     column->addLayout(m_rows);
     column->addStretch();
-    auto *scroll = new QScrollArea(listPage);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    listLayout->addWidget(scroll, 1);
+    listLayout->addWidget(makeScrolling(listPage, content), 1);
     m_listOutcome = makeOutcomeLine(listPage);
     listLayout->addWidget(m_listOutcome);
     m_add = makeTextButton(listPage, pick("+ ایجاد پرسش و پاسخ جدید در همینجا", "+ Add new at this position"),

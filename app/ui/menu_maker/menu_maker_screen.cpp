@@ -43,15 +43,6 @@ QWidget *centredColumn(QWidget *parent, QVBoxLayout **column)
     return holder;
 }
 
-QScrollArea *scrolling(QWidget *parent, QWidget *content)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    return scroll;
-}
 }  // namespace
 
 const QList<MenuAction> &menuActions()
@@ -131,23 +122,14 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     m_rootOutcome = makeOutcomeLine(rootContent);
     root->addWidget(m_rootOutcome);
     root->addStretch();
-    m_pages->addWidget(scrolling(m_pages, rootContent));
+    m_pages->addWidget(makeScrolling(m_pages, rootContent));
 
     // Node view.
     auto *nodePage = new QWidget(m_pages);
     fillScreenBackground(nodePage, dark);
     auto *nodeLayout = new QVBoxLayout(nodePage);
     nodeLayout->setContentsMargins(0, 0, 0, 0);
-    auto *crumbHolder = new QWidget(nodePage);
-    m_crumbs = new QHBoxLayout(crumbHolder);
-    m_crumbs->setContentsMargins(theme::kInfoPanelSpacing, 4, theme::kInfoPanelSpacing, 4);
-    auto *crumbScroll = new QScrollArea(nodePage);
-    crumbScroll->setWidgetResizable(true);
-    crumbScroll->setFrameShape(QFrame::NoFrame);
-    crumbScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    crumbScroll->setFixedHeight(theme::kInputRowHeight);
-    crumbScroll->setWidget(crumbHolder);
-    nodeLayout->addWidget(crumbScroll);
+    nodeLayout->addWidget(makeCrumbBar(nodePage, &m_crumbs));
 
     QVBoxLayout *column = nullptr;
     QWidget *nodeContent = centredColumn(nodePage, &column);
@@ -217,7 +199,7 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     newCondition->setObjectName(QStringLiteral("menuNewCondition"));
     column->addWidget(newCondition, 0, Qt::AlignLeading);
     column->addStretch();
-    nodeLayout->addWidget(scrolling(nodePage, nodeContent), 1);
+    nodeLayout->addWidget(makeScrolling(nodePage, nodeContent), 1);
 
     auto *bottom = new QHBoxLayout;
     m_nodeSave = makeTextButton(nodePage, pick("ذخیره", "Save"), [this] { m_bloc->add(MenuMakerEventSaveAll{}); });

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QToolButton>
@@ -111,6 +112,30 @@ QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function
                               .arg(QColor::fromRgba(theme::kPrimary).name()));
     QObject::connect(button, &QPushButton::clicked, button, [onTap = std::move(onTap)] { onTap(); });
     return button;
+}
+
+QWidget *makeCrumbBar(QWidget *parent, QHBoxLayout **entries)
+{
+    auto *holder = new QWidget(parent);
+    *entries = new QHBoxLayout(holder);
+    (*entries)->setContentsMargins(theme::kInfoPanelSpacing, 4, theme::kInfoPanelSpacing, 4);
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(theme::kInputRowHeight);
+    scroll->setWidget(holder);
+    return scroll;
+}
+
+QWidget *makeScrolling(QWidget *parent, QWidget *content)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    return scroll;
 }
 
 QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QPushButton;
@@ -25,6 +26,12 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
 
 // A flat text button in the primary colour.
 QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function<void()> onTap);
+
+// A bar across the page that scrolls sideways, for a path of entries; the
+// entries go into `entries`.
+QWidget *makeCrumbBar(QWidget *parent, QHBoxLayout **entries);
+// A vertically scrolling area around the content.
+QWidget *makeScrolling(QWidget *parent, QWidget *content);
 
 // Why a document cannot be edited now, with a retry.
 QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry);
