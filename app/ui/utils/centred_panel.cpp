@@ -42,7 +42,7 @@ void CentredPanel::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QColor::fromRgba(m_dark ? theme::kDarkInfoDivider : theme::kInfoDivider));
     p.setBrush(theme::palette(m_dark).screenBackground);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::kPanelRadius, theme::kPanelRadius);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::kAutomationPanelRadius, theme::kAutomationPanelRadius);
 }
 
 }  // namespace lumeno

@@ -104,6 +104,32 @@ void draw(QPainter &p, LineIcon icon)
             p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}));
         break;
     }
+    case LineIcon::Calendar: {
+        const QRectF body(3, 5, 18, 16);
+        p.drawRoundedRect(body, 2, 2);
+        p.drawLine(QPointF(body.left(), 10), QPointF(body.right(), 10));
+        p.drawLine(QPointF(8, 2.5), QPointF(8, 7));
+        p.drawLine(QPointF(16, 2.5), QPointF(16, 7));
+        p.save();
+        p.setBrush(p.pen().color());
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 3; ++col)
+                p.drawEllipse(QPointF(7.5 + col * 4.5, 13.5 + row * 4), 0.7, 0.7);
+        p.restore();
+        break;
+    }
+    case LineIcon::History:
+        p.drawArc(QRectF(3.5, 3.5, 17, 17), 100 * 16, 300 * 16);
+        p.drawLine(QPointF(12, 7), QPointF(12, 12));
+        p.drawLine(QPointF(12, 12), QPointF(15.5, 14.5));
+        p.drawLine(QPointF(7, 3), QPointF(9.5, 4.5));
+        break;
+    case LineIcon::ChevronLeft:
+        p.drawPolyline(QPolygonF({QPointF(15, 5), QPointF(8, 12), QPointF(15, 19)}));
+        break;
+    case LineIcon::ChevronRight:
+        p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}));
+        break;
     }
 }
 

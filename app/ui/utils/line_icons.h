@@ -23,6 +23,10 @@ enum class LineIcon {
     Close,
     BackChevron,
     Chevron,
+    Calendar,
+    History,
+    ChevronLeft,   // fixed directions, whatever the layout
+    ChevronRight,
 };
 
 QPixmap lineIconPixmap(LineIcon icon, const QColor &colour, int size);
