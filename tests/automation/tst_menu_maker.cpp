@@ -5,6 +5,7 @@
 #include "ui/menu_maker/menu_maker_bloc.h"
 #include "ui/menu_maker/menu_maker_screen.h"
 #include "ui/utils/light_input.h"
+#include "ui/utils/network_picture.h"
 #include "ui/widget_hooks/condition_maker_screen.h"
 
 #include <QLabel>
@@ -403,6 +404,16 @@ private slots:
         page.bloc()->add(MenuMakerEventChangePosition{"g1"});
         page.bloc()->add(MenuMakerEventChangePosition{"b1"});
         QVERIFY(QTest::qWaitFor([&] { return page.bloc()->path().size() == 3; }, 5000));
+        const auto transferRow = [&] { return page.findChild<QPushButton *>(QStringLiteral("menuTransfer")); };
+        const auto strip = [&] {
+            int n = 0;
+            for (auto *p : transferRow()->findChildren<CirclePicture *>())
+                n += p->isHidden() ? 0 : 1;
+            return n;
+        };
+        QCOMPARE(transferRow()->findChild<QLabel *>(QStringLiteral("rowTitle"))->text(),
+                 QString::fromUtf8("همه ی اپراتور ها"));
+        QCOMPARE(strip(), 0);
         page.openPicker();
         auto *picker = page.window()->findChild<DepartementOperatorsScreen *>();
         QVERIFY(picker);
@@ -413,6 +424,11 @@ private slots:
         picker->confirm();
         QTest::qWait(50);
         QCOMPARE(page.bloc()->path().last().jobs.first().v, kJohn);
+        QTRY_COMPARE(strip(), 1);
+
+        // Four ids show three pictures.
+        page.setTransferOperators({kSara, kJohn, "opx", "opy"});
+        QTRY_COMPARE(strip(), 3);
     }
 };
 

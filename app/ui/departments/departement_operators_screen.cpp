@@ -2,6 +2,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/login/login_inputs.h"
+#include "ui/utils/network_picture.h"
 #include "ui/utils/screen_parts.h"
 #include "ui/utils/theme.h"
 
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace lumeno {
@@ -79,6 +81,23 @@ Team fakeTeam(const QStringList &ids)
 OperatorRowsModel::OperatorRowsModel(QList<Di> operators, const OperatorChoice *choice, QObject *parent)
     : QAbstractListModel(parent), m_operators(std::move(operators)), m_choice(choice)
 {
+    for (int row = 0; row < m_operators.size(); ++row) {
+        const Di &di = m_operators[row];
+        if (di.opObj)
+            fetchPicture(row, QStringLiteral("pictures/op/") + di.opObj->picture + QStringLiteral(".png"));
+    }
+}
+
+QCoro::Task<> OperatorRowsModel::fetchPicture(int row, QString path)
+{
+    QPointer<OperatorRowsModel> self(this);
+    auto picture = co_await PictureCache::instance().load(path);
+    if (!picture && self)
+        picture = co_await PictureCache::instance().load(QStringLiteral("pictures/op/none.png"));
+    if (!self || !picture)
+        co_return;
+    m_pictures.insert(row, *picture);
+    Q_EMIT dataChanged(index(row), index(row), {PictureRole});
 }
 
 int OperatorRowsModel::rowCount(const QModelIndex &parent) const
@@ -104,6 +123,8 @@ QVariant OperatorRowsModel::data(const QModelIndex &index, int role) const
         return di.opObj ? di.opObj->post.value_or(QString()) : QString();
     case TickedRole:
         return m_choice->isTicked(di.opAu);
+    case PictureRole:
+        return m_pictures.contains(index.row()) ? QVariant(m_pictures.value(index.row())) : QVariant();
     default:
         return {};
     }
@@ -131,14 +152,24 @@ void OperatorRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QRect r = option.rect.adjusted(theme::kInfoPanelSpacing, 0, -theme::kInfoPanelSpacing, 0);
     const int a = theme::kPickerAvatarSize;
     const QRect avatar(rtl ? r.right() - a : r.left(), r.center().y() - a / 2, a, a);
-    // The operator's initial in a circle until pictures come from a shared cache.
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor::fromRgba(m_dark ? theme::kDarkAvatarFill : theme::kAvatarFill));
     painter->drawEllipse(avatar);
     const QString name = index.data(Qt::DisplayRole).toString();
-    painter->setPen(pal.bodyText);
-    painter->setFont(theme::navTitleFont());
-    painter->drawText(avatar, Qt::AlignCenter, name.left(1).toUpper());
+    const QVariant picture = index.data(OperatorRowsModel::PictureRole);
+    if (picture.isValid()) {
+        QPainterPath circle;
+        circle.addEllipse(QRectF(avatar));
+        painter->setClipPath(circle);
+        painter->drawPixmap(avatar, picture.value<QPixmap>().scaled(avatar.size(), Qt::KeepAspectRatioByExpanding,
+                                                                     Qt::SmoothTransformation));
+        painter->setClipping(false);
+    } else {
+        // The initial until the picture arrives.
+        painter->setPen(pal.bodyText);
+        painter->setFont(theme::navTitleFont());
+        painter->drawText(avatar, Qt::AlignCenter, name.left(1).toUpper());
+    }
 
     const int box = 20;
     const QRect check(rtl ? r.left() : r.right() - box, r.center().y() - box / 2, box, box);

@@ -5,6 +5,9 @@
 #include "ui/utils/centred_panel.h"
 
 #include <QAbstractListModel>
+#include <QHash>
+#include <QPixmap>
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -44,15 +47,18 @@ QStringList partnerIds(const Team &team);
 class OperatorRowsModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { IdRole = Qt::UserRole + 1, PostRole, TickedRole };
+    enum Role { IdRole = Qt::UserRole + 1, PostRole, TickedRole, PictureRole };
     OperatorRowsModel(QList<Di> operators, const OperatorChoice *choice, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     void refresh();
 
 private:
+    QCoro::Task<> fetchPicture(int row, QString path);
+
     QList<Di> m_operators;
     const OperatorChoice *m_choice;
+    QHash<int, QPixmap> m_pictures;
 };
 
 class OperatorRowDelegate : public QStyledItemDelegate {

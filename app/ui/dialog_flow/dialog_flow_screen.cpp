@@ -8,6 +8,7 @@
 #include "ui/utils/automation_parts.h"
 #include "ui/utils/global_focus.h"
 #include "ui/utils/light_input.h"
+#include "ui/utils/page_nav_bar.h"
 #include "ui/utils/line_icons.h"
 #include "ui/utils/page_stack.h"
 #include "ui/utils/screen_parts.h"
@@ -53,14 +54,11 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    QWidget *bar = makeEditorBar(this, pick("جریان گفتگو", "Dialog Flow"), QString(), dark, &m_back);
     // "Back" closes with "canceled".
-    disconnect(m_back, &QToolButton::clicked, nullptr, nullptr);
-    connect(m_back, &QToolButton::clicked, this, [this] {
-        if (PageStack *stack = PageStack::of(this))
+    outer->addWidget(new PageNavBar(pick("جریان گفتگو", "Dialog Flow"), QString(), dark, [this] {
+        if (PageStack *stack = PageStack::of(this); stack && stack->top() == this)
             stack->pop(QStringLiteral("canceled"));
-    });
-    outer->addWidget(bar);
+    }, this));
 
     const WaitingPages waiting = makeWaitingPages(this, dark);
     m_pages = waiting.pages;

@@ -30,7 +30,6 @@ public:
 
     DialogFlowBloc *bloc() const { return m_bloc; }
     QStackedWidget *pages() const { return m_pages; }
-    QToolButton *backButton() const { return m_back; }
     QLineEdit *titleField() const;
     QPlainTextEdit *answerField() const { return m_answer; }
     QPushButton *okButton() const { return m_ok; }
@@ -63,7 +62,6 @@ private:
     QString m_editA;
     QList<MDialog> m_shown;
 
-    QToolButton *m_back = nullptr;
     QStackedWidget *m_pages = nullptr;
     QPushButton *m_retry = nullptr;
     QHBoxLayout *m_crumbs = nullptr;

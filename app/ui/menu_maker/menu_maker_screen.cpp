@@ -10,6 +10,8 @@
 #include "ui/utils/dialogs.h"
 #include "ui/utils/global_focus.h"
 #include "ui/utils/light_input.h"
+#include "ui/utils/network_picture.h"
+#include "ui/utils/page_nav_bar.h"
 #include "ui/utils/screen_parts.h"
 #include "ui/utils/theme.h"
 #include "ui/widget_hooks/condition_maker_screen.h"
@@ -72,7 +74,8 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(makeEditorBar(this, pick("پیام گزینه ای", "Menu message"), m_widget.name, dark, &m_back));
+    outer->addWidget(new PageNavBar(pick("پیام گزینه ای", "Menu message"), m_widget.name, dark,
+                                    [this] { popPage(this); }, this));
 
     const WaitingPages waiting = makeWaitingPages(this, dark);
     m_pages = waiting.pages;
@@ -175,6 +178,9 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     column->addWidget(m_childrenBox);
     m_transfer = makeMoreRow(nodeContent, QString(), QString(), dark, [this] { openPicker(); });
     m_transfer->setObjectName(QStringLiteral("menuTransfer"));
+    m_strip = new QHBoxLayout;
+    m_strip->setSpacing(-theme::kStripAvatarSize / 4);
+    static_cast<QBoxLayout *>(m_transfer->layout())->insertLayout(0, m_strip);
     column->addWidget(m_transfer);
     m_value = new QLineEdit(nodeContent);
     m_value->setObjectName(QStringLiteral("menuValue"));
@@ -392,7 +398,24 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
             names << name;
         }
         m_transfer->findChild<QLabel *>(QStringLiteral("rowTitle"))
-            ->setText(ids.isEmpty() ? pick("همه ی اپراتور ها", "All Operators") : names.join(QStringLiteral("، ")));
+            ->setText(ids.isEmpty() ? pick("همه ی اپراتور ها", "All Operators") : pick("اپراتور ها", "Operators"));
+        clearLayout(m_strip);
+        for (const QString &id : ids.mid(0, 3)) {
+            auto *picture = new CirclePicture(theme::kStripAvatarSize,
+                                              QColor::fromRgba(m_dark ? theme::kDarkAvatarFill : theme::kAvatarFill),
+                                              m_transfer);
+            picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+            picture->setToolTip(names.value(int(m_strip->count())));
+            QString file = QStringLiteral("none");
+            for (const Di &di : s.dis)
+                if (di.opAu == id && di.opObj) {
+                    file = di.opObj->picture;
+                    break;
+                }
+            picture->load(QStringLiteral("pictures/op/") + file + QStringLiteral(".png"),
+                          QStringLiteral("pictures/op/none.png"));
+            m_strip->addWidget(picture);
+        }
     }
     const bool field = kind == QLatin1String("openLink") || kind == QLatin1String("callJs");
     m_value->setVisible(field);

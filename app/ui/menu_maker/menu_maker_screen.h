@@ -31,7 +31,6 @@ public:
 
     MenuMakerBloc *bloc() const { return m_bloc; }
     QStackedWidget *pages() const { return m_pages; }
-    QToolButton *backButton() const { return m_back; }
     QPushButton *saveButton() const;
     QLabel *outcomeLine() const;
     LightInput2 *titleInput() const { return m_title; }
@@ -65,7 +64,6 @@ private:
     QString m_lastOpen;  // the node the view was last drawn for
     MenuChat m_open;
 
-    QToolButton *m_back = nullptr;
     QStackedWidget *m_pages = nullptr;
     QPushButton *m_retry = nullptr;
     // root
@@ -83,6 +81,7 @@ private:
     QWidget *m_childrenBox = nullptr;
     QVBoxLayout *m_children = nullptr;
     QPushButton *m_transfer = nullptr;
+    QHBoxLayout *m_strip = nullptr;  // up to three operators' pictures
     QLineEdit *m_value = nullptr;
     QVBoxLayout *m_conditions = nullptr;
     QPushButton *m_nodeSave = nullptr;

@@ -18,37 +18,6 @@
 
 namespace lumeno {
 
-QWidget *makeEditorBar(QWidget *page, const QString &title, const QString &trailing, bool dark, QToolButton **back)
-{
-    const theme::Palette pal = theme::palette(dark);
-    auto *bar = new QWidget(page);
-    bar->setFixedHeight(theme::kLoginNavBarHeight);
-    bar->setAutoFillBackground(true);
-    QPalette barPal = bar->palette();
-    barPal.setColor(QPalette::Window, pal.barBackground);
-    bar->setPalette(barPal);
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(theme::kInfoPanelSpacing, 0, theme::kInfoPanelSpacing, 0);
-    QToolButton *backButton = makeBackButton(bar, pickText(QString::fromUtf8("بازگشت"), QStringLiteral("Back")), dark);
-    if (back)
-        *back = backButton;
-    auto *titleLabel = new QLabel(title, bar);
-    titleLabel->setFont(theme::navTitleFont());
-    titleLabel->setAlignment(Qt::AlignCenter);
-    setTextColour(titleLabel, pal.bodyText);
-    auto *end = new QLabel(trailing, bar);
-    end->setFont(theme::navActionFont());
-    // Absolute: a Latin name would otherwise take its own text's side.
-    end->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
-                      (QGuiApplication::isRightToLeft() ? Qt::AlignLeft : Qt::AlignRight));
-    setTextColour(end, pal.bodyText);
-    // Equal sides keep the title in the middle.
-    layout->addWidget(backButton, 1, Qt::AlignLeading);
-    layout->addWidget(titleLabel, 0);
-    layout->addWidget(end, 1);
-    return bar;
-}
-
 QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &subtitle, bool dark,
                          std::function<void()> onTap, int subtitleLines)
 {

@@ -15,10 +15,6 @@ namespace lumeno {
 
 // Pieces the automation editors share.
 
-// The navigation bar: "Back" on the leading side, the title in the middle
-// and, when given, the widget's name on the trailing side.
-QWidget *makeEditorBar(QWidget *page, const QString &title, const QString &trailing, bool dark, QToolButton **back);
-
 // A tappable row: a title, an optional text under it of at most that many
 // lines, each cut with an ellipsis, and "More" with a chevron.
 QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &subtitle, bool dark,
