@@ -251,12 +251,8 @@ void DialogFlowScreen::renderList(const DialogFlowLoaded &s)
 {
     clearLayout(m_crumbs);
     for (const MDialog &d : s.path) {
-        auto *crumb = new QToolButton(m_crumbs->parentWidget());
-        crumb->setAutoRaise(true);
-        crumb->setFont(theme::navActionFont());
-        crumb->setText(firstPhrase(d) + QStringLiteral(" ›"));
-        connect(crumb, &QToolButton::clicked, this, [this, d] { m_bloc->add(DialogBackTo{d}); });
-        m_crumbs->addWidget(crumb);
+        m_crumbs->addWidget(makeCrumb(m_crumbs->parentWidget(), firstPhrase(d), m_dark,
+                                      [this, d] { m_bloc->add(DialogBackTo{d}); }));
     }
     m_crumbs->addStretch();
 

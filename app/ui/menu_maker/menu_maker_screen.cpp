@@ -314,13 +314,8 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
     clearLayout(m_crumbs);
     for (const MenuChat &node : s.path) {
         const QString code = node.code;
-        auto *crumb = new QToolButton(m_crumbs->parentWidget() ? m_crumbs->parentWidget() : this);
-        crumb->setAutoRaise(true);
-        crumb->setFont(theme::navActionFont());
-        crumb->setText(crumb->fontMetrics().elidedText(node.title, Qt::ElideRight, theme::kCrumbMaxWidth) +
-                       QStringLiteral(" ›"));
-        connect(crumb, &QToolButton::clicked, this, [this, code] { m_bloc->add(MenuMakerEventChangePosition{code}); });
-        m_crumbs->addWidget(crumb);
+        m_crumbs->addWidget(makeCrumb(m_crumbs->parentWidget(), node.title, m_dark,
+                                      [this, code] { m_bloc->add(MenuMakerEventChangePosition{code}); }));
     }
     m_crumbs->addStretch();
 

@@ -97,6 +97,20 @@ QWidget *makeCrumbBar(QWidget *parent, QHBoxLayout **entries)
     return scroll;
 }
 
+QToolButton *makeCrumb(QWidget *parent, const QString &text, bool dark, std::function<void()> onTap)
+{
+    auto *crumb = new QToolButton(parent);
+    crumb->setAutoRaise(true);
+    crumb->setCursor(Qt::PointingHandCursor);
+    crumb->setFont(theme::navActionFont());
+    crumb->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }")
+                             .arg(theme::palette(dark).bodyText.name(QColor::HexArgb)));
+    crumb->setText(crumb->fontMetrics().elidedText(text, Qt::ElideRight, theme::kCrumbMaxWidth) +
+                   QStringLiteral(" ›"));
+    QObject::connect(crumb, &QToolButton::clicked, crumb, [onTap = std::move(onTap)] { onTap(); });
+    return crumb;
+}
+
 QWidget *makeScrolling(QWidget *parent, QWidget *content)
 {
     auto *scroll = new QScrollArea(parent);

@@ -26,6 +26,8 @@ QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function
 // A bar across the page that scrolls sideways, for a path of entries; the
 // entries go into `entries`.
 QWidget *makeCrumbBar(QWidget *parent, QHBoxLayout **entries);
+// One entry of that bar: its text cut to the entry width, and a chevron.
+QToolButton *makeCrumb(QWidget *parent, const QString &text, bool dark, std::function<void()> onTap);
 // A vertically scrolling area around the content.
 QWidget *makeScrolling(QWidget *parent, QWidget *content);
 
