@@ -71,6 +71,24 @@ struct MDialog {
 };
 
 QString dialogFlowToJson(const QList<MDialog> &list);
+
+// What reading a whole per-widget document found. Editors that upload the
+// document whole must not replace a stored one they could not read.
+enum class DocumentFound {
+    Items,    // a list, possibly empty
+    Empty,    // an empty file
+    Missing,  // the server has no file for the widget
+    Failed,   // no answer, or an answer that does not read
+};
+
+template <class T>
+struct DocumentRead {
+    DocumentFound found = DocumentFound::Failed;
+    QList<T> items;
+
+    // Whether an upload built on these items keeps what the server holds.
+    bool readable() const { return found != DocumentFound::Failed; }
+};
 // The same nodes, where each node of that code has the phrase added.
 QList<MDialog> addDialogFlowModelWithCode(const QList<MDialog> &list, const QString &code,
                                           const QStringList &phrase);

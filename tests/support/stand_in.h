@@ -42,7 +42,8 @@ public:
     // Replaces top-level parts of the state with those of `parts` (an object).
     void patchState(const nlohmann::ordered_json &parts);
     // Makes an operation path answer with a fault: "refuse", "malformed",
-    // "drop" (connection closed) or "error" (HTTP 500); "" clears it.
+    // "drop" (connection closed), "error" (HTTP 500) or "missing" (HTTP 404,
+    // a file the server does not have); "" clears it.
     void fault(const QString &operationPath, const QString &kind);
     void reset();
 

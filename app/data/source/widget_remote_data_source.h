@@ -65,6 +65,9 @@ public:
     QCoro::Task<std::optional<QList<MenuChat>>> getQAButtons(QString wi);
     QCoro::Task<bool> setQAButton(QString browser, QString widget, QString json);
     QCoro::Task<std::optional<QList<MDialog>>> getDialogFlow(QString wi);
+    // The same reads, telling a failure from a widget without the document.
+    QCoro::Task<DocumentRead<MenuChat>> readQAButtons(QString wi);
+    QCoro::Task<DocumentRead<MDialog>> readDialogFlow(QString wi);
     QCoro::Task<bool> setDialogFlow(QString browser, QString widget, QString json);
 
     // ---- bot, statistics, lookup

@@ -64,6 +64,26 @@ QCoro::Task<std::optional<QList<T>>> readDocument(QString address, QCoro::Task<S
     co_return QList<T>{};
 }
 
+// As readDocument, with what went wrong kept: a missing file (404) is the
+// widget's "nothing yet", any other failure is no answer at all.
+template <class T, class Read>
+QCoro::Task<DocumentRead<T>> readWhole(QString address, QCoro::Task<ServerReply> fetch, Read read)
+{
+    DocumentRead<T> out;
+    try {
+        const ServerReply reply = co_await std::move(fetch);
+        auto items = documentFrom<T>(reply, read);
+        out.found = items ? DocumentFound::Items : DocumentFound::Empty;
+        out.items = items.value_or(QList<T>{});
+    } catch (const HttpError &e) {
+        out.found = e.status() == 404 ? DocumentFound::Missing : DocumentFound::Failed;
+        qDebug().noquote() << "The document" << address << "could not be read:" << e.what();
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "The document" << address << "could not be read:" << e.what();
+    }
+    co_return out;
+}
+
 // Through the envelope's get form, the address as the query text.
 template <class T, class Read>
 QCoro::Task<std::optional<QList<T>>> enveloped(HttpClient &client, QString address, Read read)
@@ -80,6 +100,14 @@ QCoro::Task<std::optional<QList<T>>> plain(HttpClient &client, QString address, 
     QCoro::Task<ServerReply> fetch =
         client.get(address + QStringLiteral("?un=") + generateCode(kCacheBusterLength));
     return readDocument<T>(std::move(address), std::move(fetch), read);
+}
+
+template <class T, class Read>
+QCoro::Task<DocumentRead<T>> plainWhole(HttpClient &client, QString address, Read read)
+{
+    QCoro::Task<ServerReply> fetch =
+        client.get(address + QStringLiteral("?un=") + generateCode(kCacheBusterLength));
+    return readWhole<T>(std::move(address), std::move(fetch), read);
 }
 
 QString documentAddress(const char *prefix, const QString &wi)
@@ -188,6 +216,16 @@ QCoro::Task<bool> WidgetRemoteDataSource::setQAButton(QString browser, QString w
 QCoro::Task<std::optional<QList<MDialog>>> WidgetRemoteDataSource::getDialogFlow(QString wi)
 {
     return plain<MDialog>(m_client, documentAddress("php/flows/jsons/", wi), MDialog::fromJson);
+}
+
+QCoro::Task<DocumentRead<MenuChat>> WidgetRemoteDataSource::readQAButtons(QString wi)
+{
+    return plainWhole<MenuChat>(m_client, documentAddress("php/qa/jsons/", wi), jsonToMenuChat);
+}
+
+QCoro::Task<DocumentRead<MDialog>> WidgetRemoteDataSource::readDialogFlow(QString wi)
+{
+    return plainWhole<MDialog>(m_client, documentAddress("php/flows/jsons/", wi), MDialog::fromJson);
 }
 
 QCoro::Task<bool> WidgetRemoteDataSource::setDialogFlow(QString browser, QString widget, QString json)

@@ -193,6 +193,27 @@ inline constexpr int kVisitRowHeight = 52;
 inline constexpr QRgb kVisitEye = 0xFF2196F3;
 inline constexpr int kAppSettingsMaxWidth = 600;
 
+// Automation editors: the chat menu, the dialog flow, the condition editor and the operator picker.
+inline constexpr int kAutomationPanelRadius = 14;
+inline constexpr int kPanelMinWidth = 280;
+inline constexpr int kEditorColumnWidth = 500;
+inline constexpr int kDialogButtonWidth = 180;
+inline constexpr int kDialogButtonHeight = 49;
+inline constexpr int kConditionPanelWidth = 460;
+inline constexpr int kConditionPanelHeight = 300;
+inline constexpr int kPickerWideInset = 840;
+inline constexpr int kPickerHeightInset = 100;
+inline constexpr int kPickerAvatarSize = 55;
+inline constexpr int kPickerRowHeight = 71;
+inline constexpr int kStripAvatarSize = 35;
+inline constexpr int kCrumbMaxWidth = 150;
+inline constexpr int kEditorRowHeight = 56;
+inline constexpr int kEditorBigTitleSize = 40;
+inline constexpr QRgb kAvatarFill = 0xFFBBDEFB;  // behind an operator's initial
+inline constexpr QRgb kDarkAvatarFill = 0xFF1E3A5F;
+inline constexpr QRgb kEditorRowBackground = 0xFFF7F7F9;
+inline constexpr QRgb kDarkEditorRowBackground = 0xFF242426;
+
 // Statistics and billing: their pages, tiles, rows and dialogs.
 inline constexpr int kPanelWideWindow = 948;    // from this window width the dialogs use their wide width
 inline constexpr int kPanelWideMargin = 620;    // wide: the window width less this

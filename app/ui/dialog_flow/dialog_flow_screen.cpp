@@ -1,0 +1,322 @@
+#include "ui/dialog_flow/dialog_flow_screen.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/dialog_flow/dialog_flow_bloc.h"
+#include "ui/login/login_inputs.h"
+#include "ui/utils/automation_parts.h"
+#include "ui/utils/global_focus.h"
+#include "ui/utils/light_input.h"
+#include "ui/utils/page_nav_bar.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/page_stack.h"
+#include "ui/utils/screen_parts.h"
+#include "ui/utils/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace lumeno {
+
+namespace {
+
+QString firstPhrase(const MDialog &d)
+{
+    QStringList words;
+    if (d.w.is_array() && !d.w.empty() && d.w[0].is_array())
+        for (const auto &word : d.w[0])
+            if (word.is_string())
+                words << QString::fromStdString(word.get<std::string>());
+    return words.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
+    : QWidget(parent), m_widgetAu(std::move(widgetAu)), m_dark(dark)
+{
+    setObjectName(QStringLiteral("dialogFlowScreen"));
+    theme::markDark(this, dark);
+    fillScreenBackground(this, dark);
+    const theme::Palette pal = theme::palette(dark);
+    m_bloc = new DialogFlowBloc(OperatorRepository::instance(), WidgetRepository::instance(), this);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // "Back" closes with "canceled".
+    outer->addWidget(new PageNavBar(pick("جریان گفتگو", "Dialog Flow"), QString(), dark, [this] {
+        if (PageStack *stack = PageStack::of(this); stack && stack->top() == this)
+            stack->pop(QStringLiteral("canceled"));
+    }, this));
+
+    const WaitingPages waiting = makeWaitingPages(this, dark);
+    m_pages = waiting.pages;
+    m_pages->removeWidget(waiting.scroll);
+    waiting.scroll->deleteLater();
+    m_pages->addWidget(makeReadFailure(m_pages, dark, &m_retry));
+    connect(m_retry, &QPushButton::clicked, this, [this] {
+        m_pages->setCurrentIndex(Waiting);
+        m_bloc->add(DialogFlowLoadAll{m_widgetAu});
+    });
+
+    // List.
+    auto *listPage = new QWidget(m_pages);
+    fillScreenBackground(listPage, dark);
+    auto *listLayout = new QVBoxLayout(listPage);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(makeCrumbBar(listPage, &m_crumbs));
+
+    auto *content = new QWidget(listPage);
+    fillScreenBackground(content, dark);
+    auto *centre = new QHBoxLayout(content);
+    auto *columnWidget = new QWidget(content);
+    columnWidget->setMaximumWidth(theme::kEditorColumnWidth);
+    auto *column = new QVBoxLayout(columnWidget);
+    column->setSpacing(theme::kSettingRowSpacing);
+    centre->addWidget(columnWidget, 1);
+    m_empty = new QWidget(columnWidget);
+    auto *emptyLayout = new QVBoxLayout(m_empty);
+    auto *qa = new QLabel(QStringLiteral("Q/A"), m_empty);
+    qa->setFont(theme::font(theme::kEditorBigTitleSize, QFont::Bold));
+    qa->setAlignment(Qt::AlignCenter);
+    setTextColour(qa, pal.bodyText);
+    m_emptyText = new QLabel(
+        pick("متن پرسش و پاسخ ربات ثبت نشده است. در این بخش می توانید با اضافه کردن پرسش و پاسخ، ربات خود را "
+             "قدرتمندتر کنید. (این موارد به طور مستقیم توسط کاربران قابل مشاهده نیستند)",
+             "The question and answer text for the robot has not been registered. In this section, you can add "
+             "questions and answers, Make your robot more powerful. (These items cannot be seen directly by users)"),
+        m_empty);
+    m_emptyText->setObjectName(QStringLiteral("flowEmptyText"));
+    m_emptyText->setWordWrap(true);
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setFont(theme::navActionFont());
+    setTextColour(m_emptyText, QColor::fromRgba(theme::kInfoSecondaryText));
+    emptyLayout->addWidget(qa);
+    emptyLayout->addWidget(m_emptyText);
+    column->addWidget(m_empty);
+    m_rows = new QVBoxLayout;
+    column->addLayout(m_rows);
+    column->addStretch();
+    listLayout->addWidget(makeScrolling(listPage, content), 1);
+    m_listOutcome = makeOutcomeLine(listPage);
+    listLayout->addWidget(m_listOutcome);
+    m_add = makeTextButton(listPage, pick("+ ایجاد پرسش و پاسخ جدید در همینجا", "+ Add new at this position"),
+                           [this] { m_bloc->add(DialogEdit{MDialog{}}); });
+    m_add->setObjectName(QStringLiteral("flowAdd"));
+    listLayout->addWidget(m_add, 0, Qt::AlignHCenter);
+    m_pages->addWidget(listPage);
+
+    // Editor.
+    auto *editorPage = new QWidget(m_pages);
+    fillScreenBackground(editorPage, dark);
+    auto *editorCentre = new QHBoxLayout(editorPage);
+    auto *editorColumnWidget = new QWidget(editorPage);
+    editorColumnWidget->setMaximumWidth(theme::kEditorColumnWidth);
+    auto *editorColumn = new QVBoxLayout(editorColumnWidget);
+    editorCentre->addWidget(editorColumnWidget, 1);
+    m_title = new LabelledRow(pick("عنوان پرسش", "Question title"), dark, RowLook::light(), editorColumnWidget);
+    m_title->editor()->setObjectName(QStringLiteral("flowTitle"));
+    setGlobalFocous(m_title->editor(), QStringLiteral("botQaTitle"), false);
+    connect(m_title->editor(), &QLineEdit::textEdited, this, [this](const QString &t) { m_editTitle = t; });
+    editorColumn->addWidget(m_title);
+    m_answer = new QPlainTextEdit(editorColumnWidget);
+    m_answer->setObjectName(QStringLiteral("flowAnswer"));
+    m_answer->setPlaceholderText(pick("متن پاسخ را وارد کنید", "Enter the text of the answer"));
+    m_answer->setFont(theme::pickerFont());
+    styleTextField(m_answer, dark);
+    setGlobalFocous(m_answer, QStringLiteral("dialogFlowContentText"), false);
+    connect(m_answer, &QPlainTextEdit::textChanged, this, [this] { m_editAnswer = m_answer->toPlainText(); });
+    editorColumn->addWidget(m_answer, 1);
+    m_editorOutcome = makeOutcomeLine(editorColumnWidget);
+    editorColumn->addWidget(m_editorOutcome);
+    auto *buttons = new QHBoxLayout;
+    m_close = new QPushButton(editorColumnWidget);
+    m_close->setObjectName(QStringLiteral("flowClose"));
+    m_close->setIcon(lineIcon(LineIcon::Close, QColor::fromRgba(theme::kDestructive), 20));
+    m_close->setFlat(true);
+    m_close->setFixedSize(theme::kDialogButtonHeight, theme::kDialogButtonHeight);
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        leaveEditor();
+        m_bloc->add(DialogBackToList{});
+    });
+    auto *ok = new FilledButton(pick("تائید", "OK"), editorColumnWidget);
+    ok->setObjectName(QStringLiteral("flowOk"));
+    ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
+    connect(ok, &FilledButton::activated, this, [this] {
+        const auto *s = std::get_if<DialogFlowLoaded>(&m_bloc->state());
+        if (!s || !s->editing)
+            return;
+        MDialog dialog = *s->editing;
+        dialog.t = m_title->editor()->text();
+        dialog.r = m_answer->toPlainText();
+        leaveEditor();
+        m_bloc->add(DialogEditSave{dialog});
+    });
+    m_ok = ok;
+    buttons->addStretch();
+    buttons->addWidget(m_close);
+    buttons->addWidget(ok);
+    buttons->addStretch();
+    editorColumn->addLayout(buttons);
+    m_pages->addWidget(editorPage);
+    outer->addWidget(m_pages, 1);
+
+    connect(m_bloc, &BlocBase::stateChanged, this, &DialogFlowScreen::onState);
+    onState();
+}
+
+DialogFlowScreen::~DialogFlowScreen()
+{
+    m_bloc->close();
+}
+
+QString DialogFlowScreen::pick(const char *fa, const char *en) const
+{
+    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
+}
+
+QLineEdit *DialogFlowScreen::titleField() const
+{
+    return m_title->editor();
+}
+
+QLabel *DialogFlowScreen::outcomeLine() const
+{
+    return m_pages->currentIndex() == Editor ? m_editorOutcome : m_listOutcome;
+}
+
+QList<QPushButton *> DialogFlowScreen::rows() const
+{
+    QList<QPushButton *> out;
+    for (int i = 0; i < m_rows->count(); ++i)
+        if (auto *b = qobject_cast<QPushButton *>(m_rows->itemAt(i)->widget()))
+            out << b;
+    return out;
+}
+
+void DialogFlowScreen::leaveEditor()
+{
+    m_title->editor()->clear();
+    m_answer->clear();
+    m_editTitle.clear();
+    m_editAnswer.clear();
+    m_editA.clear();
+}
+
+void DialogFlowScreen::onState()
+{
+    const DialogFlowState &state = m_bloc->state();
+    if (std::holds_alternative<DialogFlowInitial>(state)) {
+        m_pages->setCurrentIndex(Waiting);
+        m_bloc->add(DialogFlowLoadAll{m_widgetAu});
+        return;
+    }
+    if (std::holds_alternative<DialogFlowLoadFailed>(state)) {
+        m_pages->setCurrentIndex(Failure);
+        return;
+    }
+    const auto &s = std::get<DialogFlowLoaded>(state);
+    QString outcome;
+    if (s.upload == FlowUploadOutcome::Refused)
+        outcome = pick("سرور این تغییر را ذخیره نکرد. با تغییر بعدی دوباره فرستاده می شود.",
+                       "The server did not save this change. It is sent again with the next one.");
+    else if (s.upload == FlowUploadOutcome::Failed)
+        outcome = pick("این تغییر به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
+                       "This change did not reach the server. Check the connection and try again.");
+    for (QLabel *line : {m_listOutcome, m_editorOutcome}) {
+        line->setText(outcome);
+        line->setVisible(!outcome.isEmpty());
+    }
+    if (s.editorOpen) {
+        renderEditor(s);
+        m_pages->setCurrentIndex(Editor);
+    } else {
+        renderList(s);
+        m_pages->setCurrentIndex(List);
+    }
+}
+
+void DialogFlowScreen::renderList(const DialogFlowLoaded &s)
+{
+    clearLayout(m_crumbs);
+    for (const MDialog &d : s.path) {
+        m_crumbs->addWidget(makeCrumb(m_crumbs->parentWidget(), firstPhrase(d), m_dark,
+                                      [this, d] { m_bloc->add(DialogBackTo{d}); }));
+    }
+    m_crumbs->addStretch();
+
+    clearLayout(m_rows);
+    m_shown.clear();
+    const QString level = s.path.last().c;
+    for (const MDialog &d : s.flow) {
+        if (d.df != level)
+            continue;
+        m_shown << d;
+        auto *row = makeMoreRow(m_empty->parentWidget(), d.t, d.r, m_dark, [] {}, 2);
+        row->setObjectName(QStringLiteral("flowRow"));
+        disconnect(row, &QPushButton::clicked, nullptr, nullptr);
+        connect(row, &QPushButton::clicked, this, [this, row, d] { openRowMenu(row, d); });
+        m_rows->addWidget(row);
+    }
+    m_empty->setVisible(m_shown.isEmpty());
+}
+
+void DialogFlowScreen::renderEditor(const DialogFlowLoaded &s)
+{
+    if (!s.editing)
+        return;
+    if (m_editTitle.isEmpty() && m_editAnswer.isEmpty() && m_editA.isEmpty()) {
+        m_editTitle = s.editing->t;
+        m_editAnswer = s.editing->r;
+        m_editA = s.editing->a;
+    }
+    // Drawn again, the fields keep what is typed; empty ones take the texts.
+    if (m_title->editor()->text().isEmpty() && m_answer->toPlainText().isEmpty()) {
+        const QString title = m_editTitle;
+        const QString answer = m_editAnswer;
+        m_title->editor()->setText(title);
+        m_answer->setPlainText(answer);
+    }
+}
+
+void DialogFlowScreen::openRowMenu(QPushButton *row, const MDialog &dialog)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("flowRowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(pick("ویرایش", "Edit"), this, [this, dialog] { m_bloc->add(DialogEdit{dialog}); });
+    // QSS cannot colour one action: the destructive one is a label of its own.
+    auto *destructive = new QWidgetAction(menu);
+    auto *label = new QLabel(pick("حذف", "Delete"), menu);
+    label->setContentsMargins(theme::kInputPadding * 2, 6, theme::kInputPadding * 2, 6);
+    setTextColour(label, QColor::fromRgba(theme::kDestructive));
+    destructive->setDefaultWidget(label);
+    connect(destructive, &QAction::triggered, this, [this, dialog] { m_bloc->add(DialogDelete{dialog.c}); });
+    menu->addAction(destructive);
+    menu->popup(row->mapToGlobal(row->rect().bottomLeft()));
+}
+
+void DialogFlowScreen::edit(int row)
+{
+    if (row >= 0 && row < m_shown.size())
+        m_bloc->add(DialogEdit{m_shown[row]});
+}
+
+void DialogFlowScreen::remove(int row)
+{
+    if (row >= 0 && row < m_shown.size())
+        m_bloc->add(DialogDelete{m_shown[row].c});
+}
+
+}  // namespace lumeno

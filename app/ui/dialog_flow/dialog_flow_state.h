@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/automation.h"
+#include "data/widget.h"
+
+#include <QList>
+#include <optional>
+#include <variant>
+
+namespace lumeno {
+
+struct DialogFlowInitial {};
+
+// The flow or the widget could not be read; nothing is shown that an upload
+// could replace the stored flow with.
+struct DialogFlowLoadFailed {};
+
+enum class FlowUploadOutcome {
+    None,
+    Refused,  // the server answered no; the change stays in memory
+    Failed,   // no answer
+};
+
+struct DialogFlowLoaded {
+    QList<MDialog> flow;
+    QList<MDialog> path;
+    bool editorOpen = false;
+    std::optional<MDialog> editing;
+    MWidget widget;
+    FlowUploadOutcome upload = FlowUploadOutcome::None;
+};
+
+using DialogFlowState = std::variant<DialogFlowInitial, DialogFlowLoadFailed, DialogFlowLoaded>;
+
+}  // namespace lumeno

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QLayout;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace lumeno {
+
+// Pieces the automation editors share.
+
+// A tappable row: a title, an optional text under it of at most that many
+// lines, each cut with an ellipsis, and "More" with a chevron.
+QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &subtitle, bool dark,
+                         std::function<void()> onTap, int subtitleLines = 1);
+
+// A flat text button in the primary colour.
+QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function<void()> onTap);
+
+// A bar across the page that scrolls sideways, for a path of entries; the
+// entries go into `entries`.
+QWidget *makeCrumbBar(QWidget *parent, QHBoxLayout **entries);
+// One entry of that bar: its text cut to the entry width, and a chevron.
+QToolButton *makeCrumb(QWidget *parent, const QString &text, bool dark, std::function<void()> onTap);
+// A vertically scrolling area around the content.
+QWidget *makeScrolling(QWidget *parent, QWidget *content);
+
+// Why a document cannot be edited now, with a retry.
+QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry);
+
+// A line under an action that reports what the server did with it.
+QLabel *makeOutcomeLine(QWidget *parent);
+
+// A text field or text box in the page's colours, its text at the reading
+// side of the application's language.
+void styleTextField(QWidget *field, bool dark);
+
+// Removes and deletes every item of a layout.
+void clearLayout(QLayout *layout);
+
+}  // namespace lumeno

@@ -1,0 +1,436 @@
+// The chat-menu controller against the stand-in, and the builder page on it.
+#include "automation_fixture.h"
+
+#include "ui/departments/departement_operators_screen.h"
+#include "ui/menu_maker/menu_maker_bloc.h"
+#include "ui/menu_maker/menu_maker_screen.h"
+#include "ui/utils/light_input.h"
+#include "ui/utils/network_picture.h"
+#include "ui/widget_hooks/condition_maker_screen.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+using namespace automationtest;
+
+Q_DECLARE_METATYPE(lumeno::MenuSaveOutcome)
+
+namespace {
+
+MWidget widgetOf(const QString &au)
+{
+    MWidget w;
+    w.au = au;
+    w.name = au == kShop ? QString::fromUtf8("فروشگاه کتاب") : QStringLiteral("Travel blog");
+    return w;
+}
+
+MenuChat node(const QString &code, bool group, const QString &showMenu = QString())
+{
+    MenuChat n;
+    n.code = code;
+    n.title = code;
+    n.itsGroup = group;
+    if (!showMenu.isNull())
+        n.jobs = {Condition{"showMenu", "t", true, showMenu}};
+    return n;
+}
+
+QString menuText(const QList<MenuChat> &list)
+{
+    return QString::fromStdString(menuChatListToJson(list).dump());
+}
+
+QStringList codesOf(const QList<MenuChat> &list)
+{
+    QStringList out;
+    for (const MenuChat &n : list)
+        out << n.code;
+    return out;
+}
+
+class Recorder {
+public:
+    explicit Recorder(MenuMakerBloc &bloc) : m_bloc(bloc)
+    {
+        QObject::connect(&bloc, &BlocBase::stateChanged, &bloc, [this] { ++published; });
+    }
+    bool waitFor(int count) { return QTest::qWaitFor([&] { return published >= count; }, 10000); }
+    const MenuMakerItemLoaded *loaded() const { return std::get_if<MenuMakerItemLoaded>(&m_bloc.state()); }
+    int published = 0;
+
+private:
+    MenuMakerBloc &m_bloc;
+};
+
+}  // namespace
+
+class TestMenuMaker : public QObject {
+    Q_OBJECT
+    AutomationFixture m_fixture;
+
+    std::unique_ptr<MenuMakerBloc> makeBloc(const QString &au)
+    {
+        return std::make_unique<MenuMakerBloc>(OperatorRepository::instance(), WidgetRepository::instance(),
+                                               widgetOf(au));
+    }
+    // A controller loaded with this menu as the stored document.
+    std::unique_ptr<MenuMakerBloc> loadedWith(const QList<MenuChat> &menu, Recorder **rec)
+    {
+        m_fixture.store("qa", kBlog, menuText(menu).toStdString());
+        auto bloc = makeBloc(kBlog);
+        *rec = new Recorder(*bloc);
+        bloc->add(MenuMakerEventLoadAll{});
+        if (!(*rec)->waitFor(1) || !(*rec)->loaded())
+            return nullptr;
+        return bloc;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_fixture.start()); }
+    void init() { m_fixture.fresh(); }
+
+    void loadsMenuAndMemberships()
+    {
+        auto bloc = makeBloc(kShop);
+        Recorder rec(*bloc);
+        bloc->add(MenuMakerEventLoadAll{});
+        QVERIFY(rec.waitFor(1));
+        const auto *s = rec.loaded();
+        QVERIFY(s);
+        QCOMPARE(codesOf(s->data), (QStringList{"menuorder1", "menusales1"}));
+        QCOMPARE(s->dis.size(), 2);
+        QCOMPARE(codesOf(s->path), QStringList{"main"});
+        QVERIFY(!s->dirty);
+        QVERIFY(!s->notAtRoot);
+    }
+
+    // A widget without a menu, or with an empty file, opens an empty menu; a
+    // read that failed opens nothing that a save could upload.
+    void loadRoads_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("no file") << "[]" << "missing" << true;
+        QTest::newRow("empty file") << "" << "" << true;
+        QTest::newRow("dropped") << R"([{"code":"a","title":"","itsGroup":"true","message":"","jobs":[],"conditions":[]}])"
+                                 << "drop" << false;
+        QTest::newRow("one bad node") << R"([{"code":"a","title":1}])" << "" << false;
+        QTest::newRow("not a list") << R"({"code":"a"})" << "" << false;
+    }
+    void loadRoads()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, fault);
+        QFETCH(bool, opens);
+        m_fixture.store("qa", kBlog, stored.toStdString());
+        const QString path = QStringLiteral("php/qa/jsons/%1.json").arg(kBlog);
+        if (!fault.isEmpty())
+            m_fixture.standIn().fault(path, fault);
+        auto bloc = makeBloc(kBlog);
+        Recorder rec(*bloc);
+        bloc->add(MenuMakerEventLoadAll{});
+        QVERIFY(rec.waitFor(1));
+        QCOMPARE(rec.loaded() != nullptr, opens);
+        if (opens) {
+            QVERIFY(rec.loaded()->data.isEmpty());
+            return;
+        }
+        QVERIFY(std::holds_alternative<MenuMakerLoadFailed>(bloc->state()));
+        // Nothing goes over the stored menu from here.
+        bloc->add(MenuMakerEventSaveAll{});
+        QTest::qWait(300);
+        QVERIFY(m_fixture.uploads("qa/upload.php").isEmpty());
+        QVERIFY(m_fixture.stored("qa", kBlog) == nlohmann::json(stored.toStdString()));
+        // The retry reads it once the server answers again.
+        m_fixture.standIn().fault(path, QString());
+        m_fixture.store("qa", kBlog, menuText({node("g1", true)}).toStdString());
+        bloc->add(MenuMakerEventLoadAll{});
+        QVERIFY(rec.waitFor(2));
+        QVERIFY(rec.loaded());
+        QCOMPARE(codesOf(rec.loaded()->data), QStringList{"g1"});
+    }
+
+    void membershipsTransportErrorOffersRetry()
+    {
+        m_fixture.standIn().fault(QStringLiteral("wi/get-di.php"), QStringLiteral("drop"));
+        auto bloc = makeBloc(kShop);
+        Recorder rec(*bloc);
+        bloc->add(MenuMakerEventLoadAll{});
+        QVERIFY(rec.waitFor(1));
+        QVERIFY(std::holds_alternative<MenuMakerLoadFailed>(bloc->state()));
+    }
+
+    void newGroupAndButtons()
+    {
+        Recorder *rec = nullptr;
+        auto bloc = loadedWith({node("g1", true, "")}, &rec);
+        QVERIFY(bloc);
+        std::unique_ptr<Recorder> owner(rec);
+        MenuChat group = node("g2", true, "");
+        bloc->add(MenuMakerNewGroup{group});
+        QVERIFY(QTest::qWaitFor([&] { return rec->loaded()->path.size() == 2; }, 5000));
+        QCOMPARE(codesOf(rec->loaded()->data), (QStringList{"g1", "g2"}));
+        QCOMPARE(rec->loaded()->path.last().code, QStringLiteral("g2"));
+        QVERIFY(rec->loaded()->dirty);
+        QVERIFY(rec->loaded()->notAtRoot);
+
+        group.jobs.first().v = QStringLiteral("b1");
+        bloc->add(MenuMakerNewItem{group, node("b1", false)});
+        QVERIFY(QTest::qWaitFor([&] { return childCodes(rec->loaded()->path.last()) == QStringList{"b1"}; }, 5000));
+        QCOMPARE(codesOf(rec->loaded()->data), (QStringList{"g1", "g2", "b1"}));
+        QCOMPARE(rec->loaded()->path.size(), 2);  // the view stays on the parent
+    }
+
+    void changePosition_data()
+    {
+        QTest::addColumn<QStringList>("moves");
+        QTest::addColumn<QStringList>("path");
+        QTest::newRow("into a child") << QStringList{"g1", "b1"} << QStringList{"main", "g1", "b1"};
+        QTest::newRow("back to root") << QStringList{"g1", "b1", "main"} << QStringList{"main"};
+        QTest::newRow("cut at a node on the path") << QStringList{"g1", "b1", "b2", "g1"}
+                                                   << QStringList{"main", "g1"};
+        QTest::newRow("unknown code") << QStringList{"g1", "zz"} << QStringList{"main", "g1"};
+    }
+    void changePosition()
+    {
+        QFETCH(QStringList, moves);
+        QFETCH(QStringList, path);
+        Recorder *rec = nullptr;
+        auto bloc = loadedWith({node("g1", true, "b1"), node("b1", false, "b2"), node("b2", false)}, &rec);
+        QVERIFY(bloc);
+        std::unique_ptr<Recorder> owner(rec);
+        for (const QString &code : moves)
+            bloc->add(MenuMakerEventChangePosition{code});
+        QVERIFY(rec->waitFor(1 + int(moves.size())));
+        QCOMPARE(codesOf(rec->loaded()->path), path);
+        QVERIFY(!rec->loaded()->dirty);
+    }
+
+    void deletion_data()
+    {
+        QTest::addColumn<QStringList>("open");  // codes moved to before the delete
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("values");  // each kept node's showMenu value, "" without
+        QTest::addColumn<QStringList>("path");
+        // g1 -> b1,b2 (b1 twice, an empty part); g2 -> b1
+        QTest::newRow("button two groups name") << QStringList{} << "b1" << QStringList{"g1", "g2", "b2"}
+                                                << QStringList{"b1-b2", "", ""} << QStringList{"main"};
+        QTest::newRow("other value loses empty parts") << QStringList{} << "b2" << QStringList{"g1", "g2", "b1"}
+                                                       << QStringList{"b1-b1", "b1", ""} << QStringList{"main"};
+        QTest::newRow("open node: path ends at parent") << QStringList{"g1", "b2"} << "b2"
+                                                        << QStringList{"g1", "g2", "b1"}
+                                                        << QStringList{"b1-b1", "b1", ""}
+                                                        << QStringList{"main", "g1"};
+        QTest::newRow("group keeps its buttons") << QStringList{"g1"} << "g1" << QStringList{"g2", "b1", "b2"}
+                                                 << QStringList{"b1", "", ""} << QStringList{"main"};
+    }
+    void deletion()
+    {
+        QFETCH(QStringList, open);
+        QFETCH(QString, code);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, path);
+        Recorder *rec = nullptr;
+        auto bloc = loadedWith({node("g1", true, "b1--b1-b2"), node("g2", true, "b1"), node("b1", false),
+                                node("b2", false)},
+                               &rec);
+        QVERIFY(bloc);
+        std::unique_ptr<Recorder> owner(rec);
+        for (const QString &c : open)
+            bloc->add(MenuMakerEventChangePosition{c});
+        bloc->add(MenuMakerEventDeleteItem{code});
+        QVERIFY(rec->waitFor(2 + int(open.size())));
+        const auto *s = rec->loaded();
+        QCOMPARE(codesOf(s->data), kept);
+        QStringList got;
+        for (const MenuChat &n : s->data)
+            got << (n.jobs.isEmpty() ? QString() : n.jobs.first().v);
+        QCOMPARE(got, values);
+        QCOMPARE(codesOf(s->path), path);
+        QVERIFY(s->dirty);
+    }
+
+    // The save uploads the exact document; a refusal keeps the menu unsaved
+    // and is reported, as is a save that never reached the server.
+    void saveRoads_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("dirtyAfter");
+        QTest::addColumn<MenuSaveOutcome>("outcome");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("saved") << "" << false << MenuSaveOutcome::Saved << true;
+        QTest::newRow("refused") << "refuse" << true << MenuSaveOutcome::Refused << false;
+        QTest::newRow("dropped") << "drop" << true << MenuSaveOutcome::Failed << false;
+    }
+    void saveRoads()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, dirtyAfter);
+        QFETCH(MenuSaveOutcome, outcome);
+        QFETCH(bool, stored);
+        Recorder *rec = nullptr;
+        auto bloc = loadedWith({node("g1", true, "")}, &rec);
+        QVERIFY(bloc);
+        std::unique_ptr<Recorder> owner(rec);
+        MenuChat changed = node("g1", true, "");
+        changed.title = QString::fromUtf8("سفارش‌ها");
+        changed.conditions = {Condition{"addressCon", "t", true, "/cart"}};
+        bloc->add(MenuMakerEventChangeItem{changed});
+        QVERIFY(rec->waitFor(2));
+        if (!fault.isEmpty())
+            m_fixture.standIn().fault(QStringLiteral("qa/upload.php"), fault);
+        bloc->add(MenuMakerEventSaveAll{});
+        QVERIFY(rec->waitFor(3));
+        QCOMPARE(rec->loaded()->dirty, dirtyAfter);
+        QCOMPARE(rec->loaded()->saved, outcome);
+        const QString expected = menuText({changed});
+        if (fault != QLatin1String("drop")) {
+            const auto got = m_fixture.standIn().receivedInOrder().back();
+            QCOMPARE(text(got["path"]), QStringLiteral("qa/upload.php"));
+            QStringList keys;
+            for (const auto &item : got["payload"].items())
+                keys << QString::fromStdString(item.key());
+            QCOMPARE(keys, (QStringList{"browser", "widget", "json"}));
+            QCOMPARE(text(got["payload"]["widget"]), kBlog);
+            QCOMPARE(text(got["payload"]["json"]), expected);
+        }
+        QCOMPARE(m_fixture.stored("qa", kBlog) == nlohmann::json(expected.toStdString()), stored);
+        if (!dirtyAfter)
+            return;
+        m_fixture.standIn().fault(QStringLiteral("qa/upload.php"), QString());
+        bloc->add(MenuMakerEventSaveAll{});
+        QVERIFY(rec->waitFor(4));
+        QVERIFY(!rec->loaded()->dirty);
+        QVERIFY(m_fixture.stored("qa", kBlog) == nlohmann::json(expected.toStdString()));
+    }
+
+    // Saves one after the other: the server ends with the newest menu, and a
+    // change made while an upload is on its way stays unsaved.
+    void savesAreSerialised()
+    {
+        Recorder *rec = nullptr;
+        auto bloc = loadedWith({node("g1", true, "")}, &rec);
+        QVERIFY(bloc);
+        std::unique_ptr<Recorder> owner(rec);
+        QList<MenuChat> latest;
+        for (int i = 1; i <= 3; ++i) {
+            MenuChat n = node("g1", true, "");
+            n.title = QStringLiteral("v%1").arg(i);
+            latest = {n};
+            bloc->add(MenuMakerEventChangeItem{n});
+            bloc->add(MenuMakerEventSaveAll{});
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !rec->loaded()->dirty; }, 10000));
+        QTest::qWait(200);
+        const QStringList sent = m_fixture.uploads("qa/upload.php");
+        QVERIFY(!sent.isEmpty());
+        QCOMPARE(sent.last(), menuText(latest));
+        QVERIFY(m_fixture.stored("qa", kBlog) == nlohmann::json(menuText(latest).toStdString()));
+
+        m_fixture.standIn().fault(QStringLiteral("qa/upload.php"), QString());
+        bloc->add(MenuMakerEventSaveAll{});
+        MenuChat during = latest.first();
+        during.title = QStringLiteral("during");
+        bloc->add(MenuMakerEventChangeItem{during});
+        const int before = rec->published;
+        QVERIFY(rec->waitFor(before + 1));
+        QTest::qWait(300);
+        QVERIFY(rec->loaded()->dirty);
+    }
+
+    // ---- the page
+
+    void pageBuildsTheMenu()
+    {
+        m_fixture.store("qa", kBlog, std::string());
+        MenuMakerScreen page(false, widgetOf(kBlog));
+        page.resize(900, 700);
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == MenuMakerScreen::Root; }, 10000));
+        page.addGroup();
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == MenuMakerScreen::Node; }, 5000));
+        // The page speaks Persian by default.
+        QCOMPARE(page.titleInput()->text(), QString::fromUtf8("نام مجموعه(1)"));
+        // The opened group gets its "showMenu" job at once.
+        QVERIFY(QTest::qWaitFor([&] { return !page.bloc()->allData().first().jobs.isEmpty(); }, 5000));
+        QCOMPARE(page.bloc()->allData().first().jobs.first().c, QStringLiteral("showMenu"));
+        page.addButton();
+        QVERIFY(QTest::qWaitFor([&] { return page.bloc()->allData().size() == 2; }, 5000));
+        QTest::qWait(50);
+        page.addButton();
+        QVERIFY(QTest::qWaitFor([&] { return page.bloc()->allData().size() == 3; }, 5000));
+        QTest::qWait(50);
+        const auto data = page.bloc()->allData();
+        QCOMPARE(data[1].title, QString::fromUtf8("گزینه جدید(1)"));
+        QCOMPARE(data[2].title, QString::fromUtf8("گزینه جدید(2)"));
+        QCOMPARE(data[0].jobs.first().v, data[1].code + QLatin1Char('-') + data[2].code);
+
+        // Into the first button: an action with a value, and a condition.
+        page.bloc()->add(MenuMakerEventChangePosition{data[1].code});
+        QVERIFY(QTest::qWaitFor([&] { return page.bloc()->path().size() == 3; }, 5000));
+        page.pickAction(1);  // open a link
+        QVERIFY(QTest::qWaitFor([&] { return page.valueField()->isVisibleTo(&page); }, 5000));
+        QTest::keyClicks(page.valueField(), QStringLiteral("https://example.com"));
+        Condition cond{"opOnline", "The operator was online", false, ""};
+        page.addCondition(cond);
+        QTest::qWait(50);
+        const MenuChat button = page.bloc()->path().last();
+        QCOMPARE(button.jobs.first().c, QStringLiteral("openLink"));
+        QCOMPARE(button.jobs.first().v, QStringLiteral("https://example.com"));
+        QCOMPARE(button.conditions.size(), 1);
+        QVERIFY(page.saveButton()->isVisibleTo(&page));
+        page.saveButton()->click();
+        QVERIFY(QTest::qWaitFor([&] { return !page.bloc()->dirty(); }, 10000));
+        QVERIFY(m_fixture.storedList("qa", kBlog) == nlohmann::json::parse(menuText(page.bloc()->allData()).toStdString()));
+    }
+
+    // The picker opens on "all operators" for an empty value, without a
+    // phantom empty id, and a choice comes back as the value.
+    void transferPicker()
+    {
+        MenuChat button = node("b1", false);
+        button.jobs = {Condition{"transferConv", "t", true, ""}};
+        m_fixture.store("qa", kShop, menuText({node("g1", true, "b1"), button}).toStdString());
+        MenuMakerScreen page(false, widgetOf(kShop));
+        page.resize(1000, 700);
+        page.show();
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == MenuMakerScreen::Root; }, 10000));
+        page.bloc()->add(MenuMakerEventChangePosition{"g1"});
+        page.bloc()->add(MenuMakerEventChangePosition{"b1"});
+        QVERIFY(QTest::qWaitFor([&] { return page.bloc()->path().size() == 3; }, 5000));
+        const auto transferRow = [&] { return page.findChild<QPushButton *>(QStringLiteral("menuTransfer")); };
+        const auto strip = [&] {
+            int n = 0;
+            for (auto *p : transferRow()->findChildren<CirclePicture *>())
+                n += p->isHidden() ? 0 : 1;
+            return n;
+        };
+        QCOMPARE(transferRow()->findChild<QLabel *>(QStringLiteral("rowTitle"))->text(),
+                 QString::fromUtf8("همه ی اپراتور ها"));
+        QCOMPARE(strip(), 0);
+        page.openPicker();
+        auto *picker = page.window()->findChild<DepartementOperatorsScreen *>();
+        QVERIFY(picker);
+        QVERIFY(picker->choice().all());
+        QVERIFY(picker->choice().chosen().isEmpty());
+        picker->tapOperator(0);  // all but Sara
+        QCOMPARE(picker->choice().chosen(), QStringList{kJohn});
+        picker->confirm();
+        QTest::qWait(50);
+        QCOMPARE(page.bloc()->path().last().jobs.first().v, kJohn);
+        QTRY_COMPARE(strip(), 1);
+
+        // Four ids show three pictures.
+        page.setTransferOperators({kSara, kJohn, "opx", "opy"});
+        QTRY_COMPARE(strip(), 3);
+    }
+};
+
+QTEST_MAIN(TestMenuMaker)
+#include "tst_menu_maker.moc"
