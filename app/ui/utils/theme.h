@@ -131,4 +131,51 @@ bool isDark(const QWidget *context);
 // Registers the bundled fonts and makes "Iransans" fall back to them.
 void installFonts();
 
+// Widget settings: the hub, the widget editor and the install screen.
+inline constexpr int kSettingsNavBarHeight = 44;
+inline constexpr int kHubMaxWidth = 600;
+inline constexpr int kEditorMaxWidth = 550;
+inline constexpr int kInstallMaxWidth = 650;
+inline constexpr int kSettingsSpacing = 12;
+inline constexpr int kSectionTitleGrowth = 4;  // section titles: body size plus this, lighter
+inline constexpr int kSectionTitleWeight = 300;
+inline constexpr int kNoticeRadius = 12;
+inline constexpr QRgb kRedAccentColour = 0xFFFF5252;
+inline constexpr QRgb kBlueAccentColour = 0xFF448AFF;
+inline constexpr QRgb kGreenAccentColour = 0xFF69F0AE;
+inline constexpr QRgb kPurpleAccentColour = 0xFFE040FB;
+inline constexpr QRgb kPinkAccentColour = 0xFFFF4081;
+inline constexpr QRgb kCyanColour = 0xFF00BCD4;
+inline constexpr QRgb kMutedText = 0x991A1A1A;      // values, chevrons, unchosen texts
+inline constexpr QRgb kDarkMutedText = 0x92FFFFFF;
+inline constexpr QRgb kBoxBackground = 0xFFF2F2F7;  // snippet and link boxes, chosen layout tile
+inline constexpr QRgb kDarkBoxBackground = 0xFF2C2C2E;
+inline constexpr int kHubLogoSize = 50;
+inline constexpr int kHubAvatarSize = 35;
+inline constexpr int kHubAvatarGap = 5;
+inline constexpr int kHubAvatarCount = 3;
+inline constexpr int kEditorLogoSize = 90;
+inline constexpr int kLandingPreviewSize = 60;
+inline constexpr int kLayoutTileWidth = 150;
+inline constexpr int kLayoutPictureHeight = 90;
+inline constexpr int kPatternTileSize = 70;
+inline constexpr int kPatternTileRadius = 12;
+inline constexpr double kPatternTintOpacity = 0.2;
+inline constexpr int kPatternBadgeSize = 20;
+inline constexpr int kSwatchSize = 18;
+inline constexpr int kOkButtonWidth = 180;
+inline constexpr int kOkButtonHeight = 49;
+inline constexpr int kColourPickerWidth = 300;
+inline constexpr int kColourAreaHeight = 160;  // 0.8 of the picker's natural 200
+inline constexpr int kHueSliderHeight = 16;
+inline constexpr int kQuickColourSize = 28;
+inline constexpr int kHexInputWidth = 150;
+inline constexpr int kHexInputHeight = 50;
+inline constexpr int kMaxHomeArticles = 5;
+inline constexpr int kWordpressImageSize = 40;
+inline constexpr int kWordpressDialogHeight = 430;
+inline constexpr int kWideDialogWindow = 948;       // from this window width dialogs take their wide width
+inline constexpr int kWordpressWideMargin = 620;
+inline constexpr int kNarrowDialogMargin = 20;
+
 }  // namespace lumeno::theme

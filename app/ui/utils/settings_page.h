@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace lumeno {
+
+// The frame of every per-widget settings page: a navigation bar with "Back"
+// on the leading side, the title in the middle and the widget's name on the
+// trailing side; below it one scrolling column of at most `maxWidth`, centred.
+class SettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    SettingsPage(const QString &title, bool dark, int maxWidth, QWidget *parent = nullptr);
+
+    bool dark() const { return m_dark; }
+    QVBoxLayout *column() const { return m_column; }
+    QWidget *columnWidget() const { return m_columnWidget; }
+    void setTrailingText(const QString &text);
+    QPushButton *backButton() const { return m_back; }
+
+    // Pops this page with a result after the current event, once.
+    void leave(const QVariant &result = {});
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *buildNavBar(const QString &title);
+
+    bool m_dark;
+    QPushButton *m_back = nullptr;
+    QLabel *m_trailing = nullptr;
+    QWidget *m_columnWidget = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    bool m_leaving = false;
+};
+
+// Small shared pieces of the settings pages.
+QLabel *settingsLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent);
+QColor settingsTextColour(bool dark);
+QColor settingsMutedColour(bool dark);
+// A flat text button in the primary colour, with an optional icon.
+QPushButton *linkButton(const QString &text, const QIcon &icon, QWidget *parent);
+// The filled "OK"-style button.
+QPushButton *filledButton(const QString &text, QWidget *parent);
+
+}  // namespace lumeno
