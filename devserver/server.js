@@ -1,8 +1,10 @@
 #!/usr/bin/env node
 'use strict';
 // Starts the stand-in service on 127.0.0.1:
-//   node devserver/server.js --settings FILE [--port N] [--data DIR] [--storage DIR] [--test-control]
+//   node devserver/server.js --settings FILE [--port N] [--data DIR] [--storage DIR] [--state FILE]
+//                            [--test-control] [--scripted-visitor [--visitor-every MS]]
 // --data is a folder of JSON files, each one part of the state named after its file.
+// --state keeps the state in FILE: read at start when it exists, rewritten after every change.
 // Prints "listening <port>" once it accepts connections.
 const fs = require('fs');
 const os = require('os');
@@ -17,7 +19,8 @@ function option(name, fallback) {
 
 const settingsFile = option('settings');
 if (!settingsFile) {
-  console.error('usage: server.js --settings FILE [--port N] [--data DIR] [--storage DIR] [--test-control]');
+  console.error('usage: server.js --settings FILE [--port N] [--data DIR] [--storage DIR] [--state FILE] '
+    + '[--test-control] [--scripted-visitor [--visitor-every MS]]');
   process.exit(2);
 }
 const settings = readSettings(settingsFile);
@@ -25,21 +28,27 @@ const { readSampleData } = require('./lib/sample_data');
 const data = readSampleData(option('data', path.join(__dirname, 'sample-data')));
 const storageDir = option('storage', fs.mkdtempSync(path.join(os.tmpdir(), 'lumeno-stand-in-')));
 const testControl = process.argv.includes('--test-control');
-const { server } = createStandIn({ settings, data, storageDir, testControl });
-// A test that dies leaves no service behind: its end of stdin closes.
+const stateFile = option('state', null);
+let standIn;
+try {
+  standIn = createStandIn({ settings, data, storageDir, testControl, stateFile });
+} catch (e) {
+  console.error(`stand-in: ${e.message}`);
+  process.exit(1);
+}
+const { server, ctx, routes } = standIn;
+require('./lib/realtime').attach(server, ctx);
+
+// Under a test, the service ends with the test process: its stdin closes then.
 if (testControl) {
   process.stdin.on('end', () => process.exit(0));
   process.stdin.resume();
 }
 
-// The real-time socket attaches here once it exists (devserver/socket.js).
-const socketModule = path.join(__dirname, 'socket.js');
-if (fs.existsSync(socketModule)) require(socketModule).attach(server, settings);
-
-// Under a test, the service ends with the test process: its stdin closes then.
-if (process.argv.includes('--test-control')) {
-  process.stdin.on('end', () => process.exit(0));
-  process.stdin.resume();
+// A visitor who comes, types and writes every few seconds, then leaves.
+if (process.argv.includes('--scripted-visitor')) {
+  const every = Number(option('visitor-every', '4000'));
+  require('./lib/scripted_visitor').schedule(ctx, routes, { everyMs: every > 0 ? every : 4000 });
 }
 
 server.listen(Number(option('port', '0')), '127.0.0.1', () => {

@@ -16,7 +16,8 @@ port="$(node -e 'const s=require("net").createServer().listen(0,"127.0.0.1",()=>
 node -e 'require(process.argv[1]).writeRandomSettings(process.argv[2], Number(process.argv[3]))' \
   "$here/devserver/lib/settings.js" "$run/lumeno.ini" "$port"
 
-node devserver/server.js --settings "$run/lumeno.ini" --port "$port" --storage "$run/storage" &
+# A scripted visitor comes, types and writes every few seconds, so the console is live.
+node devserver/server.js --settings "$run/lumeno.ini" --port "$port" --storage "$run/storage" --scripted-visitor &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

@@ -7,6 +7,9 @@ const http = require('http');
 const path = require('path');
 const { openEnvelope, EnvelopeError } = require('./envelope');
 const { parseMultipart } = require('./multipart');
+const { createBindings } = require('./bindings');
+const { createPublisher } = require('./realtime');
+const { createStateFile } = require('./persist');
 
 const OPS_DIR = path.join(__dirname, '..', 'ops');
 
@@ -19,6 +22,7 @@ class Routes {
     this.get = new Map();      // enveloped get: path -> (query, ctx)
     this.upload = new Map();   // multipart: path -> ({fields, files}, ctx, req)
     this.plain = new Map();    // "GET path" or "POST path" without envelope -> (req, body, ctx)
+    this.control = new Map();  // test control below /__stand-in/: name -> (req, body, ctx, url)
   }
 }
 
@@ -29,10 +33,12 @@ function loadOperations(routes) {
   }
 }
 
-function createStandIn({ settings, data, storageDir, testControl = false }) {
+function createStandIn({ settings, data, storageDir, testControl = false, stateFile = null }) {
   const routes = new Routes();
   loadOperations(routes);
+  require('./scripted_visitor').registerControls(routes);
   const seed = JSON.stringify(data);
+  const file = stateFile ? createStateFile(stateFile) : null;
   const ctx = {
     state: JSON.parse(seed),
     settings,
@@ -41,6 +47,13 @@ function createStandIn({ settings, data, storageDir, testControl = false }) {
     refused,
     received: [],
     faults: new Map(),   // operation path -> "refuse" | "malformed" | "drop"
+    bindings: createBindings(),
+    broadcasts: [],      // every published record with its rooms, in order
+    sockets: () => [],   // the connected sockets, once the socket server is attached
+    // Called after every change; keeps the state file current.
+    changed() {
+      if (file) file.write({ state: ctx.state, bindings: ctx.bindings.toJSON(), recordTime: ctx.publisher.lastTime });
+    },
     // Files written by the service (uploads, documents): always inside storageDir.
     storagePath(name) {
       const clean = path.normalize(name).replace(/^([/\\])+/, '');
@@ -49,23 +62,34 @@ function createStandIn({ settings, data, storageDir, testControl = false }) {
       return full;
     },
   };
+  ctx.publisher = createPublisher(ctx);
+  ctx.publish = ctx.publisher.publish;
   fs.mkdirSync(storageDir, { recursive: true });
+  const saved = file && file.read();
+  if (saved) {
+    ctx.state = saved.state;
+    ctx.bindings.load(saved.bindings);
+    ctx.publisher.lastTime = saved.recordTime;
+  }
 
   const envelopePath = '/' + settings.path.replace(/^\/+/, '');
 
   function send(res, status, body, type = 'application/json; charset=utf-8') {
+    // What the reply acknowledges is on disk before the reply leaves.
+    ctx.changed();
     const bytes = Buffer.isBuffer(body) ? body : Buffer.from(typeof body === 'string' ? body : JSON.stringify(body));
     res.writeHead(status, { 'Content-Type': type, 'Content-Length': bytes.length });
     res.end(bytes);
   }
 
   // Faults a test asked for, by operation path.
-  function answer(res, opPath, produce) {
+  function answer(res, opPath, produce, request = null) {
     const fault = ctx.faults.get(opPath);
     if (fault === 'drop') { res.socket.destroy(); return; }
     if (fault === 'malformed') { send(res, 200, '{"status_message": "Ok", "data": '); return; }
     if (fault === 'refuse') { send(res, 200, refused()); return; }
     if (fault === 'error') { send(res, 500, { error: 'fault' }); return; }
+    if (ctx.bindings.refuses(ctx.state, opPath, request)) { send(res, 200, refused('Not signed in as this operator')); return; }
     const reply = produce();
     if (reply && reply.raw !== undefined) send(res, reply.status || 200, reply.raw, reply.type);
     else send(res, 200, reply);
@@ -78,7 +102,22 @@ function createStandIn({ settings, data, storageDir, testControl = false }) {
       ctx.state = JSON.parse(seed);
       ctx.received = [];
       ctx.faults.clear();
+      ctx.bindings.clear();
+      ctx.broadcasts = [];
       return send(res, 200, { ok: true });
+    }
+    if (url.pathname === '/__stand-in/broadcasts') return send(res, 200, ctx.broadcasts);
+    if (url.pathname === '/__stand-in/sockets') return send(res, 200, ctx.sockets());
+    if (url.pathname === '/__stand-in/bindings') return send(res, 200, ctx.bindings.toJSON());
+    const extra = routes.control.get(url.pathname.slice('/__stand-in/'.length));
+    if (extra) {
+      let reply;
+      try {
+        reply = extra(req, body, ctx, url);
+      } catch (e) {
+        return send(res, 400, { error: e.message });
+      }
+      return send(res, 200, reply);
     }
     if (url.pathname === '/__stand-in/fault') {
       const op = url.searchParams.get('operation');
@@ -111,7 +150,8 @@ function createStandIn({ settings, data, storageDir, testControl = false }) {
       ctx.received.push({ kind: 'envelope', operation: env.operation, path: env.path, mode: env.mode,
                           time: env.time, payload: env.payload, query: env.query });
       if (!handler) return send(res, 404, { error: `unknown operation ${env.path}` });
-      return answer(res, env.path, () => handler(env.mode === '1' ? env.payload : env.query, ctx));
+      const request = env.mode === '1' ? env.payload : env.query;
+      return answer(res, env.path, () => handler(request, ctx), request);
     }
 
     const rel = pathname.replace(/^\//, '');
@@ -125,7 +165,7 @@ function createStandIn({ settings, data, storageDir, testControl = false }) {
       ctx.received.push({ kind: 'upload', path: rel, fields: form.fields, order: form.order,
                           files: Object.fromEntries(Object.entries(form.files).map(([k, f]) =>
                             [k, { filename: f.filename, type: f.type, size: f.content.length }])) });
-      return answer(res, rel, () => routes.upload.get(rel)(form, ctx, req));
+      return answer(res, rel, () => routes.upload.get(rel)(form, ctx, req), form.fields);
     }
 
     const plain = routes.plain.get(`${req.method} ${rel}`);
@@ -155,11 +195,14 @@ function createStandIn({ settings, data, storageDir, testControl = false }) {
     const chunks = [];
     req.on('data', (c) => chunks.push(c));
     req.on('end', () => {
+      ctx.publisher.hold();
       try {
         handle(req, res, Buffer.concat(chunks));
       } catch (e) {
         console.error(`stand-in: ${req.method} ${req.url}: ${e.stack || e}`);
         if (!res.headersSent) send(res, 500, { error: 'stand-in failure' });
+      } finally {
+        ctx.publisher.release();
       }
     });
   });

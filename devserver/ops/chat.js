@@ -8,6 +8,10 @@
 const {
   nowText, channelIdMaker, missingText, badRequest, findVisitor, visitors, record, noteMessage, onVisitor,
 } = require('./visitor');
+const { publishMessage, publishVisitor } = require('../lib/realtime');
+
+// The pair id of two operators holds this mark (see operator.js).
+const PAIR_MARK = 'aannnnnnddd';
 
 const MAIL_TYPES = new Set(['TEXT', 'VOICE', 'FILE']);
 // Records that change other messages rather than being messages themselves.
@@ -65,13 +69,19 @@ function register(routes) {
     if (!mailOk) return ctx.refused('Bad request: mail does not suit the message type');
     if (outOfCredit(ctx.state, p.wiau)) return ctx.refused('No Charge');
 
-    const visitor = p.client === 'opop' ? null : findVisitor(ctx.state, p.chone, p.chtwo);
-    if (p.client !== 'opop' && !visitor) return ctx.refused('No such conversation');
+    const operatorChat = p.client === 'opop';
+    const visitor = operatorChat ? null : findVisitor(ctx.state, p.chone, p.chtwo);
+    if (!operatorChat && !visitor) return ctx.refused('No such conversation');
+    const channel = channelIdMaker(p.chone, p.chtwo);
+    // In a chat of two operators the conversation's "visitor" is their pair
+    // id: the consoles find the conversation head by it.
+    const pair = operatorChat && p.chone.includes(PAIR_MARK) ? p.chone : null;
     const message = store(ctx.state, {
-      type: p.type, data: p.data, reply: p.reply, from: p.from, visitor: visitor ? visitor.au : null,
-      channel: channelIdMaker(p.chone, p.chtwo), department: p.department,
+      type: p.type, data: p.data, reply: p.reply, from: p.from, visitor: visitor ? visitor.au : pair,
+      channel, department: p.department,
     });
     if (visitor && !LOG_TYPES.has(p.type)) noteMessage(visitor, message);
+    publishMessage(ctx, message, visitor ? visitor['widget-au'] : channel);
     return ctx.ok(message);
   });
 
@@ -89,6 +99,7 @@ function register(routes) {
     onVisitor(ctx, p, ['browser', 'viau', 'widget', 'department'], 'viau', 'widget', (v) => {
       v['active-op'] = closeDepartment(v['active-op'], p.department);
       v['last-action'] = nowText(ctx.state);
+      publishVisitor(ctx, record(v), p.browser);
       return ctx.ok(record(v));
     }));
 
@@ -107,6 +118,7 @@ function register(routes) {
       if (!v) continue;
       v['active-op'] = 'closed';
       v['last-action'] = nowText(ctx.state);
+      publishVisitor(ctx, record(v), p.browser);
       closed += 1;
     }
     return ctx.ok(closed);
@@ -129,6 +141,7 @@ function register(routes) {
         type: 'TEXT', data: p.im, from: p.wi, visitor: v.au, channel: channelIdMaker(v.au, p.wi),
       });
       noteMessage(v, message);
+      publishMessage(ctx, message, p.wi);
     }
     return ctx.ok(reached.length);
   });

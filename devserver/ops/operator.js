@@ -5,9 +5,9 @@
 // state.operators holds the records as the console reads them, with "pass"
 // always empty; the passwords live apart in state.passwords (au -> password),
 // in memory only, so no reply can carry one.
-const crypto = require('crypto');
 const ws = require('../lib/widget_state');
 const { allMessages } = require('../lib/widget_analytics');
+const { passwordEquals } = require('../lib/persist');
 
 const randomCode = ws.code;
 
@@ -41,11 +41,7 @@ function publicOperator(op) {
 }
 
 function passwordMatches(ctx, au, given) {
-  const stored = passwords(ctx)[au];
-  if (typeof stored !== 'string' || typeof given !== 'string') return false;
-  const a = crypto.createHash('sha256').update(stored, 'utf8').digest();
-  const b = crypto.createHash('sha256').update(given, 'utf8').digest();
-  return crypto.timingSafeEqual(a, b);
+  return passwordEquals(passwords(ctx)[au], given);
 }
 
 const DEFAULT_SETTINGS = JSON.stringify({
@@ -157,6 +153,7 @@ function registerSignIn(routes) {
     if (!has(q, 'browser', 'mail', 'password')) return ctx.refused();
     const op = findOperatorByMail(ctx, q.mail);
     if (!op || !passwordMatches(ctx, op.au, q.password)) return ctx.refused();
+    ctx.bindings.bind(q.browser, op.au);
     return ctx.ok(publicOperator(op));
   });
 

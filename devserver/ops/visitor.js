@@ -6,6 +6,7 @@
 // "rates" (his rating of each operator).
 
 const SEPARATOR = '&^:-spli-ter&^:-';
+const { publishVisitor } = require('../lib/realtime');
 
 // Server time in the console's form, strictly after every time handed out
 // before, so that "after this time" never skips a message.
@@ -118,12 +119,14 @@ function register(routes) {
   routes.post.set('vi/set-op.php', (p, ctx) =>
     onVisitor(ctx, p, ['browser', 'vi', 'op', 'wi'], 'vi', 'wi', (v) => {
       v['active-op'] = p.op;
+      publishVisitor(ctx, record(v), p.browser);
       return ctx.ok(record(v));
     }));
 
   routes.post.set('vi/set-data.php', (p, ctx) =>
     onVisitor(ctx, p, ['browser', 'au', 'wiau', 'name', 'mail', 'phone', 'desc'], 'au', 'wiau', (v) => {
       Object.assign(v, { name: p.name, phone: p.phone, mail: p.mail, descr: p.desc });
+      publishVisitor(ctx, record(v), p.browser);
       return ctx.ok(record(v));
     }));
 
@@ -132,6 +135,7 @@ function register(routes) {
       const tags = textList(p.tags);
       if (!tags) return ctx.refused('Bad request: tags is not a JSON list of texts');
       v.tags = JSON.stringify(tags);
+      publishVisitor(ctx, record(v), p.browser);
       return ctx.ok(v.tags);
     }));
 
@@ -141,6 +145,7 @@ function register(routes) {
     onVisitor(ctx, p, ['browser', 'vi', 'wi'], 'vi', 'wi', (v) => {
       v['active-op'] = 'blocked';
       v['last-action'] = nowText(ctx.state);
+      publishVisitor(ctx, record(v), p.browser);
       return ctx.ok(true);
     }));
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
@@ -31,6 +32,15 @@ StandIn::~StandIn()
     }
 }
 
+namespace {
+
+QString jsonText(const nlohmann::json &value)
+{
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
+}  // namespace
+
 QString StandIn::settingsFile() const
 {
     return m_dir.filePath(QStringLiteral("lumeno.ini"));
@@ -47,12 +57,30 @@ bool StandIn::start(const QString &dataFolder)
                 root + QStringLiteral("/devserver/lib/settings.js"), settingsFile()});
     if (!make.waitForFinished(15000) || make.exitCode() != 0)
         return false;
+    m_dataFolder = dataFolder;
+    // A fresh start begins from the sample data, not from an earlier run's state.
+    QFile::remove(m_dir.filePath(QStringLiteral("state.json")));
+    return launch(QStringLiteral("0"));
+}
 
+bool StandIn::restart()
+{
+    if (m_port == 0)
+        return false;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+    return launch(QString::number(m_port));
+}
+
+bool StandIn::launch(const QString &port)
+{
+    const QString root = sourceDir();
     QStringList args{root + QStringLiteral("/devserver/server.js"), QStringLiteral("--settings"), settingsFile(),
-                     QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--storage"),
-                     m_dir.filePath(QStringLiteral("storage")), QStringLiteral("--test-control")};
-    if (!dataFolder.isEmpty())
-        args << QStringLiteral("--data") << dataFolder;
+                     QStringLiteral("--port"), port, QStringLiteral("--storage"),
+                     m_dir.filePath(QStringLiteral("storage")), QStringLiteral("--state"),
+                     m_dir.filePath(QStringLiteral("state.json")), QStringLiteral("--test-control")};
+    if (!m_dataFolder.isEmpty())
+        args << QStringLiteral("--data") << m_dataFolder;
     m_process.start(QStringLiteral("node"), args);
     const QDeadlineTimer deadline(15000);
     QByteArray out;
@@ -124,6 +152,92 @@ void StandIn::fault(const QString &operationPath, const QString &kind)
 void StandIn::reset()
 {
     control(QStringLiteral("reset"));
+}
+
+std::optional<nlohmann::json> StandIn::command(const QString &name, const nlohmann::json &body) const
+{
+    const QByteArray answer = control(name, QByteArray::fromStdString(body.dump()));
+    nlohmann::json value = nlohmann::json::parse(answer.toStdString(), nullptr, false);
+    if (value.is_discarded() || (value.is_object() && value.contains("error")))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<StandIn::Conversation> StandIn::openConversation(const QString &widgetAu, const QString &firstText,
+                                                               const QString &page, const QString &title)
+{
+    nlohmann::json body{{"widget", widgetAu.toStdString()}, {"page", page.toStdString()},
+                        {"title", title.toStdString()}};
+    if (!firstText.isEmpty())
+        body["text"] = firstText.toStdString();
+    const auto answer = command(QStringLiteral("visitor/open"), body);
+    if (!answer)
+        return std::nullopt;
+    return Conversation{jsonText((*answer)["au"]), jsonText((*answer)["channel"])};
+}
+
+bool StandIn::presence(const QString &visitorAu, const QString &page, const QString &title, bool typing,
+                       const QString &typingText)
+{
+    return command(QStringLiteral("visitor/presence"),
+                   {{"au", visitorAu.toStdString()},
+                    {"page", page.toStdString()},
+                    {"title", title.toStdString()},
+                    {"typing", typing},
+                    {"typingVal", typingText.toStdString()}})
+        .has_value();
+}
+
+std::optional<StandIn::Sent> StandIn::visitorMessage(const QString &visitorAu, const QString &text, bool plain)
+{
+    const auto answer = command(QStringLiteral("visitor/message"),
+                                {{"au", visitorAu.toStdString()}, {"text", text.toStdString()}, {"plain", plain}});
+    if (!answer)
+        return std::nullopt;
+    return Sent{jsonText((*answer)["id"]), jsonText((*answer)["time"])};
+}
+
+QList<StandIn::Sent> StandIn::visitorMessages(const QString &visitorAu, const QStringList &texts, bool plain)
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (const QString &t : texts)
+        list.push_back(t.toStdString());
+    const auto answer = command(QStringLiteral("visitor/messages"),
+                                {{"au", visitorAu.toStdString()}, {"texts", list}, {"plain", plain}});
+    QList<Sent> sent;
+    if (answer && answer->is_array()) {
+        for (const auto &m : *answer)
+            sent << Sent{jsonText(m["id"]), jsonText(m["time"])};
+    }
+    return sent;
+}
+
+bool StandIn::toAllMessage(const QStringList &rooms)
+{
+    nlohmann::json body{{"type", "toAllMessage"}};
+    if (!rooms.isEmpty()) {
+        body["rooms"] = nlohmann::json::array();
+        for (const QString &room : rooms)
+            body["rooms"].push_back(room.toStdString());
+    }
+    return command(QStringLiteral("broadcast"), body).has_value();
+}
+
+nlohmann::json StandIn::broadcasts() const
+{
+    return nlohmann::json::parse(control(QStringLiteral("broadcasts")).toStdString());
+}
+
+QList<QStringList> StandIn::socketRooms() const
+{
+    QList<QStringList> all;
+    for (const auto &socket : nlohmann::json::parse(control(QStringLiteral("sockets")).toStdString())) {
+        QStringList rooms;
+        for (const auto &room : socket["rooms"])
+            rooms << jsonText(room);
+        all << rooms;
+    }
+    return all;
 }
 
 }  // namespace lumeno::test

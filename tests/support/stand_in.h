@@ -7,7 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QList>
+#include <QStringList>
+
 #include <memory>
+#include <optional>
 
 namespace lumeno::test {
 
@@ -21,6 +25,10 @@ public:
     // Starts node with the sample data of a folder (the repository's sample
     // data by default); false when it did not come up.
     bool start(const QString &dataFolder = {});
+    // Stops the service and starts it again on the same port with the same
+    // settings; its state (kept in a file) survives. False when it did not
+    // come back.
+    bool restart();
     quint16 port() const { return m_port; }
     const ServerSettings &settings() const { return m_settings; }
     QString settingsFile() const;
@@ -38,11 +46,44 @@ public:
     void fault(const QString &operationPath, const QString &kind);
     void reset();
 
+    // The scripted visitor, as his widget acts.
+    struct Conversation {
+        QString au;       // the new visitor's
+        QString channel;  // of his conversation with the widget
+    };
+    // A new visitor on a widget with his first message (and, given a page,
+    // his presence on it first).
+    std::optional<Conversation> openConversation(const QString &widgetAu, const QString &firstText = {},
+                                                 const QString &page = {}, const QString &title = {});
+    // The visitor's presence: the page he views and whether he types.
+    bool presence(const QString &visitorAu, const QString &page, const QString &title, bool typing,
+                  const QString &typingText = {});
+    struct Sent {
+        QString id;
+        QString time;
+    };
+    // A message of the visitor; `plain` publishes its record unciphered ("node": "true").
+    std::optional<Sent> visitorMessage(const QString &visitorAu, const QString &text, bool plain = false);
+    // Many messages of the visitor in one call, published back to back; empty when refused.
+    QList<Sent> visitorMessages(const QString &visitorAu, const QStringList &texts, bool plain = false);
+    // "toAllMessage" to the given rooms, by default every widget's room.
+    bool toAllMessage(const QStringList &rooms = {});
+
+    // Every record published since the last start, restart or reset, in order:
+    // {"rooms": [...], "record": {...}, "except": socket id or null}.
+    nlohmann::json broadcasts() const;
+    // The rooms of each connected socket, in connection order.
+    QList<QStringList> socketRooms() const;
+
 private:
+    bool launch(const QString &port);
+    // POSTs a control with a JSON body; the answer, or null when refused.
+    std::optional<nlohmann::json> command(const QString &name, const nlohmann::json &body) const;
     // A GET of a control, or a POST of `body` when there is one.
     QByteArray control(const QString &pathAndQuery, const QByteArray &body = {}) const;
 
     QTemporaryDir m_dir;
+    QString m_dataFolder;
     QProcess m_process;
     quint16 m_port = 0;
     ServerSettings m_settings;

@@ -98,6 +98,24 @@ inline constexpr int kLoginFieldTextWeight = 300;  // light
 inline constexpr QRgb kDarkNavBarBorder = 0xFF3A3A3C;
 inline constexpr QRgb kNavBarBorder = 0xFFD1D1D6;
 
+// Setting rows: the hub's rows and every settings list that reuses them.
+inline constexpr int kSettingRowHeight = 43;
+inline constexpr int kSettingChevronSize = 14;
+inline constexpr int kSettingRowSpacing = 8;
+inline constexpr int kSettingSwitchGap = 10;
+inline constexpr int kSettingSwitchBoxWidth = 43;
+inline constexpr int kSettingSwitchBoxHeight = 25;
+inline constexpr double kSettingSwitchScale = 0.7;
+inline constexpr int kSettingSwitchNaturalWidth = 51;   // the switch before scaling
+inline constexpr int kSettingSwitchNaturalHeight = 31;
+inline constexpr QRgb kSettingTitle = 0xFF1A1A1A;
+inline constexpr QRgb kDarkSettingTitle = 0xFFFFFFFF;
+inline constexpr QRgb kSettingValue = 0x991A1A1A;
+inline constexpr QRgb kDarkSettingValue = 0x92FFFFFF;
+inline constexpr QRgb kSwitchOff = 0xFFE9E9EA;
+inline constexpr QRgb kDarkSwitchOff = 0xFF39393D;
+inline constexpr QRgb kSwitchKnob = 0xFFFFFFFF;
+
 struct Palette {
     QColor screenBackground;
     QColor barBackground;
