@@ -14,6 +14,7 @@
 #include "ui/widget_info/form_tiles.h"
 #include "ui/widget_info/logo_image.h"
 #include "ui/widget_info/wi_info_bloc.h"
+#include "ui/widget_settings/category_button.h"
 
 #include <QDebug>
 #include <QFile>
@@ -37,15 +38,11 @@ const QString kGreetingText = QStringLiteral("در اولین فرصت پاسخ�
 
 Team departmentFor(const QString &lang)
 {
-    Team team;
-    team.code = QStringLiteral("firstDefault");
-    team.image = QStringLiteral("👩💻");
+    // The Persian one is the configuration's own default.
+    Team team = defaultDepartment();
     if (lang == QLatin1String("en")) {
         team.title = QStringLiteral("Online Chat");
         team.content = QStringLiteral("We will answer any questions you have!");
-    } else {
-        team.title = QStringLiteral("گفتگوی آنلاین");
-        team.content = QStringLiteral("هر سوالی دارید پاسخگو هستیم!");
     }
     return team;
 }
@@ -461,8 +458,12 @@ void WidgetInfoScreen::render()
 void WidgetInfoScreen::renderArticles(const WiInfoShow &show)
 {
     QLayout *layout = m_articles->layout();
+    // Later: the row whose tap brought us here is still on the stack.
     while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     m_articles->setVisible(!show.categories.isEmpty());
@@ -484,19 +485,19 @@ void WidgetInfoScreen::renderArticles(const WiInfoShow &show)
                 auto *icon = new QLabel(row);
                 icon->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(18, 18));
                 rowLayout->addWidget(icon);
-                rowLayout->addWidget(settingsLabel(article.title, theme::navTitleFont(), settingsTextColour(isDarkMode),
-                                                   row), 1);
-                auto *remove = linkButton(pickText(QStringLiteral("حذف"), QStringLiteral("Delete")), QIcon(), row);
+                auto *remove = new CategoryButton(
+                    article.title, pickText(QStringLiteral("حذف"), QStringLiteral("Delete")),
+                    [this, code] {
+                        const auto *current = std::get_if<WiInfoShow>(&m_bloc->state());
+                        if (!current || !current->widget)
+                            return;
+                        QStringList next = current->widget->config.mAr;
+                        next.removeAll(code);
+                        m_bloc->add(WiInfoArticlesChanged{next});
+                    },
+                    isDarkMode, row);
                 remove->setObjectName(QStringLiteral("deleteArticle"));
-                connect(remove, &QPushButton::clicked, this, [this, code] {
-                    const auto *current = std::get_if<WiInfoShow>(&m_bloc->state());
-                    if (!current || !current->widget)
-                        return;
-                    QStringList next = current->widget->config.mAr;
-                    next.removeAll(code);
-                    m_bloc->add(WiInfoArticlesChanged{next});
-                });
-                rowLayout->addWidget(remove);
+                rowLayout->addWidget(remove, 1);
                 layout->addWidget(row);
                 auto *line = new QFrame(m_articles);
                 line->setFrameShape(QFrame::HLine);
