@@ -8,6 +8,8 @@
 #include "data/source/sp_data_sources.h"
 #include "ui/utils/page_stack.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,6 +112,18 @@ private:
     QWidget m_window;
     PageStack *m_stack = nullptr;
 };
+
+// A picture of this size, encoded.
+inline QByteArray imageBytes(int width, int height, const char *format = "PNG")
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return out;
+}
 
 inline QString str(const nlohmann::ordered_json &value)
 {

@@ -15,17 +15,6 @@ using namespace lumeno::test;
 
 namespace {
 
-QByteArray pngBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return out;
-}
-
 // A controller with every state it published.
 struct Driven {
     std::unique_ptr<WiInfoBloc> bloc;
@@ -216,9 +205,9 @@ private slots:
         MWidget record = d.show()->widget.value_or(MWidget{});
         record.name = QStringLiteral("Renamed");
         const std::map<QString, WiInfoEvent> events{{"submit", WiInfoSubmitData{record}},
-                                                    {"logo", WiInfoNewProfilePhoto{pngBytes(20, 20)}},
+                                                    {"logo", WiInfoNewProfilePhoto{imageBytes(20, 20)}},
                                                     {"remove", WiInfoDeleteProfilePhoto{}},
-                                                    {"landing", WiInfoNewLandingPhoto{pngBytes(20, 20)}}};
+                                                    {"landing", WiInfoNewLandingPhoto{imageBytes(20, 20)}}};
         d.bloc->add(events.at(event));
         QVERIFY(QTest::qWaitFor([&] { return d.show() && d.show()->failure != WiInfoFailure::None; }, 5000));
         QCOMPARE(int(d.show()->failure), failure);
@@ -250,7 +239,7 @@ private slots:
         QCOMPARE(m_fixture.storedConfigText(kShopWidget), config);
 
         // A logo after the save keeps the saved name and colour.
-        QVERIFY(d.send(WiInfoNewProfilePhoto{pngBytes(30, 30)}, 2));
+        QVERIFY(d.send(WiInfoNewProfilePhoto{imageBytes(30, 30)}, 2));
         QCOMPARE(str(m_fixture.storedWidget(kShopWidget)["name"]), record.name);
         QVERIFY(m_fixture.storedConfigText(kShopWidget).contains(QStringLiteral("\"color\":\"0xff123456\"")));
     }
@@ -259,7 +248,7 @@ private slots:
     {
         Driven d(kShopWidget);
         QVERIFY(d.loaded());
-        QVERIFY(d.send(WiInfoNewProfilePhoto{pngBytes(40, 40)}, 2));
+        QVERIFY(d.send(WiInfoNewProfilePhoto{imageBytes(40, 40)}, 2));
         QVERIFY(std::get_if<WiInfoShow>(&d.states[d.states.size() - 2])->logoBusy);
         QVERIFY(!d.show()->logoBusy);
         QCOMPARE(d.show()->failure, WiInfoFailure::None);
@@ -305,7 +294,7 @@ private slots:
     {
         Driven d(kShopWidget);
         QVERIFY(d.loaded());
-        QVERIFY(d.send(WiInfoNewLandingPhoto{pngBytes(64, 64)}, 2));
+        QVERIFY(d.send(WiInfoNewLandingPhoto{imageBytes(64, 64)}, 2));
         QCOMPARE(d.show()->failure, WiInfoFailure::None);
         const auto uploads = m_fixture.requestsTo(QStringLiteral("php/wi/upload-landing-photo.php"));
         QCOMPARE(uploads.size(), 1u);
@@ -330,7 +319,7 @@ private slots:
         QCOMPARE(d.show()->widget->config.mAr.size(), 2);
         d.settle();
         QCOMPARE(m_fixture.requestsTo(QStringLiteral("wi/edit.php")).size(), 0u);
-        QVERIFY(d.send(WiInfoNewProfilePhoto{pngBytes(10, 10)}, 2));
+        QVERIFY(d.send(WiInfoNewProfilePhoto{imageBytes(10, 10)}, 2));
         QVERIFY(m_fixture.storedConfigText(kShopWidget)
                     .contains(QStringLiteral("\"mAr\":[\"qship00001\",\"other00001\"]")));
     }
