@@ -32,7 +32,9 @@ QLabel *selectableBox(const QString &text, bool dark, Qt::Alignment alignment, Q
 QPushButton *copyButton(std::function<QString()> text, QWidget *parent)
 {
     auto *button = linkButton(pickText(QStringLiteral("کپی"), QStringLiteral("Copy")),
-                              QIcon::fromTheme(QStringLiteral("edit-copy")), parent);
+                              QIcon::fromTheme(QStringLiteral("edit-copy"),
+                                               parent->style()->standardIcon(QStyle::SP_FileDialogContentsView)),
+                              parent);
     QObject::connect(button, &QPushButton::clicked, button, [text = std::move(text)] {
         if (QClipboard *clipboard = QGuiApplication::clipboard())
             clipboard->setText(text());

@@ -63,6 +63,7 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
     layout->addStretch();
 
     scroll->setWidget(content);
+    usePageBackground(scroll, dark);
     outer->addWidget(scroll);
 }
 

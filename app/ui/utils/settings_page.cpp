@@ -63,6 +63,16 @@ QPushButton *filledButton(const QString &text, QWidget *parent)
     return button;
 }
 
+void usePageBackground(QScrollArea *scroll, bool dark)
+{
+    QPalette back = scroll->palette();
+    back.setColor(QPalette::Window, theme::palette(dark).screenBackground);
+    back.setColor(QPalette::Base, theme::palette(dark).screenBackground);
+    scroll->setPalette(back);
+    scroll->viewport()->setPalette(back);
+    scroll->viewport()->setAutoFillBackground(true);
+}
+
 SettingsPage::SettingsPage(const QString &title, bool dark, int maxWidth, QWidget *parent)
     : QWidget(parent), m_dark(dark)
 {
@@ -92,8 +102,7 @@ SettingsPage::SettingsPage(const QString &title, bool dark, int maxWidth, QWidge
     centre->addWidget(m_columnWidget, 1, Qt::AlignTop);
     centre->addStretch();
     scroll->setWidget(viewport);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    usePageBackground(scroll, dark);
     layout->addWidget(scroll, 1);
 
     QPalette pal = palette();

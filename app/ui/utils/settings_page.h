@@ -49,6 +49,8 @@ QColor settingsTextColour(bool dark);
 QColor settingsMutedColour(bool dark);
 // A flat text button in the primary colour, with an optional icon.
 QPushButton *linkButton(const QString &text, const QIcon &icon, QWidget *parent);
+// The page's own colour behind a scrolling area, in both modes.
+void usePageBackground(QScrollArea *scroll, bool dark);
 // The filled "OK"-style button.
 QPushButton *filledButton(const QString &text, QWidget *parent);
 

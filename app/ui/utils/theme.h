@@ -195,5 +195,6 @@ inline constexpr int kWordpressDialogHeight = 430;
 inline constexpr int kWideDialogWindow = 948;       // from this window width dialogs take their wide width
 inline constexpr int kWordpressWideMargin = 620;
 inline constexpr int kNarrowDialogMargin = 20;
+inline constexpr double kDisabledRowOpacity = 0.4;  // rows whose screens are still to come
 
 }  // namespace lumeno::theme

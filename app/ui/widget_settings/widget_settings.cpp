@@ -17,6 +17,7 @@
 #include "ui/widget_settings/wi_settings_bloc.h"
 
 #include <QDebug>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -57,6 +58,13 @@ protected:
             onTap();
     }
 };
+
+// The chevron at the end of a row, pointing away from its start (the glyph
+// is mirrored in a right-to-left row).
+QLabel *chevron(QWidget *parent, bool dark)
+{
+    return settingsLabel(QStringLiteral("›"), theme::navTitleFont(), settingsMutedColour(dark), parent);
+}
 
 QString trainingFailureText(WiSettingsFailure failure)
 {
@@ -177,6 +185,7 @@ QWidget *WidgetSettings::buildWidgetRow()
     layout->addWidget(m_widgetName, 1);
     layout->addWidget(settingsLabel(pickText(QStringLiteral("ویرایش ویجت"), QStringLiteral("Edit Widget")),
                                     theme::font(theme::kBodySize), settingsMutedColour(dark()), row));
+    layout->addWidget(chevron(row, dark()));
     const Row edit{{}, {}, QStringLiteral("Edit Widget"), ForOperator::Refused,
                    [this]() -> QWidget * { return new WidgetInfoScreen(m_widgetAu, dark()); }, true, {}};
     row->onTap = [this, edit] { tap(edit); };
@@ -193,6 +202,7 @@ QWidget *WidgetSettings::buildOperatorsRow()
     layout->setSpacing(theme::kHubAvatarGap);
     for (int i = 0; i < theme::kHubAvatarCount; ++i) {
         auto *avatar = new RoundPicture(theme::kHubAvatarSize, row);
+        avatar->setBackground(settingsMutedColour(dark()));
         avatar->setObjectName(QStringLiteral("avatar%1").arg(i));
         m_avatars << avatar;
         layout->addWidget(avatar);
@@ -200,6 +210,7 @@ QWidget *WidgetSettings::buildOperatorsRow()
     layout->addStretch();
     layout->addWidget(settingsLabel(pickText(QStringLiteral("اپراتور ها"), QStringLiteral("Operators")),
                                     theme::font(theme::kBodySize), settingsMutedColour(dark()), row));
+    layout->addWidget(chevron(row, dark()));
     // The operators list of the widget is a later screen.
     const Row operators{{}, {}, QStringLiteral("Operators"), ForOperator::Refused, {}, true, {}};
     row->onTap = [this, operators] { tap(operators); };
@@ -281,8 +292,13 @@ void WidgetSettings::buildRows()
         auto *button = new CategoryButton(pickText(row.fa, row.en), more, [this, row] { tap(row); }, isDarkMode,
                                           m_content);
         button->setObjectName(QStringLiteral("row_") + row.en);
-        // Rows whose screens are not part of the console yet stay disabled.
-        button->setEnabled(row.page || row.action);
+        // Rows whose screens are not part of the console yet stay disabled, and look it.
+        if (!row.page && !row.action) {
+            button->setEnabled(false);
+            auto *faded = new QGraphicsOpacityEffect(button);
+            faded->setOpacity(theme::kDisabledRowOpacity);
+            button->setGraphicsEffect(faded);
+        }
         layout->addWidget(button);
         m_rows.append({row.en, button});
     }
