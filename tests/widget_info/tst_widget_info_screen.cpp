@@ -1,6 +1,8 @@
 #include "settings_fixture.h"
 
 #include "dialogs/alert_helpers.h"
+#include "ui/install_widget/install_widget_screen.h"
+#include "ui/install_widget/new_widget_road.h"
 #include "ui/utils/light_input.h"
 #include "ui/utils/overlay_dialog.h"
 #include "ui/widget_info/colour_dialog.h"
@@ -205,6 +207,37 @@ private slots:
         QCOMPARE(field(o.screen, "nameInput")->text(), QStringLiteral("Kept"));
         QVERIFY(!o.result->done);
         QVERIFY(child<QPushButton>(o.screen, "okButton")->isEnabled());
+    }
+
+    // The home screen's road: a created widget ends on its install screen; a left editor on nothing.
+    void aNewWidgetEndsOnItsInstallScreen_data()
+    {
+        QTest::addColumn<bool>("create");
+        QTest::newRow("created") << true;
+        QTest::newRow("left") << false;
+    }
+    void aNewWidgetEndsOnItsInstallScreen()
+    {
+        QFETCH(bool, create);
+        StackWindow w;
+        auto road = startTask(createWidgetThenInstall(w.stack(), false));
+        auto *editor = qobject_cast<WidgetInfoScreen *>(w.stack()->top());
+        QVERIFY(editor);
+        QTRY_VERIFY(std::holds_alternative<WiInfoShow>(editor->bloc()->state()));
+        if (create) {
+            field(editor, "nameInput")->setText(QStringLiteral("Road"));
+            QTest::mouseClick(child<QPushButton>(editor, "okButton"), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(child<QPushButton>(editor, "backButton"), Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(road->done, 5000);
+        QCOMPARE(road->value->has_value(), create);
+        auto *install = qobject_cast<InstallWidgetScreen *>(w.stack()->top());
+        QCOMPARE(install != nullptr, create);
+        if (create) {
+            QCOMPARE(install->widget().au, (*road->value)->au);
+            QCOMPARE(str(m_fixture.storedWidget(install->widget().au)["name"]), QStringLiteral("Road"));
+        }
     }
 
     void anUnknownWidgetClosesTheEditor()
