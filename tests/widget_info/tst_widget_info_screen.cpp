@@ -13,6 +13,7 @@
 #include "ui/widget_info/widget_info_screen.h"
 #include "ui/widget_settings/category_button.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
@@ -228,6 +229,8 @@ private slots:
             field(editor, "nameInput")->setText(QStringLiteral("Road"));
             QTest::mouseClick(child<QPushButton>(editor, "okButton"), Qt::LeftButton);
         } else {
+            // Not within a double-click of the last row's click.
+            QTest::qWait(QApplication::doubleClickInterval());
             QTest::mouseClick(child<QPushButton>(editor, "backButton"), Qt::LeftButton);
         }
         QTRY_VERIFY_WITH_TIMEOUT(road->done, 5000);

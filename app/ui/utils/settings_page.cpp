@@ -138,12 +138,15 @@ QWidget *SettingsPage::buildNavBar(const QString &title)
     m_trailing = settingsLabel(QString(), theme::navActionFont(), colours.bodyText, bar);
     m_trailing->setObjectName(QStringLiteral("navTrailing"));
     grid->addWidget(m_trailing, 0, 0, Qt::AlignTrailing | Qt::AlignVCenter);
+    m_trailing->hide();
+    m_back->raise();
     return bar;
 }
 
 void SettingsPage::setTrailingText(const QString &text)
 {
     m_trailing->setText(text);
+    m_trailing->setVisible(!text.isEmpty());
 }
 
 void SettingsPage::leave(const QVariant &result)
