@@ -103,26 +103,32 @@ private slots:
     // Each control ends in the one key of the whole widget the service stores.
     void eachFieldReachesTheStoredWidget_data()
     {
-        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("controls");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("voice") << "voiceSwitch" << "enaVoice" << "true";
-        QTest::newRow("file") << "fileSwitch" << "enaFile" << "true";
-        QTest::newRow("language") << "langEn" << "lang" << "en";
-        QTest::newRow("pattern") << "pattern_pt7" << "pattern" << "pt7";
-        QTest::newRow("layout") << "tabMode_0" << "tabMode" << "0";
+        QTest::newRow("voice") << QStringList{"voiceSwitch"} << "enaVoice" << "true";
+        QTest::newRow("file") << QStringList{"fileSwitch"} << "enaFile" << "true";
+        QTest::newRow("language") << QStringList{"langEn"} << "lang" << "en";
+        QTest::newRow("pattern") << QStringList{"pattern_pt7"} << "pattern" << "pt7";
+        QTest::newRow("layout") << QStringList{"tabMode_0"} << "tabMode" << "0";
+        QTest::newRow("landing logo") << QStringList{"tabMode_0", "landingLogoSwitch"} << "landingphotoEn" << "true";
+        QTest::newRow("operators") << QStringList{"tabMode_0", "operatorsSwitch"} << "showOperatorsOnLanding"
+                                   << "false";
     }
     void eachFieldReachesTheStoredWidget()
     {
-        QFETCH(QString, control);
+        QFETCH(QStringList, controls);
         QFETCH(QString, key);
         QFETCH(QString, value);
         m_fixture.patchConfig(kShopWidget, {{"enaVoice", "false"}, {"enaFile", "false"}});
         Opened o(kShopWidget);
         QVERIFY(o.loaded());
-        auto *target = o.screen->findChild<QWidget *>(control);
-        QVERIFY(target);
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        for (const QString &control : controls) {
+            auto *target = o.screen->findChild<QWidget *>(control);
+            QVERIFY(target && target->isVisible());
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+            QTest::qWait(QApplication::doubleClickInterval());
+        }
         const MWidget expected = o.screen->currentRecord();
         QTest::mouseClick(child<QPushButton>(o.screen, "okButton"), Qt::LeftButton);
         QTRY_COMPARE(m_fixture.requestsTo(QStringLiteral("wi/edit.php")).size(), 1u);
@@ -337,6 +343,21 @@ private slots:
         QTest::mouseClick(child<QPushButton>(dialog, "colourOk"), Qt::LeftButton);
         QTRY_VERIFY(!OverlayDialog::current());
         QCOMPARE(o.screen->form().color, quint32(colour));
+        QCOMPARE(o.screen->currentRecord().config.color, quint32(colour));
+    }
+
+    void theChosenColourIsSaved()
+    {
+        Opened o(kShopWidget);
+        QVERIFY(o.loaded());
+        QTest::mouseClick(child<QPushButton>(o.screen, "pickColour"), Qt::LeftButton);
+        QTest::keyClicks(child<QLineEdit>(OverlayDialog::current(), "hexInput"), QStringLiteral("#12ab34"));
+        QTest::mouseClick(child<QPushButton>(OverlayDialog::current(), "colourOk"), Qt::LeftButton);
+        QTRY_VERIFY(!OverlayDialog::current());
+        QTest::mouseClick(child<QPushButton>(o.screen, "okButton"), Qt::LeftButton);
+        QTRY_COMPARE(m_fixture.requestsTo(QStringLiteral("wi/edit.php")).size(), 1u);
+        const auto stored = nlohmann::json::parse(m_fixture.storedConfigText(kShopWidget).toStdString());
+        QCOMPARE(str(stored["color"]), QStringLiteral("0xff12ab34"));
     }
 };
 

@@ -66,6 +66,15 @@ QLabel *chevron(QWidget *parent, bool dark)
     return settingsLabel(QStringLiteral("›"), theme::navTitleFont(), settingsMutedColour(dark), parent);
 }
 
+// A row whose screen is not part of the console yet: disabled, and looking it.
+void fadeOut(QWidget *row)
+{
+    row->setEnabled(false);
+    auto *faded = new QGraphicsOpacityEffect(row);
+    faded->setOpacity(theme::kDisabledRowOpacity);
+    row->setGraphicsEffect(faded);
+}
+
 QString trainingFailureText(WiSettingsFailure failure)
 {
     switch (failure) {
@@ -215,7 +224,8 @@ QWidget *WidgetSettings::buildOperatorsRow()
     const Row operators{{}, {}, QStringLiteral("Operators"), ForOperator::Refused, {}, true, {}};
     row->onTap = [this, operators] { tap(operators); };
     // Only the refusal answers a tap until then.
-    row->setEnabled(isPlainOperator());
+    if (!isPlainOperator())
+        fadeOut(row);
     m_rows.append({operators.en, row});
     return row;
 }
@@ -292,13 +302,8 @@ void WidgetSettings::buildRows()
         auto *button = new CategoryButton(pickText(row.fa, row.en), more, [this, row] { tap(row); }, isDarkMode,
                                           m_content);
         button->setObjectName(QStringLiteral("row_") + row.en);
-        // Rows whose screens are not part of the console yet stay disabled, and look it.
-        if (!row.page && !row.action) {
-            button->setEnabled(false);
-            auto *faded = new QGraphicsOpacityEffect(button);
-            faded->setOpacity(theme::kDisabledRowOpacity);
-            button->setGraphicsEffect(faded);
-        }
+        if (!row.page && !row.action)
+            fadeOut(button);
         layout->addWidget(button);
         m_rows.append({row.en, button});
     }
