@@ -63,7 +63,7 @@ protected:
 // is mirrored in a right-to-left row).
 QLabel *chevron(QWidget *parent, bool dark)
 {
-    return settingsLabel(QStringLiteral("›"), theme::navTitleFont(), settingsMutedColour(dark), parent);
+    return settingsLabel(QStringLiteral("›"), theme::font(theme::kChevronGlyphSize), settingsMutedColour(dark), parent);
 }
 
 // A row whose screen is not part of the console yet: disabled, and looking it.
