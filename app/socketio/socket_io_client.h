@@ -26,6 +26,14 @@ struct SocketOptions {
     int timeoutMs = 20000;              // to the namespace connect
 };
 
+// The wait before reconnection attempt `attempt` (0 for the first): the first
+// delay doubled `attempt` times, moved by up to ±factor of itself with
+// `random` in [0, 1) (0.5 keeps it), and capped at the maximum.
+int reconnectDelayMs(const SocketOptions &options, int attempt, double random);
+
+// The websocket address of the Engine.IO endpoint: http becomes ws, https wss.
+QUrl engineUrl(const SocketOptions &options);
+
 // The arguments of one event, as JSON values.
 using EventArgs = std::vector<json::Json>;
 
@@ -40,6 +48,9 @@ public:
 
     void connect();     // no effect while connecting or connected
     void disconnect();  // closes and stops reconnecting until the next connect()
+    // A namespace disconnect by the server ("io server disconnect") also stops
+    // reconnecting: the server meant it. A lost transport, a missed ping, a
+    // connect error or the connection time-out are retried.
     bool isConnected() const;
 
     void emitEvent(const QString &event, const EventArgs &args = {});

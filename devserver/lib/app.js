@@ -13,6 +13,16 @@ const { createStateFile } = require('./persist');
 
 const OPS_DIR = path.join(__dirname, '..', 'ops');
 
+// Operations that only read: their replies need no write of the state file,
+// which with a large state costs more than the reply.
+const READ_ONLY = new Set([
+  'conv/get.php', 'vi/get-vi.php', 'vi/get-vi-statics.php', 'vi/get-vi-rate.php', 'vi/visits.php',
+  'chat/receive.php', 'chat/op-chat-click.php', 'op/get-op.php', 'op/get-di.php', 'wi/get.php', 'wi/get-di.php',
+  'quick-reply/get.php', 'analytics/wi.php', 'analytics/op.php', 'util/ip-information.php',
+  'invoice/get-remaining.php', 'invoice/get-ai-remaining.php', 'invoice/get-invoices.php',
+]);
+const READ_ONLY_CONTROLS = new Set(['received', 'state', 'broadcasts', 'sockets', 'bindings']);
+
 function ok(data) { return { status_message: 'Ok', data }; }
 function refused(message = 'No') { return { status_message: message, data: null }; }
 
@@ -50,9 +60,11 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
     bindings: createBindings(),
     broadcasts: [],      // every published record with its rooms, in order
     sockets: () => [],   // the connected sockets, once the socket server is attached
+    reading: false,      // the request being answered changes nothing
     // Called after every change; keeps the state file current.
     changed() {
-      if (file) file.write({ state: ctx.state, bindings: ctx.bindings.toJSON(), recordTime: ctx.publisher.lastTime });
+      if (!file || ctx.reading) return;
+      file.write({ state: ctx.state, bindings: ctx.bindings.toJSON(), recordTime: ctx.publisher.lastTime });
     },
     // Files written by the service (uploads, documents): always inside storageDir.
     storagePath(name) {
@@ -135,6 +147,8 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
   function handle(req, res, body) {
     const url = new URL(req.url, 'http://stand-in');
     const pathname = decodeURIComponent(url.pathname).replace(/\/{2,}/g, '/');
+    const controlName = pathname.startsWith('/__stand-in/') ? pathname.slice('/__stand-in/'.length) : null;
+    ctx.reading = READ_ONLY_CONTROLS.has(controlName);
     if (testControl && pathname.startsWith('/__stand-in/')) return control(req, res, url, body);
 
     if (req.method === 'POST' && pathname === envelopePath) {
@@ -151,6 +165,7 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
                           time: env.time, payload: env.payload, query: env.query });
       if (!handler) return send(res, 404, { error: `unknown operation ${env.path}` });
       const request = env.mode === '1' ? env.payload : env.query;
+      ctx.reading = READ_ONLY.has(env.path);
       return answer(res, env.path, () => handler(request, ctx), request);
     }
 
@@ -202,6 +217,7 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
         console.error(`stand-in: ${req.method} ${req.url}: ${e.stack || e}`);
         if (!res.headersSent) send(res, 500, { error: 'stand-in failure' });
       } finally {
+        ctx.reading = false;
         ctx.publisher.release();
       }
     });

@@ -70,7 +70,7 @@ function openConversation(ctx, routes, { widget: widgetAu, name, page, title, te
     ip: `10.0.${crypto.randomInt(256)}.${crypto.randomInt(1, 255)}`, os: 'Linux', browser: 'Firefox 128',
     'active-op': waitingText(widget),
     'last-message-ts': null, 'last-message': null, 'last-action': now,
-    visits: page ? [{ id: String(crypto.randomInt(10000, 99999)), page, time: now }] : [],
+    visits: [],
     rates: {},
   };
   list.push(v);
@@ -84,6 +84,11 @@ function openConversation(ctx, routes, { widget: widgetAu, name, page, title, te
 // widget, which the consoles use to fetch a visitor they do not hold yet.
 function presence(ctx, v, { page, title, typing, typingVal }) {
   const widget = v['widget-au'];
+  // A page he had not just been on is a visit.
+  if (!Array.isArray(v.visits)) v.visits = [];
+  if (page && v.visits.at(-1)?.page !== page) {
+    v.visits.push({ id: String(crypto.randomInt(10000, 99999)), page, time: nowText(ctx.state) });
+  }
   const data = JSON.stringify({
     name: 'widget', 'is-typing': !!typing, 'is-typing-val': typingVal || '', 'pg-url': page || '', 'pg-tit': title || '',
   });

@@ -184,8 +184,8 @@ describe('stand-in socket', () => {
     const times = (await service.control('broadcasts')).body.map((b) => b.record.time);
     assert.ok(times.every((t, i) => i === 0 || t > times[i - 1]), 'record times strictly increase');
 
-    const state = (await service.control('state')).body;
-    assert.ok(state.visitors.some((v) => v.au === opened.au));
+    const statics = await service.operation(`vi/get-vi-statics.php?browser=b&viAu=${opened.au}`);
+    assert.deepEqual(statics.data.map((v) => v.page), ['https://books.example.test/', 'https://books.example.test/cart']);
     const received = await service.operation('chat/receive.php',
       { browser: 'b', chone: opened.au, chtwo: SHOP, after: '1970-01-01 12:00:00' });
     assert.deepEqual(received.data.map((m) => m.data), ['سلام', 'کی می‌رسد؟', 'بی‌رمز']);
@@ -285,6 +285,8 @@ describe('stand-in socket', () => {
   test('the state, the bindings and the record clock survive a restart on the same port', async () => {
     await service.operation(`sign/in.php?browser=console-1&mail=sara@example.test&password=sara-pass-1`);
     await service.operation('sign/up.php', { browser: 'b', name: 'نگار', mail: 'negar@example.test', password: 'negar-pass' });
+    // A get that changes something is kept too.
+    assert.equal((await service.operation('sign/forget.php?mail=john@example.test')).status_message, 'Ok');
     const opened = (await service.control('visitor/open', { widget: BLOG, text: 'Hello' })).body;
     const sent = (await service.control('visitor/message', { au: opened.au, text: 'Still there?' })).body;
     const lastTime = (await service.control('broadcasts')).body.at(-1).record.time;
@@ -296,6 +298,7 @@ describe('stand-in socket', () => {
     assert.ok(state.visitors.some((v) => v.au === opened.au));
     assert.ok(state.messages.some((m) => m.id === sent.id && m.data === 'Still there?'));
     assert.deepEqual((await service.control('bindings')).body, { 'console-1': SARA });
+    assert.deepEqual(Object.values(state.resetCodes), [JOHN]);
 
     // Passwords reach the file only as hashes, and still sign in.
     const file = fs.readFileSync(service.stateFile, 'utf8');

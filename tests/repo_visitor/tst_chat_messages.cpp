@@ -45,11 +45,6 @@ QString text(const Json &value)
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
 }
 
-bool anyPending(const QStringList &ids)
-{
-    return std::any_of(ids.cbegin(), ids.cend(), [](const QString &id) { return id.startsWith(QLatin1String("sending")); });
-}
-
 }  // namespace
 
 class TestChatMessages : public QObject, protected VisitorFixture {
@@ -111,22 +106,25 @@ private Q_SLOTS:
         QCOMPARE(idsOnDisk(kMaryamChannel), QStringList{m->id});
     }
 
-    // Whatever else comes back, the conversation holds no pending copy
-    // afterwards, in memory or in its file, and the watermark stays.
-    void textThatIsNotTakenLeavesNothingPending_data()
+    // Only "No Charge" takes the copy away. A refusal answers the copy and a
+    // broken send throws; either way the copy stays pending, in memory and in
+    // its file, marked as not sent, and the watermark stays.
+    void textThatIsNotTaken_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("no charge") << "" << "noCharge";
-        QTest::newRow("refused") << "refuse" << "null";
-        QTest::newRow("malformed reply") << "malformed" << "format error";
-        QTest::newRow("dropped connection") << "drop" << "connection error";
-        QTest::newRow("server error") << "error" << "connection error";
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("no charge") << "" << "noCharge" << false;
+        QTest::newRow("refused") << "refuse" << "the copy" << true;
+        QTest::newRow("malformed reply") << "malformed" << "format error" << true;
+        QTest::newRow("dropped connection") << "drop" << "connection error" << true;
+        QTest::newRow("server error") << "error" << "connection error" << true;
     }
-    void textThatIsNotTakenLeavesNothingPending()
+    void textThatIsNotTaken()
     {
         QFETCH(QString, fault);
         QFETCH(QString, outcome);
+        QFETCH(bool, kept);
         if (fault.isEmpty())
             patchState("{\"chatCredit\": {\"wishop0001\": 0}}");
         else
@@ -134,10 +132,14 @@ private Q_SLOTS:
         const int serverMessages = int(m_standIn.state()["messages"].size());
 
         const MessagePtr m = draft(QStringLiteral("p1"), QStringLiteral("TEXT"), QStringLiteral("Are you there?"));
+        auto task = send(m);
+        QVERIFY(!repo().isNotSent(*m));  // under way
         QString got;
         try {
-            const MessagePtr answer = waitForResult(send(m));
-            got = !answer ? QStringLiteral("null") : isNoCharge(answer) ? answer->id : QStringLiteral("a message");
+            const MessagePtr answer = waitForResult(std::move(task));
+            got = !answer ? QStringLiteral("null")
+                : isNoCharge(answer) ? answer->id
+                : answer == m ? QStringLiteral("the copy") : QStringLiteral("a message");
         } catch (const ReplyFormatError &) {
             got = QStringLiteral("format error");
         } catch (const HttpError &) {
@@ -145,10 +147,47 @@ private Q_SLOTS:
         }
         QCOMPARE(got, outcome);
         QCOMPARE(QString::fromStdString(lastEnvelope().value("path", std::string())), QStringLiteral("chat/send.php"));
-        QVERIFY(!anyPending(idsOf(channelBox())));
+        const QStringList left = kept ? QStringList{QStringLiteral("sendingp1")} : QStringList();
+        QCOMPARE(idsOf(channelBox()), left);
+        if (kept) {
+            QCOMPARE(channelBox()->records<Message>().front(), m);
+            QCOMPARE(m->time, std::optional<QString>(QStringLiteral("3023-06-04 10:03:00")));
+            QVERIFY(repo().isNotSent(*m));
+        }
         QCOMPARE(repo().sp().after(kMaryamChannel), kStart);
         QCOMPARE(int(m_standIn.state()["messages"].size()), serverMessages);
-        QCOMPARE(idsOnDisk(kMaryamChannel), QStringList());
+        QCOMPARE(idsOnDisk(kMaryamChannel), left);
+    }
+
+    // The copy left by a refusal, sent again, is still one entry: pending
+    // while under way, the server's message once it is taken.
+    void unsentCopySentAgainKeepsOneEntry()
+    {
+        m_standIn.fault(QStringLiteral("chat/send.php"), QStringLiteral("refuse"));
+        const MessagePtr m = draft(QStringLiteral("r1"), QStringLiteral("TEXT"), QStringLiteral("Hello?"));
+        QCOMPARE(waitForResult(send(m)), m);
+        m_standIn.fault(QStringLiteral("chat/send.php"), QString());
+
+        auto again = send(m);
+        QCOMPARE(idsOf(channelBox()), QStringList{QStringLiteral("sendingr1")});
+        QVERIFY(!repo().isNotSent(*m));
+        const MessagePtr answer = waitForResult(std::move(again));
+        QCOMPARE(answer, m);
+        QVERIFY(!isPendingCopy(*m));
+        QCOMPARE(idsOf(channelBox()), QStringList{m->id});
+        QCOMPARE(idsOnDisk(kMaryamChannel), QStringList{m->id});
+
+        // A fresh object carrying the pending id, as read back after a restart.
+        m_standIn.fault(QStringLiteral("chat/send.php"), QStringLiteral("drop"));
+        const MessagePtr lost = draft(QStringLiteral("r2"), QStringLiteral("TEXT"), QStringLiteral("Still there?"));
+        QVERIFY_THROWS_EXCEPTION(HttpError, waitForResult(send(lost)));
+        m_standIn.fault(QStringLiteral("chat/send.php"), QString());
+        const MessagePtr reread = channelBox()->records<Message>().back();
+        QCOMPARE(reread->id, QStringLiteral("sendingr2"));
+        const MessagePtr copy = draft(reread->id, QStringLiteral("TEXT"), reread->data);
+        const MessagePtr confirmed = waitForResult(send(copy));
+        QVERIFY(!isPendingCopy(*confirmed));
+        QCOMPARE(idsOf(channelBox()), (QStringList{m->id, confirmed->id}));
     }
 
     // The chat closes its box while the send is under way: the server's

@@ -106,11 +106,15 @@ QCoro::Task<MessagePtr> VisitorRepository::sendMessage(MessagePtr message, QStri
         if (!hasText(message->channel))
             throw std::invalid_argument("A text message to send needs its channel.");
         channel = **message->channel;
-        message->id = QLatin1String(kPendingIdPrefix) + message->id;
+        // A copy left unsent by an earlier try is sent again as it stands,
+        // so that the conversation keeps one entry of it.
+        if (!isPendingCopy(*message))
+            message->id = QLatin1String(kPendingIdPrefix) + message->id;
         message->time = QString::fromLatin1(kPendingTime);
         message->setReplyWhenEmpty();
         pendingId = message->id;
         m_hive.sendMessage(message, std::nullopt);
+        m_sending.insert(pendingId);
     }
     message->draftFrom = sender;
 
@@ -120,17 +124,21 @@ QCoro::Task<MessagePtr> VisitorRepository::sendMessage(MessagePtr message, QStri
         if (answer && !isNoCharge(answer) && !answer->time)
             throw json::ParseError("data.time", "is missing");
     } catch (...) {
-        // Nothing was sent: the copy must not stay behind as if pending.
+        // The copy stays pending: the operator sees it was not sent.
         if (text)
-            dropPending(channel, pendingId);
+            m_sending.remove(pendingId);
         throw;
     }
+    if (text)
+        m_sending.remove(pendingId);
 
-    if (!answer || isNoCharge(answer)) {
+    if (answer && isNoCharge(answer)) {
         if (text)
             dropPending(channel, pendingId);
         co_return answer;
     }
+    if (!answer)
+        co_return text ? message : MessagePtr();  // refused: a text stays pending
 
     if (text) {
         if (!hasText(answer->channel))
@@ -141,6 +149,11 @@ QCoro::Task<MessagePtr> VisitorRepository::sendMessage(MessagePtr message, QStri
     }
     m_sp.after(**answer->channel, *answer->time);
     co_return text ? message : MessagePtr();
+}
+
+bool VisitorRepository::isNotSent(const Message &message) const
+{
+    return isPendingCopy(message) && !m_sending.contains(message.id);
 }
 
 QCoro::Task<std::shared_ptr<Box>> VisitorRepository::updateMessagesBox(QString chone, QString chtwo, QString channel,

@@ -5,6 +5,8 @@
 #include "data/source/visitore_hive_data_source.h"
 #include "ui/utils/http_client.h"
 
+#include <QSet>
+
 #include <memory>
 
 namespace lumeno {
@@ -16,6 +18,11 @@ class BoxStore;
 // any real one, so it sorts last.
 inline constexpr char kPendingTime[] = "3023-06-04 10:03:00";
 inline constexpr char kPendingIdPrefix[] = "sending";
+
+inline bool isPendingCopy(const Message &message)
+{
+    return message.id.startsWith(QLatin1String(kPendingIdPrefix));
+}
 
 // Visitors, conversations and their messages: the server operations, with
 // the local change each one makes to the boxes and the preferences.
@@ -46,11 +53,16 @@ public:
     // channel's box (this very object, id "sending" + id, the pending time)
     // and becomes the server's message when the server takes it. Answers:
     // the confirmed message for a text; null for the other kinds; the
-    // no-charge message when the credit is used up. A refused text answers
-    // null and, like a failed send, leaves nothing pending in the box.
+    // no-charge message when the credit is used up, its copy then removed.
+    // A refused text answers its copy, which stays pending in the box; a
+    // failed one throws after the copy was stored, and it stays too. A
+    // pending copy given again keeps its id and its one entry.
     // Throws before posting when the sender, or a text's channel, is missing.
     QCoro::Task<MessagePtr> sendMessage(MessagePtr message, QString chone, QString chtwo, QString client,
                                         QString wiau, json::Json mail);
+    // A pending copy that no send is carrying: its send was refused or
+    // failed, here or before the program last stopped.
+    bool isNotSent(const Message &message) const;
     // Stores what the server has after the channel's watermark, advancing it
     // message by message; then answers the channel's box with its edit log
     // applied, whatever the server said.
@@ -91,6 +103,7 @@ private:
     VisitoreHiveDataSource m_hive;
     VisitoreSpDataSource m_sp;
     OperatorSpDataSource m_operatorSp;
+    QSet<QString> m_sending;  // pending ids whose send is under way
 };
 
 }  // namespace lumeno
