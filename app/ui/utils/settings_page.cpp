@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -71,6 +72,13 @@ void usePageBackground(QScrollArea *scroll, bool dark)
     scroll->setPalette(back);
     scroll->viewport()->setPalette(back);
     scroll->viewport()->setAutoFillBackground(true);
+    if (dark) {
+        scroll->verticalScrollBar()->setStyleSheet(
+            QStringLiteral("QScrollBar:vertical { background: %1; width: 8px; }"
+                           "QScrollBar::handle:vertical { background: %2; border-radius: 4px; min-height: 24px; }"
+                           "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
+                .arg(theme::palette(dark).screenBackground.name(), QColor::fromRgba(theme::kDarkInputBorder).name()));
+    }
 }
 
 SettingsPage::SettingsPage(const QString &title, bool dark, int maxWidth, QWidget *parent)

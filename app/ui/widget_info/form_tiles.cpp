@@ -103,10 +103,37 @@ TabModelButton::TabModelButton(std::function<void(const QString &)> tap, QUrl pi
     auto *label = settingsLabel(name, theme::font(theme::kBodySize), settingsTextColour(dark), this);
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
+    m_picture->setPixmap(sketch());
     PictureCache::instance().load(picture, this, [this](const QPixmap &pixmap) {
         if (!pixmap.isNull())
             m_picture->setPixmap(pixmap.scaledToHeight(theme::kLayoutPictureHeight, Qt::SmoothTransformation));
     });
+}
+
+QPixmap TabModelButton::sketch() const
+{
+    // Shown until the server's picture arrives, or when it cannot: a widget
+    // window with its heading on top (single page) or its menu below (landing).
+    const int h = theme::kLayoutPictureHeight;
+    const int w = h * 2 / 3;
+    QPixmap pixmap(w * devicePixelRatio(), h * devicePixelRatio());
+    pixmap.setDevicePixelRatio(devicePixelRatio());
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor line = settingsMutedColour(m_dark);
+    p.setPen(QPen(line, 1.5));
+    p.setBrush(Qt::NoBrush);
+    const QRectF frame(2, 2, w - 4, h - 4);
+    p.drawRoundedRect(frame, 8, 8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(theme::kPrimary));
+    const qreal block = frame.height() * 0.28;
+    const QRectF part = m_own == QLatin1String("1") ? QRectF(frame.left() + 4, frame.top() + 4, frame.width() - 8, block)
+                                                    : QRectF(frame.left() + 4, frame.bottom() - 4 - block,
+                                                             frame.width() - 8, block);
+    p.drawRoundedRect(part, 5, 5);
+    return pixmap;
 }
 
 void TabModelButton::setChosen(const QString &chosen)

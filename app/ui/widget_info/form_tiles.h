@@ -57,6 +57,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    QPixmap sketch() const;
+
     std::function<void(const QString &)> m_tap;
     bool m_dark;
     QString m_chosen;
