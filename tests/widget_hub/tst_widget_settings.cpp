@@ -221,6 +221,22 @@ private slots:
         QCOMPARE(shown, avatars);
     }
 
+    // A reload the server does not answer keeps the rows shown.
+    void aFailedReloadKeepsTheRows()
+    {
+        Hub hub(kShopWidget, QStringLiteral("creator"));
+        QVERIFY(hub.waitLoaded());
+        const auto before = hub.states.size();
+        m_fixture.standIn().fault(QStringLiteral("wi/get.php"), QStringLiteral("drop"));
+        hub.page->bloc()->add(WiSettingsLoadData{kShopWidget});
+        // The network layer may send a dropped request once more by itself.
+        QTRY_VERIFY(m_fixture.requestsTo(QStringLiteral("wi/get.php")).size() >= 2u);
+        QTest::qWait(300);
+        QCOMPARE(hub.states.size(), before);
+        QVERIFY(hub.loaded());
+        QVERIFY(hub.page->findChild<QWidget *>("content")->isVisibleTo(hub.page));
+    }
+
     void aWidgetThatCannotLoadSaysSo()
     {
         Hub hub(QStringLiteral("nosuchwid0"), QStringLiteral("creator"));
