@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -344,6 +345,35 @@ private slots:
         QTRY_VERIFY(!OverlayDialog::current());
         QCOMPARE(o.screen->form().color, quint32(colour));
         QCOMPARE(o.screen->currentRecord().config.color, quint32(colour));
+    }
+
+    // A quick colour, or a point of the square, becomes the form's colour at once.
+    void thePickerSetsTheColour_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<uint>("colour");
+        QTest::newRow("red accent") << QPoint(14, 198) << 0xFFFF5252u;
+        QTest::newRow("cyan") << QPoint(5 * 36 + 14, 198) << 0xFF00BCD4u;
+        QTest::newRow("black corner") << QPoint(0, 159) << 0xFF000000u;
+        // The full colour of the starting blue's hue.
+        QTest::newRow("full corner") << QPoint(299, 1)
+                                     << uint(QColor::fromHsvF(QColor(0xFF448AFF).hsvHue() / 359.0, 1.0,
+                                                               1.0 - 1.0 / 159).rgba());
+    }
+    void thePickerSetsTheColour()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(uint, colour);
+        Opened o(QStringLiteral("new"));
+        QVERIFY(o.loaded());
+        QTest::mouseClick(child<QPushButton>(o.screen, "pickColour"), Qt::LeftButton);
+        auto *picker = child<HsvPicker>(OverlayDialog::current(), "hsvPicker");
+        QVERIFY(picker);
+        QTest::mouseClick(picker, Qt::LeftButton, {}, at);
+        QCOMPARE(o.screen->form().color, quint32(colour));
+        QVERIFY(child<QLabel>(OverlayDialog::current(), "colourValues")->text().startsWith(QStringLiteral("RGB ")));
+        QTest::mouseClick(OverlayDialog::current(), Qt::LeftButton, {}, QPoint(2, 2));
+        QTRY_VERIFY(!OverlayDialog::current());
     }
 
     void theChosenColourIsSaved()
