@@ -20,3 +20,6 @@ dbus-run-session -- bash -c '
   echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
   ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
 '
+
+# Every fuzz target for 30 s; a finding fails the run.
+bash scripts/fuzz.sh 30

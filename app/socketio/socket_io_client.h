@@ -39,7 +39,9 @@ using EventArgs = std::vector<json::Json>;
 
 // A Socket.IO (Engine.IO version 4) client over a websocket only. Emits made
 // while not connected wait and go out, in order, once the namespace is connected.
-// Everything runs on the thread that created it.
+// Everything runs on the thread that created it. With autoConnect the
+// constructor starts connecting; handlers registered right after it see all.
+// Binary packets and acknowledgements are not taken: they are dropped.
 class SocketIoClient : public QObject {
     Q_OBJECT
 public:

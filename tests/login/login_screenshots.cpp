@@ -6,6 +6,7 @@
 #include "data/source/preference_store.h"
 #include "panel.h"
 #include "support/memory_credential_store.h"
+#include "support/screenshot.h"
 #include "ui/login/login.h"
 #include "ui/login/login_bloc.h"
 #include "ui/utils/page_stack.h"

@@ -106,11 +106,16 @@ private Q_SLOTS:
         QVERIFY(received[0][0] == Json(record.dump()));
         QCOMPARE(received[0][1].dump(), record.dump());
 
+        // An event that asks for an acknowledgement is still delivered.
+        server.command({{"cmd", "raw"}, {"frame", "4217[\"message\",\"asks\"]"}});
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), std::size_t(2), 5000);
+        QVERIFY(received[1][0] == Json("asks"));
+
         // A removed handler hears nothing more.
         client.off(QStringLiteral("message"));
         server.command({{"cmd", "emit"}, {"event", "message"}, {"args", {"again"}}});
         QTest::qWait(300);
-        QCOMPARE(received.size(), std::size_t(1));
+        QCOMPARE(received.size(), std::size_t(2));
     }
 
     void answersPingsOverSeveralIntervals()
@@ -249,6 +254,22 @@ private Q_SLOTS:
         // connect() starts it all again.
         client.connect();
         QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 2, 5000);
+    }
+
+    void aLimitedNumberOfAttemptsEnds()
+    {
+        test::SioTestServer server;
+        QVERIFY(server.start());
+        server.stop();
+        SocketOptions options = quickOptions(server.url());
+        options.reconnectionAttempts = 2;
+        SocketIoClient client(options);
+        QSignalSpy attempts(&client, &SocketIoClient::reconnectAttempt);
+        QSignalSpy errors(&client, &SocketIoClient::connectError);
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty() && errors.last()[0].toString() == "reconnect failed", 5000);
+        QTest::qWait(800);
+        QCOMPARE(attempts.size(), 2);
+        QVERIFY(!client.isConnected());
     }
 
     void serverNamespaceDisconnectIsFinal()

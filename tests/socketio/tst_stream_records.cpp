@@ -96,6 +96,13 @@ private Q_SLOTS:
         QTest::newRow("data null") << sio::EventArgs{Json("{\"data\":null}")} << "none" << 0;
         QTest::newRow("nested garbage")
             << sio::EventArgs{Json("{\"data\":" + std::string(200000, '[') + "}")} << "none" << 0;
+        const std::string deepList = std::string(100000, '[') + std::string(100000, ']');
+        QTest::newRow("deep receivers text")
+            << eventOf(q("{'time':'1','type':'online','data':'x','receivers':%1,'from':'va','node':'true'}")
+                           .arg(textValue(QString::fromStdString(deepList))))
+            << "none" << 0;
+        QTest::newRow("deep ciphered data")
+            << eventOf(record("message", textValue(theEncoder(QString::fromStdString(deepList))))) << "raw" << 1;
         QTest::newRow("deep plain data")
             << sio::EventArgs{Json("{\"data\":{\"type\":\"online\",\"node\":\"true\",\"data\":"
                                    + std::string(100000, '[') + std::string(100000, ']') + "}}")}
@@ -119,7 +126,9 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(read);
-        QCOMPARE(read->from, QStringLiteral("va"));
+        // Handlers copy records: a copy must be cheap and safe.
+        const MStream copy = *read;
+        QCOMPARE(copy.from, QStringLiteral("va"));
         if (kind == QLatin1String("message")) {
             QVERIFY(read->message());
             QCOMPARE((*read->message())->data, QStringLiteral("درود"));

@@ -21,6 +21,11 @@ std::optional<MStream> readMessageEvent(const sio::EventArgs &args, const TextCi
         const Json *record = json::member(event, "data");
         if (!record || !record->is_object())
             return std::nullopt;
+        // The rooms list is a text of its own, parsed and kept with the record.
+        const Json *receivers = json::member(*record, "receivers");
+        if (receivers && receivers->is_string()
+            && sio::nestsDeeperThan(receivers->get_ref<const std::string &>(), sio::kMaxJsonDepth))
+            return std::nullopt;
         const Json *node = json::member(*record, "node");
         if (node && node->is_string() && node->get_ref<const std::string &>() == "true") {
             try {

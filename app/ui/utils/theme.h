@@ -116,6 +116,76 @@ inline constexpr QRgb kSwitchOff = 0xFFE9E9EA;
 inline constexpr QRgb kDarkSwitchOff = 0xFF39393D;
 inline constexpr QRgb kSwitchKnob = 0xFFFFFFFF;
 
+// Visitor panel, its visits list and the application settings.
+inline constexpr int kInfoPanelPadding = 16;
+inline constexpr int kInfoPanelSpacing = 10;
+inline constexpr int kInfoAvatarSize = 72;
+inline constexpr int kInfoAvatarRadius = 16;
+inline constexpr QRgb kInfoAvatar = 0xFF2196F3;      // blue square behind the person
+inline constexpr int kInfoIconSize = 18;
+inline constexpr int kInfoFieldHeight = 40;
+inline constexpr int kInfoFieldRadius = 20;
+inline constexpr QRgb kInfoFieldBackground = 0xFFF2F2F7;
+inline constexpr QRgb kDarkInfoFieldBackground = 0xFF2C2C2E;
+inline constexpr QRgb kInfoSecondaryText = 0xFF8E8E93;  // values, dates, trailing texts
+inline constexpr QRgb kInfoDivider = 0xFFE0E0E0;
+inline constexpr QRgb kDarkInfoDivider = 0xFF3A3A3C;
+inline constexpr QRgb kInfoBoxBackground = 0xFFF7F7F9;  // the "Active On" and widget-links boxes
+inline constexpr QRgb kDarkInfoBoxBackground = 0xFF242426;
+inline constexpr int kInfoChipHeight = 28;
+inline constexpr QRgb kInfoChip = 0xFFE3F2FD;
+inline constexpr QRgb kDarkInfoChip = 0xFF1E3A5F;
+inline constexpr int kVisitDialogWideFrom = 948;   // window width from which the side columns stay
+inline constexpr int kVisitDialogWideInset = 620;  // 280 + 280 + 60
+inline constexpr int kVisitDialogNarrowInset = 20;
+inline constexpr int kVisitDialogHeightInset = 40;
+inline constexpr int kVisitRowHeight = 52;
+inline constexpr QRgb kVisitEye = 0xFF2196F3;
+inline constexpr int kAppSettingsMaxWidth = 600;
+
+// Statistics and billing: their pages, tiles, rows and dialogs.
+inline constexpr int kPanelWideWindow = 948;    // from this window width the dialogs use their wide width
+inline constexpr int kPanelWideMargin = 620;    // wide: the window width less this
+inline constexpr int kPanelNarrowMargin = 20;   // narrow: the window width less this
+inline constexpr int kPanelRadius = 8;
+inline constexpr int kPanelCloseSize = 18;
+inline constexpr int kRangePickerHeight = 220;
+inline constexpr int kBillingColumnMaxWidth = 600;
+inline constexpr int kBillingPictureSize = 65;
+inline constexpr int kTileHeight = 130;
+inline constexpr int kTileGap = 8;
+inline constexpr int kTileValueSize = 24;
+inline constexpr int kTileTitleSize = 12;
+inline constexpr int kTileRadius = 12;
+inline constexpr QRgb kTileBackground = 0xFFF2F2F7;
+inline constexpr QRgb kDarkTileBackground = 0xFF2C2C2E;
+inline constexpr int kStatsButtonWidth = 150;
+inline constexpr int kStatsButtonHeight = 40;
+inline constexpr int kBillingRowHeight = 43;
+inline constexpr int kBillingValueSize = 15;
+inline constexpr int kBillingTitleSize = 13;
+inline constexpr QRgb kMutedText = 0x8A000000;
+inline constexpr QRgb kDarkMutedText = 0x8AFFFFFF;
+inline constexpr QRgb kDivider = 0x1F000000;
+inline constexpr QRgb kDarkDivider = 0x1FFFFFFF;
+inline constexpr int kBadgeRadius = 15;
+inline constexpr QRgb kBadgeWait = 0xFF4CAF50;  // green: ordered, not paid
+inline constexpr QRgb kBadgePaid = 0xFF2196F3;  // blue
+inline constexpr int kFilledButtonRadius = 12;
+inline constexpr int kUpgradeWidth = 150;
+inline constexpr int kUpgradeHeight = 40;
+inline constexpr int kMakeInvoiceWidth = 180;
+inline constexpr int kMakeInvoiceHeight = 49;
+inline constexpr int kEmptyNoteHeight = 150;
+inline constexpr int kPlanBuilderHeight = 430;
+inline constexpr int kInvoiceDetailHeight = 360;
+inline constexpr int kAiOrderHeight = 240;
+inline constexpr int kAiDetailHeight = 260;
+inline constexpr int kAiChargeButtonHeight = 40;
+inline constexpr int kSliderSteps = 100000;  // fine enough to pass for continuous
+inline constexpr int kPriceWordsSize = 18;
+inline constexpr int kLineIconSize = 20;
+
 struct Palette {
     QColor screenBackground;
     QColor barBackground;

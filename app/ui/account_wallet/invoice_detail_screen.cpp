@@ -1,0 +1,43 @@
+#include "ui/account_wallet/invoice_detail_screen.h"
+
+#include "data/json.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/account_wallet/billing_parts.h"
+#include "ui/utils/prices.h"
+#include "ui/utils/theme.h"
+
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+QList<std::pair<QString, QString>> planInvoiceRows(const AppLocalizations &l10n, const Invoice &invoice)
+{
+    return {
+        {pickText(l10n, QStringLiteral("تعداد مکالمات"), QStringLiteral("Converation")),
+         QString::fromStdString(json::realText(invoice.conversations)) + QStringLiteral(" عدد")},
+        {pickText(l10n, QStringLiteral("مدت زمان آرشیو مکالمات"), QStringLiteral("Time to archive")),
+         QString::number(invoice.archive) + QStringLiteral(" ماه")},
+        {pickText(l10n, QStringLiteral("حداکثر میزان آپلود در هر فایل"), QStringLiteral("Maximum Upload")),
+         QStringLiteral("تا ") + QString::number(invoice.upload) + QStringLiteral(" MB")},
+        {pickText(l10n, QStringLiteral("تعداد اپراتور مجاز"), QStringLiteral("Operator Count")),
+         QStringLiteral("نامحدود")},
+    };
+}
+
+InvoiceDetailScreen::InvoiceDetailScreen(QWidget *context, const AppLocalizations &l10n, bool dark, Invoice invoice)
+    : ModalPanel(context, theme::kInvoiceDetailHeight, dark), m_invoice(std::move(invoice))
+{
+    setObjectName(QStringLiteral("InvoiceDetailScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(theme::kPagePadding, theme::kAlertPadding / 2, theme::kPagePadding,
+                               theme::kAlertPadding);
+    layout->addWidget(makeCloseRow());
+    auto rows = planInvoiceRows(l10n, m_invoice);
+    rows.append({QStringLiteral("مبلغ قابل پرداخت"), priceToWords(m_invoice.price)});
+    for (const auto &[title, value] : rows)
+        layout->addWidget(new RemaningWidget(title, value, dark, this));
+    layout->addStretch();
+    addPaymentButton(layout, m_invoice, dark, this);
+}
+
+}  // namespace lumeno

@@ -1,0 +1,79 @@
+#include "ui/utils/screen_parts.h"
+
+#include "ui/utils/activity_indicator.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/page_stack.h"
+#include "ui/utils/theme.h"
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    pal.setColor(QPalette::Text, colour);
+    pal.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(pal);
+}
+
+void fillScreenBackground(QWidget *widget, bool dark)
+{
+    widget->setAutoFillBackground(true);
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, theme::palette(dark).screenBackground);
+    widget->setPalette(pal);
+}
+
+QToolButton *makeBackButton(QWidget *parent, const QString &label, bool dark)
+{
+    const QColor primary = theme::palette(dark).primary;
+    auto *back = new QToolButton(parent);
+    back->setText(label);
+    back->setIcon(lineIcon(LineIcon::BackChevron, primary, theme::kInfoIconSize));
+    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    back->setAutoRaise(true);
+    back->setCursor(Qt::PointingHandCursor);
+    back->setFont(theme::navActionFont());
+    setTextColour(back, primary);
+    QObject::connect(back, &QToolButton::clicked, back, [back] {
+        if (PageStack *stack = PageStack::of(back))
+            stack->pop();
+    });
+    return back;
+}
+
+WaitingPages makeWaitingPages(QWidget *parent, bool dark)
+{
+    WaitingPages out;
+    out.pages = new QStackedWidget(parent);
+    auto *waiting = new QWidget(out.pages);
+    auto *layout = new QVBoxLayout(waiting);
+    layout->addWidget(new ActivityIndicator(theme::palette(dark).bodyText, waiting), 0, Qt::AlignCenter);
+    out.pages->addWidget(waiting);
+    out.scroll = new QScrollArea(out.pages);
+    out.scroll->setWidgetResizable(true);
+    out.scroll->setFrameShape(QFrame::NoFrame);
+    out.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    out.pages->addWidget(out.scroll);
+    return out;
+}
+
+QFrame *makeShadedBox(QWidget *parent, const QString &objectName, bool dark)
+{
+    auto *box = new QFrame(parent);
+    box->setObjectName(objectName);
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }")
+                           .arg(objectName,
+                                QColor::fromRgba(dark ? theme::kDarkInfoBoxBackground : theme::kInfoBoxBackground)
+                                    .name())
+                           .arg(theme::kInputRadius));
+    return box;
+}
+
+}  // namespace lumeno

@@ -1,0 +1,73 @@
+#include "ui/widget_analytics/widget_analytics_screen.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/widget_analytics/widget_analytics_bloc.h"
+
+namespace lumeno {
+
+WidgetAnalyticsScreen::WidgetAnalyticsScreen(MWidget widget, bool dark, QWidget *parent)
+    : AnalyticsScreenBase(pickText(QStringLiteral("آمار ویجت"), QStringLiteral("Widget statistics")), widget.name,
+                          dark, parent)
+{
+    setObjectName(QStringLiteral("WidgetAnalyticsScreen"));
+    std::optional<QColor> fill;
+    if (widget.config.color)
+        fill = QColor::fromRgba(*widget.config.color);
+    m_logo = addPicture(QStringLiteral("pictures/op/") + widget.config.picture.value_or(QStringLiteral("null"))
+                            + QStringLiteral(".png"),
+                        QStringLiteral("pictures/op/defwi.png"), fill);
+    addNameRow(widget.name);
+    m_bloc = new WidgetAnalyticsBloc(WidgetRepository::instance(), OperatorRepository::instance(), std::move(widget),
+                                     this);
+    connect(m_bloc, &WidgetAnalyticsBloc::stateChanged, this, &WidgetAnalyticsScreen::render);
+    m_bloc->add(WidgetAnalyticsLoadEvent{});
+}
+
+void WidgetAnalyticsScreen::requestFigures(QDate start, QDate end)
+{
+    m_bloc->add(WidgetAnalyticsGetAnalyticsEvent{start, end});
+}
+
+void WidgetAnalyticsScreen::dropFigures()
+{
+    m_bloc->add(WidgetAnalyticsLoadEvent{});
+}
+
+void WidgetAnalyticsScreen::render()
+{
+    const auto *loaded = std::get_if<WidgetAnalyticsLoaded>(&m_bloc->state());
+    if (!loaded)
+        return;
+    std::optional<QList<TileRow>> rows;
+    if (loaded->model)
+        rows = tileRows(*loaded->model);
+    showResult(loaded->loading, loaded->failed, rows);
+}
+
+QList<TileRow> WidgetAnalyticsScreen::tileRows(const WidgetAnalyticsModel &m)
+{
+    using S = TileRow::Shape;
+    const auto t = [](const char *fa, const char *en, const QString &value) {
+        return TileSpec{pickText(QString::fromUtf8(fa), QString::fromUtf8(en)), value};
+    };
+    const auto n = [](qint64 v) { return QString::number(v); };
+    return {
+        {S::Whole, {t("میانگین کاربر جدید در روز", "Average new user per day", n(m.mnv))}},
+        {S::DoubleFirst,
+         {t("کاربران دارای مکالمه", "Users with conversation", n(m.vc)),
+          t("کاربر بدون مکالمه", "Users without conversation", n(m.vnc)),
+          t("کل کاربران جدید", "Total new users", n(m.anv))}},
+        {S::SingleFirst,
+         {t("میانگین زمان پاسخ", "Average response time", durationText(m.mtr)),
+          t("میانگین زمان بستن گفتگو", "Average time to close", durationText(m.mtc)),
+          t("مکالمات قبول شده", "Accepted conversations", n(m.ac))}},
+        {S::DoubleFirst,
+         {t("تعداد پیام ارسالی", "Sent messages", n(m.cs)), t("تعداد پیام دریافتی", "Received messages", n(m.cr)),
+          t("کل پیام ها", "All messages", n(m.am))}},
+        {S::Whole, {t("امتیاز نظر سنجی کاربران", "Satisfaction", m.ps)}},
+    };
+}
+
+}  // namespace lumeno

@@ -1,0 +1,114 @@
+#include "ui/widget_bot_charge/make_ai_invoice_screen.h"
+
+#include "data/json.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/account_wallet/billing_parts.h"
+#include "ui/utils/clock.h"
+#include "ui/utils/codes.h"
+#include "ui/utils/prices.h"
+#include "ui/utils/theme.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+MakeAiInvoiceScreen::MakeAiInvoiceScreen(QWidget *context, bool dark, qint64 unitPrice, const AppLocalizations &l10n)
+    : ModalPanel(context, theme::kAiOrderHeight, dark), m_l10n(l10n), m_unitPrice(unitPrice)
+{
+    setObjectName(QStringLiteral("MakeAiInvoiceScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(theme::kPagePadding, theme::kAlertPadding / 2, theme::kPagePadding,
+                               theme::kAlertPadding);
+    layout->addWidget(makeCloseRow());
+    m_price = new QLabel(this);
+    m_price->setObjectName(QStringLiteral("priceWords"));
+    m_price->setAlignment(Qt::AlignCenter);
+    m_price->setFont(theme::font(theme::kPriceWordsSize, QFont::Bold));
+    layout->addWidget(m_price);
+    m_row = new ContinuousSliderRow(pickText(l10n, QStringLiteral("دلار"), QStringLiteral("Dollar")), 5, 100, m_dollars,
+                                    dark, this);
+    connect(m_row, &ContinuousSliderRow::valueChanged, this, [this](int v) {
+        m_dollars = v;
+        reprice();
+    });
+    layout->addWidget(m_row);
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("answersNote"));
+    m_note->setFont(theme::font(theme::kBillingTitleSize));
+    layout->addWidget(m_note);
+    layout->addStretch();
+    auto *make = filledButton(pickText(l10n, QStringLiteral("ساخت صورتحساب"), QStringLiteral("Make Invoice")),
+                              theme::kMakeInvoiceWidth, theme::kMakeInvoiceHeight, dark, this);
+    make->setObjectName(QStringLiteral("makeInvoice"));
+    connect(make, &QPushButton::clicked, this, &MakeAiInvoiceScreen::makeInvoice);
+    layout->addWidget(make, 0, Qt::AlignHCenter);
+    reprice();
+}
+
+qint64 MakeAiInvoiceScreen::price() const
+{
+    return aiPriceCalculatore(m_dollars, m_unitPrice);
+}
+
+QString MakeAiInvoiceScreen::priceText() const
+{
+    return m_price->text();
+}
+
+QString MakeAiInvoiceScreen::noteText() const
+{
+    return m_note->text();
+}
+
+qint64 MakeAiInvoiceScreen::estimatedAnswers(int dollars)
+{
+    return qint64(dollars / 0.006);
+}
+
+Invoice MakeAiInvoiceScreen::makeAiInvoice(int dollars, qint64 price)
+{
+    Invoice invoice;
+    invoice.code = generateNumericCode(10) + QStringLiteral("-aibot");
+    invoice.account = QStringLiteral("account-ai");
+    invoice.conversations = dollars;
+    invoice.modifyDate = nowMillis();
+    invoice.price = price;
+    invoice.status = QStringLiteral("wait");
+    return invoice;
+}
+
+void MakeAiInvoiceScreen::reprice()
+{
+    m_price->setText(priceToWords(price()));
+    QString note = QStringLiteral("*") + pickText(m_l10n, QStringLiteral("تقریبا 200 پرسش و پاسخ با انقضای نامحدود"),
+                                                  QStringLiteral("Almost 200 questions and answers with unlimited expiration"));
+    m_note->setText(note.replace(QStringLiteral("200"), QString::number(estimatedAnswers(m_dollars))));
+}
+
+void MakeAiInvoiceScreen::makeInvoice()
+{
+    finish(QVariant::fromValue(makeAiInvoice(m_dollars, price())));
+}
+
+AiInvoiceDetailScreen::AiInvoiceDetailScreen(QWidget *context, const AppLocalizations &l10n, bool dark,
+                                             Invoice invoice)
+    : ModalPanel(context, theme::kAiDetailHeight, dark)
+{
+    setObjectName(QStringLiteral("AiInvoiceDetailScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(theme::kPagePadding, theme::kAlertPadding / 2, theme::kPagePadding,
+                               theme::kAlertPadding);
+    layout->addWidget(makeCloseRow());
+    layout->addWidget(new RemaningWidget(pickText(l10n, QStringLiteral("شارژ پنل هوش مصنوعی"),
+                                                  QStringLiteral("AI panel charge")),
+                                         QString::fromStdString(json::realText(invoice.conversations))
+                                             + QLatin1Char('$'),
+                                         dark, this));
+    layout->addWidget(new RemaningWidget(QStringLiteral("مبلغ قابل پرداخت"), priceToWords(invoice.price), dark, this));
+    layout->addStretch();
+    addPaymentButton(layout, invoice, dark, this);
+}
+
+}  // namespace lumeno

@@ -1,0 +1,273 @@
+// Both statistics screens against the stand-in: the range, the exact epoch
+// seconds sent, the tiles, and every failure road.
+
+#include "billing_fixture.h"
+#include "data/repository/operator_repository.h"
+#include "data/widget.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/op_analytics/analytics_parts.h"
+#include "ui/op_analytics/op_analytics_bloc.h"
+#include "ui/op_analytics/op_analytics_screen.h"
+#include "ui/utils/clock.h"
+#include "ui/utils/network_picture.h"
+#include "ui/widget_analytics/widget_analytics_bloc.h"
+#include "ui/widget_analytics/widget_analytics_screen.h"
+
+#include <QCalendar>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace lumeno;
+using namespace lumeno::test;
+
+namespace {
+
+QDate jalaliDay(int y, int m, int d)
+{
+    return QCalendar(QCalendar::System::Jalali).dateFromParts(y, m, d);
+}
+
+// The day of the sample conversations: 2024-05-12.
+const QDate kSampleDay = QDate(2024, 5, 12);
+
+Operator sara()
+{
+    Operator op;
+    op.au = kSara;
+    op.name = QStringLiteral("سارا رضایی");
+    op.post = QStringLiteral("مدیر پشتیبانی");
+    return op;
+}
+
+MWidget shop()
+{
+    MWidget widget;
+    widget.au = kShop;
+    widget.name = QStringLiteral("فروشگاه کتاب");
+    widget.config.color = 0xFF448AFF;
+    widget.config.picture = QStringLiteral("no-such-logo");
+    return widget;
+}
+
+QStringList tileTexts(const AnalyticsScreenBase *screen)
+{
+    QStringList out;
+    if (!screen->tiles())
+        return out;
+    for (auto *item : screen->tiles()->findChildren<AnalyticItem *>())
+        out << item->title() + QLatin1Char('=') + item->value();
+    return out;
+}
+
+void press(QWidget *screen, const char *name)
+{
+    auto *button = screen->findChild<QPushButton *>(QLatin1String(name));
+    QVERIFY2(button && button->isVisible(), name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+}  // namespace
+
+class TestAnalyticsScreens : public QObject {
+    Q_OBJECT
+private:
+    BillingFixture m_fixture;
+    QWidget m_window;
+
+    template <class Screen>
+    Screen *open(Screen *screen)
+    {
+        screen->setParent(&m_window);
+        screen->resize(m_window.size());
+        screen->show();
+        return screen;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppLocalizations::install(std::make_unique<AppLocalizationsFa>());
+        QVERIFY(m_fixture.start());
+        m_window.resize(1280, 800);
+        m_window.show();
+    }
+    void init() { m_fixture.reset(); }
+    void cleanup()
+    {
+        resetClock();
+        qDeleteAll(m_window.findChildren<AnalyticsScreenBase *>(Qt::FindDirectChildrenOnly));
+        closeDialogs();
+    }
+
+    void opensEmptyWithThePicker()
+    {
+        auto *screen = open(new OpAnalyticsScreen(sara(), kShop, false));
+        QCOMPARE(screen->resultPage(), QStringLiteral("empty"));
+        for (const char *box : {"startDayBox", "endDayBox"}) {
+            auto *label = screen->findChild<QLabel *>(QLatin1String(box));
+            QCOMPARE(label->text(), QString());
+            QVERIFY(!label->pixmap().isNull());  // the calendar icon
+        }
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("headPost"))->text(), QStringLiteral("مدیر پشتیبانی"));
+
+        // Pin today to 1402/7/20; the picker offers the first of that month to today.
+        Clock pinned = lumeno::clock();
+        pinned.nowMicros = [] { return QDateTime(QDate(2023, 10, 12), QTime(12, 0)).toMSecsSinceEpoch() * 1000; };
+        setClock(pinned);
+        QTest::mouseClick(screen->dateRow(), Qt::LeftButton);
+        JalaliRangePanel *picker = nullptr;
+        QTRY_VERIFY((picker = openPanel<JalaliRangePanel>()));
+        QCOMPARE(picker->fromEdit()->date(), jalaliDay(1402, 7, 1));
+        QCOMPARE(picker->toEdit()->date(), QDate(2023, 10, 12));
+        QCOMPARE(picker->fromEdit()->minimumDate(), QDate(2006, 10, 23));
+        QCOMPARE(picker->toEdit()->maximumDate(), QDate(2023, 10, 12));
+        picker->fromEdit()->setDate(jalaliDay(1402, 7, 13));
+        picker->confirm();
+        QTRY_COMPARE(screen->findChild<QLabel *>(QStringLiteral("startDayBox"))->text(), QStringLiteral("1402/07/13"));
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("endDayBox"))->text(), QStringLiteral("1402/07/20"));
+        QCOMPARE(screen->resultPage(), QStringLiteral("viewButton"));
+
+        // Dismissed, the picker leaves both days as they were.
+        QTest::mouseClick(screen->dateRow(), Qt::LeftButton);
+        QTRY_VERIFY((picker = openPanel<JalaliRangePanel>()));
+        picker->toEdit()->setDate(jalaliDay(1402, 7, 15));
+        picker->close();
+        QTest::qWait(50);
+        QCOMPARE(screen->endDay(), QDate(2023, 10, 12));
+    }
+
+    void operatorFigures()
+    {
+        // At UTC+03:30 the day 1402/7/13 starts at 4 October 2023, 20:30 UTC.
+        Clock pinned = lumeno::clock();
+        pinned.zone = QTimeZone(QByteArray("UTC+03:30"));
+        setClock(pinned);
+        auto *screen = open(new OpAnalyticsScreen(sara(), kShop, false));
+        screen->setRange(jalaliDay(1402, 7, 13), jalaliDay(1402, 7, 13));
+        press(screen, "viewStatistics");
+        QCOMPARE(screen->resultPage(), QStringLiteral("processing"));
+        QTRY_COMPARE(screen->resultPage(), QStringLiteral("tiles"));
+        const auto sent = m_fixture.last(QStringLiteral("analytics/op.php"));
+        QCOMPARE(QString::fromStdString(sent["payload"].dump()),
+                 QStringLiteral(R"({"browser":"%1","au":"opsara0001","wi":"wishop0001","st":"1696451400","et":"1696451400"})")
+                     .arg(OperatorRepository::instance().broswerId()));
+        QCOMPARE(tileTexts(screen),
+                 (QStringList{"درصد مشارکت در پاسخگویی=0%", "کل زمان فعالیت=0h 0m", "میانگین زمان در روز=0h 0m",
+                              "امتیاز نظر سنجی کاربران=0", "میانگین زمان پاسخ=0h 0m", "میانگین زمان بستن گفتگو=0h 0m",
+                              "مکالمات قبول شده=0", "تعداد پیام ارسالی=0", "تعداد پیام دریافتی=0", "کل پیام ها=0"}));
+    }
+
+    void sampleDayFigures()
+    {
+        auto *screen = open(new OpAnalyticsScreen(sara(), kShop, false));
+        screen->setRange(kSampleDay, kSampleDay.addDays(1));
+        press(screen, "viewStatistics");
+        QTRY_COMPARE(screen->resultPage(), QStringLiteral("tiles"));
+        const auto &loaded = std::get<OpAnalyticsLoaded>(screen->bloc()->state());
+        QVERIFY(loaded.model && loaded.model->am > 0);
+        const QStringList tiles = tileTexts(screen);
+        QVERIFY(tiles.contains(QStringLiteral("کل پیام ها=") + QString::number(loaded.model->am)));
+        QVERIFY(tiles.contains(QStringLiteral("درصد مشارکت در پاسخگویی=") + QString::number(loaded.model->ppr) + "%"));
+        const auto sent = m_fixture.last(QStringLiteral("analytics/op.php"))["payload"];
+        QCOMPARE(QString::fromStdString(sent["st"]), QString::number(kSampleDay.startOfDay().toSecsSinceEpoch()));
+        QCOMPARE(QString::fromStdString(sent["et"]),
+                 QString::number(kSampleDay.addDays(1).startOfDay().toSecsSinceEpoch()));
+
+        // Another range drops the figures: the dates on show never name other days.
+        screen->setRange(kSampleDay, kSampleDay.addDays(2));
+        QTRY_COMPARE(screen->resultPage(), QStringLiteral("viewButton"));
+        QVERIFY(tileTexts(screen).isEmpty());
+    }
+
+    // A range picked while the figures are on their way: the late answer is dropped.
+    void lateAnswerOfAnOldRange()
+    {
+        auto *screen = open(new OpAnalyticsScreen(sara(), kShop, false));
+        screen->setRange(kSampleDay, kSampleDay);
+        press(screen, "viewStatistics");
+        screen->setRange(kSampleDay, kSampleDay.addDays(3));
+        QCOMPARE(screen->resultPage(), QStringLiteral("viewButton"));
+        QTRY_VERIFY(m_fixture.paths().contains(QStringLiteral("analytics/op.php")));
+        QTest::qWait(300);
+        QCOMPARE(screen->resultPage(), QStringLiteral("viewButton"));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("kind");
+        for (const char *path : {"analytics/op.php", "analytics/wi.php"}) {
+            for (const char *kind : {"refuse", "malformed", "drop", "error"})
+                QTest::addRow("%s %s", path, kind) << QString::fromLatin1(path) << QString::fromLatin1(kind);
+        }
+    }
+    // No endless spinner: a failure says so and offers to try again.
+    void failures()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, kind);
+        m_fixture.standIn.fault(path, kind);
+        AnalyticsScreenBase *screen = path.contains(QLatin1String("op."))
+                                          ? static_cast<AnalyticsScreenBase *>(open(new OpAnalyticsScreen(sara(), kShop, false)))
+                                          : open(new WidgetAnalyticsScreen(shop(), false));
+        screen->setRange(kSampleDay, kSampleDay);
+        press(screen, "viewStatistics");
+        QTRY_COMPARE(screen->resultPage(), QStringLiteral("failed"));
+        QVERIFY(screen->findChild<QLabel *>(QStringLiteral("failedText"))->isVisible());
+        m_fixture.standIn.fault(path, QString());
+        press(screen, "retryStatistics");
+        QTRY_COMPARE(screen->resultPage(), QStringLiteral("tiles"));
+    }
+
+    void widgetFigures()
+    {
+        auto *screen = open(new WidgetAnalyticsScreen(shop(), true));
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("navTrailing"))->text(), QStringLiteral("فروشگاه کتاب"));
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("headName"))->text(), QStringLiteral("فروشگاه کتاب"));
+        QVERIFY(!screen->findChild<QLabel *>(QStringLiteral("headPost")));
+        QTRY_COMPARE(screen->logo()->shownPath(), QStringLiteral("pictures/op/defwi.png"));
+        screen->setRange(kSampleDay, kSampleDay.addDays(1));
+        press(screen, "viewStatistics");
+        QTRY_COMPARE(screen->resultPage(), QStringLiteral("tiles"));
+        const auto sent = m_fixture.last(QStringLiteral("analytics/wi.php"))["payload"];
+        QStringList keys;
+        for (auto it = sent.begin(); it != sent.end(); ++it)
+            keys << QString::fromStdString(it.key());
+        QCOMPARE(keys, (QStringList{"browser", "wi", "st", "et"}));
+        QCOMPARE(QString::fromStdString(sent["st"]), QString::number(kSampleDay.startOfDay().toSecsSinceEpoch()));
+
+        const auto &m = *std::get<WidgetAnalyticsLoaded>(screen->bloc()->state()).model;
+        const auto n = [](qint64 v) { return QString::number(v); };
+        QCOMPARE(tileTexts(screen),
+                 (QStringList{"میانگین کاربر جدید در روز=" + n(m.mnv), "کاربران دارای مکالمه=" + n(m.vc),
+                              "کاربر بدون مکالمه=" + n(m.vnc), "کل کاربران جدید=" + n(m.anv),
+                              "میانگین زمان پاسخ=" + durationText(m.mtr), "میانگین زمان بستن گفتگو=" + durationText(m.mtc),
+                              "مکالمات قبول شده=" + n(m.ac), "تعداد پیام ارسالی=" + n(m.cs),
+                              "تعداد پیام دریافتی=" + n(m.cr), "کل پیام ها=" + n(m.am),
+                              "امتیاز نظر سنجی کاربران=" + m.ps}));
+        QVERIFY(m.anv > 0);
+    }
+
+    void operatorPictureFallsBack()
+    {
+        auto *screen = open(new OpAnalyticsScreen(sara(), kShop, false));
+        auto *picture = screen->findChild<CirclePicture *>();
+        QTRY_COMPARE(picture->shownPath(), QStringLiteral("pictures/op/none.png"));
+    }
+
+    // Nothing of a closed screen runs on when its figures arrive.
+    void leavingWhileLoading()
+    {
+        auto *screen = open(new OpAnalyticsScreen(sara(), kShop, false));
+        screen->setRange(kSampleDay, kSampleDay);
+        press(screen, "viewStatistics");
+        delete screen;
+        QTRY_VERIFY(m_fixture.paths().contains(QStringLiteral("analytics/op.php")));
+        QTest::qWait(200);
+    }
+};
+
+QTEST_MAIN(TestAnalyticsScreens)
+#include "tst_analytics_screens.moc"

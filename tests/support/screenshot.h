@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace lumeno::test {
+
+// Writes a picture and says so on the output, for the screenshot programs.
+inline bool savePicture(const QPixmap &picture, const QString &path)
+{
+    const bool ok = picture.save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+// The window as it shows once layout, fonts and the first paint have settled.
+inline bool saveWindow(QWidget *window, const QString &path)
+{
+    QTest::qWait(300);
+    return savePicture(window->grab(), path);
+}
+
+}  // namespace lumeno::test

@@ -1,0 +1,361 @@
+// The application settings over the stand-in: the sound rows with their
+// previews (a player that records instead of sounding), the switches, and the
+// settings the confirmation sends.
+
+#include "gen_l10n/app_localizations.h"
+#include "panel_fixture.h"
+#include "ui/app_setting/app_settings_screen.h"
+#include "ui/login/login_inputs.h"
+#include "ui/widget_settings/category_button.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QSet>
+#include <QTimer>
+
+using namespace lumeno;
+using namespace paneltest;
+using Sound = AppSettingsScreen::Sound;
+
+namespace {
+
+// The audio device edge: records what it was asked to play, loads every
+// address but those it is told are missing, and, like a real player, loads
+// nothing again for the address it already holds.
+class RecordingPlayer final : public platform::AudioPlayer {
+public:
+    QSet<QString> missing;  // file names that fail to load
+    QList<QUrl> played;
+    QUrl source;
+    qint64 loaded = 0;
+
+    void play(const QUrl &url) override
+    {
+        played << url;
+        if (url == source)
+            return;
+        source = url;
+        loaded = 0;
+        const bool fails = missing.contains(url.fileName());
+        QTimer::singleShot(5, this, [this, fails] {
+            if (fails) {
+                Q_EMIT failed(QStringLiteral("not found"));
+            } else {
+                loaded = 1200;
+                Q_EMIT durationChanged(loaded);
+            }
+        });
+    }
+    void pause() override {}
+    void resume() override {}
+    void stop() override {}
+    void seek(qint64) override {}
+    qint64 position() const override { return 0; }
+    qint64 duration() const override { return loaded; }
+    bool isPlaying() const override { return loaded > 0; }
+};
+
+class RecordingPlayers final : public platform::AudioPlayerFactory {
+public:
+    QPointer<RecordingPlayer> last;
+    QSet<QString> missing;
+    std::unique_ptr<platform::AudioPlayer> create(QObject *parent) override
+    {
+        auto player = std::make_unique<RecordingPlayer>();
+        player->setParent(nullptr);
+        Q_UNUSED(parent);
+        player->missing = missing;
+        last = player.get();
+        return player;
+    }
+};
+
+std::shared_ptr<Operator> sara()
+{
+    auto op = std::make_shared<Operator>();
+    op->au = kSara;
+    op->name = QStringLiteral("سارا رضایی");
+    op->mail = QStringLiteral("sara@example.test");
+    op->settings.newMessageSound = 3;
+    op->settings.newMessageFromVisitorSound = 4;
+    op->settings.newMessageInConversation = 5;
+    op->settings.notifWaiting = false;
+    op->settings.notifForMe = true;
+    return op;
+}
+
+Di membership(const QString &widget, const QString &op, const QString &grade)
+{
+    Di di;
+    di.au = widget;
+    di.opAu = op;
+    di.grade = grade;
+    return di;
+}
+
+MWidget widgetNamed(const QString &au, const QString &name)
+{
+    MWidget w;
+    w.au = au;
+    w.name = name;
+    return w;
+}
+
+}  // namespace
+
+class TestAppSettings : public QObject, protected PanelFixture {
+    Q_OBJECT
+    std::shared_ptr<RecordingPlayers> m_players = std::make_shared<RecordingPlayers>();
+
+    std::unique_ptr<AppSettingsScreen> open(const std::shared_ptr<Operator> &op, QList<MWidget> widgets = {})
+    {
+        auto screen = std::make_unique<AppSettingsScreen>(false, QList<Di>{membership(kShop, kSara, "creator")}, op,
+                                                          std::move(widgets));
+        screen->resize(800, 900);
+        screen->show();
+        return screen;
+    }
+
+    // Presses a sound row and answers its menu's entries.
+    static QList<QAction *> menuOf(AppSettingsScreen &screen, Sound sound)
+    {
+        CategoryButton *row = screen.soundRow(sound);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        if (!screen.soundMenu())
+            return {};
+        return screen.soundMenu()->actions();
+    }
+
+    static int checkedValue(const QList<QAction *> &entries)
+    {
+        for (QAction *a : entries) {
+            if (a->isChecked())
+                return a->data().toInt();
+        }
+        return -1;
+    }
+
+    static void flip(ToggleSwitch *toggle)
+    {
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppLocalizations::install(std::make_unique<AppLocalizationsEn>());
+        platform::services().audioPlayer1 = m_players;
+        startStandIn();
+    }
+    void init()
+    {
+        freshCase();
+        m_players->missing.clear();
+    }
+    void cleanup() { closeAlerts(); }
+
+    void opensWithTheOperatorsValues()
+    {
+        auto screen = open(sara());
+        QVERIFY(screen->showsContent());
+        QVERIFY(!screen->okButton()->isVisible());
+        QCOMPARE(screen->operatorName()->text(), QStringLiteral("سارا رضایی"));
+        QCOMPARE(screen->soundRow(Sound::NewMessage)->title(), QStringLiteral("New message sound"));
+        QCOMPARE(screen->soundRow(Sound::NewVisitor)->title(), QStringLiteral("New visitor voice"));
+        QCOMPARE(screen->soundRow(Sound::InConversation)->title(), QStringLiteral("New message during a conversation"));
+        QCOMPARE(screen->soundRow(Sound::NewMessage)->value(), QStringLiteral("Edit"));
+        QCOMPARE(screen->waitingSwitch()->value(), false);
+        QCOMPARE(screen->mySwitch()->value(), true);
+
+        const QList<QAction *> entries = menuOf(*screen, Sound::NewVisitor);
+        QCOMPARE(entries.size(), 27);
+        QCOMPARE(entries.first()->text(), QStringLiteral("بی صدا"));
+        QCOMPARE(entries.first()->data().toInt(), 100);
+        QCOMPARE(entries[1]->text(), QStringLiteral("صدای شماره 1"));
+        QCOMPARE(entries[1]->data().toInt(), 0);
+        QCOMPARE(entries.last()->text(), QStringLiteral("صدای شماره 26"));
+        QCOMPARE(entries.last()->data().toInt(), 25);
+        QCOMPARE(checkedValue(entries), 4);
+        QVERIFY(payloadsTo("op/set-settings.php").isEmpty());
+    }
+
+    void aPickPreviewsTheSoundThenTakesIt_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("played");  // the address's path, empty when nothing plays
+        QTest::addColumn<int>("value");
+        QTest::newRow("silent") << int(Sound::NewMessage) << 0 << QString() << 100;
+        QTest::newRow("first sound") << int(Sound::InConversation) << 1 << "//php/fx/0.mp3" << 0;
+        QTest::newRow("last sound") << int(Sound::NewVisitor) << 26 << "//php/fx/25.mp3" << 25;
+    }
+    void aPickPreviewsTheSoundThenTakesIt()
+    {
+        QFETCH(int, row);
+        QFETCH(int, entry);
+        QFETCH(QString, played);
+        QFETCH(int, value);
+        const auto op = sara();
+        auto screen = open(op);
+        const Sound sound = Sound(row);
+        QList<QAction *> entries = menuOf(*screen, sound);
+        QVERIFY(entries.size() == 27);
+        entries[entry]->trigger();
+
+        const auto valueOf = [&] {
+            return sound == Sound::NewMessage   ? op->settings.newMessageSound
+                   : sound == Sound::NewVisitor ? op->settings.newMessageFromVisitorSound
+                                                : op->settings.newMessageInConversation;
+        };
+        QTRY_COMPARE(valueOf(), value);
+        QVERIFY(screen->okButton()->isVisible());
+        QCOMPARE(m_players->last->played.size(), played.isEmpty() ? 0 : 1);
+        if (!played.isEmpty()) {
+            const QUrl url = m_players->last->played.first();
+            QCOMPARE(url.path(), played);
+            QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
+        }
+        QCOMPARE(checkedValue(menuOf(*screen, sound)), value);
+    }
+
+    void aPreviewThatDoesNotLoadKeepsTheValue()
+    {
+        m_players->missing = {QStringLiteral("7.mp3")};
+        const auto op = sara();
+        auto screen = open(op);
+        menuOf(*screen, Sound::NewMessage)[8]->trigger();
+        QTRY_COMPARE(m_players->last->played.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(op->settings.newMessageSound, 3);
+        QVERIFY(!screen->okButton()->isVisible());
+    }
+
+    void theSameSoundCanBePickedAgain()
+    {
+        const auto op = sara();
+        auto screen = open(op);
+        for (int entry : {6, 8, 6, 6}) {
+            menuOf(*screen, Sound::NewMessage)[entry]->trigger();
+            QTRY_COMPARE(op->settings.newMessageSound, entry - 1);
+        }
+        QCOMPARE(m_players->last->played.size(), 4);
+    }
+
+    void switchesEditTheOperatorsRecord()
+    {
+        const auto op = sara();
+        auto screen = open(op);
+        flip(screen->waitingSwitch());
+        QCOMPARE(op->settings.notifWaiting, true);
+        QCOMPARE(screen->waitingSwitch()->value(), true);
+        QVERIFY(screen->okButton()->isVisible());
+        flip(screen->waitingSwitch());
+        QCOMPARE(op->settings.notifWaiting, false);
+        // Back where it was, but not confirmed.
+        QVERIFY(screen->okButton()->isVisible());
+        flip(screen->mySwitch());
+        QCOMPARE(op->settings.notifForMe, false);
+    }
+
+    void confirmSendsTheSettings()
+    {
+        const auto op = sara();
+        auto screen = open(op);
+        menuOf(*screen, Sound::NewVisitor)[0]->trigger();
+        flip(screen->mySwitch());
+        QTRY_VERIFY(screen->okButton()->isVisible());
+        screen->okButton()->click();
+        QTRY_VERIFY(!screen->okButton()->isVisible());
+        const auto sent = payloadsTo("op/set-settings.php");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(QString::fromStdString(sent[0].value("au", "")), kSara);
+        QCOMPARE(QString::fromStdString(sent[0].value("browser", "")), OperatorRepository::instance().broswerId());
+        const QString expected = QStringLiteral(
+            R"({"newMessageSound":"3","newMessageFromVisitorSound":"100","newMessageInConversation":"5",)"
+            R"("notifWaiting":"false","notifForMe":"false","tokens":[]})");
+        QCOMPARE(QString::fromStdString(sent[0].value("settings", "")), expected);
+        // What the service keeps is what was sent.
+        for (const auto &o : m_standIn.state()["operators"]) {
+            if (o["au"] == kSara.toStdString())
+                QCOMPARE(QString::fromStdString(o["app-settings"].get<std::string>()), expected);
+        }
+        QVERIFY(!AlertDialog::current());
+    }
+
+    void aSaveThatFailsSaysSoAndKeepsTheEdits_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("refused") << QStringLiteral("refuse");
+        QTest::newRow("connection dropped") << QStringLiteral("drop");
+        QTest::newRow("server error") << QStringLiteral("error");
+    }
+    void aSaveThatFailsSaysSoAndKeepsTheEdits()
+    {
+        QFETCH(QString, fault);
+        m_standIn.fault(QStringLiteral("op/set-settings.php"), fault);
+        const auto op = sara();
+        auto screen = open(op);
+        flip(screen->waitingSwitch());
+        screen->okButton()->click();
+        AlertDialog *alert = waitForAlert(5000);
+        QVERIFY(alert);
+        QCOMPARE(alert->text(), QStringLiteral("The settings were not saved on the server; confirm them again."));
+        QVERIFY(screen->okButton()->isVisible());
+        QVERIFY(!static_cast<FilledButton *>(screen->okButton())->isWaiting());
+        QCOMPARE(op->settings.notifWaiting, true);
+    }
+
+    void anEditDuringTheSaveStaysUnconfirmed()
+    {
+        const auto op = sara();
+        auto screen = open(op);
+        flip(screen->waitingSwitch());
+        screen->okButton()->click();
+        flip(screen->mySwitch());  // before the answer is back
+        QTRY_COMPARE(payloadsTo("op/set-settings.php").size(), 1);
+        QTest::qWait(200);
+        QVERIFY(screen->okButton()->isVisible());
+        // Ready for the next confirmation, which sends the later edit too.
+        QVERIFY(!static_cast<FilledButton *>(screen->okButton())->isWaiting());
+        screen->okButton()->click();
+        QTRY_VERIFY(!screen->okButton()->isVisible());
+        QCOMPARE(payloadsTo("op/set-settings.php").size(), 2);
+        QVERIFY(QString::fromStdString(payloadsTo("op/set-settings.php")[0].value("settings", ""))
+                    .contains(QLatin1String(R"("notifForMe":"true")")));
+    }
+
+    void widgetLinksNameEachWidget()
+    {
+        auto none = open(sara());
+        QVERIFY(none->widgetLinks().isEmpty());
+        QCOMPARE(none->findChild<QLabel *>(QStringLiteral("widgetLinksQuestion"))->text(),
+                 QStringLiteral("Looking for something else?"));
+
+        auto screen = open(sara(), {widgetNamed(kShop, "Book shop"), widgetNamed(kBlog, "Travel blog")});
+        QCOMPARE(screen->widgetLinks().size(), 2);
+        QCOMPARE(screen->widgetLinks()[0]->text(), QStringLiteral("Book shop widget Settings"));
+        QCOMPARE(screen->widgetLinks()[1]->text(), QStringLiteral("Travel blog widget Settings"));
+    }
+
+    void gradeOfTheOperatorInAWidget_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("grade");  // "-" for none
+        QTest::newRow("creator") << kShop << "creator";
+        QTest::newRow("first of two memberships") << kBlog << "operator";
+        QTest::newRow("only other operators") << QStringLiteral("wiother003") << "-";
+    }
+    void gradeOfTheOperatorInAWidget()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QString, grade);
+        const QList<Di> memberships{membership(kShop, QStringLiteral("opjohn0002"), "operator"),
+                                    membership(kShop, kSara, "creator"), membership(kBlog, kSara, "operator"),
+                                    membership(kBlog, kSara, "creator"),
+                                    membership(QStringLiteral("wiother003"), QStringLiteral("opjohn0002"), "creator")};
+        QCOMPARE(gradeInWidget(memberships, kSara, widget).value_or(QStringLiteral("-")), grade);
+    }
+};
+
+QTEST_MAIN(TestAppSettings)
+#include "tst_app_settings.moc"
