@@ -4,7 +4,6 @@
 #include "dialogs/alert_helpers.h"
 #include "platform/services.h"
 #include "ui/install_widget/install_widget_screen.h"
-#include "ui/utils/picture_cache.h"
 #include "ui/widget_info/widget_info_screen.h"
 #include "ui/widget_settings/category_button.h"
 #include "ui/widget_settings/wi_settings_bloc.h"

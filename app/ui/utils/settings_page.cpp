@@ -1,6 +1,7 @@
 #include "ui/utils/settings_page.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/page_nav_bar.h"
 #include "ui/utils/page_stack.h"
 #include "ui/utils/theme.h"
 
@@ -25,7 +26,7 @@ QColor settingsTextColour(bool dark)
 
 QColor settingsMutedColour(bool dark)
 {
-    return QColor::fromRgba(dark ? theme::kDarkMutedText : theme::kMutedText);
+    return QColor::fromRgba(dark ? theme::kDarkSettingsMutedText : theme::kSettingsMutedText);
 }
 
 QLabel *settingsLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
@@ -82,13 +83,14 @@ void usePageBackground(QScrollArea *scroll, bool dark)
 }
 
 SettingsPage::SettingsPage(const QString &title, bool dark, int maxWidth, QWidget *parent)
-    : QWidget(parent), m_dark(dark)
+    : QWidget(parent), m_dark(dark), m_title(title)
 {
     theme::markDark(this, dark);
-    auto *layout = new QVBoxLayout(this);
+    m_layout = new QVBoxLayout(this);
+    QVBoxLayout *layout = m_layout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildNavBar(title));
+    setTrailingText(QString());
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("pageScroll"));
@@ -118,43 +120,22 @@ SettingsPage::SettingsPage(const QString &title, bool dark, int maxWidth, QWidge
     setPalette(pal);
 }
 
-QWidget *SettingsPage::buildNavBar(const QString &title)
-{
-    const auto colours = theme::palette(m_dark);
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("navBar"));
-    bar->setFixedHeight(theme::kSettingsNavBarHeight);
-    bar->setAutoFillBackground(true);
-    QPalette pal = bar->palette();
-    pal.setColor(QPalette::Window, colours.barBackground);
-    bar->setPalette(pal);
-    auto *grid = new QGridLayout(bar);
-    grid->setContentsMargins(theme::kAlertPadding, 0, theme::kAlertPadding, 0);
-
-    auto *titleLabel = settingsLabel(title, theme::navTitleFont(), colours.bodyText, bar);
-    titleLabel->setObjectName(QStringLiteral("navTitle"));
-    grid->addWidget(titleLabel, 0, 0, Qt::AlignCenter);
-
-    // The chevron points back: to the right in a right-to-left layout.
-    const QIcon chevron = style()->standardIcon(layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowRight
-                                                                                        : QStyle::SP_ArrowLeft);
-    m_back = linkButton(pickText(QStringLiteral("بازگشت"), QStringLiteral("Back")), chevron, bar);
-    m_back->setObjectName(QStringLiteral("backButton"));
-    connect(m_back, &QPushButton::clicked, this, [this] { leave(); });
-    grid->addWidget(m_back, 0, 0, Qt::AlignLeading | Qt::AlignVCenter);
-
-    m_trailing = settingsLabel(QString(), theme::navActionFont(), colours.bodyText, bar);
-    m_trailing->setObjectName(QStringLiteral("navTrailing"));
-    grid->addWidget(m_trailing, 0, 0, Qt::AlignTrailing | Qt::AlignVCenter);
-    m_trailing->hide();
-    m_back->raise();
-    return bar;
-}
-
 void SettingsPage::setTrailingText(const QString &text)
 {
-    m_trailing->setText(text);
-    m_trailing->setVisible(!text.isEmpty());
+    if (m_navBar && text == m_trailing)
+        return;
+    m_trailing = text;
+    // The bar is built with the name it shows.
+    auto *bar = new PageNavBar(m_title, text, m_dark, [this] { leave(); }, this);
+    if (m_navBar) {
+        m_layout->replaceWidget(m_navBar, bar);
+        m_navBar->hide();
+        m_navBar->deleteLater();
+    } else {
+        m_layout->insertWidget(0, bar);
+    }
+    m_navBar = bar;
+    m_back = bar->findChild<QPushButton *>(QStringLiteral("backButton"));
 }
 
 void SettingsPage::leave(const QVariant &result)

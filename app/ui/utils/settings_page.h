@@ -12,9 +12,9 @@ class QVBoxLayout;
 
 namespace lumeno {
 
-// The frame of every per-widget settings page: a navigation bar with "Back"
-// on the leading side, the title in the middle and the widget's name on the
-// trailing side; below it one scrolling column of at most `maxWidth`, centred.
+// The frame of every per-widget settings page: the page's navigation bar
+// (the widget's name on its trailing side once known) and below it one
+// scrolling column of at most `maxWidth`, centred.
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
@@ -33,11 +33,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QWidget *buildNavBar(const QString &title);
-
     bool m_dark;
+    QString m_title;
+    QString m_trailing;
+    QVBoxLayout *m_layout = nullptr;
+    QWidget *m_navBar = nullptr;
     QPushButton *m_back = nullptr;
-    QLabel *m_trailing = nullptr;
     QWidget *m_columnWidget = nullptr;
     QVBoxLayout *m_column = nullptr;
     bool m_leaving = false;

@@ -220,7 +220,6 @@ bool isDark(const QWidget *context);
 void installFonts();
 
 // Widget settings: the hub, the widget editor and the install screen.
-inline constexpr int kSettingsNavBarHeight = 44;
 inline constexpr int kHubMaxWidth = 600;
 inline constexpr int kEditorMaxWidth = 550;
 inline constexpr int kInstallMaxWidth = 650;
@@ -234,8 +233,8 @@ inline constexpr QRgb kGreenAccentColour = 0xFF69F0AE;
 inline constexpr QRgb kPurpleAccentColour = 0xFFE040FB;
 inline constexpr QRgb kPinkAccentColour = 0xFFFF4081;
 inline constexpr QRgb kCyanColour = 0xFF00BCD4;
-inline constexpr QRgb kMutedText = 0x991A1A1A;      // values, chevrons, unchosen texts
-inline constexpr QRgb kDarkMutedText = 0x92FFFFFF;
+inline constexpr QRgb kSettingsMutedText = 0x991A1A1A;      // values, chevrons, unchosen texts
+inline constexpr QRgb kDarkSettingsMutedText = 0x92FFFFFF;
 inline constexpr QRgb kBoxBackground = 0xFFF2F2F7;  // snippet and link boxes, chosen layout tile
 inline constexpr QRgb kDarkBoxBackground = 0xFF2C2C2E;
 inline constexpr int kHubLogoSize = 50;

@@ -1,11 +1,12 @@
 #include "ui/widget_info/form_tiles.h"
 
-#include "ui/utils/picture_cache.h"
+#include "ui/utils/network_picture.h"
 #include "ui/utils/settings_page.h"
 #include "ui/utils/theme.h"
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -87,7 +88,7 @@ void PatternButton::mouseReleaseEvent(QMouseEvent *event)
         m_tap(m_own);
 }
 
-TabModelButton::TabModelButton(std::function<void(const QString &)> tap, QUrl picture, bool dark, QString chosen,
+TabModelButton::TabModelButton(std::function<void(const QString &)> tap, QString picture, bool dark, QString chosen,
                                QString name, QString own, QWidget *parent)
     : QWidget(parent), m_tap(std::move(tap)), m_dark(dark), m_chosen(std::move(chosen)), m_own(std::move(own))
 {
@@ -104,10 +105,7 @@ TabModelButton::TabModelButton(std::function<void(const QString &)> tap, QUrl pi
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
     m_picture->setPixmap(sketch());
-    PictureCache::instance().load(picture, this, [this](const QPixmap &pixmap) {
-        if (!pixmap.isNull())
-            m_picture->setPixmap(pixmap.scaledToHeight(theme::kLayoutPictureHeight, Qt::SmoothTransformation));
-    });
+    fetch(std::move(picture));
 }
 
 QPixmap TabModelButton::sketch() const
@@ -134,6 +132,14 @@ QPixmap TabModelButton::sketch() const
                                                              frame.width() - 8, block);
     p.drawRoundedRect(part, 5, 5);
     return pixmap;
+}
+
+QCoro::Task<> TabModelButton::fetch(QString picture)
+{
+    QPointer<TabModelButton> self(this);
+    const std::optional<QPixmap> pixmap = co_await PictureCache::instance().load(std::move(picture));
+    if (self && pixmap)
+        m_picture->setPixmap(pixmap->scaledToHeight(theme::kLayoutPictureHeight, Qt::SmoothTransformation));
 }
 
 void TabModelButton::setChosen(const QString &chosen)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 #include <QWidget>
+#include <QCoro/QCoroTask>
 
 #include <functional>
 
@@ -46,8 +47,9 @@ private:
 class TabModelButton : public QWidget {
     Q_OBJECT
 public:
-    TabModelButton(std::function<void(const QString &)> tap, QUrl picture, bool dark, QString chosen, QString name,
-                   QString own, QWidget *parent = nullptr);
+    // `picture` is a path on the web server.
+    TabModelButton(std::function<void(const QString &)> tap, QString picture, bool dark, QString chosen,
+                   QString name, QString own, QWidget *parent = nullptr);
     void setChosen(const QString &chosen);
     bool isChosen() const { return m_chosen == m_own; }
     const QString &value() const { return m_own; }
@@ -58,6 +60,7 @@ protected:
 
 private:
     QPixmap sketch() const;
+    QCoro::Task<> fetch(QString picture);
 
     std::function<void(const QString &)> m_tap;
     bool m_dark;

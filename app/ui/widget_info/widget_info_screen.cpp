@@ -7,7 +7,7 @@
 #include "ui/utils/activity_indicator.h"
 #include "ui/utils/dialogs.h"
 #include "ui/utils/light_input.h"
-#include "ui/utils/picture_cache.h"
+#include "ui/utils/network_picture.h"
 #include "ui/utils/theme.h"
 #include "ui/widget_info/colour_dialog.h"
 #include "ui/widget_info/form_switch.h"
@@ -47,11 +47,13 @@ Team departmentFor(const QString &lang)
     return team;
 }
 
-QUrl widgetLogo(const std::optional<MWidget> &widget)
+const QString kDefaultLogo = QStringLiteral("pictures/op/defwi.png");
+
+QString widgetLogo(const std::optional<MWidget> &widget)
 {
     if (!widget || !widget->config.picture)
-        return opPicture(QStringLiteral("defwi"));
-    return opPicture(*widget->config.picture);
+        return kDefaultLogo;
+    return QStringLiteral("pictures/op/") + *widget->config.picture + QStringLiteral(".png");
 }
 
 QToolButton *iconButton(QStyle::StandardPixmap icon, const char *name, QWidget *parent)
@@ -205,7 +207,7 @@ QWidget *WidgetInfoScreen::buildLogoBlock()
     layout->addWidget(m_logoButtons, 0, Qt::AlignVCenter);
     layout->addStretch();
 
-    m_logo = new RoundPicture(theme::kEditorLogoSize, block);
+    m_logo = new CirclePicture(theme::kEditorLogoSize, QColor::fromRgba(m_form.color), block);
     m_logo->setObjectName(QStringLiteral("logo"));
     m_logoBusy = new QWidget(m_logo);
     m_logoBusy->setObjectName(QStringLiteral("logoBusy"));
@@ -244,10 +246,10 @@ void WidgetInfoScreen::buildForm()
         m_form.tabMode = value;
         changed();
     };
-    m_tabs << new TabModelButton(chooseTab, webPicture(QStringLiteral("online-app-images/top.png")), isDarkMode,
+    m_tabs << new TabModelButton(chooseTab, QStringLiteral("online-app-images/top.png"), isDarkMode,
                                  m_form.tabMode, pickText(QStringLiteral("حالت تک صفحه ای"), QStringLiteral("Single page mode")),
                                  QStringLiteral("1"), m_formWidget)
-           << new TabModelButton(chooseTab, webPicture(QStringLiteral("online-app-images/bottom.png")), isDarkMode,
+           << new TabModelButton(chooseTab, QStringLiteral("online-app-images/bottom.png"), isDarkMode,
                                  m_form.tabMode, pickText(QStringLiteral("حالت صفحه فرود"), QStringLiteral("Landing page mode")),
                                  QStringLiteral("0"), m_formWidget);
     tabs->addStretch();
@@ -270,7 +272,7 @@ void WidgetInfoScreen::buildForm()
     upload->setContentsMargins(0, 0, 0, 0);
     upload->addWidget(settingsLabel(pickText(QStringLiteral("لوگوی خود را آپلود کنید"), QStringLiteral("Upload your logo")),
                                     body, text, m_landingUploadRow), 1);
-    m_landingPreview = new RoundPicture(theme::kLandingPreviewSize, m_landingUploadRow);
+    m_landingPreview = new CirclePicture(theme::kLandingPreviewSize, std::nullopt, m_landingUploadRow);
     m_landingPreview->setObjectName(QStringLiteral("landingPreview"));
     m_landingPreview->setCursor(Qt::PointingHandCursor);
     auto *previewButton = new QToolButton(m_landingPreview);
@@ -425,8 +427,8 @@ void WidgetInfoScreen::render()
 
     const QColor colour = QColor::fromRgba(m_form.color);
     m_logoButtons->setVisible(editing);
-    m_logo->setBackground(colour);
-    m_logo->setPicture(widgetLogo(show->widget), opPicture(QStringLiteral("defwi")));
+    m_logo->setFill(colour);
+    m_logo->load(widgetLogo(show->widget), kDefaultLogo);
     m_logoBusy->setVisible(show->logoBusy);
 
     for (TabModelButton *tab : std::as_const(m_tabs))
@@ -437,8 +439,7 @@ void WidgetInfoScreen::render()
     m_landingBusy->setVisible(show->landingUpload);
     m_landingPreview->setVisible(!show->landingUpload);
     const std::optional<QString> landing = editing ? show->widget->config.landingphoto : std::nullopt;
-    m_landingPreview->setPicture(landing ? QUrl(*landing) : opPicture(QStringLiteral("defwi")),
-                                 opPicture(QStringLiteral("defwi")));
+    m_landingPreview->load(landing.value_or(kDefaultLogo), kDefaultLogo);
     m_operatorsSwitch->setValue(m_form.showOperatorsOnLanding);
 
     m_swatch->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 4px; }").arg(colour.name()));

@@ -17,10 +17,10 @@ class QGridLayout;
 namespace lumeno {
 
 class ActivityIndicator;
+class CirclePicture;
 class FormSwitch;
 class LightInput;
 class PatternButton;
-class RoundPicture;
 class TabModelButton;
 class WiInfoBloc;
 
@@ -82,14 +82,14 @@ private:
     ActivityIndicator *m_loading = nullptr;
     QWidget *m_formWidget = nullptr;
     QWidget *m_logoButtons = nullptr;
-    RoundPicture *m_logo = nullptr;
+    CirclePicture *m_logo = nullptr;
     QWidget *m_logoBusy = nullptr;
     LightInput *m_name = nullptr;
     QList<TabModelButton *> m_tabs;
     QWidget *m_landing = nullptr;
     FormSwitch *m_landingSwitch = nullptr;
     QWidget *m_landingUploadRow = nullptr;
-    RoundPicture *m_landingPreview = nullptr;
+    CirclePicture *m_landingPreview = nullptr;
     ActivityIndicator *m_landingBusy = nullptr;
     FormSwitch *m_operatorsSwitch = nullptr;
     QLabel *m_swatch = nullptr;

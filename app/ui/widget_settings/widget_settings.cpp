@@ -10,7 +10,7 @@
 #include "ui/utils/dialogs.h"
 #include "ui/utils/http_client.h"
 #include "ui/utils/page_stack.h"
-#include "ui/utils/picture_cache.h"
+#include "ui/utils/network_picture.h"
 #include "ui/utils/theme.h"
 #include "ui/widget_info/widget_info_screen.h"
 #include "ui/widget_settings/category_button.h"
@@ -73,6 +73,11 @@ void fadeOut(QWidget *row)
     auto *faded = new QGraphicsOpacityEffect(row);
     faded->setOpacity(theme::kDisabledRowOpacity);
     row->setGraphicsEffect(faded);
+}
+
+QString opPicturePath(const QString &name)
+{
+    return QStringLiteral("pictures/op/") + name + QStringLiteral(".png");
 }
 
 QString trainingFailureText(WiSettingsFailure failure)
@@ -186,7 +191,7 @@ QWidget *WidgetSettings::buildWidgetRow()
     row->setObjectName(QStringLiteral("widgetRow"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, theme::kSettingsSpacing / 2, 0, theme::kSettingsSpacing / 2);
-    m_logo = new RoundPicture(theme::kHubLogoSize, row);
+    m_logo = new CirclePicture(theme::kHubLogoSize, std::nullopt, row);
     m_logo->setObjectName(QStringLiteral("widgetLogo"));
     layout->addWidget(m_logo);
     m_widgetName = settingsLabel(QString(), theme::navTitleFont(), settingsTextColour(dark()), row);
@@ -210,8 +215,7 @@ QWidget *WidgetSettings::buildOperatorsRow()
     layout->setContentsMargins(0, theme::kSettingsSpacing / 2, 0, theme::kSettingsSpacing / 2);
     layout->setSpacing(theme::kHubAvatarGap);
     for (int i = 0; i < theme::kHubAvatarCount; ++i) {
-        auto *avatar = new RoundPicture(theme::kHubAvatarSize, row);
-        avatar->setBackground(settingsMutedColour(dark()));
+        auto *avatar = new CirclePicture(theme::kHubAvatarSize, settingsMutedColour(dark()), row);
         avatar->setObjectName(QStringLiteral("avatar%1").arg(i));
         m_avatars << avatar;
         layout->addWidget(avatar);
@@ -389,19 +393,18 @@ void WidgetSettings::render()
                                       "register the data again for training (click for training)")));
     notice->update();
 
-    m_logo->setBackground(QColor::fromRgba(widget.config.color.value_or(kBlueAccent)));
-    m_logo->setPicture(opPicture(widget.config.picture.value_or(QStringLiteral("defwi"))),
-                       opPicture(QStringLiteral("defwi")));
+    m_logo->setFill(QColor::fromRgba(widget.config.color.value_or(kBlueAccent)));
+    m_logo->load(opPicturePath(widget.config.picture.value_or(QStringLiteral("defwi"))), opPicturePath("defwi"));
     m_widgetName->setText(widget.name);
     for (int i = 0; i < m_avatars.size(); ++i) {
-        RoundPicture *avatar = m_avatars[i];
+        CirclePicture *avatar = m_avatars[i];
         avatar->setVisible(i < loaded->dis.size());
         if (i >= loaded->dis.size())
             continue;
         const Di &di = loaded->dis[i];
         // A member without his record shows the picture of nobody.
         const QString picture = di.opObj ? di.opObj->picture : QStringLiteral("none");
-        avatar->setPicture(opPicture(picture), opPicture(QStringLiteral("none")));
+        avatar->load(opPicturePath(picture), opPicturePath("none"));
     }
 }
 

@@ -14,7 +14,7 @@ namespace lumeno {
 
 class ActivityIndicator;
 class CategoryButton;
-class RoundPicture;
+class CirclePicture;
 class WiSettingsBloc;
 
 // The settings page of one widget, from which every per-widget screen
@@ -59,9 +59,9 @@ private:
     QLabel *m_noticeText = nullptr;
     QLabel *m_noticeIcon = nullptr;
     ActivityIndicator *m_noticeSpinner = nullptr;
-    RoundPicture *m_logo = nullptr;
+    CirclePicture *m_logo = nullptr;
     QLabel *m_widgetName = nullptr;
-    QList<RoundPicture *> m_avatars;
+    QList<CirclePicture *> m_avatars;
     QList<QPair<QString, QWidget *>> m_rows;
 };
 
