@@ -181,6 +181,34 @@ private slots:
         QTRY_COMPARE(m_fixture.requestsTo(QStringLiteral("wi/get-di.php")).size(), 2u);
     }
 
+    // Each row of a screen that exists opens it, with the hub's widget.
+    void rowsOpenTheirScreens_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("widget statistics") << "Widget statistics" << "lumeno::WidgetAnalyticsScreen" << true;
+        QTest::newRow("my statistics") << "My statistics" << "lumeno::OpAnalyticsScreen" << false;
+        QTest::newRow("ai charge") << "AI panel charge" << "lumeno::WidgetBotCharge" << true;
+        QTest::newRow("install") << "Install" << "lumeno::InstallWidgetScreen" << false;
+    }
+    void rowsOpenTheirScreens()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, screen);
+        QFETCH(bool, reloads);
+        Hub hub(kShopWidget, QStringLiteral("creator"));
+        QVERIFY(hub.waitLoaded());
+        hub.tap(row);
+        QTRY_COMPARE(QString::fromLatin1(hub.window.stack()->top()->metaObject()->className()), screen);
+        QTest::qWait(200);
+        const auto gets = m_fixture.requestsTo(QStringLiteral("wi/get.php")).size();
+        hub.window.stack()->pop();
+        QTRY_COMPARE(hub.window.stack()->top(), hub.page);
+        QTest::qWait(300);
+        QCOMPARE(m_fixture.requestsTo(QStringLiteral("wi/get.php")).size(), gets + (reloads ? 1u : 0u));
+    }
+
     void installAndTheDocumentationOpen()
     {
         Hub hub(kShopWidget, QStringLiteral("operator"));

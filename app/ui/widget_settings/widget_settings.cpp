@@ -6,6 +6,9 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/install_widget/install_parts.h"
 #include "ui/install_widget/install_widget_screen.h"
+#include "ui/op_analytics/op_analytics_screen.h"
+#include "ui/widget_analytics/widget_analytics_screen.h"
+#include "ui/widget_bot_charge/widget_bot_charge.h"
 #include "ui/utils/activity_indicator.h"
 #include "ui/utils/dialogs.h"
 #include "ui/utils/http_client.h"
@@ -240,11 +243,14 @@ void WidgetSettings::buildRows()
     const bool isDarkMode = dark();
     const QList<Row> rows{
         {{}, QStringLiteral("دپارتمان ها"), QStringLiteral("Departments"), ForOperator::Hidden, {}, true, {}},
-        {{}, QStringLiteral("آمار ویجت"), QStringLiteral("Widget statistics"), ForOperator::Shown, {}, true, {}},
-        {{}, QStringLiteral("آمار من"), QStringLiteral("My statistics"), ForOperator::Shown, {}, false, {}},
+        {{}, QStringLiteral("آمار ویجت"), QStringLiteral("Widget statistics"), ForOperator::Shown,
+         [this, widget]() -> QWidget * { return new WidgetAnalyticsScreen(*widget(), dark()); }, true, {}},
+        {{}, QStringLiteral("آمار من"), QStringLiteral("My statistics"), ForOperator::Shown,
+         [this]() -> QWidget * { return new OpAnalyticsScreen(m_operator, m_widgetAu, dark()); }, false, {}},
         {{}, QStringLiteral("پاسخ آماده"), QStringLiteral("Quick Reply"), ForOperator::Shown, {}, false, {}},
         {QStringLiteral("Support data"), QStringLiteral("شارژ پنل هوش مصنوعی"), QStringLiteral("AI panel charge"),
-         ForOperator::Hidden, {}, true, {}},
+         ForOperator::Hidden, [this, widget]() -> QWidget * { return new WidgetBotCharge(*widget(), dark()); }, true,
+         {}},
         {QStringLiteral("Support data"), QStringLiteral("تنظیمات و پیکربندی ربات"), QStringLiteral("AI configuration"),
          ForOperator::Hidden, {}, true, {}},
         {QStringLiteral("Support data"), QStringLiteral("پاسخ های ربات"), QStringLiteral("Bot Answers"),
