@@ -265,6 +265,5 @@ inline constexpr int kWideDialogWindow = 948;       // from this window width di
 inline constexpr int kWordpressWideMargin = 620;
 inline constexpr int kNarrowDialogMargin = 20;
 inline constexpr double kDisabledRowOpacity = 0.4;  // rows whose screens are still to come
-inline constexpr int kChevronGlyphSize = 22;
 
 }  // namespace lumeno::theme

@@ -12,6 +12,7 @@
 #include "ui/utils/activity_indicator.h"
 #include "ui/utils/dialogs.h"
 #include "ui/utils/http_client.h"
+#include "ui/utils/line_icons.h"
 #include "ui/utils/page_stack.h"
 #include "ui/utils/network_picture.h"
 #include "ui/utils/theme.h"
@@ -62,11 +63,16 @@ protected:
     }
 };
 
-// The chevron at the end of a row, pointing away from its start (the glyph
-// is mirrored in a right-to-left row).
+// The chevron at the end of a row, pointing away from its start.
 QLabel *chevron(QWidget *parent, bool dark)
 {
-    return settingsLabel(QStringLiteral("›"), theme::font(theme::kChevronGlyphSize), settingsMutedColour(dark), parent);
+    auto *label = new QLabel(parent);
+    const bool rtl = parent->layoutDirection() == Qt::RightToLeft || isPersian();
+    // The icon is drawn pointing the right way already; a right-to-left label would turn it.
+    label->setLayoutDirection(Qt::LeftToRight);
+    label->setPixmap(lineIconPixmap(rtl ? LineIcon::ChevronLeft : LineIcon::ChevronRight, settingsMutedColour(dark),
+                                    theme::kSettingChevronSize));
+    return label;
 }
 
 // A row whose screen is not part of the console yet: disabled, and looking it.
