@@ -236,17 +236,20 @@ private slots:
             field(editor, "nameInput")->setText(QStringLiteral("Road"));
             QTest::mouseClick(child<QPushButton>(editor, "okButton"), Qt::LeftButton);
         } else {
-            // Not within a double-click of the last row's click.
-            QTest::qWait(QApplication::doubleClickInterval());
-            QTest::mouseClick(child<QPushButton>(editor, "backButton"), Qt::LeftButton);
+            auto *back = child<QPushButton>(editor, "backButton");
+            QVERIFY(back && back->isVisible());
+            back->click();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(road->done, 5000);
-        QCOMPARE(road->value->has_value(), create);
-        auto *install = qobject_cast<InstallWidgetScreen *>(w.stack()->top());
-        QCOMPARE(install != nullptr, create);
         if (create) {
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<InstallWidgetScreen *>(w.stack()->top()), 5000);
+            auto *install = qobject_cast<InstallWidgetScreen *>(w.stack()->top());
+            QVERIFY(road->done && road->value->has_value());
             QCOMPARE(install->widget().au, (*road->value)->au);
             QCOMPARE(str(m_fixture.storedWidget(install->widget().au)["name"]), QStringLiteral("Road"));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(road->done, 5000);
+            QVERIFY(!road->value->has_value());
+            QCOMPARE(w.stack()->depth(), 1);
         }
     }
 

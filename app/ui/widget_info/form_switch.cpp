@@ -1,56 +1,39 @@
 #include "ui/widget_info/form_switch.h"
 
-#include "ui/utils/theme.h"
+#include "ui/widget_settings/category_button.h"
 
-#include <QMouseEvent>
-#include <QPainter>
+#include <QHBoxLayout>
 
 namespace lumeno {
 
-namespace {
-constexpr int kWidth = 43;
-constexpr int kHeight = 25;
-}  // namespace
-
-FormSwitch::FormSwitch(bool value, QWidget *parent) : QWidget(parent), m_value(value)
+FormSwitch::FormSwitch(const QString &name, bool value, QWidget *parent)
+    : QWidget(parent), m_name(name), m_value(value)
 {
-    setFixedSize(kWidth, kHeight);
-    setCursor(Qt::PointingHandCursor);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    build();
 }
 
 void FormSwitch::setValue(bool value)
 {
-    if (m_value == value)
+    if (value == m_value)
         return;
     m_value = value;
-    update();
+    build();
 }
 
-QSize FormSwitch::sizeHint() const
+void FormSwitch::build()
 {
-    return QSize(kWidth, kHeight);
-}
-
-void FormSwitch::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const qreal r = track.height() / 2;
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_value ? QColor::fromRgba(theme::kPrimary) : QColor(0x78, 0x78, 0x80, 0x52));
-    p.drawRoundedRect(track, r, r);
-    const qreal knob = track.height() - 4;
-    // The knob sits at the end the value names, whatever the text direction.
-    const qreal x = m_value ? track.right() - 2 - knob : track.left() + 2;
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-}
-
-void FormSwitch::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (rect().contains(event->position().toPoint()))
-        Q_EMIT toggled(!m_value);
+    if (m_toggle) {
+        // Later: its own flip may be what brought us here.
+        m_toggle->hide();
+        m_toggle->setObjectName(QString());
+        m_toggle->deleteLater();
+    }
+    m_toggle = new ToggleSwitch(m_value, this);
+    m_toggle->setObjectName(m_name);
+    connect(m_toggle, &ToggleSwitch::flipped, this, &FormSwitch::toggled);
+    layout()->addWidget(m_toggle);
 }
 
 }  // namespace lumeno

@@ -1,28 +1,34 @@
 #pragma once
 
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 
 namespace lumeno {
 
-// An on/off switch that only shows the value it is given: a click asks for
-// the other value through `toggled`, and the owner decides.
+class ToggleSwitch;
+
+// Where a form keeps one settings switch: the switch shows only the value it
+// was built with, so a new value builds it again. A flip asks through
+// `toggled`; the owner decides.
 class FormSwitch : public QWidget {
     Q_OBJECT
 public:
-    explicit FormSwitch(bool value, QWidget *parent = nullptr);
+    // `name` is the switch's own object name, kept across rebuilds.
+    FormSwitch(const QString &name, bool value, QWidget *parent = nullptr);
     bool value() const { return m_value; }
     void setValue(bool value);
-    QSize sizeHint() const override;
+    ToggleSwitch *toggle() const { return m_toggle; }
 
 Q_SIGNALS:
     void toggled(bool requested);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
 private:
+    void build();
+
+    QString m_name;
     bool m_value;
+    QPointer<ToggleSwitch> m_toggle;
 };
 
 }  // namespace lumeno

@@ -177,8 +177,7 @@ QWidget *WidgetInfoScreen::switchRow(const QString &title, const char *name, For
     auto *label = settingsLabel(title, theme::font(theme::kBodySize), settingsTextColour(dark()), row);
     label->setWordWrap(true);
     layout->addWidget(label, 1);
-    auto *toggle = new FormSwitch(false, row);
-    toggle->setObjectName(QString::fromLatin1(name));
+    auto *toggle = new FormSwitch(QString::fromLatin1(name), false, row);
     connect(toggle, &FormSwitch::toggled, this, [this, set = std::move(set)](bool value) {
         set(value);
         changed();
