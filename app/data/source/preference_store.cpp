@@ -1,7 +1,8 @@
 #include "data/source/preference_store.h"
 
+#include "ui/utils/clock.h"
+
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -44,34 +45,62 @@ QString PreferenceStore::defaultFilePath()
 bool PreferenceStore::open()
 {
     m_open = true;
-    QFile file(m_filePath);
-    if (!file.exists())
+    m_refused = false;
+    const QFileInfo info(m_filePath);
+    if (!info.exists())
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "mylog : the preference file cannot be read:" << file.errorString();
-        return false;
-    }
+    // Whatever cannot be read is never written over: the installation id and
+    // the operator's choices live in it.
+    if (!info.isFile())
+        return refuse(QStringLiteral("it is not a file"));
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(file.errorString());
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return refuse(file.errorString());
     file.close();
     auto parsed = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (parsed.is_object()) {
         m_values = std::move(parsed);
+        m_indexed = false;
         return true;
     }
-    // Keep the unreadable file for whoever wants to look at it; start afresh.
-    const QString aside = m_filePath + QStringLiteral(".unreadable-")
-                          + QString::number(QDateTime::currentMSecsSinceEpoch());
-    QFile::rename(m_filePath, aside);
+    // A broken file is kept for whoever wants to look at it; start afresh.
+    const QString aside = m_filePath + QStringLiteral(".unreadable-") + QString::number(nowMillis());
+    if (!QFile::rename(m_filePath, aside))
+        return refuse(QStringLiteral("it is broken and could not be kept aside"));
     qWarning().noquote() << "mylog : the preference file was unreadable and is kept as" << aside;
     return true;
 }
 
+void PreferenceStore::index() const
+{
+    if (m_indexed)
+        return;
+    m_strings.clear();
+    const std::string prefix(kKeyPrefix);
+    for (auto it = m_values.begin(); it != m_values.end(); ++it)
+        if (it->is_string() && it.key().compare(0, prefix.size(), prefix) == 0)
+            m_strings.insert(QString::fromStdString(it.key().substr(prefix.size())),
+                             QString::fromStdString(it->get<std::string>()));
+    m_indexed = true;
+}
+
+bool PreferenceStore::refuse(const QString &reason)
+{
+    m_refused = true;
+    qWarning().noquote() << "mylog : the preference file cannot be read and will not be written:" << reason;
+    return false;
+}
+
 std::optional<QString> PreferenceStore::getString(const QString &key) const
 {
-    const auto it = m_values.find(prefixed(key));
-    if (it == m_values.end() || !it->is_string())
+    index();
+    const auto it = m_strings.constFind(key);
+    if (it == m_strings.constEnd())
         return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
+    return *it;
 }
 
 std::optional<bool> PreferenceStore::getBool(const QString &key) const
@@ -85,17 +114,21 @@ std::optional<bool> PreferenceStore::getBool(const QString &key) const
 void PreferenceStore::setString(const QString &key, const QString &value)
 {
     m_values[prefixed(key)] = value.toStdString();
+    if (m_indexed)
+        m_strings.insert(key, value);
     scheduleWrite();
 }
 
 void PreferenceStore::setBool(const QString &key, bool value)
 {
     m_values[prefixed(key)] = value;
+    m_strings.remove(key);
     scheduleWrite();
 }
 
 void PreferenceStore::remove(const QString &key)
 {
+    m_strings.remove(key);
     if (m_values.erase(prefixed(key)) > 0)
         scheduleWrite();
 }
@@ -111,6 +144,11 @@ bool PreferenceStore::flush()
     m_writeTimer.stop();
     if (!m_dirty)
         return true;
+    if (m_refused) {
+        // Changes stay in memory for this run only.
+        Q_EMIT writeFailed(QStringLiteral("the preference file could not be read"));
+        return false;
+    }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
     const std::string text = m_values.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
