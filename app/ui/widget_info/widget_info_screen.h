@@ -114,4 +114,3 @@ FailureText wiInfoFailureText(WiInfoFailure failure);
 
 }  // namespace lumeno
 
-Q_DECLARE_METATYPE(lumeno::MWidget)
