@@ -6,12 +6,15 @@
 
 #include "dialogs/alert_helpers.h"
 #include "panel.h"
+#include "ui/conv_screen/conv_header.h"
 #include "ui/home/home_screen.h"
 #include "ui/install_widget/install_widget_screen.h"
 #include "ui/utils/light_input.h"
 #include "ui/utils/page_stack.h"
 #include "ui/widget_info/wi_info_bloc.h"
 #include "ui/widget_info/widget_info_screen.h"
+#include "ui/widget_settings/widget_screens.h"
+#include "ui/widget_settings/widget_settings.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,12 +49,7 @@ private Q_SLOTS:
         m_fixture.standIn().patchState({{"operators", operators}});
 
         HomeShell::instance().reset();
-        HomePanes::instance().newWidget = [](bool dark) -> QWidget * {
-            return new WidgetInfoScreen(QStringLiteral("new"), dark);
-        };
-        HomePanes::instance().installWidget = [](const MWidget &widget, bool dark) -> QWidget * {
-            return new InstallWidgetScreen(widget, dark);
-        };
+        registerWidgetScreens();
         RestartWrapper window;
         window.resize(1300, 800);
         window.show();
@@ -87,6 +85,22 @@ private Q_SLOTS:
         QCOMPARE(app.widgets.size(), 1);
         QCOMPARE(app.widgets[0].au, au);
         QCOMPARE(app.widgets[0].name, QStringLiteral("Nima's shop"));
+        HomePanes::instance() = HomePanes{};
+    }
+
+    // The main menu's entries open the hub and the editor once registered.
+    void theMenuFindsTheScreens()
+    {
+        MenuScreens::instance() = MenuScreens{};
+        registerWidgetScreens();
+        Operator me;
+        me.au = kSara;
+        std::unique_ptr<QWidget> hub(MenuScreens::instance().widgetSettings(kShopWidget, false, "creator", me));
+        QVERIFY(qobject_cast<WidgetSettings *>(hub.get()));
+        QCOMPARE(qobject_cast<WidgetSettings *>(hub.get())->widgetAu(), kShopWidget);
+        std::unique_ptr<QWidget> editor(MenuScreens::instance().newWidget(false));
+        QVERIFY(qobject_cast<WidgetInfoScreen *>(editor.get()));
+        MenuScreens::instance() = MenuScreens{};
         HomePanes::instance() = HomePanes{};
     }
 };
