@@ -3,6 +3,7 @@
 #include "data/json.h"
 #include "data/widget_config.h"
 
+#include <QMetaType>
 #include <QString>
 
 namespace lumeno {
@@ -22,3 +23,6 @@ struct MWidget {
 };
 
 }  // namespace lumeno
+
+// Pages hand a created widget back in a QVariant.
+Q_DECLARE_METATYPE(lumeno::MWidget)

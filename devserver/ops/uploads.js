@@ -68,6 +68,9 @@ function profilePhoto({ fields, files }, ctx) {
   const forWidget = r.au === 'itswidget';
   const operator = forWidget ? null : findOperator(ctx.state, r.au);
   if (!forWidget && !operator) return ctx.refused();
+  // A widget's logo removed: the widget falls back to the default picture,
+  // which is never replaced, and the old file stays (it may be another's).
+  if (forWidget && r.newp === 'defwi' && !files.file) return ctx.ok(true);
 
   if (r.newp !== 'none') {
     const relative = `pictures/op/${r.newp}.png`;

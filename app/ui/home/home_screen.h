@@ -136,4 +136,3 @@ QWidget *buildSelectConversation(bool dark, QWidget *parent = nullptr);
 
 }  // namespace lumeno
 
-Q_DECLARE_METATYPE(lumeno::MWidget)

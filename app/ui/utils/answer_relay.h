@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <QVariant>
 
 #include <optional>
@@ -25,7 +26,9 @@ public:
             return;
         m_done = true;
         Q_EMIT done(std::move(answer));
-        deleteLater();
+        // Not a plain deleteLater: deferred deletes may be sent ahead of the
+        // queued resumption (QTest's waits, nested loops) and drop it.
+        QTimer::singleShot(0, this, &QObject::deleteLater);
     }
 
 Q_SIGNALS:

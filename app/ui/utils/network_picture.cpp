@@ -87,20 +87,33 @@ CirclePicture::CirclePicture(int size, std::optional<QColor> fill, QWidget *pare
 
 void CirclePicture::load(const QString &path, const QString &fallbackPath)
 {
+    const QString requested = path + QLatin1Char('\n') + fallbackPath;
+    if (requested == m_requested)
+        return;
+    m_requested = requested;
     fetch(path, fallbackPath);
+}
+
+void CirclePicture::setFill(std::optional<QColor> fill)
+{
+    if (fill == m_fill)
+        return;
+    m_fill = fill;
+    update();
 }
 
 QCoro::Task<> CirclePicture::fetch(QString path, QString fallbackPath)
 {
     QPointer<CirclePicture> self(this);
+    const int generation = ++m_generation;
     std::optional<QPixmap> pixmap = co_await PictureCache::instance().load(path);
-    if (!self)
+    if (!self || generation != m_generation)
         co_return;
     QString arrived = path;
     if (!pixmap) {
         arrived = fallbackPath;
         pixmap = co_await PictureCache::instance().load(fallbackPath);
-        if (!self)
+        if (!self || generation != m_generation)
             co_return;
     }
     m_pixmap = pixmap.value_or(QPixmap());

@@ -61,7 +61,10 @@ class CirclePicture : public QWidget {
     Q_OBJECT
 public:
     CirclePicture(int size, std::optional<QColor> fill, QWidget *parent = nullptr);
+    // A later load replaces an earlier one still on its way; the same paths
+    // again change nothing.
     void load(const QString &path, const QString &fallbackPath);
+    void setFill(std::optional<QColor> fill);
     // The path of what is shown, or "" while nothing has arrived.
     QString shownPath() const { return m_shownPath; }
 
@@ -77,6 +80,8 @@ private:
     std::optional<QColor> m_fill;
     QPixmap m_pixmap;
     QString m_shownPath;
+    QString m_requested;
+    int m_generation = 0;
 };
 
 }  // namespace lumeno

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
+#include <QTimer>
 
 namespace lumeno {
 
@@ -24,7 +25,10 @@ public:
             return;
         m_done = true;
         Q_EMIT done(result);
-        deleteLater();
+        // The awaiting caller hears the answer through a queued call to this
+        // object; a plain deleteLater can be handled first (QTest's waits and
+        // nested loops send deferred deletes ahead of other events) and drop it.
+        QTimer::singleShot(0, this, &QObject::deleteLater);
     }
 
 Q_SIGNALS:

@@ -1,0 +1,52 @@
+#include "ui/install_widget/install_parts.h"
+
+#include "gen_l10n/app_localizations.h"
+#include "platform/services.h"
+#include "ui/utils/settings_page.h"
+#include "ui/utils/theme.h"
+
+#include <QClipboard>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+namespace lumeno {
+
+QLabel *selectableBox(const QString &text, bool dark, Qt::Alignment alignment, QWidget *parent)
+{
+    auto *label = settingsLabel(text, theme::font(theme::kBodySize), theme::palette(dark).bodyText, parent);
+    label->setLayoutDirection(Qt::LeftToRight);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setMargin(theme::kInputPadding);
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkBoxBackground : theme::kBoxBackground));
+    label->setPalette(pal);
+    return label;
+}
+
+QPushButton *copyButton(std::function<QString()> text, QWidget *parent)
+{
+    auto *button = linkButton(pickText(QStringLiteral("کپی"), QStringLiteral("Copy")),
+                              QIcon::fromTheme(QStringLiteral("edit-copy"),
+                                               parent->style()->standardIcon(QStyle::SP_FileDialogContentsView)),
+                              parent);
+    QObject::connect(button, &QPushButton::clicked, button, [text = std::move(text)] {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text());
+    });
+    return button;
+}
+
+void openInBrowser(const QUrl &url)
+{
+    const auto &launcher = platform::services().urlLauncher;
+    if (!launcher || !launcher->open(url))
+        qDebug().noquote() << "mylog : the browser did not open" << url.toString();
+}
+
+}  // namespace lumeno

@@ -1,0 +1,94 @@
+#include "ui/install_widget/install_widget_screen.h"
+
+#include "gen_l10n/app_localizations.h"
+#include "ui/install_widget/install_links.h"
+#include "ui/install_widget/install_parts.h"
+#include "ui/install_widget/wordpress_installation.h"
+#include "ui/utils/install_snippet.h"
+#include "ui/utils/theme.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+InstallWidgetScreen::InstallWidgetScreen(MWidget widget, bool dark, QWidget *parent)
+    : SettingsPage(pickText(QStringLiteral("نصب و راه اندازی"), QStringLiteral("Install")), dark,
+                   theme::kInstallMaxWidth, parent),
+      m_widget(std::move(widget))
+{
+    setObjectName(QStringLiteral("InstallWidgetScreen"));
+    qDebug().noquote() << "mylog : InstallWidgetScreen created";
+    setTrailingText(m_widget.name);
+    QVBoxLayout *col = column();
+    const QString au = m_widget.au;
+
+    addHeading(pickText(QStringLiteral("کد HTML"), QStringLiteral("HTML Code")),
+               pickText(QStringLiteral("میتوانید کد زیر را در قالب سایت خود قرار دهید"),
+                        QStringLiteral("You can put the following code in your site template")));
+    auto *snippet = selectableBox(getWidgetHtmlCode(au), dark, Qt::AlignLeft, columnWidget());
+    snippet->setObjectName(QStringLiteral("snippet"));
+    snippet->setWordWrap(false);
+    col->addWidget(snippet);
+    // Built again at the press, as shown.
+    auto *copy = copyButton([au] { return getWidgetHtmlCode(au); }, columnWidget());
+    copy->setObjectName(QStringLiteral("copySnippet"));
+    col->addWidget(copy, 0, Qt::AlignLeading);
+
+    addHeading(pickText(QStringLiteral("افزونه"), QStringLiteral("Extensions")),
+               pickText(QStringLiteral("شما میتوانید در پلتفرم هایی مانند وردپرس از افزونه برای نصب لومنو استفاده کنید"),
+                        QStringLiteral("You can install widget by extension")));
+    auto *wordpress = new QToolButton(columnWidget());
+    wordpress->setObjectName(QStringLiteral("wordpressButton"));
+    wordpress->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    wordpress->setIcon(QIcon(QStringLiteral(":/assets/wordpress.png")));
+    wordpress->setIconSize(QSize(theme::kWordpressImageSize, theme::kWordpressImageSize));
+    wordpress->setText(QStringLiteral("WordPress"));
+    wordpress->setFont(theme::bodyFont());
+    wordpress->setCursor(Qt::PointingHandCursor);
+    wordpress->setAutoRaise(true);
+    connect(wordpress, &QToolButton::clicked, this, [this, au] { openWordpressInstallation(this, au, this->dark()); });
+    col->addWidget(wordpress, 0, Qt::AlignLeading);
+
+    addHeading(pickText(QStringLiteral("آدرس صفحه اختصاصی"), QStringLiteral("Widget special page address")),
+               pickText(QStringLiteral("لینک زیر، آدرس مستقیم صفحه چت با اپراتور است"),
+                        QStringLiteral("The link below is the direct address of the chat page with the operator")));
+    const QUrl page = widgetChatPage(au);
+    auto *link = selectableBox(page.toString(), dark, Qt::AlignLeft, columnWidget());
+    link->setObjectName(QStringLiteral("chatPageLink"));
+    col->addWidget(link);
+    auto *open = linkButton(pickText(QStringLiteral("بازکردن صفحه"), QStringLiteral("Open page")),
+                            style()->standardIcon(QStyle::SP_TitleBarMaxButton), columnWidget());
+    open->setObjectName(QStringLiteral("openPage"));
+    connect(open, &QPushButton::clicked, this, [page] { openInBrowser(page); });
+    col->addWidget(open, 0, Qt::AlignLeading);
+
+    col->addSpacing(theme::kSettingsSpacing);
+    auto *ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), columnWidget());
+    ok->setObjectName(QStringLiteral("okButton"));
+    connect(ok, &QPushButton::clicked, this, [this] { leave(); });
+    col->addWidget(ok, 0, Qt::AlignHCenter);
+    col->addStretch();
+}
+
+InstallWidgetScreen::~InstallWidgetScreen()
+{
+    qDebug().noquote() << "mylog : InstallWidgetScreen closed";
+}
+
+void InstallWidgetScreen::addHeading(const QString &title, const QString &note)
+{
+    const QColor text = theme::palette(dark()).bodyText;
+    auto *heading = settingsLabel(title, theme::navTitleFont(), text, columnWidget());
+    column()->addSpacing(theme::kSettingsSpacing);
+    column()->addWidget(heading);
+    auto *sub = settingsLabel(note, theme::font(theme::kBodySize), settingsMutedColour(dark()), columnWidget());
+    sub->setWordWrap(true);
+    column()->addWidget(sub);
+}
+
+}  // namespace lumeno

@@ -1,0 +1,86 @@
+#include "ui/install_widget/wordpress_installation.h"
+
+#include "gen_l10n/app_localizations.h"
+#include "ui/install_widget/install_links.h"
+#include "ui/install_widget/install_parts.h"
+#include "ui/utils/overlay_dialog.h"
+#include "ui/utils/settings_page.h"
+#include "ui/utils/theme.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("wordpressInstallation"));
+    const bool persian = isPersian();
+    const QStringList segments = wordpressSegments(persian);
+    const QColor text = theme::palette(dark).bodyText;
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(scroll);
+    auto *layout = new QVBoxLayout(content);
+    const int pad = theme::kAlertPadding;
+    layout->setContentsMargins(pad, pad, pad, pad);
+    layout->setSpacing(theme::kSettingsSpacing);
+
+    auto segment = [&](int i) {
+        auto *label = settingsLabel(segments[i], theme::font(theme::kBodySize), text, content);
+        label->setObjectName(QStringLiteral("segment%1").arg(i));
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    };
+    segment(0);
+    auto *download = filledButton(pickText(QStringLiteral("دانلود پلاگین"), QStringLiteral("Download Plugin")),
+                                  content);
+    download->setObjectName(QStringLiteral("downloadPlugin"));
+    download->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    connect(download, &QPushButton::clicked, this, [] { openInBrowser(wordpressPlugin()); });
+    layout->addWidget(download, 0, Qt::AlignHCenter);
+    segment(1);
+    auto *id = selectableBox(widgetAu, dark, Qt::AlignHCenter, content);
+    id->setObjectName(QStringLiteral("widgetId"));
+    layout->addWidget(id);
+    auto *copy = copyButton([widgetAu] { return widgetAu; }, content);
+    copy->setObjectName(QStringLiteral("copyId"));
+    layout->addWidget(copy, 0, Qt::AlignHCenter);
+    segment(2);
+    auto *close = linkButton(pickText(QStringLiteral("بستن"), QStringLiteral("Close")),
+                             style()->standardIcon(QStyle::SP_DialogCloseButton), content);
+    close->setObjectName(QStringLiteral("closeDialog"));
+    connect(close, &QPushButton::clicked, this, &WordpressInstallation::closeRequested);
+    layout->addWidget(close, 0, Qt::AlignHCenter);
+    layout->addStretch();
+
+    scroll->setWidget(content);
+    usePageBackground(scroll, dark);
+    outer->addWidget(scroll);
+}
+
+QSize wordpressDialogSize(const QSize &window)
+{
+    const int width = window.width() >= theme::kWideDialogWindow ? window.width() - theme::kWordpressWideMargin
+                                                                  : window.width() - theme::kNarrowDialogMargin;
+    return QSize(width, theme::kWordpressDialogHeight);
+}
+
+OverlayDialog *openWordpressInstallation(QWidget *context, const QString &widgetAu, bool dark)
+{
+    auto *body = new WordpressInstallation(widgetAu, dark);
+    auto *dialog = new OverlayDialog(context, body, &wordpressDialogSize, dark);
+    QObject::connect(body, &WordpressInstallation::closeRequested, dialog, &OverlayDialog::dismiss);
+    dialog->open();
+    return dialog;
+}
+
+}  // namespace lumeno

@@ -1,0 +1,589 @@
+#include "ui/widget_info/widget_info_screen.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+#include "gen_l10n/app_localizations.h"
+#include "platform/services.h"
+#include "ui/utils/activity_indicator.h"
+#include "ui/utils/dialogs.h"
+#include "ui/utils/light_input.h"
+#include "ui/utils/network_picture.h"
+#include "ui/utils/theme.h"
+#include "ui/widget_info/colour_dialog.h"
+#include "ui/widget_info/form_switch.h"
+#include "ui/widget_info/form_tiles.h"
+#include "ui/widget_info/logo_image.h"
+#include "ui/widget_info/wi_info_bloc.h"
+#include "ui/widget_settings/category_button.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+namespace {
+
+const QString kGreetingTitle = QStringLiteral("سلام👋");
+const QString kGreetingText = QStringLiteral("در اولین فرصت پاسخگو هستیم!");
+
+Team departmentFor(const QString &lang)
+{
+    // The Persian one is the configuration's own default.
+    Team team = defaultDepartment();
+    if (lang == QLatin1String("en")) {
+        team.title = QStringLiteral("Online Chat");
+        team.content = QStringLiteral("We will answer any questions you have!");
+    }
+    return team;
+}
+
+const QString kDefaultLogo = QStringLiteral("pictures/op/defwi.png");
+
+QString widgetLogo(const std::optional<MWidget> &widget)
+{
+    if (!widget || !widget->config.picture)
+        return kDefaultLogo;
+    return QStringLiteral("pictures/op/") + *widget->config.picture + QStringLiteral(".png");
+}
+
+QToolButton *iconButton(QStyle::StandardPixmap icon, const char *name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QString languageStyle(bool chosen, bool dark)
+{
+    const QColor colour = chosen ? QColor::fromRgba(theme::kBlueAccentColour) : settingsMutedColour(dark);
+    return QStringLiteral("QPushButton { border: none; background: transparent; color: %1; font-weight: %2; }")
+        .arg(colour.name(QColor::HexArgb), chosen ? QStringLiteral("bold") : QStringLiteral("300"));
+}
+
+}  // namespace
+
+FailureText wiInfoFailureText(WiInfoFailure failure)
+{
+    const QString title = pickText(QStringLiteral("خطا"), QStringLiteral("Error"));
+    switch (failure) {
+    case WiInfoFailure::None:
+        break;
+    case WiInfoFailure::CreateRefused:
+        return {title, pickText(QStringLiteral("ویجت ساخته نشد. لطفا دوباره تلاش کنید."),
+                                QStringLiteral("The widget could not be created. Please try again."))};
+    case WiInfoFailure::SaveRefused:
+        return {title, pickText(QStringLiteral("تغییرات ویجت ذخیره نشد. لطفا دوباره تلاش کنید."),
+                                QStringLiteral("The changes of the widget could not be saved. Please try again."))};
+    case WiInfoFailure::LogoRefused:
+        return {title, pickText(QStringLiteral("لوگو آپلود نشد. لطفا دوباره تلاش کنید."),
+                                QStringLiteral("The logo could not be uploaded. Please try again."))};
+    case WiInfoFailure::LogoRemovalRefused:
+        return {title, pickText(QStringLiteral("لوگو حذف نشد. لطفا دوباره تلاش کنید."),
+                                QStringLiteral("The logo could not be removed. Please try again."))};
+    case WiInfoFailure::LandingRefused:
+        return {title, pickText(QStringLiteral("لوگوی صفحه فرود آپلود نشد. لطفا دوباره تلاش کنید."),
+                                QStringLiteral("The landing page logo could not be uploaded. Please try again."))};
+    case WiInfoFailure::PictureSaveRefused:
+        return {title, pickText(QStringLiteral("تصویر آپلود شد اما ویجت ذخیره نشد. لطفا دوباره تلاش کنید."),
+                                QStringLiteral("The picture was uploaded but the widget could not be saved. "
+                                               "Please try again."))};
+    case WiInfoFailure::Connection:
+        return {title, pickText(QStringLiteral("ارتباط با سرور برقرار نشد. لطفا اتصال خود را بررسی کنید و دوباره "
+                                               "تلاش کنید."),
+                                QStringLiteral("The server could not be reached. Please check your connection and "
+                                               "try again."))};
+    }
+    return {title, QString()};
+}
+
+MWidget recordFromForm(const std::optional<MWidget> &loaded, const WidgetForm &form, const QString &name,
+                       const QString &title, const QString &content)
+{
+    if (!loaded) {
+        MWidget record;
+        record.name = name;
+        record.title = title;
+        record.content = content;
+        record.config = WiConfig(form.color, {departmentFor(form.lang)}, form.enaFile, form.enaVoice, form.lang,
+                                 form.nightmode, form.tabMode);
+        record.config.pattern = form.pattern;
+        record.config.lang = form.lang;
+        return record;
+    }
+    MWidget record = *loaded;
+    record.name = name;
+    record.title = title;
+    record.content = content;
+    WiConfig &c = record.config;
+    c.color = form.color;
+    c.enaFile = form.enaFile;
+    c.enaVoice = form.enaVoice;
+    c.nightmode = form.nightmode;
+    c.pattern = form.pattern;
+    c.showOperatorsOnLanding = form.showOperatorsOnLanding;
+    c.lang = form.lang;
+    c.tabMode = form.tabMode;
+    c.landingphotoEn = form.landingphotoEn;
+    return record;
+}
+
+WidgetInfoScreen::WidgetInfoScreen(QString widgetAu, bool dark, QWidget *parent)
+    : SettingsPage(pickText(QStringLiteral("جزئیات ویجت"), QStringLiteral("Widget Detail")), dark,
+                   theme::kEditorMaxWidth, parent),
+      m_widgetAu(std::move(widgetAu))
+{
+    setObjectName(QStringLiteral("WidgetInfoScreen"));
+    qDebug().noquote() << "mylog : WidgetInfoScreen created";
+    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
+    m_loading->setObjectName(QStringLiteral("loading"));
+    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+    buildForm();
+    column()->addStretch();
+
+    m_bloc = new WiInfoBloc(m_widgetAu, WidgetRepository::instance(), OperatorRepository::instance(), this);
+    connect(m_bloc, &WiInfoBloc::stateChanged, this, [this] {
+        render();
+        QTimer::singleShot(0, this, [this, state = m_bloc->state()] { react(state); });
+    });
+    render();
+    m_bloc->add(WiInfoLoad{});
+}
+
+WidgetInfoScreen::~WidgetInfoScreen()
+{
+    m_bloc->close();
+    qDebug().noquote() << "mylog : WidgetInfoScreen closed";
+}
+
+QWidget *WidgetInfoScreen::switchRow(const QString &title, const char *name, FormSwitch **out,
+                                     std::function<void(bool)> set)
+{
+    auto *row = new QWidget(m_formWidget);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = settingsLabel(title, theme::font(theme::kBodySize), settingsTextColour(dark()), row);
+    label->setWordWrap(true);
+    layout->addWidget(label, 1);
+    auto *toggle = new FormSwitch(QString::fromLatin1(name), false, row);
+    connect(toggle, &FormSwitch::toggled, this, [this, set = std::move(set)](bool value) {
+        set(value);
+        changed();
+    });
+    layout->addWidget(toggle);
+    *out = toggle;
+    return row;
+}
+
+QWidget *WidgetInfoScreen::buildLogoBlock()
+{
+    auto *block = new QWidget(m_formWidget);
+    // The buttons on the left and the logo on the right, whatever the language.
+    block->setLayoutDirection(Qt::LeftToRight);
+    auto *layout = new QHBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_logoButtons = new QWidget(block);
+    auto *buttons = new QVBoxLayout(m_logoButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    auto *camera = iconButton(QStyle::SP_DialogOpenButton, "cameraButton", m_logoButtons);
+    connect(camera, &QToolButton::clicked, this, [this] { pickLogo(); });
+    auto *remove = iconButton(QStyle::SP_TrashIcon, "deleteLogoButton", m_logoButtons);
+    connect(remove, &QToolButton::clicked, this, [this] { m_bloc->add(WiInfoDeleteProfilePhoto{}); });
+    buttons->addWidget(camera);
+    buttons->addWidget(remove);
+    layout->addWidget(m_logoButtons, 0, Qt::AlignVCenter);
+    layout->addStretch();
+
+    m_logo = new CirclePicture(theme::kEditorLogoSize, QColor::fromRgba(m_form.color), block);
+    m_logo->setObjectName(QStringLiteral("logo"));
+    m_logoBusy = new QWidget(m_logo);
+    m_logoBusy->setObjectName(QStringLiteral("logoBusy"));
+    m_logoBusy->setGeometry(m_logo->rect());
+    m_logoBusy->setAutoFillBackground(true);
+    QPalette pal = m_logoBusy->palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 0, 90));
+    m_logoBusy->setPalette(pal);
+    auto *busyLayout = new QVBoxLayout(m_logoBusy);
+    busyLayout->addWidget(new ActivityIndicator(Qt::white, m_logoBusy), 0, Qt::AlignCenter);
+    layout->addWidget(m_logo);
+    return block;
+}
+
+void WidgetInfoScreen::buildForm()
+{
+    const bool isDarkMode = dark();
+    m_formWidget = new QWidget(columnWidget());
+    m_formWidget->setObjectName(QStringLiteral("form"));
+    auto *form = new QVBoxLayout(m_formWidget);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(theme::kSettingsSpacing);
+    const QColor text = settingsTextColour(isDarkMode);
+    const QFont body = theme::font(theme::kBodySize);
+
+    form->addWidget(buildLogoBlock());
+
+    m_name = new LightInput(QString(), pickText(QStringLiteral("مثال : زورویک"), QStringLiteral("For example : Zorvik")),
+                            pickText(QStringLiteral("نام ویجت"), QStringLiteral("Widget Name")), isDarkMode,
+                            m_formWidget);
+    m_name->setObjectName(QStringLiteral("nameInput"));
+    form->addWidget(m_name);
+
+    auto *tabs = new QHBoxLayout;
+    const auto chooseTab = [this](const QString &value) {
+        m_form.tabMode = value;
+        changed();
+    };
+    m_tabs << new TabModelButton(chooseTab, QStringLiteral("online-app-images/top.png"), isDarkMode,
+                                 m_form.tabMode, pickText(QStringLiteral("حالت تک صفحه ای"), QStringLiteral("Single page mode")),
+                                 QStringLiteral("1"), m_formWidget)
+           << new TabModelButton(chooseTab, QStringLiteral("online-app-images/bottom.png"), isDarkMode,
+                                 m_form.tabMode, pickText(QStringLiteral("حالت صفحه فرود"), QStringLiteral("Landing page mode")),
+                                 QStringLiteral("0"), m_formWidget);
+    tabs->addStretch();
+    for (TabModelButton *tab : std::as_const(m_tabs))
+        tabs->addWidget(tab);
+    tabs->addStretch();
+    form->addLayout(tabs);
+
+    m_landing = new QWidget(m_formWidget);
+    m_landing->setObjectName(QStringLiteral("landingOptions"));
+    auto *landing = new QVBoxLayout(m_landing);
+    landing->setContentsMargins(0, 0, 0, 0);
+    landing->addWidget(switchRow(pickText(QStringLiteral("نمایش لوگو در صفحه فرود"),
+                                          QStringLiteral("Display logo on the landing page")),
+                                 "landingLogoSwitch", &m_landingSwitch,
+                                 [this](bool v) { m_form.landingphotoEn = v; }));
+    m_landingUploadRow = new QWidget(m_landing);
+    m_landingUploadRow->setObjectName(QStringLiteral("landingUploadRow"));
+    auto *upload = new QHBoxLayout(m_landingUploadRow);
+    upload->setContentsMargins(0, 0, 0, 0);
+    upload->addWidget(settingsLabel(pickText(QStringLiteral("لوگوی خود را آپلود کنید"), QStringLiteral("Upload your logo")),
+                                    body, text, m_landingUploadRow), 1);
+    m_landingPreview = new CirclePicture(theme::kLandingPreviewSize, std::nullopt, m_landingUploadRow);
+    m_landingPreview->setObjectName(QStringLiteral("landingPreview"));
+    m_landingPreview->setCursor(Qt::PointingHandCursor);
+    auto *previewButton = new QToolButton(m_landingPreview);
+    previewButton->setObjectName(QStringLiteral("landingPreviewButton"));
+    previewButton->setGeometry(m_landingPreview->rect());
+    previewButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    connect(previewButton, &QToolButton::clicked, this, [this] { pickLandingLogo(); });
+    m_landingBusy = new ActivityIndicator(text, m_landingUploadRow);
+    upload->addWidget(m_landingBusy);
+    upload->addWidget(m_landingPreview);
+    landing->addWidget(m_landingUploadRow);
+    landing->addWidget(switchRow(pickText(QStringLiteral("نمایش پروفایل اپراتور ها در صفحه فرود"),
+                                          QStringLiteral("Displaying operators' profiles on the landing page")),
+                                 "operatorsSwitch", &m_operatorsSwitch,
+                                 [this](bool v) { m_form.showOperatorsOnLanding = v; }));
+    form->addWidget(m_landing);
+
+    auto *colourRow = new QHBoxLayout;
+    colourRow->addWidget(settingsLabel(pickText(QStringLiteral("رنگ تم"), QStringLiteral("Color Theme")), body, text,
+                                       m_formWidget), 1);
+    auto *pick = linkButton(pickText(QStringLiteral("انتخاب رنگ"), QStringLiteral("Pick a color")), QIcon(),
+                            m_formWidget);
+    pick->setObjectName(QStringLiteral("pickColour"));
+    connect(pick, &QPushButton::clicked, this, [this] {
+        openColourDialog(this, QColor::fromRgba(m_form.color), [self = QPointer(this)](const QColor &colour) {
+            if (!self)
+                return;
+            self->m_form.color = colour.rgba();
+            self->changed();
+        }, dark());
+    });
+    colourRow->addWidget(pick);
+    m_swatch = new QLabel(m_formWidget);
+    m_swatch->setObjectName(QStringLiteral("swatch"));
+    m_swatch->setFixedSize(theme::kSwatchSize, theme::kSwatchSize);
+    colourRow->addWidget(m_swatch);
+    form->addLayout(colourRow);
+
+    auto *langRow = new QHBoxLayout;
+    langRow->addWidget(settingsLabel(pickText(QStringLiteral("زبان ویجت"), QStringLiteral("Widget language")), body,
+                                     text, m_formWidget), 1);
+    m_persian = new QPushButton(QStringLiteral("فارسی"), m_formWidget);
+    m_persian->setObjectName(QStringLiteral("langFa"));
+    m_english = new QPushButton(QStringLiteral("English"), m_formWidget);
+    m_english->setObjectName(QStringLiteral("langEn"));
+    for (auto [button, lang] : {std::pair{m_persian, "fa"}, std::pair{m_english, "en"}}) {
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFont(body);
+        connect(button, &QPushButton::clicked, this, [this, lang = QString::fromLatin1(lang)] {
+            m_form.lang = lang;
+            changed();
+        });
+        langRow->addWidget(button);
+    }
+    form->addLayout(langRow);
+
+    form->addWidget(switchRow(pickText(QStringLiteral("امکان ارسال صدا"), QStringLiteral("Ability to send voice")),
+                              "voiceSwitch", &m_voiceSwitch, [this](bool v) { m_form.enaVoice = v; }));
+    form->addWidget(switchRow(pickText(QStringLiteral("امکان ارسال فایل"), QStringLiteral("Ability to send File")),
+                              "fileSwitch", &m_fileSwitch, [this](bool v) { m_form.enaFile = v; }));
+
+    m_title = new LightInput(QString(), QString(), pickText(QStringLiteral("سر تیتر"), QStringLiteral("Title")),
+                             isDarkMode, m_formWidget);
+    m_title->setObjectName(QStringLiteral("titleInput"));
+    form->addWidget(m_title);
+    m_description = new LightInput(QString(), QString(),
+                                   pickText(QStringLiteral("متن توضیح"), QStringLiteral("Description")), isDarkMode,
+                                   m_formWidget);
+    m_description->setObjectName(QStringLiteral("descriptionInput"));
+    form->addWidget(m_description);
+
+    form->addWidget(settingsLabel(pickText(QStringLiteral("الگوی پس زمینه"), QStringLiteral("Background pattern")),
+                                  body, text, m_formWidget));
+    auto *grid = new QGridLayout;
+    grid->setSpacing(theme::kSettingsSpacing);
+    const QStringList names = patternNames();
+    for (int i = 0; i < names.size(); ++i) {
+        auto *tile = new PatternButton(
+            [this](const QString &pattern) {
+                m_form.pattern = pattern;
+                changed();
+            },
+            QColor::fromRgba(m_form.color), m_form.pattern, names[i], patternScale(names[i]), m_formWidget);
+        m_patterns << tile;
+        grid->addWidget(tile, i / 5, i % 5);
+    }
+    form->addLayout(grid);
+
+    m_articles = new QWidget(m_formWidget);
+    m_articles->setObjectName(QStringLiteral("articles"));
+    new QVBoxLayout(m_articles);
+    m_articles->layout()->setContentsMargins(0, 0, 0, 0);
+    form->addWidget(m_articles);
+
+    auto *okRow = new QHBoxLayout;
+    m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), m_formWidget);
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    connect(m_ok, &QPushButton::clicked, this, [this] { m_bloc->add(WiInfoSubmitData{currentRecord()}); });
+    m_okBusy = new ActivityIndicator(QColor::fromRgba(theme::kPrimaryContrasting), m_ok);
+    auto *okLayout = new QHBoxLayout(m_ok);
+    okLayout->addWidget(m_okBusy, 0, Qt::AlignCenter);
+    okRow->addStretch();
+    okRow->addWidget(m_ok);
+    okRow->addStretch();
+    form->addSpacing(theme::kSettingsSpacing);
+    form->addLayout(okRow);
+    column()->addWidget(m_formWidget);
+}
+
+MWidget WidgetInfoScreen::currentRecord() const
+{
+    const auto *show = std::get_if<WiInfoShow>(&m_bloc->state());
+    return recordFromForm(show ? show->widget : std::nullopt, m_form, m_name->text(), m_title->text(),
+                          m_description->text());
+}
+
+void WidgetInfoScreen::changed()
+{
+    render();
+}
+
+void WidgetInfoScreen::render()
+{
+    const WiInfoState &state = m_bloc->state();
+    const auto *show = std::get_if<WiInfoShow>(&state);
+    m_loading->setVisible(!show);
+    m_formWidget->setVisible(show != nullptr);
+    if (!show)
+        return;
+    const bool editing = show->widget.has_value();
+    if (editing && !m_form.valuesTaken) {
+        const MWidget &w = *show->widget;
+        const WiConfig &c = w.config;
+        m_name->editor()->setText(w.name);
+        m_title->editor()->setText(w.title);
+        m_description->editor()->setText(w.content);
+        m_form.color = c.color.value_or(kBlueAccent);
+        m_form.pattern = c.pattern;
+        m_form.nightmode = c.nightmode;
+        m_form.lang = c.lang;
+        m_form.showOperatorsOnLanding = c.showOperatorsOnLanding;
+        m_form.landingphotoEn = c.landingphotoEn;
+        m_form.enaFile = c.enaFile;
+        m_form.enaVoice = c.enaVoice;
+        m_form.tabMode = c.tabMode;
+        m_form.valuesTaken = true;
+    } else if (m_title->text().isEmpty() && m_description->text().isEmpty()) {
+        m_title->editor()->setText(kGreetingTitle);
+        m_description->editor()->setText(kGreetingText);
+    }
+    setTrailingText(editing ? show->widget->name : QString());
+
+    const QColor colour = QColor::fromRgba(m_form.color);
+    m_logoButtons->setVisible(editing);
+    m_logo->setFill(colour);
+    m_logo->load(widgetLogo(show->widget), kDefaultLogo);
+    m_logoBusy->setVisible(show->logoBusy);
+
+    for (TabModelButton *tab : std::as_const(m_tabs))
+        tab->setChosen(m_form.tabMode);
+    m_landing->setVisible(editing && m_form.tabMode == QLatin1String("0"));
+    m_landingSwitch->setValue(m_form.landingphotoEn);
+    m_landingUploadRow->setVisible(m_form.landingphotoEn);
+    m_landingBusy->setVisible(show->landingUpload);
+    m_landingPreview->setVisible(!show->landingUpload);
+    const std::optional<QString> landing = editing ? show->widget->config.landingphoto : std::nullopt;
+    m_landingPreview->load(landing.value_or(kDefaultLogo), kDefaultLogo);
+    m_operatorsSwitch->setValue(m_form.showOperatorsOnLanding);
+
+    m_swatch->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 4px; }").arg(colour.name()));
+    m_persian->setStyleSheet(languageStyle(m_form.lang == QLatin1String("fa"), dark()));
+    m_english->setStyleSheet(languageStyle(m_form.lang == QLatin1String("en"), dark()));
+    m_voiceSwitch->setValue(m_form.enaVoice);
+    m_fileSwitch->setValue(m_form.enaFile);
+    for (PatternButton *tile : std::as_const(m_patterns))
+        tile->update(colour, m_form.pattern);
+    renderArticles(*show);
+
+    m_ok->setEnabled(!show->submitting);
+    m_ok->setText(show->submitting ? QString() : pickText(QStringLiteral("تائید"), QStringLiteral("OK")));
+    m_okBusy->setVisible(show->submitting);
+}
+
+void WidgetInfoScreen::renderArticles(const WiInfoShow &show)
+{
+    QLayout *layout = m_articles->layout();
+    // Later: the row whose tap brought us here is still on the stack.
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_articles->setVisible(!show.categories.isEmpty());
+    if (show.categories.isEmpty() || !show.widget)
+        return;
+    const bool isDarkMode = dark();
+    layout->addWidget(settingsLabel(pickText(QStringLiteral("مقالات صفحه اصلی"), QStringLiteral("Home page articles")),
+                                    theme::navTitleFont(), settingsTextColour(isDarkMode), m_articles));
+    const QStringList codes = show.widget->config.mAr;
+    for (const QString &code : codes) {
+        for (const HelpCat &category : show.categories) {
+            for (const HelpQustion &article : category.questions) {
+                if (article.code != code)
+                    continue;
+                auto *row = new QWidget(m_articles);
+                row->setObjectName(QStringLiteral("article_") + code);
+                auto *rowLayout = new QHBoxLayout(row);
+                rowLayout->setContentsMargins(0, 0, 0, 0);
+                auto *icon = new QLabel(row);
+                icon->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(18, 18));
+                rowLayout->addWidget(icon);
+                auto *remove = new CategoryButton(
+                    article.title, pickText(QStringLiteral("حذف"), QStringLiteral("Delete")),
+                    [this, code] {
+                        const auto *current = std::get_if<WiInfoShow>(&m_bloc->state());
+                        if (!current || !current->widget)
+                            return;
+                        QStringList next = current->widget->config.mAr;
+                        next.removeAll(code);
+                        m_bloc->add(WiInfoArticlesChanged{next});
+                    },
+                    isDarkMode, row);
+                remove->setObjectName(QStringLiteral("deleteArticle"));
+                rowLayout->addWidget(remove, 1);
+                layout->addWidget(row);
+                auto *line = new QFrame(m_articles);
+                line->setFrameShape(QFrame::HLine);
+                line->setFixedHeight(1);
+                layout->addWidget(line);
+            }
+        }
+    }
+    if (codes.size() < theme::kMaxHomeArticles) {
+        auto *add = linkButton(pickText(QStringLiteral("+ افزودن مقاله"), QStringLiteral("+ Add article")), QIcon(),
+                               m_articles);
+        add->setObjectName(QStringLiteral("addArticle"));
+        // Picking needs the help centre's selection mode, which is not here yet.
+        add->setEnabled(false);
+        layout->addWidget(add);
+    }
+}
+
+QCoro::Task<> WidgetInfoScreen::react(WiInfoState state)
+{
+    QPointer<WidgetInfoScreen> self(this);
+    if (const auto *close = std::get_if<WiInfoClosePage>(&state)) {
+        if (close->unreachable) {
+            const FailureText t = wiInfoFailureText(WiInfoFailure::Connection);
+            co_await errorDialog(this, t.title, t.text, AppLocalizations::of(this), dark());
+            if (!self)
+                co_return;
+        }
+        leave(close->widget ? QVariant::fromValue(*close->widget) : QVariant());
+        co_return;
+    }
+    const auto *show = std::get_if<WiInfoShow>(&state);
+    if (!show || show->failure == WiInfoFailure::None)
+        co_return;
+    const FailureText t = wiInfoFailureText(show->failure);
+    co_await errorDialog(this, t.title, t.text, AppLocalizations::of(this), dark());
+}
+
+void WidgetInfoScreen::sendLogo(const QByteArray &picked)
+{
+    const std::optional<QByteArray> bytes = logoUploadBytes(picked);
+    if (!bytes) {
+        errorDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")),
+                    pickText(QStringLiteral("فایل انتخاب شده تصویر نیست."), QStringLiteral("The chosen file is not a picture.")),
+                    AppLocalizations::of(this), dark());
+        return;
+    }
+    m_bloc->add(WiInfoNewProfilePhoto{*bytes});
+}
+
+namespace {
+
+QCoro::Task<std::optional<QByteArray>> pickImageBytes(QWidget *context)
+{
+    const auto &selector = platform::services().fileSelector;
+    if (!selector)
+        co_return std::nullopt;
+    QPointer<QWidget> guard(context);
+    const std::optional<QString> path =
+        co_await selector->pickImage(context, pickText(QStringLiteral("انتخاب تصویر"), QStringLiteral("Choose a picture")));
+    if (!guard || !path)
+        co_return std::nullopt;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        co_return std::nullopt;
+    co_return file.readAll();
+}
+
+}  // namespace
+
+QCoro::Task<> WidgetInfoScreen::pickLogo()
+{
+    QPointer<WidgetInfoScreen> self(this);
+    const std::optional<QByteArray> picked = co_await pickImageBytes(this);
+    if (!self || !picked)
+        co_return;
+    sendLogo(*picked);
+}
+
+QCoro::Task<> WidgetInfoScreen::pickLandingLogo()
+{
+    QPointer<WidgetInfoScreen> self(this);
+    const std::optional<QByteArray> picked = co_await pickImageBytes(this);
+    if (!self || !picked)
+        co_return;
+    m_bloc->add(WiInfoNewLandingPhoto{*picked});
+}
+
+}  // namespace lumeno

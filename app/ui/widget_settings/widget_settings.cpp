@@ -1,0 +1,432 @@
+#include "ui/widget_settings/widget_settings.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+#include "data/source/server_settings.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/install_widget/install_parts.h"
+#include "ui/install_widget/install_widget_screen.h"
+#include "ui/op_analytics/op_analytics_screen.h"
+#include "ui/widget_analytics/widget_analytics_screen.h"
+#include "ui/widget_bot_charge/widget_bot_charge.h"
+#include "ui/utils/activity_indicator.h"
+#include "ui/utils/dialogs.h"
+#include "ui/utils/http_client.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/page_stack.h"
+#include "ui/utils/network_picture.h"
+#include "ui/utils/theme.h"
+#include "ui/widget_info/widget_info_screen.h"
+#include "ui/widget_settings/category_button.h"
+#include "ui/widget_settings/wi_settings_bloc.h"
+
+#include <QDebug>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+namespace {
+
+// How a plain operator meets a row.
+enum class ForOperator { Shown, Hidden, Refused };
+
+// A box that runs an action when clicked and paints itself rounded.
+class TapBox : public QWidget {
+public:
+    explicit TapBox(QWidget *parent) : QWidget(parent) { setCursor(Qt::PointingHandCursor); }
+    std::function<void()> onTap;
+    QColor fill = Qt::transparent;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (fill.alpha() == 0)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()), theme::kNoticeRadius, theme::kNoticeRadius);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (onTap && rect().contains(event->position().toPoint()))
+            onTap();
+    }
+};
+
+// The chevron at the end of a row, pointing away from its start.
+QLabel *chevron(QWidget *parent, bool dark)
+{
+    auto *label = new QLabel(parent);
+    const bool rtl = parent->layoutDirection() == Qt::RightToLeft || isPersian();
+    // The icon is drawn pointing the right way already; a right-to-left label would turn it.
+    label->setLayoutDirection(Qt::LeftToRight);
+    label->setPixmap(lineIconPixmap(rtl ? LineIcon::ChevronLeft : LineIcon::ChevronRight, settingsMutedColour(dark),
+                                    theme::kSettingChevronSize));
+    return label;
+}
+
+// A row whose screen is not part of the console yet: disabled, and looking it.
+void fadeOut(QWidget *row)
+{
+    row->setEnabled(false);
+    auto *faded = new QGraphicsOpacityEffect(row);
+    faded->setOpacity(theme::kDisabledRowOpacity);
+    row->setGraphicsEffect(faded);
+}
+
+QString opPicturePath(const QString &name)
+{
+    return QStringLiteral("pictures/op/") + name + QStringLiteral(".png");
+}
+
+QString trainingFailureText(WiSettingsFailure failure)
+{
+    switch (failure) {
+    case WiSettingsFailure::None:
+        break;
+    case WiSettingsFailure::TrainingRefused:
+        return pickText(QStringLiteral("آموزش ربات انجام نشد. لطفا دوباره تلاش کنید."),
+                        QStringLiteral("The bot could not be trained. Please try again."));
+    case WiSettingsFailure::TrainingSaveRefused:
+        return pickText(QStringLiteral("ربات آموزش دید اما نتیجه آن در ویجت ذخیره نشد. برای ذخیره دوباره روی پیام "
+                                       "آموزش بزنید."),
+                        QStringLiteral("The bot was trained, but the result could not be saved in the widget. Tap "
+                                       "the training notice again to save it."));
+    case WiSettingsFailure::Connection:
+        return wiInfoFailureText(WiInfoFailure::Connection).text;
+    }
+    return {};
+}
+
+}  // namespace
+
+struct WidgetSettings::Row {
+    QString section;  // English title of its section, empty at the top
+    QString fa;
+    QString en;
+    ForOperator forOperator = ForOperator::Shown;
+    // The page it opens; none while that screen is not part of the console yet.
+    std::function<QWidget *()> page;
+    bool reload = false;
+    std::function<void()> action;  // instead of a page
+};
+
+QCoro::Task<> accessDeniedAlert(QWidget *context)
+{
+    co_await oneBtnDialog(context, pickText(QStringLiteral("عدم دسترسی!"), QStringLiteral("Access Denied!")),
+                          pickText(QStringLiteral("شما به عنوان اپراتور پاسخگو، به این بخش دسترسی ندارید!"),
+                                   QStringLiteral("As operator you can not use this section!")),
+                          pickText(QStringLiteral("تائید"), QStringLiteral("OK")));
+}
+
+WidgetSettings::WidgetSettings(QString widgetAu, bool dark, QString grade, Operator op, QWidget *parent)
+    : SettingsPage(pickText(QStringLiteral("تنظیمات ویجت"), QStringLiteral("Widget Settings")), dark,
+                   theme::kHubMaxWidth, parent),
+      m_widgetAu(std::move(widgetAu)), m_grade(std::move(grade)), m_operator(std::move(op))
+{
+    setObjectName(QStringLiteral("WidgetSettings"));
+    qDebug().noquote() << "mylog : WidgetSettings created";
+    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
+    m_loading->setObjectName(QStringLiteral("loading"));
+    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+    m_failed = settingsLabel(pickText(QStringLiteral("اطلاعات ویجت دریافت نشد."),
+                                      QStringLiteral("The widget could not be loaded.")),
+                             theme::bodyFont(), settingsMutedColour(dark), columnWidget());
+    m_failed->setObjectName(QStringLiteral("loadFailed"));
+    m_failed->setAlignment(Qt::AlignCenter);
+    column()->addWidget(m_failed);
+
+    m_content = new QWidget(columnWidget());
+    m_content->setObjectName(QStringLiteral("content"));
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    content->addWidget(buildNotice());
+    content->addSpacing(theme::kSettingsSpacing);
+    content->addWidget(buildWidgetRow());
+    content->addWidget(buildOperatorsRow());
+    column()->addWidget(m_content);
+    buildRows();
+    column()->addStretch();
+
+    m_bloc = new WiSettingsBloc(OperatorRepository::instance(), WidgetRepository::instance(), this);
+    connect(m_bloc, &WiSettingsBloc::stateChanged, this, [this] {
+        render();
+        QTimer::singleShot(0, this, [this, state = m_bloc->state()] { react(state); });
+    });
+    render();
+    m_bloc->add(WiSettingsLoadData{m_widgetAu});
+}
+
+WidgetSettings::~WidgetSettings()
+{
+    m_bloc->close();
+    qDebug().noquote() << "mylog : WidgetSettings closed";
+}
+
+QWidget *WidgetSettings::buildNotice()
+{
+    auto *notice = new TapBox(m_content);
+    notice->setObjectName(QStringLiteral("trainingNotice"));
+    auto *layout = new QHBoxLayout(notice);
+    const int pad = theme::kAlertPadding;
+    layout->setContentsMargins(pad, pad, pad, pad);
+    m_noticeIcon = new QLabel(notice);
+    m_noticeIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(22, 22));
+    m_noticeSpinner = new ActivityIndicator(Qt::white, notice);
+    m_noticeText = settingsLabel(QString(), theme::bodyFont(), Qt::white, notice);
+    m_noticeText->setObjectName(QStringLiteral("noticeText"));
+    m_noticeText->setWordWrap(true);
+    layout->addWidget(m_noticeIcon);
+    layout->addWidget(m_noticeSpinner);
+    layout->addWidget(m_noticeText, 1);
+    m_notice = notice;
+    return notice;
+}
+
+QWidget *WidgetSettings::buildWidgetRow()
+{
+    auto *row = new TapBox(m_content);
+    row->setObjectName(QStringLiteral("widgetRow"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, theme::kSettingsSpacing / 2, 0, theme::kSettingsSpacing / 2);
+    m_logo = new CirclePicture(theme::kHubLogoSize, std::nullopt, row);
+    m_logo->setObjectName(QStringLiteral("widgetLogo"));
+    layout->addWidget(m_logo);
+    m_widgetName = settingsLabel(QString(), theme::navTitleFont(), settingsTextColour(dark()), row);
+    m_widgetName->setObjectName(QStringLiteral("widgetName"));
+    layout->addWidget(m_widgetName, 1);
+    layout->addWidget(settingsLabel(pickText(QStringLiteral("ویرایش ویجت"), QStringLiteral("Edit Widget")),
+                                    theme::font(theme::kBodySize), settingsMutedColour(dark()), row));
+    layout->addWidget(chevron(row, dark()));
+    const Row edit{{}, {}, QStringLiteral("Edit Widget"), ForOperator::Refused,
+                   [this]() -> QWidget * { return new WidgetInfoScreen(m_widgetAu, dark()); }, true, {}};
+    row->onTap = [this, edit] { tap(edit); };
+    m_rows.append({edit.en, row});
+    return row;
+}
+
+QWidget *WidgetSettings::buildOperatorsRow()
+{
+    auto *row = new TapBox(m_content);
+    row->setObjectName(QStringLiteral("operatorsRow"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, theme::kSettingsSpacing / 2, 0, theme::kSettingsSpacing / 2);
+    layout->setSpacing(theme::kHubAvatarGap);
+    for (int i = 0; i < theme::kHubAvatarCount; ++i) {
+        auto *avatar = new CirclePicture(theme::kHubAvatarSize, settingsMutedColour(dark()), row);
+        avatar->setObjectName(QStringLiteral("avatar%1").arg(i));
+        m_avatars << avatar;
+        layout->addWidget(avatar);
+    }
+    layout->addStretch();
+    layout->addWidget(settingsLabel(pickText(QStringLiteral("اپراتور ها"), QStringLiteral("Operators")),
+                                    theme::font(theme::kBodySize), settingsMutedColour(dark()), row));
+    layout->addWidget(chevron(row, dark()));
+    // The operators list of the widget is a later screen.
+    const Row operators{{}, {}, QStringLiteral("Operators"), ForOperator::Refused, {}, true, {}};
+    row->onTap = [this, operators] { tap(operators); };
+    // Only the refusal answers a tap until then.
+    if (!isPlainOperator())
+        fadeOut(row);
+    m_rows.append({operators.en, row});
+    return row;
+}
+
+void WidgetSettings::buildRows()
+{
+    const auto widget = [this] { return m_bloc->widget(); };
+    const bool isDarkMode = dark();
+    const QList<Row> rows{
+        {{}, QStringLiteral("دپارتمان ها"), QStringLiteral("Departments"), ForOperator::Hidden, {}, true, {}},
+        {{}, QStringLiteral("آمار ویجت"), QStringLiteral("Widget statistics"), ForOperator::Shown,
+         [this, widget]() -> QWidget * { return new WidgetAnalyticsScreen(*widget(), dark()); }, true, {}},
+        {{}, QStringLiteral("آمار من"), QStringLiteral("My statistics"), ForOperator::Shown,
+         [this]() -> QWidget * { return new OpAnalyticsScreen(m_operator, m_widgetAu, dark()); }, false, {}},
+        {{}, QStringLiteral("پاسخ آماده"), QStringLiteral("Quick Reply"), ForOperator::Shown, {}, false, {}},
+        {QStringLiteral("Support data"), QStringLiteral("شارژ پنل هوش مصنوعی"), QStringLiteral("AI panel charge"),
+         ForOperator::Hidden, [this, widget]() -> QWidget * { return new WidgetBotCharge(*widget(), dark()); }, true,
+         {}},
+        {QStringLiteral("Support data"), QStringLiteral("تنظیمات و پیکربندی ربات"), QStringLiteral("AI configuration"),
+         ForOperator::Hidden, {}, true, {}},
+        {QStringLiteral("Support data"), QStringLiteral("پاسخ های ربات"), QStringLiteral("Bot Answers"),
+         ForOperator::Hidden, {}, false, {}},
+        {QStringLiteral("Support data"), QStringLiteral("مرکز راهنما"), QStringLiteral("Help Center"),
+         ForOperator::Hidden, {}, true, {}},
+        {QStringLiteral("Options"), QStringLiteral("قلاب ها"), QStringLiteral("Hooks"), ForOperator::Hidden, {}, true, {}},
+        {QStringLiteral("Options"), QStringLiteral("پیام گزینه ای"), QStringLiteral("Menu message"), ForOperator::Hidden,
+         {}, true, {}},
+        {QStringLiteral("Options"), QStringLiteral("اختصاص صفحه به اپراتور"), QStringLiteral("Assign to operator"),
+         ForOperator::Hidden, {}, true, {}},
+        {QStringLiteral("Options"), QStringLiteral("ارسال پیام گروهی"), QStringLiteral("send group message"),
+         ForOperator::Hidden, {}, true, {}},
+        {QStringLiteral("Options"), QStringLiteral("ارسال ایمیل"), QStringLiteral("Mail sending"), ForOperator::Hidden,
+         {}, false, {}},
+        {QStringLiteral("Options"), QStringLiteral("نظرسنجی"), QStringLiteral("Rating"), ForOperator::Hidden, {}, false,
+         {}},
+        {QStringLiteral("Scenarios"), QStringLiteral("قبل از شروع چت"), QStringLiteral("Before Start Messaging"),
+         ForOperator::Hidden, {}, true, {}},
+        {QStringLiteral("Scenarios"), QStringLiteral("حالت آفلاین"), QStringLiteral("OfflineMode"), ForOperator::Hidden,
+         {}, true, {}},
+        // Leads nowhere, and is not waiting for a screen.
+        {QStringLiteral("Scenarios"), QStringLiteral("پایان مکالمه"), QStringLiteral("End Of Conversation"),
+         ForOperator::Hidden, {}, false, [] {}},
+        {QStringLiteral("Scenarios"), QStringLiteral("ساعات کاری"), QStringLiteral("Working Hour"), ForOperator::Hidden,
+         {}, false, {}},
+        {QStringLiteral("advanced"), QStringLiteral("نصب و راه اندازی"), QStringLiteral("Install"), ForOperator::Shown,
+         [this, widget]() -> QWidget * { return new InstallWidgetScreen(*widget(), dark()); }, false, {}},
+        {QStringLiteral("advanced"), QStringLiteral("ارتباط با API"), QStringLiteral("Connect To API"),
+         ForOperator::Shown, {}, false,
+         [] { openInBrowser(resolveRequestUrl(serverSettings().web, QStringLiteral("doc"))); }},
+        {QStringLiteral("advanced"), QStringLiteral("حذف ویجت"), QStringLiteral("Delete Widget"), ForOperator::Hidden,
+         {}, false, {}},
+    };
+    static const QList<QPair<QString, QString>> sections{{QStringLiteral("Support data"), QStringLiteral("داده های پشتیبانی")},
+                                                         {QStringLiteral("Options"), QStringLiteral("امکانات")},
+                                                         {QStringLiteral("Scenarios"), QStringLiteral("سناریو ها")},
+                                                         {QStringLiteral("advanced"), QStringLiteral("پیشرفته")}};
+    auto *layout = qobject_cast<QVBoxLayout *>(m_content->layout());
+    QString section;
+    const QString more = pickText(QStringLiteral("بیشتر"), QStringLiteral("More"));
+    for (const Row &row : rows) {
+        if (isPlainOperator() && row.forOperator == ForOperator::Hidden)
+            continue;
+        if (row.section != section) {
+            section = row.section;
+            QString fa;
+            for (const auto &s : sections)
+                if (s.first == section)
+                    fa = s.second;
+            auto *title = settingsLabel(pickText(fa, section),
+                                        theme::font(theme::kBodySize + theme::kSectionTitleGrowth,
+                                                    theme::kSectionTitleWeight),
+                                        settingsTextColour(isDarkMode), m_content);
+            title->setObjectName(QStringLiteral("section_") + section);
+            layout->addSpacing(theme::kSettingsSpacing);
+            layout->addWidget(title);
+        }
+        auto *button = new CategoryButton(pickText(row.fa, row.en), more, [this, row] { tap(row); }, isDarkMode,
+                                          m_content);
+        button->setObjectName(QStringLiteral("row_") + row.en);
+        if (!row.page && !row.action)
+            fadeOut(button);
+        layout->addWidget(button);
+        m_rows.append({row.en, button});
+    }
+}
+
+QStringList WidgetSettings::rowTitles() const
+{
+    QStringList out;
+    for (const auto &[title, widget] : m_rows)
+        out << title;
+    return out;
+}
+
+QWidget *WidgetSettings::row(const QString &englishTitle) const
+{
+    for (const auto &[title, widget] : m_rows)
+        if (title == englishTitle)
+            return widget;
+    return nullptr;
+}
+
+void WidgetSettings::tap(const Row &row)
+{
+    if (isPlainOperator() && row.forOperator == ForOperator::Refused) {
+        refuse();
+        return;
+    }
+    if (row.action) {
+        row.action();
+        return;
+    }
+    if (!row.page || !m_bloc->widget())
+        return;
+    open(row.page(), row.reload);
+}
+
+QCoro::Task<> WidgetSettings::refuse()
+{
+    co_await accessDeniedAlert(this);
+}
+
+QCoro::Task<> WidgetSettings::open(QWidget *page, bool reload)
+{
+    QPointer<WidgetSettings> self(this);
+    auto *stack = PageStack::of(this);
+    if (!stack) {
+        delete page;
+        co_return;
+    }
+    co_await stack->push(page);
+    if (!self || !reload)
+        co_return;
+    m_bloc->add(WiSettingsLoadData{m_widgetAu});
+}
+
+void WidgetSettings::render()
+{
+    const WiSettingsState &state = m_bloc->state();
+    const auto *loaded = std::get_if<WiSettingsLoaded>(&state);
+    const bool failed = std::holds_alternative<WiSettingsClose>(state);
+    m_loading->setVisible(!loaded && !failed);
+    m_failed->setVisible(failed);
+    m_content->setVisible(loaded != nullptr);
+    if (!loaded)
+        return;
+    const MWidget &widget = *loaded->widget;
+    setTrailingText(widget.name);
+
+    m_notice->setVisible(loaded->needsTraining);
+    auto *notice = static_cast<TapBox *>(m_notice);
+    notice->fill = QColor::fromRgba(loaded->training ? theme::kPurpleAccentColour : theme::kRedAccentColour);
+    notice->onTap = loaded->training ? std::function<void()>() : [this] { m_bloc->add(WiSettingsEmbeddingClicked{}); };
+    notice->setCursor(loaded->training ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    m_noticeIcon->setVisible(!loaded->training);
+    m_noticeSpinner->setVisible(loaded->training);
+    m_noticeText->setText(
+        loaded->training
+            ? pickText(QStringLiteral("درحال آموزش... لطفا از صفحه خارج نشوید"),
+                       QStringLiteral("Training... Please do not leave the page"))
+            : pickText(QStringLiteral("برای ثبت آخرین تغییرات در بخش مقالات و پاسخ های هوش مصنوعی مجددا داده ها را "
+                                      "برای آموزش ثبت کنید (برای آموزش کلیک کنید)"),
+                       QStringLiteral("To record the latest changes in the articles and answers section for AI, "
+                                      "register the data again for training (click for training)")));
+    notice->update();
+
+    m_logo->setFill(QColor::fromRgba(widget.config.color.value_or(kBlueAccent)));
+    m_logo->load(opPicturePath(widget.config.picture.value_or(QStringLiteral("defwi"))), opPicturePath("defwi"));
+    m_widgetName->setText(widget.name);
+    for (int i = 0; i < m_avatars.size(); ++i) {
+        CirclePicture *avatar = m_avatars[i];
+        avatar->setVisible(i < loaded->dis.size());
+        if (i >= loaded->dis.size())
+            continue;
+        const Di &di = loaded->dis[i];
+        // A member without his record shows the picture of nobody.
+        const QString picture = di.opObj ? di.opObj->picture : QStringLiteral("none");
+        avatar->load(opPicturePath(picture), opPicturePath("none"));
+    }
+}
+
+QCoro::Task<> WidgetSettings::react(WiSettingsState state)
+{
+    const auto *loaded = std::get_if<WiSettingsLoaded>(&state);
+    if (!loaded || loaded->failure == WiSettingsFailure::None)
+        co_return;
+    co_await errorDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")),
+                         trainingFailureText(loaded->failure), AppLocalizations::of(this), dark());
+}
+
+}  // namespace lumeno

@@ -1,0 +1,216 @@
+#include "widget_info/settings_fixture.h"
+
+#include "data/source/server_settings.h"
+#include "platform/services.h"
+#include "ui/install_widget/install_links.h"
+#include "ui/install_widget/install_widget_screen.h"
+#include "ui/install_widget/wordpress_installation.h"
+#include "ui/utils/install_snippet.h"
+#include "ui/utils/overlay_dialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace lumeno;
+using namespace lumeno::test;
+
+namespace {
+
+// The browser is the one edge the screen cannot reach here.
+class RecordingLauncher final : public platform::UrlLauncher {
+public:
+    QList<QUrl> opened;
+    bool open(const QUrl &url) override
+    {
+        opened << url;
+        return true;
+    }
+};
+
+MWidget sampleWidget(const QString &au = QStringLiteral("wishop0001"))
+{
+    MWidget widget;
+    widget.au = au;
+    widget.name = QStringLiteral("فروشگاه کتاب");
+    return widget;
+}
+
+template <class T>
+T *child(QWidget *root, const char *name)
+{
+    return root->findChild<T *>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+class TestInstallWidget : public QObject {
+    Q_OBJECT
+    std::shared_ptr<RecordingLauncher> m_launcher = std::make_shared<RecordingLauncher>();
+
+private slots:
+    void initTestCase()
+    {
+        ServerSettings settings;
+        settings.web = QUrl(QStringLiteral("https://chat.example.test/app/"));
+        setServerSettings(settings);
+        platform::services().urlLauncher = m_launcher;
+    }
+    void init() { m_launcher->opened.clear(); }
+
+    void copyWritesTheSnippetShown()
+    {
+        StackWindow w;
+        auto *screen = new InstallWidgetScreen(sampleWidget(), false);
+        w.stack()->show(screen);
+        QGuiApplication::clipboard()->clear();
+        const QString shown = child<QLabel>(screen, "snippet")->text();
+        QCOMPARE(shown, getWidgetHtmlCode(QStringLiteral("wishop0001")));
+        QVERIFY(shown.endsWith(QLatin1Char('\n')));
+        QTest::mouseClick(child<QPushButton>(screen, "copySnippet"), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+        QCOMPARE(child<QLabel>(screen, "navTrailing")->text(), QStringLiteral("فروشگاه کتاب"));
+    }
+
+    void theChatPageOpensInTheBrowser_data()
+    {
+        QTest::addColumn<QString>("au");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("plain") << "wishop0001" << "https://chat.example.test/widget2/?w=wishop0001";
+        // An id can never add to the page's query.
+        QTest::newRow("odd") << "a&b=c#d" << "https://chat.example.test/widget2/?w=a%26b%3Dc%23d";
+    }
+    void theChatPageOpensInTheBrowser()
+    {
+        QFETCH(QString, au);
+        QFETCH(QString, link);
+        StackWindow w;
+        auto *screen = new InstallWidgetScreen(sampleWidget(au), false);
+        w.stack()->show(screen);
+        QCOMPARE(child<QLabel>(screen, "chatPageLink")->text(), link);
+        QTest::mouseClick(child<QPushButton>(screen, "openPage"), Qt::LeftButton);
+        QCOMPARE(m_launcher->opened, QList<QUrl>{QUrl(link)});
+        QCOMPARE(widgetChatPage(au).query(QUrl::FullyDecoded), QStringLiteral("w=") + au);
+    }
+
+    void theSnippetAndTheLinksAreSelectableLeftToRight()
+    {
+        StackWindow w;
+        auto *screen = new InstallWidgetScreen(sampleWidget(), false);
+        w.stack()->show(screen);
+        for (const char *name : {"snippet", "chatPageLink"}) {
+            auto *label = child<QLabel>(screen, name);
+            QCOMPARE(label->layoutDirection(), Qt::LeftToRight);
+            QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+            QVERIFY(!(label->textInteractionFlags() & Qt::TextEditable));
+        }
+    }
+
+    void okAndBackReturnToTheOpener_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("ok") << "okButton";
+        QTest::newRow("back") << "backButton";
+    }
+    void okAndBackReturnToTheOpener()
+    {
+        QFETCH(QString, button);
+        StackWindow w;
+        auto *screen = new InstallWidgetScreen(sampleWidget(), false);
+        w.stack()->show(screen);
+        QCOMPARE(w.stack()->depth(), 2);
+        QTest::mouseClick(screen->findChild<QPushButton *>(button), Qt::LeftButton);
+        QTRY_COMPARE(w.stack()->depth(), 1);
+    }
+
+    void theWordpressDialogShowsTheSameId()
+    {
+        StackWindow w;
+        auto *screen = new InstallWidgetScreen(sampleWidget(), false);
+        w.stack()->show(screen);
+        QTest::mouseClick(child<QToolButton>(screen, "wordpressButton"), Qt::LeftButton);
+        OverlayDialog *dialog = OverlayDialog::current();
+        QVERIFY(dialog);
+        auto *id = child<QLabel>(dialog, "widgetId");
+        QCOMPARE(id->text(), QStringLiteral("wishop0001"));
+        QVERIFY(child<QLabel>(screen, "snippet")->text().contains(QStringLiteral("\"") + id->text() + "\""));
+        QTest::mouseClick(child<QPushButton>(dialog, "copyId"), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("wishop0001"));
+        QTest::mouseClick(child<QPushButton>(dialog, "downloadPlugin"), Qt::LeftButton);
+        QCOMPARE(m_launcher->opened,
+                 QList<QUrl>{QUrl(QStringLiteral("https://chat.example.test/download/lumeno-wordpress.zip"))});
+        QCOMPARE(child<QLabel>(dialog, "segment1")->text(), wordpressSegments(true)[1]);
+    }
+
+    // A click beside the dialog closes it as "Close" does; the screen stays.
+    void theDialogCloses_data()
+    {
+        QTest::addColumn<bool>("outside");
+        QTest::newRow("outside") << true;
+        QTest::newRow("close") << false;
+    }
+    void theDialogCloses()
+    {
+        QFETCH(bool, outside);
+        StackWindow w;
+        auto *screen = new InstallWidgetScreen(sampleWidget(), false);
+        w.stack()->show(screen);
+        QPointer<OverlayDialog> dialog = openWordpressInstallation(screen, QStringLiteral("wishop0001"), false);
+        QVERIFY(dialog && dialog->isVisible());
+        if (outside)
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            QTest::mouseClick(child<QPushButton>(dialog, "closeDialog"), Qt::LeftButton);
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(w.stack()->top(), screen);
+    }
+
+    void theDialogsWidthFollowsTheWindow_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 948 << 328;
+        QTest::newRow("narrow") << 947 << 927;
+        QTest::newRow("full") << 1280 << 660;
+    }
+    void theDialogsWidthFollowsTheWindow()
+    {
+        QFETCH(int, window);
+        QFETCH(int, width);
+        QCOMPARE(wordpressDialogSize(QSize(window, 800)), QSize(width, 430));
+        StackWindow w;
+        w.window()->resize(window, 800);
+        QPointer<OverlayDialog> dialog = openWordpressInstallation(w.stack(), QStringLiteral("x"), false);
+        QCOMPARE(dialog->panel()->size(), QSize(width, 430));
+        dialog->dismiss();
+    }
+
+    // Each language's text splits at its two markers, kept as written.
+    void theInstructionsSplitAtTheirMarkers_data()
+    {
+        QTest::addColumn<bool>("persian");
+        QTest::addColumn<QString>("secondStart");
+        QTest::addColumn<QString>("thirdStart");
+        QTest::newRow("en") << false << "Now specifically" << "congratulations!";
+        QTest::newRow("fa") << true << "\nحالا" << "\n\nتبریک!";
+    }
+    void theInstructionsSplitAtTheirMarkers()
+    {
+        QFETCH(bool, persian);
+        QFETCH(QString, secondStart);
+        QFETCH(QString, thirdStart);
+        const QStringList parts = wordpressSegments(persian);
+        QCOMPARE(parts.size(), 3);
+        QVERIFY(parts[1].startsWith(secondStart));
+        QVERIFY(parts[2].startsWith(thirdStart));
+        for (const QString &part : parts)
+            QVERIFY(!part.contains(QLatin1String("<FILE>")) && !part.contains(QLatin1String("<CODE>")));
+        QCOMPARE(parts[0].endsWith(QLatin1Char('\n')), !persian);
+    }
+};
+
+QTEST_MAIN(TestInstallWidget)
+#include "tst_install_widget.moc"

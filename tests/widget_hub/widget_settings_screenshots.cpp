@@ -1,0 +1,89 @@
+// Saves pictures of the widget settings hub (owner and plain operator), the
+// widget editor (new and existing), the install screen and its WordPress
+// dialog, Persian, light and dark, against the stand-in with its sample data.
+// The folder to write to is its one argument.
+
+#include "widget_info/settings_fixture.h"
+
+#include "panel.h"
+#include "ui/install_widget/install_widget_screen.h"
+#include "ui/install_widget/wordpress_installation.h"
+#include "ui/utils/overlay_dialog.h"
+#include "ui/widget_info/wi_info_bloc.h"
+#include "ui/widget_info/widget_info_screen.h"
+#include "ui/widget_settings/wi_settings_bloc.h"
+#include "ui/widget_settings/widget_settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace lumeno;
+using namespace lumeno::test;
+
+namespace {
+
+bool save(QWidget *window, const QString &path)
+{
+    QTest::qWait(400);  // layout, fonts, pictures and the first paint settle
+    const bool ok = window->grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: widget_settings_screenshots <folder>\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
+        qputenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE);
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    Panel::applyShell();
+    SettingsFixture fixture;
+    if (!fixture.start())
+        return 1;
+    // The owner is asked to train the bot again.
+    fixture.patchConfig(kShopWidget, {{"btact", "true"}});
+    Operator me;
+    me.au = kSara;
+
+    bool ok = true;
+    for (const bool dark : {false, true}) {
+        const QString name = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        const auto shot = [&](const QString &what, QWidget *page, const std::function<bool()> &ready) {
+            StackWindow window;
+            window.stack()->show(page);
+            QTest::qWaitFor(ready, 5000);
+            ok &= save(window.window(), out.filePath(what + QStringLiteral("-") + name + QStringLiteral(".png")));
+        };
+        for (const QString grade : {QStringLiteral("creator"), QStringLiteral("operator")}) {
+            auto *hub = new WidgetSettings(kShopWidget, dark, grade, me);
+            shot(grade == QLatin1String("creator") ? QStringLiteral("hub-owner") : QStringLiteral("hub-operator"), hub,
+                 [hub] { return std::holds_alternative<WiSettingsLoaded>(hub->bloc()->state()); });
+        }
+        for (const QString au : {QStringLiteral("new"), kShopWidget}) {
+            auto *editor = new WidgetInfoScreen(au, dark);
+            shot(au == QLatin1String("new") ? QStringLiteral("editor-new") : QStringLiteral("editor-existing"), editor,
+                 [editor] { return std::holds_alternative<WiInfoShow>(editor->bloc()->state()); });
+        }
+        MWidget shop;
+        shop.au = kShopWidget;
+        shop.name = QStringLiteral("فروشگاه کتاب");
+        shot(QStringLiteral("install"), new InstallWidgetScreen(shop, dark), [] { return true; });
+        {
+            StackWindow window;
+            auto *install = new InstallWidgetScreen(shop, dark);
+            window.stack()->show(install);
+            openWordpressInstallation(install, shop.au, dark);
+            ok &= save(window.window(), out.filePath(QStringLiteral("wordpress-") + name + QStringLiteral(".png")));
+        }
+    }
+    return ok ? 0 : 1;
+}
