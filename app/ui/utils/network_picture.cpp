@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QNetworkReply>
 #include <QTimer>
-#include <QCoro/QCoroSignal>
 #include <QPainter>
 #include <QPainterPath>
 #include <QCoro/QCoroNetworkReply>
@@ -22,8 +21,11 @@ PictureCache &PictureCache::instance()
 QCoro::Task<std::optional<QPixmap>> PictureCache::load(QString path)
 {
     const QUrl url = resolveRequestUrl(serverSettings().web, path);
-    while (status(url) == Status::Loading)
-        co_await qCoro(this, &PictureCache::changed);
+    // A named awaiter: GCC 12 mishandles temporaries with members that own memory inside co_await.
+    while (status(url) == Status::Loading) {
+        Wait wait{this, url};
+        co_await wait;
+    }
     const Entry entry = m_entries.value(url);
     if (entry.status == Status::Ready)
         co_return entry.pixmap;
@@ -51,6 +53,22 @@ void PictureCache::clear()
     m_entries.clear();
     m_fetches = 0;
     ++m_generation;
+    // Their fetches are forgotten: the waiting loads ask again.
+    wake(QUrl());
+}
+
+void PictureCache::wake(const QUrl &url)
+{
+    QList<std::coroutine_handle<>> waiting;
+    if (url.isEmpty()) {
+        for (auto &list : m_waiters)
+            waiting += list;
+        m_waiters.clear();
+    } else {
+        waiting = m_waiters.take(url);
+    }
+    for (auto handle : waiting)
+        handle.resume();
 }
 
 void PictureCache::fetch(const QUrl &url)
@@ -76,6 +94,7 @@ void PictureCache::fetch(const QUrl &url)
         const bool ok = reply->error() == QNetworkReply::NoError && image.loadFromData(reply->readAll());
         m_entries.insert(url, ok ? Entry{Status::Ready, QPixmap::fromImage(image)} : Entry{Status::Failed, {}});
         Q_EMIT changed(url);
+        wake(url);
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QCoro/QCoroTask>
 
+#include <coroutine>
 #include <optional>
 
 namespace lumeno {
@@ -44,6 +45,19 @@ Q_SIGNALS:
 
 private:
     void fetch(const QUrl &url);
+    // Resumes the loads waiting for that address (all of them when empty).
+    void wake(const QUrl &url);
+
+    // Suspends a load until its address is no longer loading. The loads wait
+    // in a list of our own: a signal awaited in a loop left queued calls into
+    // freed awaiters when the signal came twice before the first call ran.
+    struct Wait {
+        PictureCache *cache;
+        QUrl url;
+        bool await_ready() const { return cache->m_entries.value(url).status != Status::Loading; }
+        void await_suspend(std::coroutine_handle<> h) const { cache->m_waiters[url].append(h); }
+        void await_resume() const {}
+    };
 
     struct Entry {
         Status status = Status::Loading;
@@ -51,6 +65,7 @@ private:
     };
     QNetworkAccessManager m_nam;
     QHash<QUrl, Entry> m_entries;
+    QHash<QUrl, QList<std::coroutine_handle<>>> m_waiters;
     int m_fetches = 0;
     int m_generation = 0;
 };
