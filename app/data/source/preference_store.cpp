@@ -1,5 +1,7 @@
 #include "data/source/preference_store.h"
 
+#include "data/owner_only.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -111,11 +113,12 @@ bool PreferenceStore::flush()
     m_writeTimer.stop();
     if (!m_dirty)
         return true;
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    makeOwnerOnlyFolder(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
     const std::string text = m_values.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
-        || !file.commit()) {
+    // It holds the operator's au, his login token: his eyes only, also for a file of earlier versions.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnlyFile)
+        || file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
         const QString reason = file.errorString();
         qWarning().noquote() << "mylog : the preference file cannot be written:" << reason;
         Q_EMIT writeFailed(reason);
