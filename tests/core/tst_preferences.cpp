@@ -6,7 +6,9 @@
 #include "ui/utils/clock.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +30,18 @@ private:
         QFile f(m_file);
         f.open(QIODevice::ReadOnly);
         return nlohmann::json::parse(f.readAll().toStdString());
+    }
+
+    void writeFile(const QByteArray &content, QString path = {})
+    {
+        QFile f(path.isEmpty() ? m_file : path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
     }
 
 private Q_SLOTS:
@@ -131,6 +145,85 @@ private Q_SLOTS:
         QCOMPARE(preferences().getString(QStringLiteral("mode")), std::nullopt);
         const auto aside = QDir(m_dir.path()).entryList({QFileInfo(m_file).fileName() + QStringLiteral(".unreadable-*")});
         QCOMPARE(aside.size(), 1);
+    }
+
+    // A broken file is kept aside with its bytes; the store starts afresh.
+    void brokenFileIsKeptAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("cut short") << QByteArray("{\"lumeno.opBrowserId\": \"id-of-this-pc\", \"lumeno.dar");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not an object") << QByteArray("[\"lumeno.darkMode\", true]");
+        QTest::newRow("not UTF-8") << QByteArray("{\"lumeno.mode\": \"\xff\xfe\"}");
+    }
+    void brokenFileIsKeptAsItWas()
+    {
+        QFETCH(QByteArray, content);
+        preferences().flush();
+        writeFile(content);
+        usePreferenceFile(m_file);
+        QVERIFY(!preferences().isRefused());
+        preferences().setString(QStringLiteral("mode"), QStringLiteral("op"));
+        QVERIFY(preferences().flush());
+        const auto aside = QDir(m_dir.path()).entryList({QFileInfo(m_file).fileName() + QStringLiteral(".unreadable-*")});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readFile(m_dir.filePath(aside.front())), content);
+        QDir(m_dir.path()).remove(aside.front());
+    }
+
+    // What cannot be read, or cannot be kept aside, is never written over.
+    void unreadableFileIsNeverOverwritten_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("a folder in its place") << "folder";
+        QTest::newRow("no permission to read") << "permission";
+        QTest::newRow("broken, and its aside name taken") << "aside";
+    }
+    void unreadableFileIsNeverOverwritten()
+    {
+        QFETCH(QString, road);
+        const QByteArray content = "{\"lumeno.opBrowserId\": \"id-of-this-pc\", \"lumeno.darkMode\": true}";
+        const qint64 pinned = 1700000000123;
+        preferences().flush();
+        if (road == QLatin1String("folder")) {
+            QFile::remove(m_file);
+            QVERIFY(QDir().mkpath(m_file));
+            writeFile(content, m_file + QStringLiteral("/inside.json"));
+        } else if (road == QLatin1String("permission")) {
+            writeFile(content);
+            QFile::setPermissions(m_file, QFileDevice::Permissions());
+            QFile probe(m_file);
+            if (probe.open(QIODevice::ReadOnly))
+                QSKIP("this user reads files without read permission");
+        } else {
+            writeFile(content.left(30));
+            setClock(Clock{[=] { return pinned * 1000; }, QTimeZone::utc()});
+            const QString aside = m_file + QStringLiteral(".unreadable-") + QString::number(pinned);
+            QVERIFY(QDir().mkpath(aside));
+            writeFile("taken", aside + QStringLiteral("/keep"));
+        }
+        usePreferenceFile(m_file);
+        resetClock();
+        QVERIFY(preferences().isRefused());
+
+        // The session goes on in memory; the file stays as it was.
+        preferences().setString(QStringLiteral("mode"), QStringLiteral("op"));
+        AppRepository::instance().dark(false);
+        QCOMPARE(AppRepository::instance().dark(), false);
+        QVERIFY(!preferences().flush());
+        if (road != QLatin1String("aside")) {
+            usePreferenceFile(m_file);  // also at the next start
+            preferences().setBool(QStringLiteral("darkMode"), false);
+            QVERIFY(!preferences().flush());
+        }
+        if (road == QLatin1String("folder")) {
+            QVERIFY(QFileInfo(m_file).isDir());
+            QCOMPARE(readFile(m_file + QStringLiteral("/inside.json")), content);
+            QDir(m_file).removeRecursively();
+        } else {
+            QFile::setPermissions(m_file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QCOMPARE(readFile(m_file), road == QLatin1String("aside") ? content.left(30) : content);
+        }
     }
 
     void wrongKindReadsAsAbsent()

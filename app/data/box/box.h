@@ -64,6 +64,11 @@ public:
         return out;
     }
 
+    // The last record of class T, in key order, that `match` accepts; null
+    // when there is none. Walks back from the end without copying the box.
+    template <class T, class Match>
+    std::shared_ptr<T> lastRecord(Match &&match) const;
+
     // Writes. Each call appends one buffer with one write; when the write
     // fails the box is left as it was and BoxError is thrown.
     BoxKey add(BoxValue value);
@@ -149,6 +154,25 @@ void Box::forEachValue(F &&f) const
         f(e.value);
     for (const auto &[k, e] : m_textEntries)
         f(e.value);
+}
+
+template <class T, class Match>
+std::shared_ptr<T> Box::lastRecord(Match &&match) const
+{
+    ensureOpen();
+    const auto test = [&](const Entry &e) -> std::shared_ptr<T> {
+        std::shared_ptr<T> r = e.value.template recordAs<T>();
+        return r && match(*r) ? r : nullptr;
+    };
+    for (auto it = m_textEntries.rbegin(); it != m_textEntries.rend(); ++it) {
+        if (auto r = test(it->second))
+            return r;
+    }
+    for (auto it = m_intEntries.rbegin(); it != m_intEntries.rend(); ++it) {
+        if (auto r = test(it->second))
+            return r;
+    }
+    return nullptr;
 }
 
 }  // namespace lumeno

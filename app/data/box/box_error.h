@@ -17,6 +17,12 @@ private:
     QString m_message;
 };
 
+// Another program (a second console) holds the box.
+class BoxLockedError : public BoxError {
+public:
+    using BoxError::BoxError;
+};
+
 // A read that needs more bytes than its frame holds.
 class BoxRangeError : public BoxError {
 public:

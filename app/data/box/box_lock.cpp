@@ -21,7 +21,7 @@ namespace {
 
 [[noreturn]] void failHeld(const QString &path)
 {
-    throw BoxError(QStringLiteral("The box is open in another program (%1 is locked).").arg(path));
+    throw BoxLockedError(QStringLiteral("The box is open in another program (%1 is locked).").arg(path));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "data/source/preference_store.h"
 
 #include "data/owner_only.h"
+#include "ui/utils/clock.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -46,26 +46,39 @@ QString PreferenceStore::defaultFilePath()
 bool PreferenceStore::open()
 {
     m_open = true;
-    QFile file(m_filePath);
-    if (!file.exists())
+    m_refused = false;
+    const QFileInfo info(m_filePath);
+    if (!info.exists())
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "mylog : the preference file cannot be read:" << file.errorString();
-        return false;
-    }
+    // Whatever cannot be read is never written over: the installation id and
+    // the operator's choices live in it.
+    if (!info.isFile())
+        return refuse(QStringLiteral("it is not a file"));
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(file.errorString());
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return refuse(file.errorString());
     file.close();
     auto parsed = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (parsed.is_object()) {
         m_values = std::move(parsed);
         return true;
     }
-    // Keep the unreadable file for whoever wants to look at it; start afresh.
-    const QString aside = m_filePath + QStringLiteral(".unreadable-")
-                          + QString::number(QDateTime::currentMSecsSinceEpoch());
-    QFile::rename(m_filePath, aside);
+    // A broken file is kept for whoever wants to look at it; start afresh.
+    const QString aside = m_filePath + QStringLiteral(".unreadable-") + QString::number(nowMillis());
+    if (!QFile::rename(m_filePath, aside))
+        return refuse(QStringLiteral("it is broken and could not be kept aside"));
     qWarning().noquote() << "mylog : the preference file was unreadable and is kept as" << aside;
     return true;
+}
+
+bool PreferenceStore::refuse(const QString &reason)
+{
+    m_refused = true;
+    qWarning().noquote() << "mylog : the preference file cannot be read and will not be written:" << reason;
+    return false;
 }
 
 std::optional<QString> PreferenceStore::getString(const QString &key) const
@@ -113,6 +126,11 @@ bool PreferenceStore::flush()
     m_writeTimer.stop();
     if (!m_dirty)
         return true;
+    if (m_refused) {
+        // Changes stay in memory for this run only.
+        Q_EMIT writeFailed(QStringLiteral("the preference file could not be read"));
+        return false;
+    }
     makeOwnerOnlyFolder(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
     const std::string text = m_values.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

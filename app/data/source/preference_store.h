@@ -26,9 +26,11 @@ public:
     // the XDG data folder on Linux), under the company and product names.
     static QString defaultFilePath();
 
-    // Reads the file. A missing file is an empty store; an unreadable one is
-    // kept aside under another name, never overwritten.
+    // Reads the file. A missing file is an empty store; a broken one is kept
+    // aside under another name. One that cannot be read (or kept aside) is
+    // refused: false, and the store then never writes it.
     bool open();
+    bool isRefused() const { return m_refused; }
     bool isOpen() const { return m_open; }
     const QString &filePath() const { return m_filePath; }
 
@@ -46,12 +48,14 @@ Q_SIGNALS:
 
 private:
     void scheduleWrite();
+    bool refuse(const QString &reason);
 
     QString m_filePath;
     nlohmann::ordered_json m_values = nlohmann::ordered_json::object();
     QTimer m_writeTimer;
     bool m_open = false;
     bool m_dirty = false;
+    bool m_refused = false;
 };
 
 // The process-wide store, opened at start.

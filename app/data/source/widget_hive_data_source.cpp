@@ -22,12 +22,7 @@ std::shared_ptr<Box> WidgetHiveDataSource::getVisitorsBox()
 
 VisitorPtr WidgetHiveDataSource::getVisitor(const QString &au)
 {
-    const auto visitors = getVisitorsBox()->records<Visitor>();
-    for (auto it = visitors.rbegin(); it != visitors.rend(); ++it) {
-        if ((*it)->au == au)
-            return *it;
-    }
-    return nullptr;
+    return getVisitorsBox()->lastRecord<Visitor>([&](const Visitor &v) { return v.au == au; });
 }
 
 QCoro::Task<bool> WidgetHiveDataSource::saveVisitors(QList<VisitorPtr> list)

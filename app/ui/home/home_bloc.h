@@ -1,0 +1,143 @@
+#pragma once
+
+#include "data/help_center.h"
+#include "data/message_stream.h"
+#include "data/operator.h"
+#include "data/visitor.h"
+#include "data/widget.h"
+#include "socketio/socket_io_client.h"
+#include "ui/home/home_events.h"
+#include "ui/home/home_states.h"
+#include "ui/home/home_stream.h"
+#include "ui/utils/bloc.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QCoro/QCoroTask>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lumeno {
+
+class AppRepository;
+class OperatorRepository;
+class VisitorRepository;
+class WidgetRepository;
+
+namespace platform {
+class AudioPlayer;
+}
+
+// The controller of the home screen and the hub of a signed-in session: its
+// load, the open conversation, transfers, closing and dark mode; the one
+// real-time socket with its record handler and the 2-second presence tick,
+// both started once, by the first load that completes, and ended by close().
+class HomeBloc : public Bloc<HomeEvent, HomeState> {
+    Q_OBJECT
+public:
+    HomeBloc(OperatorRepository &operators, WidgetRepository &widgets, VisitorRepository &visitors,
+             AppRepository &app, QObject *parent = nullptr);
+    ~HomeBloc() override;
+
+    // Applies one real-time record. The time test runs before the first wait,
+    // so records are accepted in the order they arrive.
+    QCoro::Task<> onStram(MStream record);
+
+    // The presence list: entries "t", "au", "lat", sorted by au.
+    const QList<HomeStreamEntry> &onlineList() const { return m_onlineList; }
+    // The rooms the socket joins on every connection; empty before connect.
+    const QStringList &rooms() const { return m_rooms; }
+    sio::SocketIoClient *socket() const { return m_socket; }
+    bool presenceRunning() const { return m_timer && m_timer->isActive(); }
+    qint64 lastStreamTime() const { return m_lastStreamTime; }
+    HomeStream *homeStream() const { return m_stream; }
+
+    // What restarts the application after a refused login; tests record it.
+    static std::function<void()> &restarter();
+
+Q_SIGNALS:
+    // The server refused a transfer, or it could not be sent: the list has
+    // left move mode, the conversation stays where it was. The text is the
+    // operator's, in his language.
+    void transferFailed(const QString &message);
+
+protected:
+    QCoro::Task<> handle(HomeEvent event) override;
+    void onClose() override;
+
+private:
+    QCoro::Task<> load(HomeLoad event);
+    QCoro::Task<> loadSession(HomeLoad event);
+    QCoro::Task<> selectVisitor(HomeVisitorSelected event);
+    void chatMoved(const HomeOnChatMoved &event);
+    void cancelMove();
+    void chatClosed();
+    void darkChanged(const HomeDarkChanged &event);
+
+    void publishSession(VisitorPtr visitor, const QString &mode = QStringLiteral("normal"),
+                        const QString &moveWidgetAu = {});
+    void pushControl(const char *control);
+    const Di *partner(const QString &operatorAu) const;
+    QCoro::Task<> fetchQuickReplies(QString browser, QString widgetAu);
+
+    // The socket, its rooms and handlers (once per controller).
+    void connect();
+    void onSocketMessage(const sio::EventArgs &args);
+    void drainIncoming();
+    QCoro::Task<> onMessageRecord(MStream record);
+    QCoro::Task<> onOnlineRecord(MStream record);
+    QCoro::Task<> onVisitorChanged(MStream record);
+    QCoro::Task<> onToAllMessage();
+    void playSound(platform::AudioPlayer *player, int sound);
+
+    // The presence tick (once per controller).
+    void loop();
+    QCoro::Task<> tick();
+    json::Json presencePayload() const;
+
+    bool checkOnlineIdsIsChanged() const;
+    void pushOnlineList();
+    void sortOnlineList();
+
+    OperatorRepository &m_operators;
+    WidgetRepository &m_widgets;
+    VisitorRepository &m_visitors;
+    AppRepository &m_app;
+
+    Operator op;
+    QPointer<sio::SocketIoClient> m_socket;
+    QList<Di> di;
+    qint64 imOnlineLastSendTime = 0;
+    QString browserId;
+    QString filter = QStringLiteral("All");
+    VisitorPtr selectedVisitor;
+    QList<Di> partners;
+    QList<HelpQustion> helpQuestions;
+    QString fetchingVisitorAu;
+    qint64 m_lastStreamTime = 0;
+    VisitorPtr moveVisitor;
+    std::optional<QString> moveTeamCode;
+    QList<HomeStreamEntry> m_onlineList;
+    QList<HomeStreamEntry> lastPushedList;
+    QList<MWidget> widgets;
+    QList<PartnerWidget> partnerWidgets;
+    bool isCreator = false;
+    QPointer<HomeStream> m_stream;
+    std::unique_ptr<platform::AudioPlayer> newMessagePlayer;
+    std::unique_ptr<platform::AudioPlayer> visitorOnlinePlayer;
+    std::unique_ptr<platform::AudioPlayer> conversationPlayer;
+
+    QStringList m_rooms;
+    std::deque<sio::EventArgs> m_incoming;  // socket events not yet applied, in arrival order
+    bool m_drainQueued = false;
+    QPointer<QTimer> m_timer;
+    bool m_sessionStarted = false;  // the socket and the timer, once
+};
+
+}  // namespace lumeno

@@ -1,0 +1,343 @@
+// The session's real-time socket and the records it delivers.
+#include "ui/home/home_bloc.h"
+
+#include "data/box/box.h"
+#include "data/json.h"
+#include "data/repository/operator_repository.h"
+#include "data/repository/visitor_repository.h"
+#include "data/repository/widget_repository.h"
+#include "data/source/server_settings.h"
+#include "platform/services.h"
+#include "socketio/socket_io_client.h"
+#include "ui/home/stream_records.h"
+#include "ui/utils/channels.h"
+#include "ui/utils/cipher.h"
+#include "ui/utils/clock.h"
+#include "ui/utils/ownership.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace lumeno {
+
+namespace {
+
+constexpr qint64 kSliceMs = 8;
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString localNowText()
+{
+    return now().toString(kTimeFormat);
+}
+
+// A text member, or none when it is absent or not a text.
+std::optional<QString> textMember(const json::Json &object, const char *key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return std::nullopt;
+    return json::toQString(*it);
+}
+
+bool hasEntry(const QList<HomeStreamEntry> &list, const QString &au)
+{
+    return std::any_of(list.cbegin(), list.cend(),
+                       [&](const HomeStreamEntry &e) { return entryValue(e, QStringLiteral("au")) == au; });
+}
+
+HomeStreamEntry presenceEntry(const char *kind, const QString &au)
+{
+    return HomeStreamEntry{{QStringLiteral("t"), QString::fromLatin1(kind)},
+                           {QStringLiteral("au"), au},
+                           {QStringLiteral("lat"), nowMillisText()}};
+}
+
+}  // namespace
+
+void HomeBloc::connect()
+{
+    const QStringList widgetAus = getWidgetAuList(di);
+    m_rooms = widgetAus + getChannelsFromPartnerDis(partners, op.au) + addEndToKeys(widgetAus);
+
+    sio::SocketOptions options;
+    options.url = serverSettings().socket;
+    options.autoConnect = true;
+    m_socket = new sio::SocketIoClient(options, this);
+    QObject::connect(m_socket, &sio::SocketIoClient::connected, this, [this] {
+        qDebug("Connected!");
+        json::Json join = json::Json::object();
+        join["rooms"] = json::textList(m_rooms);
+        m_socket->emitEvent(QStringLiteral("join"), join);
+    });
+    m_socket->on(QStringLiteral("message"), [this](const sio::EventArgs &args) { onSocketMessage(args); });
+    QObject::connect(m_socket, &sio::SocketIoClient::disconnected, this, [] { qDebug("Disconnected!"); });
+    m_socket->connect();
+}
+
+void HomeBloc::onSocketMessage(const sio::EventArgs &args)
+{
+    if (isClosed())
+        return;
+    // A burst arrives in one read; applied in slices, it never holds up the window.
+    m_incoming.push_back(args);
+    if (!m_drainQueued) {
+        m_drainQueued = true;
+        QTimer::singleShot(0, this, [this] { drainIncoming(); });
+    }
+}
+
+void HomeBloc::drainIncoming()
+{
+    m_drainQueued = false;
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_incoming.empty() && !isClosed()) {
+        const sio::EventArgs args = std::move(m_incoming.front());
+        m_incoming.pop_front();
+        if (std::optional<MStream> record = readMessageEvent(args, theDecoder))
+            onStram(std::move(*record));
+        if (!m_incoming.empty() && slice.elapsed() >= kSliceMs) {
+            m_drainQueued = true;
+            QTimer::singleShot(0, this, [this] { drainIncoming(); });
+            return;
+        }
+    }
+}
+
+QCoro::Task<> HomeBloc::onStram(MStream record)
+{
+    if (isClosed())
+        co_return;
+    const std::optional<qint64> time = readStreamTime(record);
+    if (!time || *time <= m_lastStreamTime)
+        co_return;
+    m_lastStreamTime = *time;
+
+    const QString type = record.type.value_or(QString());
+    try {
+        if (type == QLatin1String("message"))
+            co_await onMessageRecord(std::move(record));
+        else if (type == QLatin1String("online"))
+            co_await onOnlineRecord(std::move(record));
+        else if (type == QLatin1String("visitor_changed"))
+            co_await onVisitorChanged(std::move(record));
+        else if (type == QLatin1String("toAllMessage"))
+            co_await onToAllMessage();
+    } catch (const std::exception &e) {
+        // Nothing of the live path reaches the operator; the record just ends here.
+        qDebug().noquote() << "A socket record was dropped:" << e.what();
+    }
+}
+
+QCoro::Task<> HomeBloc::onMessageRecord(MStream record)
+{
+    auto alive = this->alive();
+    const MessagePtr *held = record.message();
+    if (!held || !*held)
+        co_return;
+    const MessagePtr m = *held;
+    if (m->from && *m->from == op.au) {
+        m_operators.typingTime(QStringLiteral("typing"), QStringLiteral("0"));
+        co_return;
+    }
+    if (m->type == QLatin1String("seen"))
+        m->time = localNowText();
+
+    QString key = m->visitor.value_or(QString());
+    if (key.contains(QLatin1Char('-'))) {
+        if (!op.au.isEmpty())
+            key.remove(op.au);
+        key.remove(QLatin1Char('-'));
+    }
+    if (key.isEmpty())
+        co_return;
+
+    VisitorPtr head = m_widgets.getVisitor(key);
+    if (!head) {
+        QString widgetAu = m->channel.value_or(std::nullopt).value_or(QString());
+        widgetAu.remove(key);
+        widgetAu.remove(QLatin1Char('-'));
+        head = co_await m_widgets.getVisitorFromServer(browserId, key, widgetAu);
+        if (!alive)
+            co_return;
+        if (head)
+            m_widgets.getVisitorsBox()->add(head);
+    } else if (m->type == QLatin1String("fields")) {
+        const VisitorPtr fresh = co_await m_widgets.getVisitorFromServer(browserId, head->au, head->widgetAu);
+        if (!alive)
+            co_return;
+        if (fresh) {
+            head->phone = fresh->phone;
+            head->name = fresh->name;
+            head->tags = fresh->tags;
+            head->mail = fresh->mail;
+        }
+    }
+
+    if (selectedVisitor) {
+        try {
+            m_visitors.setLastVisitorChecked(selectedVisitor->au, op.au);
+        } catch (const std::exception &) {
+        }
+    }
+    if (!head)
+        co_return;
+
+    if (m->type != QLatin1String("seen")) {
+        head->lastMessageTs = m->time;
+        if (m->data != QLatin1String("{}"))
+            head->lastMessage = m->from.value_or(QString()) + QLatin1String(kLastMessageSeparator) + m->data;
+        head->lastAction = m->time.value_or(QString());
+        head->isTyping = false;
+    }
+    head->save();
+
+    m_visitors.internalSendMessage(m);
+    add(HomeOnNeedUpdate{});
+
+    static const QStringList silentTypes{QStringLiteral("seen"), QStringLiteral("EDIT"), QStringLiteral("DELETE")};
+    if (silentTypes.contains(m->type))
+        co_return;
+    try {
+        if (selectedVisitor && selectedVisitor->au == head->au) {
+            playSound(conversationPlayer.get(), op.settings.newMessageInConversation);
+        } else if (!partner(m->from.value_or(QString()))) {
+            const auto widget = std::find_if(widgets.cbegin(), widgets.cend(),
+                                             [&](const MWidget &w) { return w.au == head->widgetAu; });
+            if (widget != widgets.cend()
+                && (thisVisitorOnMe(op, *head, *widget) || thisVisitorOnWait(op, *head, *widget)))
+                playSound(newMessagePlayer.get(), op.settings.newMessageSound);
+        }
+    } catch (const std::exception &) {
+    }
+}
+
+QCoro::Task<> HomeBloc::onOnlineRecord(MStream record)
+{
+    auto alive = this->alive();
+    if (record.from == op.au)
+        co_return;
+    const json::Json *raw = record.raw();
+    if (!raw || !raw->is_string())
+        co_return;
+    const json::Json d = json::parse(json::toQString(*raw));
+    if (!d.is_object())
+        co_return;
+    const std::optional<QString> name = textMember(d, "name");
+
+    if (name == QLatin1String("widget")) {
+        VisitorPtr head = m_widgets.getVisitor(record.from);
+        if (!head && fetchingVisitorAu != record.from) {
+            if (!record.receivers.is_array() || record.receivers.empty() || !record.receivers.front().is_string())
+                co_return;
+            fetchingVisitorAu = record.from;
+            head = co_await m_widgets.getVisitorFromServer(browserId, record.from,
+                                                           json::toQString(record.receivers.front()));
+            if (!alive)
+                co_return;
+            if (head)
+                m_widgets.getVisitorsBox()->add(head);
+            fetchingVisitorAu.clear();
+        }
+        if (head) {
+            const auto typing = d.find("is-typing");
+            if (typing == d.end() || !typing->is_boolean())
+                co_return;
+            const bool isTyping = typing->get<bool>();
+            const std::optional<QString> url = textMember(d, "pg-url");
+            const std::optional<QString> title = textMember(d, "pg-tit");
+            std::optional<QString> page;
+            if (url && title)
+                page = *url + QLatin1String(kPageInfoSeparator) + *title;
+            if (head->isTyping != isTyping || (page && head->pageInfo != page)) {
+                head->lastAction = localNowText();
+                head->isTyping = isTyping;
+                const auto typingVal = d.find("is-typing-val");
+                head->isTypingVal = typingVal == d.end() ? QString() : json::textForm(*typingVal);
+                if (page)
+                    head->pageInfo = page;
+                head->save();
+            }
+        }
+        if (!head)
+            co_return;
+        if (!hasEntry(m_onlineList, head->au)) {
+            playSound(visitorOnlinePlayer.get(), op.settings.newMessageFromVisitorSound);
+            if (filter == QLatin1String("All") || filter == head->widgetAu)
+                m_onlineList.append(presenceEntry("vi", head->au));
+        } else {
+            const QString lat = nowMillisText();
+            for (HomeStreamEntry &entry : m_onlineList) {
+                if (entryValue(entry, QStringLiteral("au")) == head->au)
+                    setEntryValue(entry, QStringLiteral("lat"), lat);
+            }
+        }
+        sortOnlineList();
+        pushOnlineList();
+    } else if (name == QLatin1String("operator")) {
+        if (!hasEntry(m_onlineList, record.from)) {
+            m_onlineList.append(presenceEntry("op", record.from));
+        } else {
+            // Renewed like a visitor's, so an operator who stays online stays listed.
+            const QString lat = nowMillisText();
+            for (HomeStreamEntry &entry : m_onlineList) {
+                if (entryValue(entry, QStringLiteral("au")) == record.from)
+                    setEntryValue(entry, QStringLiteral("lat"), lat);
+            }
+        }
+        sortOnlineList();
+        pushOnlineList();
+    }
+}
+
+QCoro::Task<> HomeBloc::onVisitorChanged(MStream record)
+{
+    const VisitorPtr *held = record.visitor();
+    if (!held || !*held)
+        co_return;
+    const VisitorPtr v = *held;
+    if (VisitorPtr head = m_widgets.getVisitor(v->au)) {
+        head->name = v->name;
+        head->lastAction = v->lastAction;
+        head->activeOp = v->activeOp;
+        head->tags = v->tags;
+        if (!v->lastMessage || !v->lastMessage->contains(QLatin1String("{}"))) {
+            head->lastMessageTs = v->lastMessageTs;
+            head->lastMessage = v->lastMessage;
+        }
+        head->save();
+    } else {
+        m_widgets.getVisitorsBox()->add(v);
+    }
+}
+
+QCoro::Task<> HomeBloc::onToAllMessage()
+{
+    auto alive = this->alive();
+    m_operators.serverTime(QStringLiteral("appStarted"), QStringLiteral("0"));
+    if (!selectedVisitor) {
+        add(HomeLoad{filter});
+        co_return;
+    }
+    const HomeVisitorSelected reopen{selectedVisitor->au, selectedVisitor->widgetAu};
+    co_await m_widgets.updateVisitors(browserId, getWidgetAuList(di));
+    if (!alive)
+        co_return;
+    add(reopen);
+}
+
+void HomeBloc::playSound(platform::AudioPlayer *player, int sound)
+{
+    if (!player || sound == 100)
+        return;
+    // The web root and the double slash, as the HTTP client's base address has it.
+    const QString address = serverSettings().web.toString() + QStringLiteral("//php/fx/") + QString::number(sound)
+                            + QStringLiteral(".mp3");
+    try {
+        player->play(QUrl(address));
+    } catch (const std::exception &) {
+    }
+}
+
+}  // namespace lumeno
