@@ -24,7 +24,12 @@ struct Scratch {
     QTemporaryDir dir{QFile::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm/lumeno-fuzz-XXXXXX")
                                                                : QString()};
     BoxStore store{dir.path()};
-    Scratch() { registerRecordAdapters(store); }
+    Scratch()
+    {
+        registerRecordAdapters(store);
+        // "Recovering corrupted box." for nearly every input says nothing here.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    }
 };
 
 Scratch &scratch()

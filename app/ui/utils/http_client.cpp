@@ -1,5 +1,6 @@
 #include "ui/utils/http_client.h"
 
+#include "data/json.h"
 #include "data/source/server_settings.h"
 
 #include <QHttpMultiPart>
@@ -136,6 +137,8 @@ ServerReply readServerReply(int status, QNetworkReply::NetworkError error, const
         return ServerReply{QString::fromUtf8(body)};
     if (body.trimmed().isEmpty())
         return ServerReply{nlohmann::ordered_json()};
+    if (json::nestsDeeperThan(std::string_view(body.constData(), std::size_t(body.size())), json::kMaxParseDepth))
+        throw ReplyFormatError("the server's JSON reply nests too deep");
     auto decoded = nlohmann::ordered_json::parse(body.cbegin(), body.cend(), nullptr, false);
     if (decoded.is_discarded())
         throw ReplyFormatError("the server's JSON reply cannot be read");
