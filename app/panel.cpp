@@ -88,10 +88,10 @@ Panel::Panel(const PanelArgs &args, QWidget *parent) : QWidget(parent)
     theme::markDark(this, m_dark);
     applyShell();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // No layout: a layout would resize the pages before resizeEvent could
+    // set narrowLayout, and the screens would read the old value.
     m_pages = new PageStack(this);
-    layout->addWidget(m_pages);
+    m_pages->setGeometry(rect());
     QWidget *first = screenFactory()(args, darkModePreference());
     if (!first)
         throw std::runtime_error("the first screen could not be built");
@@ -102,6 +102,17 @@ void Panel::resizeEvent(QResizeEvent *event)
 {
     narrowLayout = isNarrowWidth(event->size().width());
     QWidget::resizeEvent(event);
+    m_pages->setGeometry(rect());
+}
+
+QSize Panel::sizeHint() const
+{
+    return m_pages->sizeHint();
+}
+
+QSize Panel::minimumSizeHint() const
+{
+    return m_pages->minimumSizeHint();
 }
 
 RestartWrapper::RestartWrapper(QWidget *parent) : QWidget(parent)

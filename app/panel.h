@@ -37,6 +37,9 @@ public:
     // and ahead of it at start while the start decision is awaited.
     static void applyShell();
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

@@ -259,7 +259,7 @@ describe('stand-in socket', () => {
 
   test('a browser signed in as one operator cannot act for another', async () => {
     const signIn = await service.operation(
-      `sign/in.php?browser=console-1&mail=sara@example.test&password=sara-pass-1`);
+      `sign/in.php?browser=console-1&mail=sara@example.test&password=sarapass1`);
     assert.equal(signIn.status_message, 'Ok');
     assert.deepEqual((await service.control('bindings')).body, { 'console-1': SARA });
     const cases = [
@@ -278,12 +278,12 @@ describe('stand-in socket', () => {
     const invoicesOfJohn = 'invoice/get-invoices.php?browser=console-1&au=opjohn0002';
     assert.equal((await service.operation(invoicesOfJohn)).status_message, 'Not signed in as this operator');
     // Another operator signing in on the installation takes it over.
-    await service.operation(`sign/in.php?browser=console-1&mail=john@example.test&password=john-pass-2`);
+    await service.operation(`sign/in.php?browser=console-1&mail=john@example.test&password=johnpass2`);
     assert.equal((await service.operation(invoicesOfJohn)).status_message, 'Ok');
   });
 
   test('the state, the bindings and the record clock survive a restart on the same port', async () => {
-    await service.operation(`sign/in.php?browser=console-1&mail=sara@example.test&password=sara-pass-1`);
+    await service.operation(`sign/in.php?browser=console-1&mail=sara@example.test&password=sarapass1`);
     await service.operation('sign/up.php', { browser: 'b', name: 'نگار', mail: 'negar@example.test', password: 'negar-pass' });
     // A get that changes something is kept too.
     assert.equal((await service.operation('sign/forget.php?mail=john@example.test')).status_message, 'Ok');
@@ -302,9 +302,9 @@ describe('stand-in socket', () => {
 
     // Passwords reach the file only as hashes, and still sign in.
     const file = fs.readFileSync(service.stateFile, 'utf8');
-    for (const secret of ['sara-pass-1', 'john-pass-2', 'negar-pass']) assert.ok(!file.includes(secret), secret);
-    for (const [mail, password, ok] of [['sara@example.test', 'sara-pass-1', true], ['negar@example.test', 'negar-pass', true],
-      ['negar@example.test', 'sara-pass-1', false]]) {
+    for (const secret of ['sarapass1', 'johnpass2', 'negar-pass']) assert.ok(!file.includes(secret), secret);
+    for (const [mail, password, ok] of [['sara@example.test', 'sarapass1', true], ['negar@example.test', 'negar-pass', true],
+      ['negar@example.test', 'sarapass1', false]]) {
       const reply = await service.operation(`sign/in.php?browser=b2&mail=${mail}&password=${password}`);
       assert.equal(reply.status_message === 'Ok', ok, `${mail} ${password}`);
     }

@@ -117,7 +117,7 @@ private Q_SLOTS:
         const QString au = QString::fromStdString(created["au"]);
 
         signInOnScreen(QStringLiteral("Negar@Example.test"), QStringLiteral("negarpass3"));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen *>(m_stack->top()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_stack->depth() > 0 && qobject_cast<HomeScreen *>(m_stack->widget(0)), 10000);
         QTRY_COMPARE(m_credentials->values[QStringLiteral("opAU")], au);
         QCOMPARE(stored("myAu"), std::optional<QString>(au));
         QCOMPARE(stored("firstStep"), std::optional<QString>(QStringLiteral("1")));
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QTRY_COMPARE(partName(), QStringLiteral("SignInPart"));
 
         signInOnScreen(QStringLiteral("john@example.test"), QStringLiteral("johnnew44"));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen *>(m_stack->top()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_stack->depth() > 0 && qobject_cast<HomeScreen *>(m_stack->widget(0)), 10000);
         QTRY_COMPARE(m_credentials->values[QStringLiteral("opAU")], QStringLiteral("opjohn0002"));
 
         // A code serves once.
@@ -224,6 +224,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString((*signIn)["query"]["password"]), pass);
         QTRY_VERIFY(!m_credentials->values[QStringLiteral("opAU")].isEmpty());
         // A password with a symbol, as set elsewhere, also travels intact.
+        m_standIn.patchState({{"passwords", {{"opsara0001", "sara-pass-1"}, {"opjohn0002", "johnpass2"}}}});
         bloc.add(LoginSignInRequest{QStringLiteral("sara@example.test"), QStringLiteral("sara-pass-1")});
         QTRY_COMPARE(m_credentials->values[QStringLiteral("opAU")], QStringLiteral("opsara0001"));
         verifyNoSecretLogged({pass, mail, QStringLiteral("sara-pass-1")});

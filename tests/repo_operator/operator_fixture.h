@@ -31,9 +31,9 @@ inline const QString kJohn = QStringLiteral("opjohn0002");
 inline const QString kShop = QStringLiteral("wishop0001");
 inline const QString kBlog = QStringLiteral("wiblog0002");
 inline const QString kSaraMail = QStringLiteral("sara@example.test");
-inline const QString kSaraPass = QStringLiteral("sara-pass-1");
+inline const QString kSaraPass = QStringLiteral("sarapass1");
 inline const QString kJohnMail = QStringLiteral("john@example.test");
-inline const QString kJohnPass = QStringLiteral("john-pass-2");
+inline const QString kJohnPass = QStringLiteral("johnpass2");
 
 // The login token kept in memory, away from the user's credential store.
 class MemoryCredentialStore final : public CredentialStore {

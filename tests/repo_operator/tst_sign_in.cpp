@@ -80,9 +80,9 @@ private Q_SLOTS:
                               << std::optional(QStringLiteral("0"));
         QTest::newRow("john, first step") << kJohnMail << kJohnPass << std::optional(QStringLiteral("opjohn0002"))
                                           << std::optional(QStringLiteral("1"));
-        QTest::newRow("wrong password") << kSaraMail << QStringLiteral("sara-pass-2") << none << none;
+        QTest::newRow("wrong password") << kSaraMail << QStringLiteral("sarapass2") << none << none;
         QTest::newRow("another's password") << kSaraMail << kJohnPass << none << none;
-        QTest::newRow("password prefix") << kSaraMail << QStringLiteral("sara-pass") << none << none;
+        QTest::newRow("password prefix") << kSaraMail << QStringLiteral("sarapass") << none << none;
         QTest::newRow("empty password") << kSaraMail << QString() << none << none;
         QTest::newRow("unknown mail") << QStringLiteral("nobody@example.test") << kSaraPass << none << none;
     }

@@ -64,6 +64,7 @@ bool PreferenceStore::open()
     auto parsed = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (parsed.is_object()) {
         m_values = std::move(parsed);
+        m_indexed = false;
         return true;
     }
     // A broken file is kept for whoever wants to look at it; start afresh.
@@ -72,6 +73,19 @@ bool PreferenceStore::open()
         return refuse(QStringLiteral("it is broken and could not be kept aside"));
     qWarning().noquote() << "mylog : the preference file was unreadable and is kept as" << aside;
     return true;
+}
+
+void PreferenceStore::index() const
+{
+    if (m_indexed)
+        return;
+    m_strings.clear();
+    const std::string prefix(kKeyPrefix);
+    for (auto it = m_values.begin(); it != m_values.end(); ++it)
+        if (it->is_string() && it.key().compare(0, prefix.size(), prefix) == 0)
+            m_strings.insert(QString::fromStdString(it.key().substr(prefix.size())),
+                             QString::fromStdString(it->get<std::string>()));
+    m_indexed = true;
 }
 
 bool PreferenceStore::refuse(const QString &reason)
@@ -83,10 +97,11 @@ bool PreferenceStore::refuse(const QString &reason)
 
 std::optional<QString> PreferenceStore::getString(const QString &key) const
 {
-    const auto it = m_values.find(prefixed(key));
-    if (it == m_values.end() || !it->is_string())
+    index();
+    const auto it = m_strings.constFind(key);
+    if (it == m_strings.constEnd())
         return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
+    return *it;
 }
 
 std::optional<bool> PreferenceStore::getBool(const QString &key) const
@@ -100,17 +115,21 @@ std::optional<bool> PreferenceStore::getBool(const QString &key) const
 void PreferenceStore::setString(const QString &key, const QString &value)
 {
     m_values[prefixed(key)] = value.toStdString();
+    if (m_indexed)
+        m_strings.insert(key, value);
     scheduleWrite();
 }
 
 void PreferenceStore::setBool(const QString &key, bool value)
 {
     m_values[prefixed(key)] = value;
+    m_strings.remove(key);
     scheduleWrite();
 }
 
 void PreferenceStore::remove(const QString &key)
 {
+    m_strings.remove(key);
     if (m_values.erase(prefixed(key)) > 0)
         scheduleWrite();
 }

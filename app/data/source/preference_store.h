@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -52,6 +53,11 @@ private:
 
     QString m_filePath;
     nlohmann::ordered_json m_values = nlohmann::ordered_json::object();
+    // The texts by key: the JSON object looks keys up one by one, and the
+    // conversation list reads one stamp per conversation.
+    void index() const;
+    mutable QHash<QString, QString> m_strings;
+    mutable bool m_indexed = false;
     QTimer m_writeTimer;
     bool m_open = false;
     bool m_dirty = false;

@@ -1,19 +1,659 @@
 #include "ui/home/home_screen.h"
 
+#include "data/repository/app_repository.h"
+#include "data/repository/operator_repository.h"
+#include "data/repository/visitor_repository.h"
+#include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/home/home_bloc.h"
+#include "panel.h"
+#include "ui/conv_screen/conv_screen.h"
+#include "ui/home/chat_info_screen/chat_info_screen.h"
+#include "ui/home/chat_info_screen/visits_list.h"
+#include "ui/conv_screen/conv_screen_parts.h"
+#include "ui/login/login_inputs.h"
+#include "ui/op_info/operator_info_screen.h"
+#include "ui/utils/activity_indicator.h"
+#include "ui/utils/dialogs.h"
+#include "ui/utils/global_focus.h"
+#include "ui/utils/isolated_widget.h"
+#include "ui/utils/page_stack.h"
 #include "ui/utils/plain_page.h"
+#include "ui/utils/theme.h"
 
+#include <QCoro/QCoroTimer>
 #include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <chrono>
 
 namespace lumeno {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString tr2(const char *fa, const char *en)
+{
+    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
+}
+
+QWidget *busyPage(QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("homeBusy"));
+    auto *box = new QVBoxLayout(page);
+    box->addStretch(1);
+    box->addWidget(new ActivityIndicator(QColor::fromRgba(theme::kGreyText), page), 0, Qt::AlignCenter);
+    box->addStretch(1);
+    return page;
+}
+
+QLabel *boldLabel(const QString &text, bool dark, int size, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(theme::font(size, theme::kBodyWeight));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText));
+    label->setPalette(pal);
+    return label;
+}
+
+QString failureText(HomeLoadFailure failure)
+{
+    switch (failure) {
+    case HomeLoadFailure::Connection:
+        return tr2("اتصال به سرور برقرار نشد؛ گفتگوها بارگیری نشدند.",
+                   "The server could not be reached; the conversations were not loaded.");
+    case HomeLoadFailure::Refused:
+        return tr2("سرور درخواست بارگیری گفتگوها را نپذیرفت.", "The server refused to load the conversations.");
+    case HomeLoadFailure::BoxLocked:
+        return tr2("لومنو در پنجره دیگری باز است؛ آن را ببندید و دوباره تلاش کنید.",
+                   "Lumeno is open in another window; close it and try again.");
+    case HomeLoadFailure::Storage:
+        return tr2("فایل‌های محلی گفتگوها باز یا ذخیره نشدند.", "The local conversation files could not be opened or saved.");
+    }
+    return {};
+}
+
+}  // namespace
+
+HomeShell &HomeShell::instance()
+{
+    static HomeShell shell;
+    return shell;
+}
+
+HomePanes &HomePanes::instance()
+{
+    static HomePanes panes = [] {
+        HomePanes built;
+        built.info = [](const HomeShowApp &state) {
+            return new ChatInfoScreen(false, state.dark, state.op.au, state.visitor);
+        };
+        return built;
+    }();
+    return panes;
+}
+
+HomeScreen::ControllerFactory &HomeScreen::controllerFactory()
+{
+    static ControllerFactory factory = [](QObject *parent) -> HomeController * {
+        return new HomeBloc(OperatorRepository::instance(), WidgetRepository::instance(),
+                            VisitorRepository::instance(), AppRepository::instance(), parent);
+    };
+    return factory;
+}
+
+QWidget *HomeScreen::buildChatPane(const HomeShowApp &state,
+                                   std::function<void(const QString &, const QString &)> onAction)
+{
+    const auto &build = HomePanes::instance().chat;
+    return build ? build(state, std::move(onAction)) : nullptr;
+}
+
+QWidget *HomeScreen::buildInfoPane(const HomeShowApp &state)
+{
+    const auto &build = HomePanes::instance().info;
+    return build ? build(state) : nullptr;
+}
+
+QWidget *buildSelectConversation(bool dark, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("selectConversation"));
+    auto *box = new QVBoxLayout(page);
+    box->addStretch(1);
+    auto *icon = new QLabel(page);
+    icon->setPixmap(lineIcon(LineIcon::LightBulb, QColor::fromRgba(dark ? theme::kDarkFaintIcon : theme::kFaintIcon),
+                             theme::kNoticeIconSize)
+                        .pixmap(theme::kNoticeIconSize, theme::kNoticeIconSize));
+    icon->setAlignment(Qt::AlignCenter);
+    box->addWidget(icon);
+    box->addWidget(boldLabel(QStringLiteral("    ") + tr2("لطفا یک مکالمه را انتخاب کنید", "Please select a conversation"),
+                             dark, theme::kBodySize + 2, page));
+    box->addStretch(1);
+    return page;
+}
+
+QWidget *buildNeedRefresh(bool dark, std::function<void()> onRefresh, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("NeedRefresh"));
+    auto *box = new QVBoxLayout(page);
+    box->addStretch(1);
+    auto *icon = new QLabel(page);
+    icon->setPixmap(lineIcon(LineIcon::Refresh, QColor::fromRgba(theme::kPrimary), theme::kNoticeIconSize)
+                        .pixmap(theme::kNoticeIconSize, theme::kNoticeIconSize));
+    icon->setAlignment(Qt::AlignCenter);
+    box->addWidget(icon);
+    box->addWidget(boldLabel(tr2("صفحه نیازمند بارگزاری مجدد است", "Refresh is required"), dark, 18, page));
+    auto *text = new QLabel(tr2("شما پنجره لومنو را تغییر سایز داده اید. از این رو باید صفحه را رفرش کنید",
+                                "You have resized the Lumeno window. So you have to refresh the page"),
+                            page);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    QPalette pal = text->palette();
+    pal.setColor(QPalette::WindowText, QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText));
+    text->setPalette(pal);
+    box->addWidget(text);
+    auto *button = new FilledButton(tr2("بارگزاری مجدد", "Refresh Page"), page);
+    button->setObjectName(QStringLiteral("refreshButton"));
+    button->setFixedWidth(200);
+    QObject::connect(button, &FilledButton::activated, page, [f = std::move(onRefresh)] {
+        if (f)
+            f();
+    });
+    box->addWidget(button, 0, Qt::AlignCenter);
+    box->addStretch(1);
+    return page;
+}
 
 HomeScreen::HomeScreen(bool dark, QWidget *parent) : QWidget(parent), m_dark(dark)
 {
     setObjectName(QStringLiteral("HomeScreen"));
     qDebug().noquote() << "mylog : HomeScreen created";
-    buildPlainPage(this, dark, pickText(QStringLiteral("لومنو"), QStringLiteral("Lumeno")),
-                   pickText(QStringLiteral("شما وارد شده‌اید. گفتگوها در این نسخه هنوز نمایش داده نمی‌شوند."),
-                            QStringLiteral("You are signed in. Conversations are not shown in this version yet.")));
+    theme::markDark(this, dark);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    column->addWidget(m_pages);
+
+    m_busyPage = busyPage(m_pages);
+    m_pages->addWidget(m_busyPage);
+
+    m_failurePage = new QWidget(m_pages);
+    m_failurePage->setObjectName(QStringLiteral("homeLoadFailed"));
+    auto *failureBox = new QVBoxLayout(m_failurePage);
+    failureBox->addStretch(1);
+    m_failureText = boldLabel({}, dark, theme::kBodySize + 2, m_failurePage);
+    m_failureText->setObjectName(QStringLiteral("failureText"));
+    failureBox->addWidget(m_failureText);
+    auto *retry = new FilledButton(tr2("تلاش دوباره", "Try again"), m_failurePage);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    retry->setFixedWidth(180);
+    connect(retry, &FilledButton::activated, this, [this] {
+        m_filter = m_retryFilter;
+        showPage(Shown::Busy);
+        add(HomeLoad{m_retryFilter});
+    });
+    failureBox->addWidget(retry, 0, Qt::AlignCenter);
+    failureBox->addStretch(1);
+    m_pages->addWidget(m_failurePage);
+
+    m_widePage = new QWidget(m_pages);
+    m_widePage->setObjectName(QStringLiteral("wideLayout"));
+    auto *row = new QHBoxLayout(m_widePage);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_listColumn = new QWidget(m_widePage);
+    m_listColumn->setFixedWidth(theme::kListPaneWidth);
+    const auto paneDivider = [&] {
+        auto *line = new QWidget(m_widePage);
+        line->setFixedWidth(1);
+        line->setAutoFillBackground(true);
+        QPalette pal = line->palette();
+        pal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkPaneDivider : theme::kPaneDivider));
+        line->setPalette(pal);
+        return line;
+    };
+    auto *listBox = new QVBoxLayout(m_listColumn);
+    listBox->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_listColumn);
+    row->addWidget(paneDivider());
+    m_middle = new QStackedWidget(m_widePage);
+    m_selectConversation = buildSelectConversation(dark, m_middle);
+    m_middle->addWidget(m_selectConversation);
+    row->addWidget(m_middle, 1);
+    row->addWidget(paneDivider());
+    m_right = new QStackedWidget(m_widePage);
+    m_right->setFixedWidth(theme::kInfoPaneWidth);
+    m_rightEmpty = new QWidget(m_right);
+    m_rightEmpty->setObjectName(QStringLiteral("emptyInfoPane"));
+    m_right->addWidget(m_rightEmpty);
+    row->addWidget(m_right);
+    m_pages->addWidget(m_widePage);
+
+    m_narrowPage = new QWidget(m_pages);
+    m_narrowPage->setObjectName(QStringLiteral("narrowLayout"));
+    auto *narrowBox = new QVBoxLayout(m_narrowPage);
+    narrowBox->setContentsMargins(0, 0, 0, 0);
+    m_pages->addWidget(m_narrowPage);
+
+    m_needRefresh = buildNeedRefresh(dark, [this] { restart(true); }, m_pages);
+    m_pages->addWidget(m_needRefresh);
+
+    if (const ControllerFactory &factory = controllerFactory())
+        m_bloc = factory(this);
+    if (m_bloc) {
+        connect(m_bloc, &BlocBase::stateChanged, this, &HomeScreen::fromBloc);
+        showState(m_bloc->state());
+    } else {
+        // Without a session controller there is nothing to load: say so
+        // rather than wait for ever.
+        auto *plain = new QWidget(m_pages);
+        plain->setObjectName(QStringLiteral("noSession"));
+        buildPlainPage(plain, dark, pickText(QStringLiteral("لومنو"), QStringLiteral("Lumeno")),
+                       pickText(QStringLiteral("شما وارد شده‌اید. گفتگوها در این نسخه هنوز نمایش داده نمی‌شوند."),
+                                QStringLiteral("You are signed in. Conversations are not shown in this version yet.")));
+        m_pages->addWidget(plain);
+        m_pages->setCurrentWidget(plain);
+    }
+}
+
+HomeScreen::~HomeScreen()
+{
+    if (m_bloc)
+        m_bloc->close();
+}
+
+void HomeScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), theme::palette(m_dark).screenBackground);
+}
+
+void HomeScreen::add(HomeEvent event)
+{
+    if (m_bloc)
+        m_bloc->add(std::move(event));
+}
+
+void HomeScreen::fromBloc()
+{
+    showState(m_bloc->state());
+}
+
+void HomeScreen::showPage(Shown shown)
+{
+    m_shown = shown;
+    switch (shown) {
+    case Shown::Busy:
+        m_pages->setCurrentWidget(m_busyPage);
+        break;
+    case Shown::LoadFailed:
+        m_pages->setCurrentWidget(m_failurePage);
+        break;
+    case Shown::Wide:
+        m_pages->setCurrentWidget(m_widePage);
+        break;
+    case Shown::Narrow:
+        m_pages->setCurrentWidget(m_narrowPage);
+        break;
+    case Shown::NeedRefresh:
+        m_pages->setCurrentWidget(m_needRefresh);
+        break;
+    }
+}
+
+void HomeScreen::showState(const HomeState &state)
+{
+    if (rememberedFocusNode)
+        rememberedFocusNode->setFocus();
+    HomeShell &shell = HomeShell::instance();
+    if (!std::holds_alternative<HomeInitial>(state))
+        m_loadSent = false;
+    if (std::holds_alternative<HomeInitial>(state)) {
+        // One load per entry into the state: repeated loads would interleave.
+        if (!m_loadSent) {
+            m_loadSent = true;
+            add(HomeLoad{m_filter});
+        }
+        showPage(Shown::Busy);
+    } else if (auto *first = std::get_if<HomeFirstStep>(&state)) {
+        firstStep(*first);
+        showPage(Shown::Busy);
+    } else if (std::holds_alternative<HomeNoWidgetError>(state)) {
+        if (!shell.navigating) {
+            shell.navigating = true;
+            QTimer::singleShot(0, this, [this] { noWidget(); });
+        }
+        showPage(Shown::Busy);
+    } else if (auto *create = std::get_if<HomeNewWidget>(&state)) {
+        if (!shell.navigating) {
+            shell.navigating = true;
+            const bool dark = create->dark;
+            QTimer::singleShot(0, this, [this, dark] { newWidget(dark); });
+        }
+        showPage(Shown::Busy);
+    } else if (auto *failed = std::get_if<HomeLoadFailed>(&state)) {
+        showLoadFailed(*failed);
+    } else if (auto *app = std::get_if<HomeShowApp>(&state)) {
+        m_lastApp = *app;
+        showApp(*app);
+    } else {
+        showPage(Shown::Busy);  // HomeNoAuError
+    }
+}
+
+void HomeScreen::showLoadFailed(const HomeLoadFailed &state)
+{
+    m_retryFilter = state.filter;
+    m_failureText->setText(failureText(state.failure));
+    showPage(Shown::LoadFailed);
+}
+
+void HomeScreen::firstStep(const HomeFirstStep &state)
+{
+    HomeShell &shell = HomeShell::instance();
+    if (shell.navigating)
+        return;
+    shell.navigating = true;
+    const QString au = state.au;
+    QPointer<HomeScreen> self(this);
+    QTimer::singleShot(0, this, [self, au] {
+        if (!self)
+            return;
+        PageStack *stack = PageStack::of(self);
+        auto *page = new OperatorInfoScreen(OpInfoStartWith{QStringLiteral("edit")}, au, self->m_dark);
+        // Whichever way the page goes, the session loads again.
+        connect(page, &QObject::destroyed, self, [self] {
+            HomeShell::instance().navigating = false;
+            if (self)
+                self->add(HomeLoad{self->m_filter});
+        });
+        if (stack)
+            stack->show(page);
+        else
+            page->deleteLater();
+    });
+}
+
+QCoro::Task<> HomeScreen::noWidget()
+{
+    QPointer<HomeScreen> self(this);
+    const auto answer = co_await oneBtnDialog(
+        this, tr2("ویجتی وجود ندارد", "There is no widget"),
+        tr2("برای شروع چت با کاربران خود باید یک ویجت ایجاد کنید و آن را به پروژه خود اضافه کنید تا افزونه بر روی آن نصب "
+            "شود",
+            "To start chatting with your users, you need to create a widget and add it to your project to install the "
+            "plugin on it"),
+        tr2("ترتیبش رو بده!", "Ok"));
+    HomeShell::instance().navigating = false;
+    if (!self || !answer)
+        co_return;
+    add(HomeMakeWidgetButtonClicked{});
+}
+
+QCoro::Task<> HomeScreen::newWidget(bool dark)
+{
+    QPointer<HomeScreen> self(this);
+    HomePanes &panes = HomePanes::instance();
+    PageStack *stack = PageStack::of(this);
+    if (!panes.newWidget || !stack) {
+        // Without the editor there is nothing to create a widget with; asking
+        // again would only bring the alert back.
+        HomeShell::instance().navigating = false;
+        co_return;
+    }
+    const std::optional<QVariant> result = co_await stack->push(panes.newWidget(dark));
+    HomeShell::instance().navigating = false;
+    if (!self)
+        co_return;
+    if (result && result->canConvert<MWidget>() && panes.installWidget) {
+        if (PageStack *again = PageStack::of(self))
+            again->show(panes.installWidget(result->value<MWidget>(), m_dark));
+    }
+    add(HomeLoad{m_filter});
+}
+
+void HomeScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The width decides again on every change, as a build would.
+    if (m_lastApp && (m_shown == Shown::Wide || m_shown == Shown::Narrow))
+        showApp(*m_lastApp);
+}
+
+void HomeScreen::showApp(const HomeShowApp &state)
+{
+    HomeShell &shell = HomeShell::instance();
+    const bool wide = !narrowLayout;
+    if (wide && (shell.layoutMode.isEmpty() || shell.layoutMode == u"desk")) {
+        shell.layoutMode = QStringLiteral("desk");
+        showWide(state);
+    } else if (!wide && (shell.layoutMode.isEmpty() || shell.layoutMode == u"mobile")) {
+        shell.layoutMode = QStringLiteral("mobile");
+        showNarrow(state);
+    } else {
+        shell.layoutMode = QStringLiteral("needToRefresh");
+        showPage(Shown::NeedRefresh);
+    }
+}
+
+ConvScreen *HomeScreen::newConvScreen(const HomeShowApp &state, bool wide)
+{
+    ConvScreenArgs args;
+    args.op = state.op;
+    args.di = state.di;
+    args.filter = m_filter;
+    args.dark = state.dark;
+    QPointer<HomeScreen> self(this);
+    args.onDarkChanged = [self](bool dark) {
+        if (self)
+            self->darkChanged(dark);
+    };
+    args.onFilterChanged = [self](const QString &value) {
+        if (!self)
+            return;
+        self->m_filter = value;
+        self->add(HomeLoad{value});
+    };
+    args.partners = state.partners;
+    if (wide)
+        args.onSelect = [self](const QString &au, const QString &widgetAu) {
+            if (self)
+                self->selectWide(au, widgetAu);
+        };
+    else
+        args.onSelect = [self](const QString &au, const QString &widgetAu) {
+            if (self)
+                self->add(HomeVisitorSelected{au, widgetAu});
+        };
+    args.homeStream = state.stream;
+    args.openTab = state.mode;
+    args.isCreator = state.isCreator;
+    args.onCancelMove = [self] {
+        if (self)
+            self->add(HomeCancelMove{});
+    };
+    return new ConvScreen(std::move(args));
+}
+
+void HomeScreen::showWide(const HomeShowApp &state)
+{
+    HomeShell &shell = HomeShell::instance();
+    if (!shell.sharedConvScreen) {
+        ConvScreen *list = newConvScreen(state, true);
+        m_listColumn->layout()->addWidget(list);
+        shell.sharedConvScreen = list;
+    }
+    if (auto pop = std::exchange(shell.pendingChatPop, nullptr))
+        pop();
+    if (auto pop = std::exchange(shell.pendingInfoPop, nullptr))
+        pop();
+    if (state.visitor && (!shell.shownVisitorAu || *shell.shownVisitorAu != state.visitor->au)) {
+        shell.shownVisitorAu = state.visitor->au;
+        if (shell.chatScreen)
+            shell.chatScreen->deleteLater();
+        if (shell.infoScreen)
+            shell.infoScreen->deleteLater();
+        QPointer<HomeScreen> self(this);
+        if (QWidget *chat = buildChatPane(state, [self](const QString &action, const QString &argument) {
+                if (self)
+                    self->chatAction(action, argument, true);
+            })) {
+            auto *pane = new IsolatedWidget(chat, m_middle);
+            m_middle->addWidget(pane);
+            shell.chatScreen = pane;
+            shell.pendingChatPop = pane->getpopCall();
+        }
+        if (QWidget *info = buildInfoPane(state)) {
+            auto *pane = new IsolatedWidget(info, m_right);
+            m_right->addWidget(pane);
+            shell.infoScreen = pane;
+            shell.pendingInfoPop = pane->getpopCall();
+        }
+    }
+    m_middle->setCurrentWidget(state.visitor && shell.chatScreen ? shell.chatScreen.data() : m_selectConversation);
+    m_right->setCurrentWidget(state.visitor && shell.infoScreen ? shell.infoScreen.data() : m_rightEmpty);
+    showPage(Shown::Wide);
+}
+
+void HomeScreen::showNarrow(const HomeShowApp &state)
+{
+    if (state.visitor) {
+        QPointer<HomeScreen> self(this);
+        QTimer::singleShot(0, this, [self, state] {
+            if (self && !HomeShell::instance().navigating)
+                self->openNarrowChat(state);
+        });
+    }
+    if (!m_narrowConv) {
+        m_narrowConv = newConvScreen(state, false);
+        m_narrowPage->layout()->addWidget(m_narrowConv);
+    } else {
+        // A new build of the same list keeps its view state and controller.
+        m_narrowConv->setPartners(state.partners, state.isCreator);
+        m_narrowConv->setOpenTab(state.mode);
+    }
+    showPage(Shown::Narrow);
+}
+
+QCoro::Task<> HomeScreen::openNarrowChat(HomeShowApp state)
+{
+    QPointer<HomeScreen> self(this);
+    PageStack *stack = PageStack::of(this);
+    QWidget *chat = buildChatPane(state, [self](const QString &action, const QString &argument) {
+        if (self)
+            self->chatAction(action, argument, false);
+    });
+    if (!chat || !stack)
+        co_return;
+    HomeShell::instance().navigating = true;
+    chat->setProperty("lumenoChatPage", true);
+    co_await stack->push(chat);
+    co_await QCoro::sleepFor(300ms);
+    HomeShell::instance().navigating = false;
+}
+
+QCoro::Task<> HomeScreen::selectWide(QString au, QString widgetAu)
+{
+    QPointer<HomeScreen> self(this);
+    add(HomeOnChatClosed{});
+    co_await QCoro::sleepFor(100ms);
+    if (!self)
+        co_return;
+    add(HomeVisitorSelected{au, widgetAu});
+}
+
+QCoro::Task<> HomeScreen::chatAction(QString action, QString argument, bool wide)
+{
+    QPointer<HomeScreen> self(this);
+    HomeShell &shell = HomeShell::instance();
+    QPointer<PageStack> stack = PageStack::of(this);
+    QPointer<QWidget> chatPage = stack ? stack->top() : nullptr;
+    if (!wide)
+        shell.navigating = true;
+    if (action.isEmpty()) {
+        add(HomeOnChatClosed{});
+    } else if (action == u"move") {
+        add(HomeOnChatMoved{argument});
+    } else if (action == u"noCharge") {
+        co_await QCoro::sleepFor(300ms);
+        if (!self)
+            co_return;
+        // The conversation closes as soon as the alert is up.
+        auto alert = oneBtnDialog(this, tr2("پایان شارژ حساب", "No charge!"),
+                                  tr2("شارژ مکالمه حساب شما به پایان رسیده است. برای استفاده از لومنو از بخش خرید و "
+                                      "صورتحساب، حساب خود را شارژ نمائید. ",
+                                      "The charge of the conversation is over. To use Lumeno, top up your account "
+                                      "from the payment and billing section"),
+                                  tr2("تائید", "OK"));
+        add(HomeOnChatClosed{});
+        if (!wide && stack && chatPage && chatPage->property("lumenoChatPage").toBool())
+            chatPage->deleteLater();
+        co_await std::move(alert);
+    }
+    if (wide)
+        co_return;
+    // The chat page itself goes, whatever is on top of it.
+    if (stack && chatPage && chatPage->property("lumenoChatPage").toBool())
+        chatPage->deleteLater();
+    co_await QCoro::sleepFor(300ms);
+    shell.navigating = false;
+}
+
+QCoro::Task<> HomeScreen::darkChanged(bool dark)
+{
+    QPointer<HomeScreen> self(this);
+    add(HomeDarkChanged{dark});
+    co_await QCoro::sleepFor(1s);
+    if (!self)
+        co_return;
+    restart(false);
+}
+
+void HomeScreen::restart(bool fromNotice)
+{
+    HomeShell &shell = HomeShell::instance();
+    shell.sharedConvScreen.clear();
+    const bool chatPopSet = bool(shell.pendingChatPop);
+    if (auto pop = std::exchange(shell.pendingChatPop, nullptr))
+        pop();
+    if (chatPopSet)
+        if (auto pop = std::exchange(shell.pendingInfoPop, nullptr))
+            pop();
+    shell.shownVisitorAu.reset();
+    shell.chatScreen.clear();
+    shell.infoScreen.clear();
+    if (fromNotice)
+        shell.layoutMode.clear();
+    restartApp();
+}
+
+QWidget *HomeScreen::middlePane() const
+{
+    return m_middle->currentWidget();
+}
+
+QWidget *HomeScreen::rightPane() const
+{
+    return m_right->currentWidget();
+}
+
+ConvScreen *HomeScreen::convScreen() const
+{
+    if (m_shown == Shown::Narrow)
+        return m_narrowConv;
+    return HomeShell::instance().sharedConvScreen;
 }
 
 }  // namespace lumeno

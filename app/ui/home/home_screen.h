@@ -1,19 +1,139 @@
 #pragma once
 
+#include "data/widget.h"
+#include "ui/home/home_events.h"
+#include "ui/home/home_states.h"
+#include "ui/utils/bloc.h"
+
+#include <QMetaType>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+class QHBoxLayout;
 
 namespace lumeno {
 
-// The home shell of a signed-in operator. This first version is a plain page;
-// the conversations arrive with the session controller.
+class ConvScreen;
+
+using HomeController = Bloc<HomeEvent, HomeState>;
+
+// What the shell keeps outside the view tree; a restart clears most of it.
+struct HomeShell {
+    QPointer<QWidget> chatScreen;  // the chat pane of the wide layout
+    QPointer<QWidget> infoScreen;  // the visitor-information pane
+    QString layoutMode;            // "", "desk", "mobile" or "needToRefresh"
+    bool navigating = false;       // a page or alert of the shell is open
+    QPointer<ConvScreen> sharedConvScreen;
+    std::optional<QString> shownVisitorAu;
+    std::function<void()> pendingChatPop;
+    std::function<void()> pendingInfoPop;
+
+    static HomeShell &instance();
+    void reset() { *this = HomeShell{}; }
+};
+
+// The screens of the panes and pages that other areas build. Until an area
+// sets its builder the shell shows the empty view in its place.
+struct HomePanes {
+    // The conversation, reporting through onAction (action, argument): ""
+    // closes it, "move" transfers it to a department, "noCharge" ends it.
+    std::function<QWidget *(const HomeShowApp &state,
+                            std::function<void(const QString &, const QString &)> onAction)>
+        chat;
+    std::function<QWidget *(const HomeShowApp &state)> info;
+    // The editor of a new widget; it pops with QVariant::fromValue(MWidget) when it created one.
+    std::function<QWidget *(bool dark)> newWidget;
+    std::function<QWidget *(const MWidget &widget, bool dark)> installWidget;
+    static HomePanes &instance();
+};
+
+// The console's main window after sign-in: the busy indicator, the first-step
+// profile page, the "no widget" road, the wide three panes or the narrow
+// list with the conversation as a page, and the notice after a resize.
 class HomeScreen : public QWidget {
     Q_OBJECT
 public:
     explicit HomeScreen(bool dark, QWidget *parent = nullptr);
+    ~HomeScreen() override;
     bool dark() const { return m_dark; }
 
+    // Creates the session controller; set before the screen is built.
+    using ControllerFactory = std::function<HomeController *(QObject *parent)>;
+    static ControllerFactory &controllerFactory();
+    HomeController *bloc() const { return m_bloc; }
+
+    // Draws a state; the controller's states come through here too.
+    void showState(const HomeState &state);
+    const QString &filter() const { return m_filter; }
+
+    // What is on screen now, for tests.
+    enum class Shown { Busy, LoadFailed, Wide, Narrow, NeedRefresh };
+    Shown shown() const { return m_shown; }
+    QWidget *middlePane() const;
+    QWidget *rightPane() const;
+    ConvScreen *convScreen() const;
+
+    // The pane builders, in one place each.
+    static QWidget *buildChatPane(const HomeShowApp &state,
+                                  std::function<void(const QString &, const QString &)> onAction);
+    static QWidget *buildInfoPane(const HomeShowApp &state);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    void fromBloc();
+    void showApp(const HomeShowApp &state);
+    void showWide(const HomeShowApp &state);
+    void showNarrow(const HomeShowApp &state);
+    void showPage(Shown shown);
+    ConvScreen *newConvScreen(const HomeShowApp &state, bool wide);
+    void firstStep(const HomeFirstStep &state);
+    QCoro::Task<> noWidget();
+    QCoro::Task<> newWidget(bool dark);
+    QCoro::Task<> openNarrowChat(HomeShowApp state);
+    QCoro::Task<> chatAction(QString action, QString argument, bool wide);
+    QCoro::Task<> selectWide(QString au, QString widgetAu);
+    QCoro::Task<> darkChanged(bool dark);
+    void add(HomeEvent event);
+    void restart(bool fromNotice);
+    void showLoadFailed(const HomeLoadFailed &state);
+
     bool m_dark;
+    QString m_filter = QStringLiteral("All");
+    HomeController *m_bloc = nullptr;
+    Shown m_shown = Shown::Busy;
+    bool m_loadSent = false;
+    std::optional<HomeShowApp> m_lastApp;
+
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_busyPage = nullptr;
+    QWidget *m_failurePage = nullptr;
+    QLabel *m_failureText = nullptr;
+    QString m_retryFilter;
+    QWidget *m_widePage = nullptr;
+    QStackedWidget *m_middle = nullptr;
+    QWidget *m_selectConversation = nullptr;
+    QStackedWidget *m_right = nullptr;
+    QWidget *m_rightEmpty = nullptr;
+    QWidget *m_listColumn = nullptr;
+    QWidget *m_narrowPage = nullptr;
+    QPointer<ConvScreen> m_narrowConv;
+    QWidget *m_needRefresh = nullptr;
 };
 
+// The notice shown when the window crossed the width threshold after start.
+QWidget *buildNeedRefresh(bool dark, std::function<void()> onRefresh, QWidget *parent = nullptr);
+// The placeholder of the wide layout's middle pane.
+QWidget *buildSelectConversation(bool dark, QWidget *parent = nullptr);
+
 }  // namespace lumeno
+
+Q_DECLARE_METATYPE(lumeno::MWidget)

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QImageReader>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -26,8 +27,22 @@ Login::OperationsFactory &Login::operationsFactory()
     return factory;
 }
 
+namespace {
+
+// The bundled pictures are PNG, which Qt reads itself: naming the format and
+// turning detection off keeps the reader from loading every image plug-in
+// to ask it, which cost the first window time and memory.
+QPixmap bundledPicture(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+}  // namespace
+
 Login::Login(bool dark, std::optional<QString> rp, QWidget *parent)
-    : QWidget(parent), m_dark(dark), m_rp(std::move(rp)), m_picture(QStringLiteral(":/assets/lumenogls.png"))
+    : QWidget(parent), m_dark(dark), m_rp(std::move(rp)), m_picture(bundledPicture(QStringLiteral(":/assets/lumenogls.png")))
 {
     setObjectName(QStringLiteral("Login"));
     qDebug().noquote() << "mylog : Login created";

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
+#include <QRectF>
+
+class QPainter;
 
 namespace lumeno {
 
@@ -27,9 +30,15 @@ enum class LineIcon {
     History,
     ChevronLeft,   // fixed directions, whatever the layout
     ChevronRight,
+    // The conversation list, its header and menus, the home shell.
+    Menu, MoreVertical, ChatBubble, Group, AllInbox, Widgets, Dollar, Sync, SyncDisabled, Logout, Sun, Moon,
+    Gear, Plus, Search, PersonFilled, MissedCall, Check, Link, Sparkle, NoAccounts, Refresh, LightBulb, Camera,
+    Bin,
 };
 
 QPixmap lineIconPixmap(LineIcon icon, const QColor &colour, int size);
 QIcon lineIcon(LineIcon icon, const QColor &colour, int size = 18);
+// Paints the icon into a box of any size, for views that paint themselves.
+void paintLineIcon(QPainter &painter, LineIcon icon, const QRectF &box, const QColor &colour);
 
 }  // namespace lumeno

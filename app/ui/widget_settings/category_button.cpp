@@ -112,7 +112,7 @@ void CategoryButton::paintEvent(QPaintEvent *)
     const QRect titleBox(rtl ? r.right() - titleWidth : r.left(), r.top(), titleWidth, r.height());
     p.setPen(titleColour(m_dark));
     p.setFont(titleFont());
-    p.drawText(titleBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shownTitle());
+    p.drawText(titleBox, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), shownTitle());
 }
 
 void CategoryButton::mouseReleaseEvent(QMouseEvent *event)

@@ -1,0 +1,354 @@
+#include "ui/conv_screen/conv_header.h"
+
+#include "gen_l10n/app_localizations.h"
+#include "ui/account_wallet/wallet_screen.h"
+#include "ui/app_setting/app_settings_screen.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/image_cache.h"
+#include "ui/utils/theme.h"
+
+#include <QActionGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace lumeno {
+
+namespace {
+
+QString tr2(const char *fa, const char *en)
+{
+    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
+}
+
+QColor textColour(bool dark)
+{
+    return QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText);
+}
+
+QAction *entry(QMenu *menu, const QString &name, const QString &text, const QIcon &icon, bool enabled,
+               std::function<void()> run)
+{
+    QAction *a = menu->addAction(icon, text);
+    a->setObjectName(name);
+    a->setEnabled(enabled);
+    QObject::connect(a, &QAction::triggered, menu, [run = std::move(run)] {
+        if (run)
+            run();
+    });
+    return a;
+}
+
+// A divider twice as thick as the menu's own.
+void addWideDivider(QMenu *menu)
+{
+    auto *action = new QWidgetAction(menu);
+    auto *line = new QFrame;
+    line->setFixedHeight(6);
+    line->setStyleSheet(QStringLiteral("background: rgba(128,128,128,0.18);"));
+    action->setDefaultWidget(line);
+    action->setEnabled(false);
+    action->setObjectName(QStringLiteral("wideDivider"));
+    menu->addAction(action);
+}
+
+void addCaption(QMenu *menu, const QString &text)
+{
+    auto *action = new QWidgetAction(menu);
+    auto *label = new QLabel(text);
+    label->setFont(theme::font(theme::kMenuCaptionSize));
+    label->setStyleSheet(QStringLiteral("color: #8E8E93; padding: 4px 12px;"));
+    action->setDefaultWidget(label);
+    action->setEnabled(false);
+    action->setObjectName(QStringLiteral("widgetSettingsCaption"));
+    menu->addAction(action);
+}
+
+QIcon roundedPicture(const QPixmap &picture, bool dark)
+{
+    const int s = theme::kMenuPictureSize;
+    QPixmap out(s * 2, s * 2);
+    out.setDevicePixelRatio(2);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(0, 0, s, s), 8, 8);
+    if (picture.isNull()) {
+        p.fillPath(clip, QColor::fromRgba(theme::kGreyText));
+        paintLineIcon(p, LineIcon::PersonFilled, QRectF(6, 6, s - 12, s - 12), dark ? Qt::black : Qt::white);
+    } else {
+        p.setClipPath(clip);
+        p.drawPixmap(QRect(0, 0, s, s), picture);
+    }
+    return QIcon(out);
+}
+
+}  // namespace
+
+MenuScreens &MenuScreens::instance()
+{
+    static MenuScreens screens = [] {
+        MenuScreens built;
+        built.wallet = [](bool dark, const Operator &op, const QList<Di> &) { return new WalletScreen(dark, op); };
+        built.appSettings = [](bool dark, const QList<Di> &di, const Operator &op, const QList<MWidget> &widgets) {
+            return new AppSettingsScreen(dark, di, std::make_shared<Operator>(op), widgets);
+        };
+        return built;
+    }();
+    return screens;
+}
+
+bool menuEntryEnabled(MenuEntry entry, bool isCreator, bool hasOperator)
+{
+    const MenuScreens &screens = MenuScreens::instance();
+    switch (entry) {
+    case MenuEntry::Profile:
+    case MenuEntry::OnlineStatus:
+    case MenuEntry::Logout:
+    case MenuEntry::DayNight:
+    case MenuEntry::CloseAll:
+        return true;
+    case MenuEntry::Billing:
+        return isCreator && hasOperator && bool(screens.wallet);
+    case MenuEntry::AppSettings:
+        return hasOperator && bool(screens.appSettings);
+    case MenuEntry::WidgetSettings:
+        return hasOperator && bool(screens.widgetSettings);
+    case MenuEntry::NewWidget:
+        return bool(screens.newWidget);
+    case MenuEntry::Search:
+        return false;
+    }
+    return false;
+}
+
+ConvHeader::ConvHeader(ConvHeaderActions actions, QWidget *parent) : QWidget(parent), m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("ConvHeader"));
+    setFixedHeight(theme::kHeaderHeight);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->setSpacing(4);
+    const auto toolButton = [this](const QString &name) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setAutoRaise(true);
+        b->setIconSize(QSize(theme::kHeaderIconSize, theme::kHeaderIconSize));
+        b->setCursor(Qt::PointingHandCursor);
+        return b;
+    };
+    m_mainButton = toolButton(QStringLiteral("mainMenuButton"));
+    m_mainButton->setAccessibleName(QStringLiteral("menu"));
+    connect(m_mainButton, &QToolButton::clicked, this, [this] { popUp(m_mainButton, buildMainMenu(this)); });
+    row->addWidget(m_mainButton);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("tabTitle"));
+    m_title->setFont(theme::navTitleFont());
+    row->addWidget(m_title, 1);
+    m_filterButton = toolButton(QStringLiteral("filterButton"));
+    m_filterButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_filterButton->setFont(theme::font(theme::kFilterNameSize));
+    m_filterButton->setMaximumWidth(140);
+    connect(m_filterButton, &QToolButton::clicked, this, [this] { popUp(m_filterButton, buildFilterMenu(this)); });
+    row->addWidget(m_filterButton);
+    m_listButton = toolButton(QStringLiteral("listMenuButton"));
+    m_listButton->setAccessibleName(QStringLiteral("list menu"));
+    connect(m_listButton, &QToolButton::clicked, this, [this] { popUp(m_listButton, buildListMenu(this)); });
+    row->addWidget(m_listButton);
+}
+
+void ConvHeader::setModel(const ConvHeaderModel &model)
+{
+    m_model = model;
+    const QColor text = textColour(model.dark);
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::WindowText, text);
+    m_title->setPalette(pal);
+    m_title->setText(model.title);
+    m_mainButton->setIcon(lineIcon(LineIcon::Menu, text));
+    m_listButton->setIcon(lineIcon(LineIcon::MoreVertical, text));
+    m_filterButton->setVisible(model.di.size() != 1);
+    refreshFace();
+    refreshOperatorPicture();
+}
+
+void ConvHeader::refreshFace()
+{
+    const QColor blue = QColor::fromRgba(theme::kPrimary);
+    if (m_model.filter == u"All") {
+        m_filterButton->setIcon(lineIcon(LineIcon::AllInbox, textColour(m_model.dark)));
+        m_filterButton->setText({});
+        m_filterButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        return;
+    }
+    QString name;
+    for (const MWidget &w : m_model.widgets)
+        if (w.au == m_model.filter) {
+            name = w.name;
+            break;
+        }
+    m_filterButton->setIcon(lineIcon(LineIcon::Widgets, blue));
+    m_filterButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_filterButton->setText(QFontMetrics(m_filterButton->font()).elidedText(name, Qt::ElideRight, 100));
+    m_filterButton->setStyleSheet(QStringLiteral("color: %1;").arg(blue.name()));
+}
+
+void ConvHeader::refreshOperatorPicture()
+{
+    if (m_model.op)
+        ImageCache::instance().get(ImageCache::operatorPicture(m_model.op->picture),
+                                   ImageCache::operatorFallbackPicture());
+}
+
+namespace {
+
+// The menus follow the dark flag, not the application's palette.
+void styleMenu(QMenu *menu, bool dark)
+{
+    const QColor background = QColor::fromRgba(dark ? theme::kDarkBarBackground : theme::kScreenBackground);
+    const QColor text = textColour(dark);
+    const QColor line = QColor::fromRgba(dark ? theme::kDarkPaneDivider : theme::kPaneDivider);
+    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
+                                       "QMenu::item { padding: 6px 14px; }"
+                                       "QMenu::item:selected { background: rgba(0,122,255,0.18); }"
+                                       "QMenu::item:disabled { color: %4; }"
+                                       "QMenu::separator { height: 1px; background: %3; margin: 3px 6px; }")
+                            .arg(background.name(), text.name(QColor::HexArgb), line.name(),
+                                 QColor::fromRgba(theme::kGreyText).name()));
+}
+
+}  // namespace
+
+void ConvHeader::popUp(QToolButton *button, QMenu *menu)
+{
+    styleMenu(menu, m_model.dark);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setLayoutDirection(layoutDirection());
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+QMenu *ConvHeader::buildMainMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("mainMenu"));
+    const ConvHeaderModel &m = m_model;
+    const bool hasOp = m.op.has_value();
+    const QColor text = textColour(m.dark);
+    const QColor blue = QColor::fromRgba(theme::kPrimary);
+
+    QString who = QStringLiteral("Error");
+    QPixmap picture;
+    if (m.op) {
+        who = m.op->name && !m.op->name->isEmpty() ? *m.op->name : m.op->mail;
+        picture = ImageCache::instance().get(ImageCache::operatorPicture(m.op->picture),
+                                             ImageCache::operatorFallbackPicture());
+    }
+    QAction *profile = entry(menu, QStringLiteral("profileEntry"), who, roundedPicture(picture, m.dark),
+                             menuEntryEnabled(MenuEntry::Profile, m.isCreator, hasOp), m_actions.openProfile);
+    Q_UNUSED(profile);
+
+    entry(menu, QStringLiteral("billingEntry"), tr2("خرید و صورتحساب", "Purchase and billing"),
+          lineIcon(LineIcon::Dollar, text), menuEntryEnabled(MenuEntry::Billing, m.isCreator, hasOp), [this] {
+              if (MenuScreens::instance().wallet && m_model.op && m_actions.openPage)
+                  m_actions.openPage(MenuScreens::instance().wallet(m_model.dark, *m_model.op, m_model.partners));
+          });
+    menu->addSeparator();
+    if (m.online)
+        entry(menu, QStringLiteral("statusEntry"), tr2("وضعیت آنلاین (تغییر)", "You are Online (change)"),
+              lineIcon(LineIcon::Sync, blue), true, m_actions.changeStatus);
+    else
+        entry(menu, QStringLiteral("statusEntry"), tr2("وضعیت آفلاین (تغییر)", "You are Offline (change)"),
+              lineIcon(LineIcon::SyncDisabled, text), true, m_actions.changeStatus);
+    menu->addSeparator();
+    entry(menu, QStringLiteral("logoutEntry"), tr2("خروج از حساب", "Logout"), lineIcon(LineIcon::Logout, text), true,
+          m_actions.logout);
+    addWideDivider(menu);
+    const bool dark = m.dark;
+    entry(menu, QStringLiteral("dayNightEntry"), dark ? tr2("حالت روز", "Day Mode") : tr2("حالت شب", "Night Mode"),
+          lineIcon(dark ? LineIcon::Sun : LineIcon::Moon, text), true, [this, dark] {
+              if (m_actions.darkChanged)
+                  m_actions.darkChanged(!dark);
+          });
+    menu->addSeparator();
+    entry(menu, QStringLiteral("appSettingsEntry"), tr2("تنظیمات اپ", "App Settings"), lineIcon(LineIcon::Gear, text),
+          menuEntryEnabled(MenuEntry::AppSettings, m.isCreator, hasOp), [this] {
+              if (MenuScreens::instance().appSettings && m_model.op && m_actions.openPage)
+                  m_actions.openPage(MenuScreens::instance().appSettings(m_model.dark, m_model.di, *m_model.op,
+                                                                         m_model.widgets));
+          });
+    addWideDivider(menu);
+    if (!m.widgets.isEmpty())
+        addCaption(menu, tr2("تنظیمات ویجت", "Widget Settings"));
+    for (qsizetype i = 0; i < m.widgets.size(); ++i) {
+        const MWidget &w = m.widgets.at(i);
+        QString grade;
+        for (const Di &d : m.di)
+            if (m.op && d.opAu == m.op->au && d.au == w.au) {
+                grade = d.grade;
+                break;
+            }
+        const QString au = w.au;
+        entry(menu, QStringLiteral("widgetEntry_") + au, w.name, lineIcon(LineIcon::Widgets, text),
+              menuEntryEnabled(MenuEntry::WidgetSettings, m.isCreator, hasOp), [this, au, grade] {
+                  if (MenuScreens::instance().widgetSettings && m_model.op && m_actions.openPage)
+                      m_actions.openPage(MenuScreens::instance().widgetSettings(au, m_model.dark, grade, *m_model.op));
+              });
+        if (i + 1 < m.widgets.size())
+            menu->addSeparator();
+        else
+            addWideDivider(menu);
+    }
+    if (m.widgets.isEmpty())
+        addWideDivider(menu);
+    entry(menu, QStringLiteral("newWidgetEntry"), tr2("ویجت جدید", "New Widget"), lineIcon(LineIcon::Plus, text),
+          menuEntryEnabled(MenuEntry::NewWidget, m.isCreator, hasOp), [this] {
+              if (MenuScreens::instance().newWidget && m_actions.openPage)
+                  m_actions.openPage(MenuScreens::instance().newWidget(m_model.dark));
+          });
+    return menu;
+}
+
+QMenu *ConvHeader::buildFilterMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("filterMenu"));
+    auto *group = new QActionGroup(menu);
+    group->setExclusive(true);
+    const QColor text = textColour(m_model.dark);
+    const auto choice = [&](const QString &name, const QString &label, const QIcon &icon, const QString &value) {
+        QAction *a = entry(menu, name, label, icon, true, [this, value] {
+            m_model.filter = value;
+            refreshFace();
+            if (m_actions.filterChosen)
+                m_actions.filterChosen(value);
+        });
+        a->setCheckable(true);
+        a->setChecked(m_model.filter == value);
+        group->addAction(a);
+    };
+    choice(QStringLiteral("filterAll"), tr2("همه ویجت ها", "All widgets"), lineIcon(LineIcon::AllInbox, text),
+           QStringLiteral("All"));
+    for (const MWidget &w : m_model.widgets)
+        choice(QStringLiteral("filter_") + w.au, w.name, QIcon(), w.au);
+    return menu;
+}
+
+QMenu *ConvHeader::buildListMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("listMenu"));
+    const QColor text = textColour(m_model.dark);
+    entry(menu, QStringLiteral("closeAllEntry"), tr2("بستن همه", "Close All"), lineIcon(LineIcon::Close, text),
+          menuEntryEnabled(MenuEntry::CloseAll, m_model.isCreator), m_actions.closeAll);
+    entry(menu, QStringLiteral("searchEntry"), tr2("جستجو در کابران", "Search in users"), lineIcon(LineIcon::Search, text),
+          menuEntryEnabled(MenuEntry::Search, m_model.isCreator), {});
+    return menu;
+}
+
+}  // namespace lumeno

@@ -1,0 +1,253 @@
+#include "ui/op_info/operator_info_screen.h"
+
+#include "data/repository/operator_repository.h"
+#include "gen_l10n/app_localizations.h"
+#include "platform/services.h"
+#include "ui/login/login_inputs.h"
+#include "ui/utils/activity_indicator.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/image_cache.h"
+#include "ui/utils/light_input.h"
+#include "ui/utils/page_nav_bar.h"
+#include "ui/utils/page_stack.h"
+#include "ui/utils/theme.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+namespace {
+
+constexpr int kPictureSize = 90;
+constexpr int kPictureButton = 35;
+constexpr int kOkWidth = 180;
+constexpr int kOkHeight = 49;
+constexpr int kColumnWidth = 500;
+
+QString tr2(const char *fa, const char *en)
+{
+    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
+}
+
+QPixmap circle(const QPixmap &source)
+{
+    QPixmap out(kPictureSize * 2, kPictureSize * 2);
+    out.setDevicePixelRatio(2);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addEllipse(QRectF(0, 0, kPictureSize, kPictureSize));
+    if (source.isNull()) {
+        p.fillPath(clip, QColor::fromRgba(theme::kGreyText));
+        paintLineIcon(p, LineIcon::PersonFilled, QRectF(18, 16, 54, 54), Qt::white);
+    } else {
+        p.setClipPath(clip);
+        p.drawPixmap(QRect(0, 0, kPictureSize, kPictureSize), source);
+    }
+    return out;
+}
+
+}  // namespace
+
+OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bool dark, QWidget *parent)
+    : QWidget(parent), m_startWith(std::move(startWith)), m_au(std::move(au)), m_dark(dark)
+{
+    setObjectName(QStringLiteral("OperatorInfoScreen"));
+    theme::markDark(this, dark);
+    m_bloc = new OpInfoBloc(OperatorRepository::instance(), m_au, this);
+    const auto colours = theme::palette(dark);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    QPointer<OperatorInfoScreen> self(this);
+    auto *bar = new PageNavBar(tr2("جزئیات اپراتور", "Operator Detail"), QString(), dark, [self] {
+        if (self)
+            self->close();
+    }, this);
+    column->addWidget(bar);
+
+    m_spinnerPage = new QWidget(this);
+    auto *spinnerBox = new QVBoxLayout(m_spinnerPage);
+    spinnerBox->addWidget(new ActivityIndicator(QColor::fromRgba(theme::kGreyText), m_spinnerPage), 0,
+                          Qt::AlignCenter);
+    column->addWidget(m_spinnerPage, 1);
+
+    m_editPage = new QWidget(this);
+    m_editPage->setObjectName(QStringLiteral("opInfoEdit"));
+    m_editPage->setMaximumWidth(kColumnWidth);
+    auto *form = new QVBoxLayout(m_editPage);
+    form->setContentsMargins(theme::kPagePadding, theme::kPagePadding, theme::kPagePadding, theme::kPagePadding);
+    form->setSpacing(theme::kLoginSpacing);
+    auto *pictureRow = new QHBoxLayout;
+    pictureRow->addStretch(1);
+    auto *buttons = new QVBoxLayout;
+    const auto pictureButton = [&](const QString &name, LineIcon icon) {
+        auto *b = new QToolButton(m_editPage);
+        b->setObjectName(name);
+        b->setFixedSize(kPictureButton, kPictureButton);
+        b->setAutoRaise(true);
+        b->setIcon(lineIcon(icon, colours.primary));
+        b->setIconSize(QSize(22, 22));
+        b->setCursor(Qt::PointingHandCursor);
+        buttons->addWidget(b);
+        return b;
+    };
+    QToolButton *camera = pictureButton(QStringLiteral("cameraButton"), LineIcon::Camera);
+    camera->setAccessibleName(tr2("انتخاب تصویر", "Choose a picture"));
+    connect(camera, &QToolButton::clicked, this, [this] { choosePicture(); });
+    QToolButton *bin = pictureButton(QStringLiteral("deletePictureButton"), LineIcon::Bin);
+    bin->setAccessibleName(tr2("حذف تصویر", "Delete the picture"));
+    connect(bin, &QToolButton::clicked, this, [this] { m_bloc->add(OpInfoDeleteClicked{}); });
+    pictureRow->addLayout(buttons);
+    m_picture = new QLabel(m_editPage);
+    m_picture->setObjectName(QStringLiteral("operatorPicture"));
+    m_picture->setFixedSize(kPictureSize, kPictureSize);
+    pictureRow->addWidget(m_picture);
+    pictureRow->addStretch(1);
+    form->addLayout(pictureRow);
+    m_busyLayer = new QWidget(m_picture);
+    m_busyLayer->setObjectName(QStringLiteral("pictureBusy"));
+    m_busyLayer->setGeometry(0, 0, kPictureSize, kPictureSize);
+    m_busyLayer->setStyleSheet(QStringLiteral("background: rgba(0,0,0,0.35); border-radius: 45px;"));
+    auto *busyBox = new QVBoxLayout(m_busyLayer);
+    busyBox->addWidget(new ActivityIndicator(Qt::white, m_busyLayer), 0, Qt::AlignCenter);
+    m_busyLayer->hide();
+
+    m_name = new LightInput(QString(), QString(), tr2("نام اپراتور", "Name"), dark, m_editPage);
+    m_name->setObjectName(QStringLiteral("nameField"));
+    form->addWidget(m_name);
+    m_post = new LightInput(QString(), QString(), tr2("موقعیت شغلی", "grade"), dark, m_editPage);
+    m_post->setObjectName(QStringLiteral("postField"));
+    form->addWidget(m_post);
+    m_failure = new QLabel(m_editPage);
+    m_failure->setObjectName(QStringLiteral("failureText"));
+    m_failure->setWordWrap(true);
+    m_failure->setAlignment(Qt::AlignCenter);
+    QPalette failurePal = m_failure->palette();
+    failurePal.setColor(QPalette::WindowText, QColor::fromRgba(theme::kErrorText));
+    m_failure->setPalette(failurePal);
+    m_failure->hide();
+    form->addWidget(m_failure);
+    m_ok = new FilledButton(tr2("تائید", "OK"), m_editPage);
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_ok->setFixedSize(kOkWidth, kOkHeight);
+    connect(m_ok, &FilledButton::activated, this,
+            [this] { m_bloc->add(OpInfoEditSaveClicked{m_name->text(), m_post->text()}); });
+    form->addWidget(m_ok, 0, Qt::AlignHCenter);
+    form->addStretch(1);
+    auto *centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(m_editPage, 3);
+    centre->addStretch(1);
+    column->addLayout(centre, 1);
+    m_editPage->hide();
+
+    connect(m_bloc, &BlocBase::stateChanged, this, &OperatorInfoScreen::render);
+    connect(&ImageCache::instance(), &ImageCache::loaded, this, [this](const QString &url) {
+        if (url == ImageCache::operatorPicture(m_pictureName))
+            refreshPicture();
+    });
+    render();
+}
+
+void OperatorInfoScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), theme::palette(m_dark).screenBackground);
+}
+
+void OperatorInfoScreen::render()
+{
+    const OpInfoState &state = m_bloc->state();
+    if (std::holds_alternative<OpInfoInitial>(state)) {
+        m_bloc->add(OpInfoGetOp{});
+        return;
+    }
+    if (std::holds_alternative<OpInfoClose>(state)) {
+        close();
+        return;
+    }
+    const auto &edit = std::get<OpInfoEdit>(state);
+    m_spinnerPage->hide();
+    m_editPage->show();
+    m_busy = edit.busy;
+    m_busyLayer->setVisible(edit.busy);
+    // A field the operator emptied shows the stored value again.
+    if (m_name->text().isEmpty())
+        m_name->refresh(edit.op.name.value_or(QString()));
+    if (m_post->text().isEmpty())
+        m_post->refresh(edit.op.post.value_or(QString()));
+    m_pictureName = edit.op.picture;
+    refreshPicture();
+    QString failure;
+    switch (edit.failure) {
+    case OpInfoFailure::None:
+        break;
+    case OpInfoFailure::PhotoRefused:
+        failure = tr2("تصویر ذخیره نشد.", "The picture was not saved.");
+        break;
+    case OpInfoFailure::SaveRefused:
+        failure = tr2("نام و موقعیت شغلی ذخیره نشد.", "The name and the post were not saved.");
+        break;
+    case OpInfoFailure::Connection:
+        failure = tr2("اتصال به سرور برقرار نشد.", "The server could not be reached.");
+        break;
+    }
+    m_failure->setText(failure);
+    m_failure->setVisible(!failure.isEmpty());
+}
+
+void OperatorInfoScreen::refreshPicture()
+{
+    const QPixmap source = ImageCache::instance().get(ImageCache::operatorPicture(m_pictureName),
+                                                      ImageCache::operatorFallbackPicture());
+    m_picture->setPixmap(circle(source));
+}
+
+void OperatorInfoScreen::close()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    QPointer<OperatorInfoScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        if (PageStack *stack = PageStack::of(self); stack && stack->top() == self && stack->depth() > 1)
+            stack->pop();
+        else
+            self->hide();  // not a page of a stack: whoever shows it owns it
+    });
+}
+
+QCoro::Task<> OperatorInfoScreen::choosePicture()
+{
+    QPointer<OperatorInfoScreen> self(this);
+    const auto selector = platform::services().fileSelector;
+    if (!selector)
+        co_return;
+    std::optional<QString> path = co_await selector->pickImage(this, tr2("انتخاب تصویر", "Choose a picture"));
+    if (!self || !path)
+        co_return;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        co_return;
+    std::optional<QByteArray> prepared = prepareProfilePhoto(file.readAll());
+    if (!prepared)
+        co_return;
+    m_bloc->add(OpInfoNewProfilePhoto{*prepared});
+}
+
+}  // namespace lumeno

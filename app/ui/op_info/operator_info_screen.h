@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/op_info/op_info_bloc.h"
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+namespace lumeno {
+
+class ActivityIndicator;
+class FilledButton;
+class LightInput;
+
+// The signed-in operator's profile page: his picture with buttons to
+// replace or delete it, his name and post with an OK that saves and closes.
+class OperatorInfoScreen : public QWidget {
+    Q_OBJECT
+public:
+    OperatorInfoScreen(OpInfoStartWith startWith, QString au, bool dark, QWidget *parent = nullptr);
+
+    OpInfoBloc *bloc() const { return m_bloc; }
+    LightInput *nameField() const { return m_name; }
+    LightInput *postField() const { return m_post; }
+    QLabel *failureLabel() const { return m_failure; }
+    bool isBusy() const { return m_busy; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void render();
+    void close();
+    QCoro::Task<> choosePicture();
+    void refreshPicture();
+
+    OpInfoStartWith m_startWith;
+    QString m_au;
+    bool m_dark;
+    OpInfoBloc *m_bloc = nullptr;
+    QWidget *m_spinnerPage = nullptr;
+    QWidget *m_editPage = nullptr;
+    QLabel *m_picture = nullptr;
+    QWidget *m_busyLayer = nullptr;
+    LightInput *m_name = nullptr;
+    LightInput *m_post = nullptr;
+    QLabel *m_failure = nullptr;
+    FilledButton *m_ok = nullptr;
+    QString m_pictureName;
+    bool m_busy = false;
+    bool m_closing = false;
+};
+
+}  // namespace lumeno

@@ -1,0 +1,148 @@
+// Saves pictures of the home screen with the sample data as the console shows
+// them: Persian, right to left, light and dark, wide and narrow; each tab, the
+// main menu open and the profile page. Run by scripts/screenshots.sh on a
+// virtual screen; the folder to write to is its one argument.
+
+#include "fake_home.h"
+#include "stand_in.h"
+#include "support/memory_credential_store.h"
+#include "wait_for.h"
+
+#include "data/box/box_store.h"
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+#include "data/source/credential_store.h"
+#include "data/source/preference_store.h"
+#include "panel.h"
+#include "ui/conv_screen/conv_header.h"
+#include "ui/conv_screen/conv_screen.h"
+#include "ui/conv_screen/conv_screen_parts.h"
+#include "ui/op_info/operator_info_screen.h"
+#include "ui/utils/listerners_manager.h"
+#include "ui/utils/ownership.h"
+#include "ui/utils/page_stack.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdio>
+
+using namespace lumeno;
+using namespace lumeno::test;
+
+namespace {
+
+const QString kSara = QStringLiteral("opsara0001");
+QPointer<FakeHome> g_home;
+std::unique_ptr<HomeStream> g_stream;
+
+bool save(QWidget *window, const QString &path, bool withPopups = false)
+{
+    QTest::qWait(400);  // layout, fonts, pictures and the first paint settle
+    QPixmap shot = withPopups ? window->screen()->grabWindow(0, window->x(), window->y(), window->width(),
+                                                             window->height())
+                              : window->grab();
+    const bool ok = shot.save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+// The session as the controller would publish it, from the stand-in's sample data.
+HomeShowApp sampleSession(bool dark)
+{
+    HomeShowApp app;
+    OperatorRepository &ops = OperatorRepository::instance();
+    app.op = *waitForResult(ops.getOp(kSara));
+    app.di = waitForResult(ops.getDi(kSara));
+    for (const QString &au : getWidgetAuList(app.di)) {
+        if (auto w = waitForResult(WidgetRepository::instance().getWidget(ops.broswerId(), au)))
+            app.widgets << *w;
+        for (const Di &member : waitForResult(WidgetRepository::instance().getDi(ops.broswerId(), au)))
+            if (member.opAu != kSara && std::none_of(app.partners.cbegin(), app.partners.cend(),
+                                                     [&](const Di &p) { return p.opAu == member.opAu; }))
+                app.partners << member;
+    }
+    app.isCreator = true;
+    app.dark = dark;
+    app.stream = g_stream.get();
+    return app;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: home_screenshots <folder>\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
+        qputenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE_TREE);
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QTemporaryDir scratch;
+    usePreferenceFile(scratch.filePath(QStringLiteral("preferences.json")));
+    preferences().setString(QStringLiteral("mode"), QStringLiteral("op"));
+    setCredentialStore(std::make_unique<MemoryCredentialStore>());
+    StandIn standIn;
+    if (!standIn.start()) {
+        std::fprintf(stderr, "the stand-in did not start\n");
+        return 1;
+    }
+    initBoxStore(scratch.path());
+    initViListBox([] { return WidgetRepository::instance().getVisitorsBox(); });
+    waitForResult(WidgetRepository::instance().updateVisitors(OperatorRepository::instance().broswerId(),
+                                                              {QStringLiteral("wishop0001"), QStringLiteral("wiblog0002")}));
+    HomeScreen::controllerFactory() = [](QObject *parent) {
+        g_home = new FakeHome(parent);
+        return g_home.data();
+    };
+
+    RestartWrapper window;
+    window.setDecision([]() -> QCoro::Task<PanelArgs> { co_return PanelArgs{std::nullopt, true}; });
+    window.move(0, 0);
+    window.show();
+    bool ok = true;
+    for (const bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        preferences().setBool(QStringLiteral("darkMode"), dark);
+        for (const bool wide : {true, false}) {
+            HomeShell::instance().reset();
+            window.resize(wide ? 1280 : 900, 800);
+            QTest::qWait(100);
+            g_stream = std::make_unique<HomeStream>();
+            window.build(PanelArgs{std::nullopt, true});
+            g_home->set(sampleSession(dark));
+            auto *home = qobject_cast<HomeScreen *>(window.panel()->pages()->top());
+            ConvScreen *list = home ? home->convScreen() : nullptr;
+            if (!list)
+                return 1;
+            QTest::qWait(300);
+            g_stream->add({{{"t", "vi"}, {"au", "visita0001"}, {"lat", "1"}},
+                           {{"t", "op"}, {"au", "opjohn0002"}, {"lat", "1"}}});
+            const QString layout = wide ? QStringLiteral("wide") : QStringLiteral("narrow");
+            static const char *const tabs[] = {"chat", "archive", "online", "partners"};
+            for (int tab = 0; tab < list->tabBar()->count(); ++tab) {
+                list->selectTab(tab);
+                ok &= save(&window, out.filePath(QStringLiteral("home-%1-%2-%3.png").arg(layout, tabs[tab], mode)));
+            }
+            list->selectTab(ConvScreen::ChatTab);
+            if (wide) {
+                list->header()->mainMenuButton()->click();
+                ok &= save(&window, out.filePath(QStringLiteral("home-main-menu-%1.png").arg(mode)), true);
+                if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                    menu->close();
+                QTest::qWait(100);
+                window.panel()->pages()->show(
+                    new OperatorInfoScreen(OpInfoStartWith{QStringLiteral("edit")}, kSara, dark));
+                ok &= save(&window, out.filePath(QStringLiteral("profile-%1.png").arg(mode)));
+            }
+        }
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,273 @@
+#include "home_fixture.h"
+
+#include "data/source/preference_store.h"
+#include "ui/conv_screen/conv_header.h"
+#include "ui/conv_screen/conv_screen.h"
+#include "ui/conv_screen/conv_screen_parts.h"
+#include "ui/conv_screen/conversation_rows.h"
+
+#include <QAction>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace lumeno;
+using namespace lumeno::test;
+
+namespace {
+
+QList<Di> partners()
+{
+    return {membership(kShopAu, kJohnAu, QStringLiteral("operator"), QStringLiteral("John Smith")),
+            membership(kShopAu, QStringLiteral("opnone0003"), QStringLiteral("operator"))};
+}
+
+}  // namespace
+
+class TestConvScreen : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<ConvScreen> m_screen;
+    QStringList m_selected;
+    int m_cancelled = 0;
+
+    ConvScreen *make(QList<Di> withPartners, QList<Di> di = {membership(kShopAu, kMe, "creator")},
+                     bool isCreator = true)
+    {
+        ConvScreenArgs args;
+        args.op = sara();
+        args.di = std::move(di);
+        args.partners = std::move(withPartners);
+        args.isCreator = isCreator;
+        args.onSelect = [this](const QString &au, const QString &wi) { m_selected << au + u'|' + wi; };
+        args.onCancelMove = [this] { ++m_cancelled; };
+        m_screen = std::make_unique<ConvScreen>(std::move(args));
+        m_screen->resize(280, 700);
+        m_screen->show();
+        return m_screen.get();
+    }
+
+    QAction *mainEntry(const QString &name)
+    {
+        QMenu *menu = m_screen->header()->buildMainMenu(m_screen.get());
+        return menu->findChild<QAction *>(name);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        usePreferenceFile(m_dir.filePath(QStringLiteral("preferences.json")));
+        ConvScreen::autoLoad() = false;
+    }
+    void init()
+    {
+        m_selected.clear();
+        m_cancelled = 0;
+        MenuScreens::instance() = MenuScreens{};
+    }
+    void cleanup() { m_screen.reset(); }
+
+    void spinnerUntilTheFirstValue()
+    {
+        make(partners());
+        QVERIFY(m_screen->showsSpinner());
+        QCOMPARE(m_screen->tabBar()->count(), 4);  // all four before a value
+        m_screen->showState(ConvScreenLoadFailed{});
+        QVERIFY(m_screen->showsLoadFailure());
+        m_screen->showState(valueUpdate({}));
+        QVERIFY(!m_screen->showsSpinner());
+        QVERIFY(m_screen->showsEmptyView());
+    }
+
+    void tabsAndSegmentsFollowThePartners_data()
+    {
+        QTest::addColumn<bool>("withPartners");
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("segments");
+        QTest::newRow("no partners") << false << 3 << 2;
+        QTest::newRow("partners") << true << 4 << 3;
+    }
+    void tabsAndSegmentsFollowThePartners()
+    {
+        QFETCH(bool, withPartners);
+        make(withPartners ? partners() : QList<Di>{});
+        m_screen->showState(valueUpdate({visitor("v", kMe, "2024-05-12 10:00:00")}));
+        QTEST(m_screen->tabBar()->count(), "tabs");
+        QTEST(m_screen->segments()->count(), "segments");
+    }
+
+    void badgesOfTabsAndSegments()
+    {
+        make(partners());
+        auto unreadMine = visitor("v1", kMe, "2024-05-12 10:00:00");
+        unreadMine->unread = true;
+        auto unreadWaiting = visitor("v2", "waiting", "2024-05-12 10:00:00");
+        unreadWaiting->unread = true;
+        auto state = valueUpdate({unreadMine, unreadWaiting, visitor("v3", kMe, "2024-05-12 09:00:00")});
+        m_screen->showState(state);
+        QCOMPARE(m_screen->tabBar()->items().at(2).badge, 0);
+        QCOMPARE(m_screen->tabBar()->items().at(3).badge, 0);
+        state.presence = {{{"t", "vi"}, {"au", "v1"}}, {{"t", "vi"}, {"au", "v2"}}, {{"t", "vi"}, {"au", "v3"}},
+                          {{"t", "op"}, {"au", kJohnAu}}};
+        m_screen->showState(state);
+        QCOMPARE(m_screen->tabBar()->items().at(2).badge, 3);
+        QCOMPARE(m_screen->tabBar()->items().at(3).badge, 1);
+        QCOMPARE(m_screen->lists().meBadge, 1);
+        QCOMPARE(m_screen->lists().waitingBadge, 1);
+        QCOMPARE(m_screen->visitorModel()->rowCount(), 2);  // Me
+        QVERIFY(m_screen->visitorModel()->showUnread());
+        m_screen->selectChatSegment(2);
+        QVERIFY(!m_screen->visitorModel()->showUnread());  // no marks in Other
+        m_screen->selectTab(ConvScreen::OnlineTab);
+        QCOMPARE(m_screen->visitorModel()->rowCount(), 3);
+        QVERIFY(m_screen->visitorModel()->isOnline(0));
+        m_screen->selectTab(ConvScreen::PartnersTab);
+        QCOMPARE(m_screen->partnerModel()->rowCount(), 2);
+        QVERIFY(m_screen->partnerModel()->isOnline(0));
+        QVERIFY(!m_screen->partnerModel()->isOnline(1));
+        QCOMPARE(PartnerListModel::shownName(m_screen->partnerModel()->partnerAt(1)),
+                 QStringLiteral("opnone0003@example.test"));  // no name: the mail
+    }
+
+    void tappingRowsTellsTheShell()
+    {
+        make(partners());
+        m_screen->showState(valueUpdate({visitor("v1", kMe, "2024-05-12 10:00:00")}));
+        QListView *view = m_screen->visitorView();
+        QTRY_VERIFY(view->visualRect(view->model()->index(0, 0)).isValid());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        QCOMPARE(m_selected, QStringList{"v1|" + kShopAu});
+        m_screen->selectTab(ConvScreen::PartnersTab);
+        QListView *partnersView = m_screen->partnerView();
+        QTRY_VERIFY(partnersView->visualRect(partnersView->model()->index(0, 0)).isValid());
+        QTest::mouseClick(partnersView->viewport(), Qt::LeftButton, {},
+                          partnersView->visualRect(partnersView->model()->index(0, 0)).center());
+        QCOMPARE(m_selected.last(), kJohnAu + QStringLiteral("|op"));
+    }
+
+    void moveModeStaysOnThePartners()
+    {
+        make(partners());
+        auto state = valueUpdate({visitor("v1", kMe, "2024-05-12 10:00:00")});
+        state.moveMode = true;
+        m_screen->showState(state);
+        QCOMPARE(m_screen->currentTab(), int(ConvScreen::ChatTab));
+        QTRY_COMPARE(m_screen->currentTab(), int(ConvScreen::PartnersTab));
+        QVERIFY(m_screen->cancelMoveButton()->isVisible());
+        m_screen->selectTab(ConvScreen::ArchiveTab);
+        QTRY_COMPARE(m_screen->currentTab(), int(ConvScreen::PartnersTab));
+        static_cast<QPushButton *>(m_screen->cancelMoveButton())->click();
+        QTRY_COMPARE(m_cancelled, 1);
+        state.moveMode = false;
+        m_screen->showState(state);
+        QVERIFY(!m_screen->cancelMoveButton()->isVisible());
+        m_screen->selectTab(ConvScreen::ChatTab);
+        QTest::qWait(300);
+        QCOMPARE(m_screen->currentTab(), int(ConvScreen::ChatTab));
+    }
+
+    void openTabRequestIsConsumed()
+    {
+        make(partners());
+        m_screen->setOpenTab(QStringLiteral("partners"));
+        m_screen->showState(valueUpdate({}));
+        QCOMPARE(m_screen->currentTab(), int(ConvScreen::PartnersTab));
+        m_screen->selectTab(ConvScreen::ChatTab);
+        m_screen->showState(valueUpdate({}));
+        QCOMPARE(m_screen->currentTab(), int(ConvScreen::ChatTab));
+    }
+
+    // "Close All" waits on the Online Users and Partners tabs for a Chat or Archive page.
+    void closeAllWaitsForAListPage()
+    {
+        make(partners());
+        m_screen->showState(valueUpdate({visitor("v1", kMe, "2024-05-12 10:00:00")}));
+        m_screen->selectTab(ConvScreen::OnlineTab);
+        m_screen->requestCloseAll();
+        QVERIFY(m_screen->closeAllRequested());
+        m_screen->selectTab(ConvScreen::PartnersTab);
+        QVERIFY(m_screen->closeAllRequested());
+        m_screen->selectTab(ConvScreen::ArchiveTab);
+        QVERIFY(!m_screen->closeAllRequested());
+        m_screen->selectTab(ConvScreen::ChatTab);
+        m_screen->requestCloseAll();
+        QVERIFY(!m_screen->closeAllRequested());
+        QCOMPARE(m_screen->shownList().size(), 1);
+    }
+
+    void menuEntryRules_data()
+    {
+        QTest::addColumn<bool>("creator");
+        QTest::addColumn<bool>("screensBuilt");
+        QTest::addColumn<bool>("billing");
+        QTest::addColumn<bool>("others");
+        QTest::newRow("creator, screens not built") << true << false << false << false;
+        QTest::newRow("creator, screens built") << true << true << true << true;
+        QTest::newRow("operator, screens built") << false << true << false << true;
+    }
+    void menuEntryRules()
+    {
+        QFETCH(bool, creator);
+        QFETCH(bool, screensBuilt);
+        if (screensBuilt) {
+            MenuScreens &s = MenuScreens::instance();
+            s.wallet = [](bool, const Operator &, const QList<Di> &) { return new QWidget; };
+            s.appSettings = [](bool, const QList<Di> &, const Operator &, const QList<MWidget> &) { return new QWidget; };
+            s.widgetSettings = [](const QString &, bool, const QString &, const Operator &) { return new QWidget; };
+            s.newWidget = [](bool) { return new QWidget; };
+        }
+        make(partners(), {membership(kShopAu, kMe, "creator")}, creator);
+        m_screen->showState(valueUpdate({}));
+        QTEST(mainEntry("billingEntry")->isEnabled(), "billing");
+        QTEST(mainEntry("appSettingsEntry")->isEnabled(), "others");
+        QTEST(mainEntry("widgetEntry_" + kShopAu)->isEnabled(), "others");
+        QTEST(mainEntry("newWidgetEntry")->isEnabled(), "others");
+        for (const char *always : {"profileEntry", "statusEntry", "logoutEntry", "dayNightEntry"})
+            QVERIFY2(mainEntry(QString::fromLatin1(always))->isEnabled(), always);
+        QMenu *list = m_screen->header()->buildListMenu(m_screen.get());
+        QVERIFY(list->findChild<QAction *>(QStringLiteral("closeAllEntry"))->isEnabled());
+        QVERIFY(!list->findChild<QAction *>(QStringLiteral("searchEntry"))->isEnabled());
+    }
+
+    void menuTextsFollowTheState()
+    {
+        make({});
+        auto state = valueUpdate({});
+        state.online = false;
+        m_screen->showState(state);
+        QCOMPARE(mainEntry("profileEntry")->text(), QStringLiteral("سارا رضایی"));
+        QCOMPARE(mainEntry("statusEntry")->text(), QStringLiteral("وضعیت آفلاین (تغییر)"));
+        QCOMPARE(mainEntry("dayNightEntry")->text(), QStringLiteral("حالت شب"));
+        state.op.reset();
+        state.widgets.clear();
+        m_screen->showState(state);
+        QCOMPARE(mainEntry("profileEntry")->text(), QStringLiteral("Error"));
+        QMenu *menu = m_screen->header()->buildMainMenu(m_screen.get());
+        QVERIFY(!menu->findChild<QAction *>(QStringLiteral("widgetSettingsCaption")));
+    }
+
+    void widgetFilter()
+    {
+        make({});
+        m_screen->showState(valueUpdate({}));
+        QVERIFY(m_screen->header()->filterButton()->isHidden());  // one membership
+        m_screen.reset();
+        make({}, {membership(kShopAu, kMe, "creator"), membership(kBlogAu, kMe, "operator")});
+        m_screen->showState(valueUpdate({}, {widget(kShopAu, "Shop"), widget(kBlogAu, "Blog")}));
+        QVERIFY(!m_screen->header()->filterButton()->isHidden());
+        QVERIFY(m_screen->header()->filterButton()->text().isEmpty());  // "All": the icon alone
+        QMenu *menu = m_screen->header()->buildFilterMenu(m_screen.get());
+        QVERIFY(menu->findChild<QAction *>(QStringLiteral("filterAll"))->isChecked());
+        menu->findChild<QAction *>(QStringLiteral("filter_") + kBlogAu)->trigger();
+        QCOMPARE(m_screen->header()->filterButton()->text(), QStringLiteral("Blog"));
+        menu = m_screen->header()->buildFilterMenu(m_screen.get());
+        QVERIFY(menu->findChild<QAction *>(QStringLiteral("filter_") + kBlogAu)->isChecked());
+        QVERIFY(!menu->findChild<QAction *>(QStringLiteral("filterAll"))->isChecked());
+    }
+};
+
+QTEST_MAIN(TestConvScreen)
+#include "tst_conv_screen.moc"
