@@ -1,7 +1,9 @@
 // The console in a live session against the stand-in, under a burst of
 // visitor traffic, killed with SIGKILL at random moments. After each kill
-// every box must open and hold every record whose write had returned; then
-// the console starts again. Prints kills / reopen failures / records lost.
+// every box must open and hold every record whose write had returned (the
+// file's whole frames an instant before the kill), and every visitor an
+// earlier reopen showed; then the console starts again. Prints kills /
+// reopen failures / records lost.
 //
 //   kill_console [kills] [seed]
 #include "host_window.h"
@@ -45,8 +47,6 @@ namespace {
 const QString kOperator = QStringLiteral("opsara0001");
 const QString kWidget = QStringLiteral("wishop0001");
 constexpr int kVisitors = 4;
-// A message sent this long before the kill has been written by then.
-constexpr qint64 kSettleMs = 3000;
 
 struct Figures {
     int kills = 0;
@@ -55,6 +55,7 @@ struct Figures {
     int recordsLost = 0;
     int compactions = 0;
     int messagesSent = 0;
+    int mostDead = 0;  // dead frames in the visitors box at a reopen
 };
 
 // Waits, serving events, until done() or the time is up.
@@ -96,9 +97,9 @@ public:
             verify(i + 1);
         }
         std::printf("kills %d / reopen failures %d / records lost %d (start failures %d, compactions seen %d, "
-                    "visitor messages %d)\n",
+                    "most dead frames at a reopen %d, visitor messages %d)\n",
                     m_figures.kills, m_figures.reopenFailures, m_figures.recordsLost, m_figures.startFailures,
-                    m_figures.compactions, m_figures.messagesSent);
+                    m_figures.compactions, m_figures.mostDead, m_figures.messagesSent);
         const bool ok = m_figures.kills == m_kills && m_figures.reopenFailures == 0 && m_figures.recordsLost == 0;
         return ok ? 0 : 1;
     }
@@ -182,15 +183,15 @@ private:
                 texts << QStringLiteral("پیام %1").arg(m_figures.messagesSent + i);
             const QList<StandIn::Sent> sent = m_standIn.visitorMessages(au, texts);
             m_figures.messagesSent += int(sent.size());
-            if (!sent.isEmpty())
-                m_sent.push_back({QDateTime::currentMSecsSinceEpoch(), au, sent.last().time});
             QCoreApplication::processEvents();
             const qint64 size = QFileInfo(box).size();
             if (size < lastSize)
                 ++m_figures.compactions;
             lastSize = size;
         }
-        m_killedAt = QDateTime::currentMSecsSinceEpoch();
+        // Every whole frame in the file now is a write that had returned.
+        QFile file(box);
+        m_snapshot = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         ::kill(pid_t(m_console.processId()), SIGKILL);
         m_console.waitForFinished(10000);
     }
@@ -208,6 +209,7 @@ private:
                 if (name == QLatin1String(kVisitorsBoxName)) {
                     for (const VisitorPtr &v : box->records<Visitor>())
                         heads[v->au] = v;
+                    m_figures.mostDead = std::max(m_figures.mostDead, box->deadFrameCount());
                 }
             } catch (const BoxError &e) {
                 ++m_figures.reopenFailures;
@@ -221,32 +223,40 @@ private:
                 std::fprintf(stderr, "kill %d: visitor %s was stored and is gone\n", kill, qPrintable(au));
             }
         }
-        std::map<QString, QString> settled;  // au -> time of his last message written by the kill
-        for (const Sent &s : m_sent) {
-            if (m_killedAt - s.at >= kSettleMs)
-                settled[s.au] = std::max(settled[s.au], s.time);
-        }
-        for (const auto &[au, time] : settled) {
+        for (const auto &[au, written] : snapshotHeads()) {
             const auto it = heads.find(au);
-            if (it == heads.end() || it->second->lastMessageTs.value_or(QString()) < time) {
+            if (it == heads.end() || it->second->lastMessageTs.value_or(QString()) < written->lastMessageTs.value_or(QString())) {
                 ++m_figures.recordsLost;
-                std::fprintf(stderr, "kill %d: the message of %s at %s is not in his record\n", kill, qPrintable(au),
-                             qPrintable(time));
+                std::fprintf(stderr, "kill %d: what was written of %s before the kill is not there\n", kill,
+                             qPrintable(au));
             }
         }
         for (const auto &[au, v] : heads)
             m_seen.insert(au);
-        m_sent.erase(std::remove_if(m_sent.begin(), m_sent.end(),
-                                    [&](const Sent &s) { return m_killedAt - s.at >= kSettleMs; }),
-                     m_sent.end());
         store.closeAll();
     }
 
-    struct Sent {
-        qint64 at;  // when the stand-in answered
-        QString au;
-        QString time;
-    };
+    // The visitors of the file as it was an instant before the kill (its cut
+    // tail recovered as any open does).
+    std::map<QString, VisitorPtr> snapshotHeads() const
+    {
+        QTemporaryDir scratch;
+        writeBytes(boxPaths(scratch.path(), QStringLiteral("snapshot")).box, m_snapshot);
+        BoxStore store(scratch.path());
+        registerRecordAdapters(store);
+        std::map<QString, VisitorPtr> out;
+        for (const VisitorPtr &v : store.open(QStringLiteral("snapshot"))->records<Visitor>())
+            out[v->au] = v;
+        store.closeAll();
+        return out;
+    }
+
+    static void writeBytes(const QString &file, const QByteArray &bytes)
+    {
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
 
     QString m_root;
     int m_kills;
@@ -256,8 +266,7 @@ private:
     QString m_settingsFile;
     QStringList m_visitorAus;
     std::set<QString> m_seen;
-    std::vector<Sent> m_sent;
-    qint64 m_killedAt = 0;
+    QByteArray m_snapshot;
     Figures m_figures;
 };
 
