@@ -41,6 +41,11 @@ QCoro::Task<bool> isSignedIn()
     }
 }
 
+void _firebaseMessagingBackgroundHandler(const platform::RemoteMessage &message)
+{
+    qDebug().noquote() << "Handling a background message: " + message.messageId;
+}
+
 QCoro::Task<> updatePushToken()
 {
     try {
@@ -54,6 +59,7 @@ QCoro::Task<> updatePushToken()
             prefs.setString(QStringLiteral("myToken"), token);
             prefs.setBool(QStringLiteral("needToSet"), true);
         }
+        push->onBackgroundMessage(&_firebaseMessagingBackgroundHandler);
     } catch (const std::exception &e) {
         qDebug().noquote() << e.what();
     }

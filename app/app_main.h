@@ -53,8 +53,16 @@ private:
 // Start decision: signed in when a login token is stored and is not "".
 QCoro::Task<bool> isSignedIn();
 
+namespace platform {
+struct RemoteMessage;
+}
+
+// Prints the id of a push message that arrived in the background; nothing else.
+void _firebaseMessagingBackgroundHandler(const platform::RemoteMessage &message);
+
 // Asks for this device's push token and remembers a new one; any failure is
-// printed and ignored. The token itself is never printed.
+// printed and ignored. The token itself is never printed. A token obtained
+// installs the background handler.
 QCoro::Task<> updatePushToken();
 
 }  // namespace lumeno

@@ -75,6 +75,7 @@ bool HostWindow::create(const QString &title, QPoint origin, QSize size)
     // Exact physical placement and the title bar's theme need the native window.
     win32::placeWindow(reinterpret_cast<void *>(winId()), origin.x(), origin.y(), size.width(), size.height());
     win32::applySystemTheme(reinterpret_cast<void *>(winId()));
+    win32::applyWindowIcon(reinterpret_cast<void *>(winId()));
 #endif
     return onWindowCreated();
 }

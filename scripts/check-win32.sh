@@ -53,3 +53,12 @@ echo "win32 resources compile"
 "$cxx" -static -o "$out/win32_smoke.exe" "${objects[@]}" "$out/lumeno.res.o" \
   -ldwmapi -ladvapi32 -lole32 -lshell32 -luser32 -lgdi32 -lkernel32
 echo "win32 sources link"
+
+# The window's icon is resource 101 of the program itself: it must be in the
+# linked executable as an icon group of that id.
+listing="$("$windres" --input-format=coff --output-format=rc -i "$out/win32_smoke.exe" 2>/dev/null || true)"
+if ! grep -Eq '^101 14 /\* RT_GROUP_ICON' <<<"$listing"; then
+  echo "the linked program has no icon resource 101" >&2
+  exit 1
+fi
+echo "win32 icon resource 101 linked"

@@ -118,8 +118,37 @@ std::string indexKey(std::string_view key, std::size_t index)
     return std::string(key) + "[" + std::to_string(index) + "]";
 }
 
+bool nestsDeeperThan(std::string_view text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 Json parse(std::string_view text, std::string_view key)
 {
+    if (nestsDeeperThan(text, kMaxParseDepth))
+        throw ParseError(std::string(key), "the text nests too deep");
     Json value = Json::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded())
         throw ParseError(std::string(key), "the text is not JSON");

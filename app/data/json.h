@@ -53,6 +53,15 @@ std::string indexKey(std::string_view key, std::size_t index);
 // ---- decoding
 
 // Any JSON value; a text that is not JSON raises ParseError with `key`.
+// Whether `text` nests lists and objects deeper than `limit` (brackets inside
+// JSON texts do not count).
+bool nestsDeeperThan(std::string_view text, int limit);
+// Deeper JSON than this is refused wherever outside text is read: copying
+// and writing values recurse, and a deep enough value overflows the stack.
+inline constexpr int kMaxParseDepth = 256;
+
+// Fails, as a parse of that key, for text that is not JSON or nests deeper
+// than kMaxParseDepth.
 Json parse(std::string_view text, std::string_view key = {});
 Json parse(const QString &text, std::string_view key = {});
 // As parse, and the value must be an object.

@@ -74,12 +74,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A push message as the background handler sees it.
+struct RemoteMessage {
+    QString messageId;
+};
+
 // Push messaging: app initialisation and this device's token.
 class PushMessaging {
 public:
+    using BackgroundHandler = std::function<void(const RemoteMessage &)>;
+
     virtual ~PushMessaging() = default;
     // The device token; throws Unavailable where the platform has none.
     virtual QCoro::Task<QString> deviceToken() = 0;
+    // What runs for a message that arrives while the console is in the background.
+    virtual void onBackgroundMessage(BackgroundHandler handler) { m_backgroundHandler = std::move(handler); }
+    const BackgroundHandler &backgroundHandler() const { return m_backgroundHandler; }
+
+private:
+    BackgroundHandler m_backgroundHandler;
 };
 
 class PermissionHandler {

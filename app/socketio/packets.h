@@ -88,8 +88,6 @@ std::string encodeEvent(std::string_view nsp, const QString &name, const std::ve
 // value as text).
 QString connectErrorMessage(const SioPacket &packet);
 
-// Whether `text` nests lists and objects deeper than `limit` (brackets inside
-// JSON texts do not count).
-bool nestsDeeperThan(std::string_view text, int limit);
+using json::nestsDeeperThan;
 
 }  // namespace lumeno::sio

@@ -89,9 +89,12 @@ Fixture &fixture()
     return f;
 }
 
-// The floor: the same file read into memory and its CRC computed.
+// The floor: the same file read into memory and its CRC computed, on a warm
+// cache (read once untimed first), so that the ratio does not depend on the
+// machine's disk.
 qint64 floorNanos(const QString &path)
 {
+    benchmark::DoNotOptimize(Fixture::readAll(path).size());
     QElapsedTimer t;
     t.start();
     const QByteArray bytes = Fixture::readAll(path);
@@ -106,6 +109,7 @@ void BM_Open(benchmark::State &state)
     Fixture &f = fixture();
     qint64 openNanos = 0;
     qint64 floorTotal = 0;
+    benchmark::DoNotOptimize(Fixture::readAll(f.boxFile).size());  // the opens run warm too
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();

@@ -27,6 +27,12 @@ void applySystemTheme(void *hwnd);
 // Whether a window message means that the system's app theme may have changed.
 bool isThemeChangeMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
+// The executable's icon resource 101 as the window's title-bar and taskbar
+// icon (the toolkit would look only for a resource named IDI_ICON1). False
+// when the executable has no such resource.
+constexpr int kAppIconResource = 101;
+bool applyWindowIcon(void *hwnd);
+
 // Moves and sizes the outer window to the given 96-DPI rectangle, scaled by the
 // DPI of the monitor nearest to its origin.
 void placeWindow(void *hwnd, int x, int y, int width, int height);

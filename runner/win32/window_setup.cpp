@@ -77,6 +77,25 @@ bool isThemeChangeMessage(unsigned message, std::uintptr_t, std::intptr_t lParam
     return false;
 }
 
+bool applyWindowIcon(void *hwnd)
+{
+    const HINSTANCE module = GetModuleHandleW(nullptr);
+    const auto load = [&](int metricX, int metricY) {
+        return static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(kAppIconResource), IMAGE_ICON,
+                                             GetSystemMetrics(metricX), GetSystemMetrics(metricY), LR_DEFAULTCOLOR));
+    };
+    // Loaded once and kept for the process: the window keeps using them.
+    static const HICON bigIcon = load(SM_CXICON, SM_CYICON);
+    static const HICON smallIcon = load(SM_CXSMICON, SM_CYSMICON);
+    if (!bigIcon || !smallIcon)
+        return false;
+    if (hwnd) {
+        SendMessageW(static_cast<HWND>(hwnd), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
+        SendMessageW(static_cast<HWND>(hwnd), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    }
+    return true;
+}
+
 void placeWindow(void *hwnd, int x, int y, int width, int height)
 {
     if (!hwnd)

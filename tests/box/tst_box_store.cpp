@@ -263,15 +263,20 @@ private Q_SLOTS:
         QVERIFY(n->box() == a);
     }
 
-    void aRecordOfAClosedBoxMayMove()
+    void aRecordOfAClosedBoxStaysThere()
     {
         auto a = m_store->open(QStringLiteral("a"));
         auto n = note(QStringLiteral("1"));
         a->add(n);
         a->close();
         auto b = m_store->open(QStringLiteral("b"));
-        b->add(n);
-        QVERIFY(n->box() == b);
+        QVERIFY(errorOf([&] { b->add(n); }).contains(QLatin1String("already stored in box \"a\"")));
+        QVERIFY(errorOf([&] { b->put(BoxKey(3u), n); }).contains(QLatin1String("already stored in box \"a\"")));
+        QCOMPARE(b->size(), 0);
+        QVERIFY(n->box() == a);
+        QCOMPARE(errorOf([&] { n->save(); }), QStringLiteral("Box has already been closed."));
+        b->add(note(QStringLiteral("1")));  // a fresh copy may go
+        QCOMPARE(b->size(), 1);
     }
 
     void copiesOfARecordAreNotStored()

@@ -134,6 +134,24 @@ private Q_SLOTS:
         QCOMPARE(parse(std::string_view("42")).get<int>(), 42);
     }
 
+    // Copying or writing a value recurses: text nested deep enough to
+    // overflow the stack is refused, brackets inside texts do not count.
+    void deepNestingIsRefused()
+    {
+        const auto nested = [](int depth) {
+            return std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']');
+        };
+        QCOMPARE(dump(parse(nested(kMaxParseDepth))), nested(kMaxParseDepth));
+        try {
+            parse(std::string_view(nested(200000)), "config");
+            QFAIL("accepted");
+        } catch (const ParseError &e) {
+            QCOMPARE(e.key(), std::string("config"));
+        }
+        const std::string inText = "[\"" + std::string(1000, '[') + "\"]";
+        QCOMPARE(parse(std::string_view(inText)).size(), std::size_t(1));
+    }
+
     void nestedKeys()
     {
         const ParseError inner("code", "expected a text, found nothing");

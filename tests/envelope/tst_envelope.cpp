@@ -197,6 +197,9 @@ private Q_SLOTS:
                                          << QStringLiteral("text:سلام");
         QTest::newRow("broken json") << 200 << QByteArray("application/json") << QByteArray("{oops")
                                      << QStringLiteral("format");
+        QTest::newRow("json nested past the stack") << 200 << QByteArray("application/json")
+                                                    << QByteArray(200000, '[') + QByteArray(200000, ']')
+                                                    << QStringLiteral("format");
         QTest::newRow("not found") << 404 << QByteArray("text/html") << QByteArray("missing")
                                    << QStringLiteral("http:404");
         QTest::newRow("server error with json") << 500 << QByteArray("application/json")

@@ -71,6 +71,7 @@ int main()
     win32::collectProgramArguments();
     win32::applySystemTheme(nullptr);
     win32::placeWindow(nullptr, 10, 10, 1280, 720);
+    check(win32::applyWindowIcon(nullptr), "icon resource 101 linked and loadable");
     void (*debugConsole)() = &win32::openDebugConsole;
     check(debugConsole != nullptr, "debug console");
     win32::uninitCom();

@@ -140,6 +140,22 @@ private Q_SLOTS:
         platform::services().pushMessaging = saved;
     }
 
+    void backgroundHandlerIsInstalledOnlyAfterAToken()
+    {
+        auto refusing = platform::services().pushMessaging;
+        QCoro::waitFor(updatePushToken());
+        QVERIFY(!refusing->backgroundHandler());  // the desktop's token request fails first
+
+        auto push = std::make_shared<FixedPush>();
+        platform::services().pushMessaging = push;
+        push->token = QStringLiteral("t");
+        QCoro::waitFor(updatePushToken());
+        platform::services().pushMessaging = refusing;
+        QVERIFY(push->backgroundHandler());
+        QTest::ignoreMessage(QtDebugMsg, "Handling a background message: 0:1718#m-42");
+        push->backgroundHandler()(platform::RemoteMessage{QStringLiteral("0:1718#m-42")});
+    }
+
     void restartsRebuildInsideTheSameWindow()
     {
         storeToken(QStringLiteral("au-1"));

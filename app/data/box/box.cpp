@@ -167,7 +167,8 @@ QList<BoxKey> Box::write(std::vector<Op> ops)
             if (!op.value && !old)
                 continue;
             const std::shared_ptr<BoxRecord> record = op.value ? op.value->record() : nullptr;
-            if (record && record->m_box && record->m_box.get() != this && record->m_box->isOpen())
+            // A record of a closed box keeps its link: it still belongs there, as saving it says.
+            if (record && record->m_box && record->m_box.get() != this)
                 throw BoxError(QStringLiteral("The record is already stored in box \"%1\".").arg(record->m_box->name()));
             if (record && record->m_box.get() == this && !(record->m_key == key))
                 throw BoxError(QStringLiteral("The record is already stored under key %1 of box \"%2\".")

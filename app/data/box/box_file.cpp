@@ -6,6 +6,7 @@
 #include "data/box/box_frame.h"
 #include "data/box/box_lock.h"
 #include "data/box/box_utf8.h"
+#include "data/owner_only.h"
 
 #include <QDebug>
 
@@ -48,8 +49,11 @@ void Box::load(const QString &originalName)
             qDebug("Restoring compacted file.");
         }
         m_file.setFileName(m_paths.box);
-        if (!m_file.open(kBoxFileMode))
+        if (!m_file.open(kBoxFileMode, kOwnerOnlyFile))
             throw BoxError(m_file.errorString());
+        // Boxes hold visitors' personal data; earlier versions made them readable by all.
+        if (m_file.permissions() != kOwnerOnlyFile)
+            m_file.setPermissions(kOwnerOnlyFile);
         const QByteArray bytes = m_file.readAll();
         if (m_file.error() != QFileDevice::NoError)
             throw BoxError(m_file.errorString());
@@ -107,7 +111,7 @@ void Box::compact()
     std::sort(live.begin(), live.end(), [](const Entry *a, const Entry *b) { return a->offset < b->offset; });
 
     QFile out(m_paths.compaction);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered, kOwnerOnlyFile))
         throw BoxError(QStringLiteral("Could not compact box: %1").arg(out.errorString()));
     const auto fail = [&](const QString &why) {
         out.close();

@@ -64,7 +64,7 @@ std::unique_ptr<BoxLock> BoxLock::acquire(const QString &path)
     // A holder that is closing deletes the file; a lock taken on the file it
     // just deleted guards nothing, so check that the path is still ours.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
             throw BoxError(QStringLiteral("Could not create the lock file %1: %2.")
                                .arg(path, QString::fromLocal8Bit(std::strerror(errno))));

@@ -58,33 +58,33 @@ public:
         List, Map, RecordList, DateTime, BigInt, ZonedDateTime, Record
     };
 
-    BoxValue() = default;
-    BoxValue(std::nullptr_t) {}  // NOLINT
-    BoxValue(qint64 v) : m_v(v) {}  // NOLINT: values convert from what they hold
-    BoxValue(int v) : m_v(qint64(v)) {}  // NOLINT
-    BoxValue(double v) : m_v(v) {}  // NOLINT
-    BoxValue(bool v) : m_v(v) {}  // NOLINT
-    BoxValue(QString v) : m_v(std::move(v)) {}  // NOLINT
-    BoxValue(QByteArray v) : m_v(std::move(v)) {}  // NOLINT
-    BoxValue(QList<qint64> v) : m_v(std::move(v)) {}  // NOLINT
-    BoxValue(QList<double> v) : m_v(std::move(v)) {}  // NOLINT
-    BoxValue(QList<bool> v) : m_v(std::move(v)) {}  // NOLINT
-    BoxValue(QStringList v) : m_v(std::move(v)) {}  // NOLINT
+    BoxValue();
+    BoxValue(std::nullptr_t);  // NOLINT
+    BoxValue(qint64 v);  // NOLINT: values convert from what they hold
+    BoxValue(int v);  // NOLINT
+    BoxValue(double v);  // NOLINT
+    BoxValue(bool v);  // NOLINT
+    BoxValue(QString v);  // NOLINT
+    BoxValue(QByteArray v);  // NOLINT
+    BoxValue(QList<qint64> v);  // NOLINT
+    BoxValue(QList<double> v);  // NOLINT
+    BoxValue(QList<bool> v);  // NOLINT
+    BoxValue(QStringList v);  // NOLINT
     BoxValue(BoxList v);  // NOLINT
     BoxValue(BoxMap v);  // NOLINT
-    BoxValue(BoxRecordList v) : m_v(std::move(v)) {}  // NOLINT
-    BoxValue(BoxDateTime v) : m_v(v) {}  // NOLINT
-    BoxValue(BoxBigInt v) : m_v(std::move(v)) {}  // NOLINT
-    BoxValue(BoxZonedDateTime v) : m_v(v) {}  // NOLINT
+    BoxValue(BoxRecordList v);  // NOLINT
+    BoxValue(BoxDateTime v);  // NOLINT
+    BoxValue(BoxBigInt v);  // NOLINT
+    BoxValue(BoxZonedDateTime v);  // NOLINT
     // A null record is the value none.
-    BoxValue(std::shared_ptr<BoxRecord> v)  // NOLINT
-    {
-        if (v)
-            m_v = std::move(v);
-    }
+    BoxValue(std::shared_ptr<BoxRecord> v);  // NOLINT
     template <class T>
-    BoxValue(std::shared_ptr<T> v) requires std::is_base_of_v<BoxRecord, T>  // NOLINT
-        : BoxValue(std::shared_ptr<BoxRecord>(std::move(v))) {}
+    BoxValue(std::shared_ptr<T> v) requires std::is_base_of_v<BoxRecord, T>;  // NOLINT
+    BoxValue(const BoxValue &);
+    BoxValue(BoxValue &&) noexcept;
+    BoxValue &operator=(const BoxValue &);
+    BoxValue &operator=(BoxValue &&) noexcept;
+    ~BoxValue();
     BoxValue(const char *) = delete;  // say QStringLiteral
 
     Kind kind() const { return Kind(m_v.index()); }
@@ -115,6 +115,36 @@ struct BoxMapEntry {
     friend bool operator==(const BoxMapEntry &, const BoxMapEntry &) = default;
 };
 
+// Defined here, where every alternative is complete (clang needs it).
+inline BoxValue::BoxValue() = default;
+inline BoxValue::BoxValue(std::nullptr_t) {}
+inline BoxValue::BoxValue(qint64 v) : m_v(v) {}
+inline BoxValue::BoxValue(int v) : m_v(qint64(v)) {}
+inline BoxValue::BoxValue(double v) : m_v(v) {}
+inline BoxValue::BoxValue(bool v) : m_v(v) {}
+inline BoxValue::BoxValue(QString v) : m_v(std::move(v)) {}
+inline BoxValue::BoxValue(QByteArray v) : m_v(std::move(v)) {}
+inline BoxValue::BoxValue(QList<qint64> v) : m_v(std::move(v)) {}
+inline BoxValue::BoxValue(QList<double> v) : m_v(std::move(v)) {}
+inline BoxValue::BoxValue(QList<bool> v) : m_v(std::move(v)) {}
+inline BoxValue::BoxValue(QStringList v) : m_v(std::move(v)) {}
+inline BoxValue::BoxValue(BoxRecordList v) : m_v(std::move(v)) {}
+inline BoxValue::BoxValue(BoxDateTime v) : m_v(v) {}
+inline BoxValue::BoxValue(BoxBigInt v) : m_v(std::move(v)) {}
+inline BoxValue::BoxValue(BoxZonedDateTime v) : m_v(v) {}
+inline BoxValue::BoxValue(std::shared_ptr<BoxRecord> v)
+{
+    if (v)
+        m_v = std::move(v);
+}
+template <class T>
+inline BoxValue::BoxValue(std::shared_ptr<T> v) requires std::is_base_of_v<BoxRecord, T>
+    : BoxValue(std::shared_ptr<BoxRecord>(std::move(v))) {}
+inline BoxValue::BoxValue(const BoxValue &) = default;
+inline BoxValue::BoxValue(BoxValue &&) noexcept = default;
+inline BoxValue &BoxValue::operator=(const BoxValue &) = default;
+inline BoxValue &BoxValue::operator=(BoxValue &&) noexcept = default;
+inline BoxValue::~BoxValue() = default;
 inline BoxValue::BoxValue(BoxList v) : m_v(std::move(v)) {}
 inline BoxValue::BoxValue(BoxMap v) : m_v(std::move(v)) {}
 

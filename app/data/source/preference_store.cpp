@@ -1,5 +1,6 @@
 #include "data/source/preference_store.h"
 
+#include "data/owner_only.h"
 #include "ui/utils/clock.h"
 
 #include <QCoreApplication>
@@ -149,11 +150,12 @@ bool PreferenceStore::flush()
         Q_EMIT writeFailed(QStringLiteral("the preference file could not be read"));
         return false;
     }
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    makeOwnerOnlyFolder(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
     const std::string text = m_values.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
-        || !file.commit()) {
+    // It holds the operator's au, his login token: his eyes only, also for a file of earlier versions.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnlyFile)
+        || file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
         const QString reason = file.errorString();
         qWarning().noquote() << "mylog : the preference file cannot be written:" << reason;
         Q_EMIT writeFailed(reason);

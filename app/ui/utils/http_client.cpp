@@ -1,5 +1,6 @@
 #include "ui/utils/http_client.h"
 
+#include "data/json.h"
 #include "data/source/server_settings.h"
 
 #include <QHttpMultiPart>
@@ -18,9 +19,8 @@ bool startsWithScheme(const QString &path)
     return scheme.match(path).hasMatch();
 }
 
-bool markedAsJson(const QNetworkReply &reply)
+bool markedAsJson(const QString &type)
 {
-    const QString type = reply.header(QNetworkRequest::ContentTypeHeader).toString();
     const QString media = type.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
     return media == QLatin1String("application/json")
         || (media.startsWith(QLatin1String("application/")) && media.endsWith(QLatin1String("+json")));
@@ -119,23 +119,30 @@ QCoro::Task<ServerReply> HttpClient::finish(QNetworkReply *raw)
     co_await reply.get();
 
     const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusValue.isValid() ? statusValue.toInt() : 0;
-    if (status == 0)
-        throw HttpError(0, reply->error(), "no reply from the server: " + errorName(reply->error()));
-    if (status < 200 || status > 299)
-        throw HttpError(status, reply->error(), "the server replied with status " + std::to_string(status));
-    if (reply->error() != QNetworkReply::NoError)
-        throw HttpError(status, reply->error(), "the reply was cut off: " + errorName(reply->error()));
+    co_return readServerReply(statusValue.isValid() ? statusValue.toInt() : 0, reply->error(),
+                              reply->header(QNetworkRequest::ContentTypeHeader).toString(), reply->readAll());
+}
 
-    const QByteArray body = reply->readAll();
-    if (!markedAsJson(*reply))
-        co_return ServerReply{QString::fromUtf8(body)};
+ServerReply readServerReply(int status, QNetworkReply::NetworkError error, const QString &contentType,
+                            const QByteArray &body)
+{
+    if (status == 0)
+        throw HttpError(0, error, "no reply from the server: " + errorName(error));
+    if (status < 200 || status > 299)
+        throw HttpError(status, error, "the server replied with status " + std::to_string(status));
+    if (error != QNetworkReply::NoError)
+        throw HttpError(status, error, "the reply was cut off: " + errorName(error));
+
+    if (!markedAsJson(contentType))
+        return ServerReply{QString::fromUtf8(body)};
     if (body.trimmed().isEmpty())
-        co_return ServerReply{nlohmann::ordered_json()};
+        return ServerReply{nlohmann::ordered_json()};
+    if (json::nestsDeeperThan(std::string_view(body.constData(), std::size_t(body.size())), json::kMaxParseDepth))
+        throw ReplyFormatError("the server's JSON reply nests too deep");
     auto decoded = nlohmann::ordered_json::parse(body.cbegin(), body.cend(), nullptr, false);
     if (decoded.is_discarded())
         throw ReplyFormatError("the server's JSON reply cannot be read");
-    co_return ServerReply{std::move(decoded)};
+    return ServerReply{std::move(decoded)};
 }
 
 QHttpPart textPart(const QString &formKey, const QString &value)

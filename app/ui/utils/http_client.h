@@ -51,6 +51,12 @@ struct ServerReply {
     QString text() const;
 };
 
+// What a finished reply gives: its HTTP status (0 when none came), the
+// network error, the Content-Type header as received and the body. Throws
+// HttpError or ReplyFormatError as the client's requests do.
+ServerReply readServerReply(int status, QNetworkReply::NetworkError error, const QString &contentType,
+                            const QByteArray &body);
+
 // The web server root followed by "//", then `path` appended and every "//"
 // after the scheme's "://" folded into one "/". A path that starts with a
 // scheme is used as it is.

@@ -1,0 +1,84 @@
+// A box file as it may be found on disk: opened by the store (decoding,
+// recovery of a damaged tail), written to and reopened.
+#include "data/box/box.h"
+#include "data/box/box_error.h"
+#include "data/box/box_names.h"
+#include "data/box/box_store.h"
+#include "data/box/record_adapters.h"
+#include "data/message.h"
+#include "data/quick_reply.h"
+#include "data/visitor.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace lumeno;
+
+namespace {
+
+struct Scratch {
+    // On tmpfs where there is one: every input is a file write and a reopen.
+    QTemporaryDir dir{QFile::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm/lumeno-fuzz-XXXXXX")
+                                                               : QString()};
+    BoxStore store{dir.path()};
+    Scratch()
+    {
+        registerRecordAdapters(store);
+        // "Recovering corrupted box." for nearly every input says nothing here.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    }
+};
+
+Scratch &scratch()
+{
+    static Scratch s;
+    return s;
+}
+
+void touch(const BoxValue &value)
+{
+    if (const auto m = value.recordAs<Message>())
+        (void)m->toJson();
+    else if (const auto v = value.recordAs<Visitor>())
+        (void)v->id.size();
+    else if (const auto q = value.recordAs<QuickReply>())
+        (void)q->toJson();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
+{
+    Scratch &s = scratch();
+    const BoxPaths paths = boxPaths(s.dir.path(), QStringLiteral("f"));
+    {
+        QFile file(paths.box);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+        file.write(reinterpret_cast<const char *>(bytes), qint64(size));
+    }
+    std::shared_ptr<Box> box;
+    try {
+        box = s.store.open(QStringLiteral("f"));
+    } catch (const BoxError &) {
+        return 0;  // a frame that passes its checksum and does not decode
+    }
+    for (const BoxValue &value : box->values())
+        touch(value);
+    // What was recovered must take new writes, and a reopen must show them.
+    const auto reply = std::make_shared<QuickReply>(QStringLiteral("1"), QStringLiteral("t"), QStringLiteral("c"));
+    const BoxKey key = box->add(reply);
+    const QList<BoxKey> keys = box->keys();
+    if (keys.size() > 1)
+        box->deleteKey(keys.front() == key ? keys.back() : keys.front());
+    const int expected = box->size();
+    box->close();
+    box = s.store.open(QStringLiteral("f"));
+    if (box->size() != expected || !box->contains(key))
+        std::abort();
+    box->close();
+    return 0;
+}
