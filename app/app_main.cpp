@@ -1,5 +1,7 @@
 #include "app_main.h"
 
+#include "ui/widget_settings/widget_screens.h"
+
 #include "data/box/box_store.h"
 #include "data/repository/operator_repository.h"
 #include "data/source/credential_store.h"
@@ -125,7 +127,8 @@ QCoro::Task<> Application::run(QUrl baseAddress)
     if (!self)
         co_return;
 
-    // 8. The root view.
+    // 8. The root view. The widget screens the home shell and its menus open are known first.
+    registerWidgetScreens();
     try {
         m_view->build(PanelArgs{rp, signedIn});
     } catch (const std::exception &e) {

@@ -209,6 +209,8 @@ void ChatHeader::onState()
         if (!m_ending)
             return;
         m_ending = false;
+        if (!m_context.showsRefusals)
+            return;
         const AppLocalizations &l10n = AppLocalizations::of(this);
         oneBtnDialog(this, chatRefusalTitle(l10n), chatRefusalText(*refused, l10n),
                      pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK")));

@@ -42,6 +42,8 @@ struct ChatHeaderContext {
     // The page the title pushes in the narrow layout; by default the
     // visitor information page.
     std::function<QWidget *()> infoPage;
+    // False where the screen around the header tells every refusal itself.
+    bool showsRefusals = true;
 };
 
 // The header row: back, the title and the actions menu. Closing and

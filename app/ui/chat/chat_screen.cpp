@@ -3,7 +3,9 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
+#include "ui/chat/chat_header.h"
 #include "ui/chat/chat_screen_bloc.h"
+#include "ui/chat/composer.h"
 #include "ui/chat/message_list_model.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/image_view/image_view_screen.h"
@@ -248,22 +250,32 @@ void ChatScreen::buildLayout()
 
 QWidget *ChatScreen::createHeader()
 {
-    return placeholder(m_conversationPage, QStringLiteral("chatHeaderSlot"), theme::kChatHeaderHeight, false, m_dark);
+    ChatHeaderContext context{m_visitor, m_op, m_dark, m_onAction, {}};
+    context.showsRefusals = false;
+    auto *header = new ChatHeader(*bloc(), std::move(context), m_conversationPage);
+    header->setObjectName(QStringLiteral("chatHeaderSlot"));
+    return header;
 }
 
 QWidget *ChatScreen::createDepartmentChips()
 {
-    return placeholder(m_conversationPage, QStringLiteral("departmentChipsSlot"), 0, false, m_dark);
+    auto *chips = new DepartmentChips(*bloc(), m_op, m_dark, m_conversationPage);
+    chips->setObjectName(QStringLiteral("departmentChipsSlot"));
+    return chips;
 }
 
 QWidget *ChatScreen::createComposer()
 {
-    return placeholder(m_conversationPage, QStringLiteral("composerSlot"), 55, true, m_dark);
+    auto *composer = new Composer(*bloc(), ComposerContext{m_helpQuestions, m_partnerWidgets, m_dark}, m_conversationPage);
+    composer->setObjectName(QStringLiteral("composerSlot"));
+    composer->setFocusProxy(composer->input());
+    return composer;
 }
 
+// The composer holds its emoji panel; this slot stays empty.
 QWidget *ChatScreen::createEmojiPanel()
 {
-    return placeholder(m_conversationPage, QStringLiteral("emojiPanelSlot"), theme::kEmojiPanelHeight, true, m_dark);
+    return placeholder(m_conversationPage, QStringLiteral("emojiPanelSlot"), 0, false, m_dark);
 }
 
 void ChatScreen::setEmojiOpen(bool open)

@@ -1,5 +1,7 @@
 #include "ui/home/home_screen.h"
 
+#include "ui/chat/chat_screen.h"
+
 #include "data/repository/app_repository.h"
 #include "data/repository/operator_repository.h"
 #include "data/repository/visitor_repository.h"
@@ -95,6 +97,12 @@ HomePanes &HomePanes::instance()
 {
     static HomePanes panes = [] {
         HomePanes built;
+        built.chat = [](const HomeShowApp &state, std::function<void(const QString &, const QString &)> onAction) {
+            // The conversation's own copy: departments it adds for assignment rules stay in it.
+            auto widgets = std::make_shared<QList<MWidget>>(state.widgets);
+            return new ChatScreen(state.visitor, std::move(onAction), state.op, state.dark, std::move(widgets),
+                                  state.helpQuestions, state.partnerWidgets);
+        };
         built.info = [](const HomeShowApp &state) {
             return new ChatInfoScreen(false, state.dark, state.op.au, state.visitor);
         };
