@@ -132,6 +132,20 @@ int main(int argc, char **argv)
                 ok &= save(&window, out.filePath(QStringLiteral("home-%1-%2-%3.png").arg(layout, tabs[tab], mode)));
             }
             list->selectTab(ConvScreen::ChatTab);
+            {
+                // A conversation open beside the list (wide) or as a page (narrow).
+                HomeShowApp open = sampleSession(dark);
+                open.visitor = WidgetRepository::instance().getVisitor(QStringLiteral("visita0001"));
+                if (open.visitor) {
+                    g_home->set(open);
+                    QTest::qWait(2000);
+                    ok &= save(&window, out.filePath(QStringLiteral("home-%1-conversation-%2.png").arg(layout, mode)));
+                    if (!wide)
+                        window.panel()->pages()->pop();
+                    g_home->set(sampleSession(dark));
+                    QTest::qWait(300);
+                }
+            }
             if (wide) {
                 list->header()->mainMenuButton()->click();
                 ok &= save(&window, out.filePath(QStringLiteral("home-main-menu-%1.png").arg(mode)), true);

@@ -112,6 +112,12 @@ ChatScreen::ChatScreen(VisitorPtr visitor, OnAction onAction, Operator op, bool 
 {
     qDebug().noquote() << "mylog : chatScreen created";
     theme::markDark(this, m_dark);
+    // Its own background: as a page of the window's stack it stands outside the shell's panes.
+    QPalette background = palette();
+    background.setColor(QPalette::Window, theme::palette(m_dark).screenBackground);
+    background.setColor(QPalette::WindowText, theme::palette(m_dark).bodyText);
+    setPalette(background);
+    setAutoFillBackground(true);
     buildLayout();
     showSpinner();
     // The first build: the initial state, after the owner has placed the screen.
