@@ -191,6 +191,8 @@ private slots:
         QTest::newRow("my statistics") << "My statistics" << "lumeno::OpAnalyticsScreen" << false;
         QTest::newRow("ai charge") << "AI panel charge" << "lumeno::WidgetBotCharge" << true;
         QTest::newRow("install") << "Install" << "lumeno::InstallWidgetScreen" << false;
+        QTest::newRow("menu message") << "Menu message" << "lumeno::MenuMakerScreen" << true;
+        QTest::newRow("bot answers") << "Bot Answers" << "lumeno::DialogFlowScreen" << false;
     }
     void rowsOpenTheirScreens()
     {

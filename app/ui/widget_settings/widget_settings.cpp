@@ -1,5 +1,8 @@
 #include "ui/widget_settings/widget_settings.h"
 
+#include "ui/dialog_flow/dialog_flow_screen.h"
+#include "ui/menu_maker/menu_maker_screen.h"
+
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "data/source/server_settings.h"
@@ -260,12 +263,12 @@ void WidgetSettings::buildRows()
         {QStringLiteral("Support data"), QStringLiteral("تنظیمات و پیکربندی ربات"), QStringLiteral("AI configuration"),
          ForOperator::Hidden, {}, true, {}},
         {QStringLiteral("Support data"), QStringLiteral("پاسخ های ربات"), QStringLiteral("Bot Answers"),
-         ForOperator::Hidden, {}, false, {}},
+         ForOperator::Hidden, [this]() -> QWidget * { return new DialogFlowScreen(m_widgetAu, dark()); }, false, {}},
         {QStringLiteral("Support data"), QStringLiteral("مرکز راهنما"), QStringLiteral("Help Center"),
          ForOperator::Hidden, {}, true, {}},
         {QStringLiteral("Options"), QStringLiteral("قلاب ها"), QStringLiteral("Hooks"), ForOperator::Hidden, {}, true, {}},
         {QStringLiteral("Options"), QStringLiteral("پیام گزینه ای"), QStringLiteral("Menu message"), ForOperator::Hidden,
-         {}, true, {}},
+         [this, widget]() -> QWidget * { return new MenuMakerScreen(dark(), *widget()); }, true, {}},
         {QStringLiteral("Options"), QStringLiteral("اختصاص صفحه به اپراتور"), QStringLiteral("Assign to operator"),
          ForOperator::Hidden, {}, true, {}},
         {QStringLiteral("Options"), QStringLiteral("ارسال پیام گروهی"), QStringLiteral("send group message"),
