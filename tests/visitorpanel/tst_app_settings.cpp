@@ -5,6 +5,8 @@
 #include "gen_l10n/app_localizations.h"
 #include "panel_fixture.h"
 #include "ui/app_setting/app_settings_screen.h"
+#include "ui/utils/page_stack.h"
+#include "ui/conv_screen/conv_header.h"
 #include "ui/login/login_inputs.h"
 #include "ui/widget_settings/category_button.h"
 
@@ -335,6 +337,35 @@ private Q_SLOTS:
         QCOMPARE(screen->widgetLinks().size(), 2);
         QCOMPARE(screen->widgetLinks()[0]->text(), QStringLiteral("Book shop widget Settings"));
         QCOMPARE(screen->widgetLinks()[1]->text(), QStringLiteral("Travel blog widget Settings"));
+    }
+
+    // A link opens that widget's hub with the operator's grade in it; without a hub it is disabled.
+    void widgetLinksOpenTheHub()
+    {
+        auto &hub = MenuScreens::instance().widgetSettings;
+        const auto saved = hub;
+        hub = nullptr;
+        {
+            auto screen = open(sara(), {widgetNamed(kShop, "Book shop")});
+            QVERIFY(!screen->widgetLinks()[0]->isEnabled());
+        }
+        QStringList opened;
+        hub = [&](const QString &au, bool, const QString &grade, const Operator &) -> QWidget * {
+            opened << au << grade;
+            return new QWidget;
+        };
+        PageStack stack;
+        auto *screen = new AppSettingsScreen(false, QList<Di>{membership(kShop, kSara, "creator")}, sara(),
+                                             {widgetNamed(kShop, "Book shop"), widgetNamed(kBlog, "Travel blog")});
+        stack.show(screen);
+        stack.resize(800, 900);
+        stack.QWidget::show();
+        QVERIFY(screen->widgetLinks()[0]->isEnabled());
+        screen->widgetLinks()[0]->click();
+        screen->widgetLinks()[1]->click();
+        QCOMPARE(opened, (QStringList{kShop, "creator", kBlog, "operator"}));
+        QCOMPARE(stack.depth(), 3);
+        hub = saved;
     }
 
     void gradeOfTheOperatorInAWidget_data()

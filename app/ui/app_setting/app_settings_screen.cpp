@@ -4,8 +4,10 @@
 #include "data/repository/operator_repository.h"
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
+#include "ui/conv_screen/conv_header.h"
 #include "ui/login/login_inputs.h"
 #include "ui/utils/dialogs.h"
+#include "ui/utils/page_stack.h"
 #include "ui/utils/screen_parts.h"
 #include "ui/utils/theme.h"
 #include "ui/widget_settings/category_button.h"
@@ -250,9 +252,18 @@ void AppSettingsScreen::buildContent(QVBoxLayout *column)
         link->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; } "
                                            "QPushButton:disabled { color: %2; }")
                                 .arg(pal.primary.name(), QColor::fromRgba(theme::kInfoSecondaryText).name()));
-        // The widget settings hub opens from here once it is part of the console.
-        link->setEnabled(false);
+        // The hub of that widget, with the operator's grade in it.
+        const auto &openHub = MenuScreens::instance().widgetSettings;
+        link->setEnabled(bool(openHub));
         link->setProperty("widgetAu", widget.au);
+        connect(link, &QPushButton::clicked, this, [this, au = widget.au] {
+            const auto &open = MenuScreens::instance().widgetSettings;
+            PageStack *stack = PageStack::of(this);
+            if (!open || !stack || !m_op)
+                return;
+            const QString grade = gradeInWidget(m_di, m_op->au, au).value_or(QStringLiteral("operator"));
+            stack->show(open(au, m_dark, grade, *m_op));
+        });
         m_links << link;
         boxLayout->addWidget(link, 0, Qt::AlignLeading);
     }
