@@ -5,7 +5,9 @@
 #include "chat_controller/chat_fixture.h"
 #include "composer_fakes.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/chat/chat_screen.h"
 #include "ui/chat/composer.h"
+#include "ui/chat/message_list_model.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -120,6 +122,53 @@ private Q_SLOTS:
         QTRY_VERIFY(std::any_of(shown()->messages.cbegin(), shown()->messages.cend(),
                                 [](const MessagePtr &m) { return m->type == QLatin1String("VOICE"); }));
         QFile::remove(m_recorders->log.started.value(0));
+    }
+
+    // The whole road in the chat screen: what the composer sends comes back as confirmed rows of its list.
+    void fromTheScreenBackAsBubbles()
+    {
+        // The screen's own controller loads this conversation: the fixture's must be gone first.
+        m_composer.reset();
+        m_bloc.reset();
+        Invoice credit;
+        credit.upload = 5;
+        ChatScreen screen(storedVisitor(kMaryam), {}, sara(), false, m_widgets, {}, {{kShop, kSara, credit}});
+        screen.resize(1000, 800);
+        screen.show();
+        QTRY_VERIFY(screen.shown());
+        auto *composer = screen.findChild<Composer *>();
+        QVERIFY(composer);
+        const auto confirmedRow = [&](const QString &type, const std::function<bool(const QString &)> &data) {
+            MessageListModel *model = screen.listModel();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const MessagePtr m = model->message(row);
+                if (m && m->type == type && !m->id.contains(QLatin1String(kPendingIdPrefix)) && data(m->data))
+                    return true;
+            }
+            return false;
+        };
+        const QString text = QStringLiteral("بسته امروز ارسال می‌شود");
+        composertest::typeInto(composer->input(), text);
+        QTest::keyClick(composer->input(), Qt::Key_Return);
+        QTRY_VERIFY(confirmedRow(QStringLiteral("TEXT"), [&](const QString &d) { return d == text; }));
+
+        const QString path = m_files_dir.filePath(QStringLiteral("رسید.pdf"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1024, 'r'));
+        f.close();
+        m_files->answer = path;
+        composer->attachButton()->click();
+        QTRY_VERIFY(confirmedRow(QStringLiteral("FILE"), [](const QString &d) { return d.contains(QStringLiteral("رسید.pdf")); }));
+
+        m_recorders->log = {};
+        m_recorders->log.recorded = QByteArray(2048, 'v');
+        composer->microphoneButton()->click();
+        QTRY_VERIFY(composer->recording());
+        composer->microphoneButton()->click();
+        QTRY_VERIFY(confirmedRow(QStringLiteral("VOICE"), [](const QString &d) { return d.startsWith(QStringLiteral("http")); }));
+        QFile::remove(m_recorders->log.started.value(0));
+        QCOMPARE(sends(), 3);
     }
 };
 
