@@ -363,6 +363,8 @@ inline constexpr QRgb kChipUnseen = 0x1F000000;        // black at 12 %
 inline constexpr QRgb kChipEmojiCircle = 0xFFF2F2F7;
 inline constexpr QRgb kMenuDivider = 0x33000000;
 inline constexpr QRgb kDarkMenuDivider = 0x33FFFFFF;
+inline constexpr QRgb kDarkChipUnseen = 0x29FFFFFF;    // white at 16 %: the emoji panel's chosen tab and tone
+inline constexpr int kEmojiScrollWidth = 8;
 
 // Widget settings: the hub, the widget editor and the install screen.
 inline constexpr int kHubMaxWidth = 600;
