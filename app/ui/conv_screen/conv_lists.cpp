@@ -15,29 +15,26 @@ namespace {
 const QString kSeparator = QString::fromLatin1(kLastMessageSeparator);
 const QString kServerFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-bool isDigitAt(const QString &t, int i)
-{
-    return t.at(i) >= u'0' && t.at(i) <= u'9';
-}
-
 // A sort key for a server time: its digits yyyyMMddHHmmss as one number when
 // the text has the server's form (then number order is time order), otherwise
 // the parsed time's digits. -1 when it cannot be read.
 qint64 timeKey(const QString &text)
 {
-    const auto digitsOf = [](const QString &t) {
+    static constexpr int kDigits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    const auto digitsOf = [](const QString &t) -> qint64 {
         qint64 key = 0;
-        for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
-            key = key * 10 + (t.at(i).unicode() - u'0');
+        for (int i : kDigits) {
+            const char16_t c = t.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            key = key * 10 + (c - u'0');
+        }
         return key;
     };
     if (text.size() == 19 && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u' ' && text.at(13) == u':' &&
         text.at(16) == u':') {
-        bool digits = true;
-        for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
-            digits &= isDigitAt(text, i);
-        if (digits)
-            return digitsOf(text);
+        if (const qint64 key = digitsOf(text); key >= 0)
+            return key;
     }
     const auto parsed = parseServerTime(text);
     if (!parsed || !parsed->isValid())
