@@ -2,6 +2,9 @@
 
 #include "ui/dialog_flow/dialog_flow_screen.h"
 #include "ui/menu_maker/menu_maker_screen.h"
+#include "ui/widget_offline_mode/offline_mode_screen.h"
+#include "ui/widget_start_conv/start_conv_screen.h"
+#include "ui/widget_working_hours/working_hours_screen.h"
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
@@ -90,6 +93,18 @@ void fadeOut(QWidget *row)
 QString opPicturePath(const QString &name)
 {
     return QStringLiteral("pictures/op/") + name + QStringLiteral(".png");
+}
+
+// The hub does not reload after this page: a save the server took goes into
+// the hub's own record, so that a later whole-widget save keeps it.
+QWidget *workingHoursPage(const std::shared_ptr<MWidget> &hubWidget, bool dark)
+{
+    auto *page = new WorkingHoursScreen(*hubWidget, dark);
+    page->setOnSaved([weak = std::weak_ptr<MWidget>(hubWidget)](const MWidget &saved) {
+        if (const auto hub = weak.lock(); hub && hub->au == saved.au)
+            hub->config.whRange = saved.config.whRange;
+    });
+    return page;
 }
 
 QString trainingFailureText(WiSettingsFailure failure)
@@ -278,14 +293,15 @@ void WidgetSettings::buildRows()
         {QStringLiteral("Options"), QStringLiteral("نظرسنجی"), QStringLiteral("Rating"), ForOperator::Hidden, {}, false,
          {}},
         {QStringLiteral("Scenarios"), QStringLiteral("قبل از شروع چت"), QStringLiteral("Before Start Messaging"),
-         ForOperator::Hidden, {}, true, {}},
+         ForOperator::Hidden, [this, widget]() -> QWidget * { return new StartConvScreen(*widget(), dark()); }, true,
+         {}},
         {QStringLiteral("Scenarios"), QStringLiteral("حالت آفلاین"), QStringLiteral("OfflineMode"), ForOperator::Hidden,
-         {}, true, {}},
+         [this, widget]() -> QWidget * { return new OfflineModeScreen(*widget(), dark()); }, true, {}},
         // Leads nowhere, and is not waiting for a screen.
         {QStringLiteral("Scenarios"), QStringLiteral("پایان مکالمه"), QStringLiteral("End Of Conversation"),
          ForOperator::Hidden, {}, false, [] {}},
         {QStringLiteral("Scenarios"), QStringLiteral("ساعات کاری"), QStringLiteral("Working Hour"), ForOperator::Hidden,
-         {}, false, {}},
+         [this, widget]() -> QWidget * { return workingHoursPage(widget(), dark()); }, false, {}},
         {QStringLiteral("advanced"), QStringLiteral("نصب و راه اندازی"), QStringLiteral("Install"), ForOperator::Shown,
          [this, widget]() -> QWidget * { return new InstallWidgetScreen(*widget(), dark()); }, false, {}},
         {QStringLiteral("advanced"), QStringLiteral("ارتباط با API"), QStringLiteral("Connect To API"),
