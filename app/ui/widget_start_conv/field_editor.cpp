@@ -63,7 +63,6 @@ FieldEditor::FieldEditor(FormBloc *bloc, std::optional<MField> field, bool dark,
 
     m_title = new LightInput(m_field ? m_field->title : QString(), QString(),
                              pickText(QStringLiteral("عنوان"), QStringLiteral("Title")), dark, this);
-    m_title->setObjectName(QStringLiteral("fieldTitle"));
     layout->addWidget(m_title);
 
     auto *mandatoryLine = new QHBoxLayout;
