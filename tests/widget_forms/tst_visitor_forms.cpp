@@ -5,6 +5,8 @@
 #include "ui/widget_offline_mode/offline_mode_screen.h"
 #include "ui/widget_offline_mode/offline_mode_screen_bloc.h"
 #include "ui/widget_settings/category_button.h"
+#include "ui/widget_settings/wi_settings_bloc.h"
+#include "ui/widget_settings/widget_settings.h"
 #include "ui/widget_start_conv/start_conv_bloc.h"
 #include "ui/widget_start_conv/start_conv_screen.h"
 
@@ -333,6 +335,47 @@ private slots:
         QCOMPARE(s.rows(), 2);
         QCOMPARE(s.show()->fields[0].title, QStringLiteral("a"));
         QCOMPARE(s.show()->fields[1].title, QStringLiteral("b"));
+    }
+
+    // Opened from the hub, a form edits its own copy: what is left with Back
+    // never reaches the hub's record, so no later whole-widget save sends it.
+    void theHubsRecordKeepsAbandonedEditsOut_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::newRow("pre-chat") << "Before Start Messaging";
+        QTest::newRow("offline") << "OfflineMode";
+    }
+    void theHubsRecordKeepsAbandonedEditsOut()
+    {
+        QFETCH(QString, row);
+        Operator me;
+        me.au = kSara;
+        StackWindow window;
+        auto *hub = new WidgetSettings(kShopWidget, false, QStringLiteral("creator"), me);
+        window.stack()->show(hub);
+        QTRY_VERIFY(std::holds_alternative<WiSettingsLoaded>(hub->bloc()->state()));
+        const WiConfig before = hub->bloc()->widget()->config;
+        QWidget *button = hub->row(row);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        VisitorFormScreen *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<VisitorFormScreen *>(window.stack()->top())));
+        page->body()->messageField()->setPlainText(QStringLiteral("Abandoned"));
+        QCoreApplication::processEvents();
+        QTest::mouseClick(page->body()->newFieldButton(), Qt::LeftButton);
+        page->bloc()->add(FormFieldSave{MField{QStringLiteral("Abandoned"), QStringLiteral("0"), false}, "new"});
+        const WiConfig &edited = page->bloc()->widget().config;
+        QVERIFY(edited.bsMessage == QStringLiteral("Abandoned") || edited.omMessage == QStringLiteral("Abandoned"));
+        const WiConfig &seen = hub->bloc()->widget()->config;
+        QCOMPARE(seen.bsMessage, before.bsMessage);
+        QCOMPARE(seen.omMessage, before.omMessage);
+        QCOMPARE(seen.bsFields.size(), before.bsFields.size());
+        QCOMPARE(seen.omFields.size(), before.omFields.size());
+        window.stack()->pop();
+        QTRY_COMPARE(window.stack()->top(), hub);
+        QTest::qWait(300);
+        QCOMPARE(m_fixture.requestsTo(QStringLiteral("wi/edit.php")).size(), 0u);
+        QCOMPARE(hub->bloc()->widget()->config.bsMessage, before.bsMessage);
+        QCOMPARE(hub->bloc()->widget()->config.omFields.size(), before.omFields.size());
     }
 
     // Fields added on one form stay out of the other's list.
