@@ -378,6 +378,35 @@ private slots:
         QCOMPARE(hub->bloc()->widget()->config.omFields.size(), before.omFields.size());
     }
 
+    // A save the server took goes into the hub's record even when the hub's
+    // reload after it fails, so a later whole-widget save keeps it.
+    void aSavedFormReachesTheHubsRecord_data() { theHubsRecordKeepsAbandonedEditsOut_data(); }
+    void aSavedFormReachesTheHubsRecord()
+    {
+        QFETCH(QString, row);
+        const bool offline = row == QLatin1String("OfflineMode");
+        Operator me;
+        me.au = kSara;
+        StackWindow window;
+        auto *hub = new WidgetSettings(kShopWidget, false, QStringLiteral("creator"), me);
+        window.stack()->show(hub);
+        QTRY_VERIFY(std::holds_alternative<WiSettingsLoaded>(hub->bloc()->state()));
+        QWidget *button = hub->row(row);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        VisitorFormScreen *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<VisitorFormScreen *>(window.stack()->top())));
+        page->body()->messageField()->setPlainText(QStringLiteral("Saved"));
+        m_fixture.standIn().fault(QStringLiteral("wi/get.php"), QStringLiteral("drop"));
+        QCoreApplication::processEvents();
+        QTest::mouseClick(page->okButton(), Qt::LeftButton);
+        QTRY_COMPARE(window.stack()->top(), hub);
+        QTRY_VERIFY(m_fixture.requestsTo(QStringLiteral("wi/get.php")).size() >= 1u);
+        QTest::qWait(300);
+        const WiConfig &seen = hub->bloc()->widget()->config;
+        QCOMPARE(offline ? seen.omMessage : seen.bsMessage, QStringLiteral("Saved"));
+        m_fixture.standIn().fault(QStringLiteral("wi/get.php"), QString());
+    }
+
     // Fields added on one form stay out of the other's list.
     void theFormsKeepApart_data() { bothForms(); }
     void theFormsKeepApart()

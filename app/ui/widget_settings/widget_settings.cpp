@@ -3,6 +3,7 @@
 #include "ui/dialog_flow/dialog_flow_screen.h"
 #include "ui/menu_maker/menu_maker_screen.h"
 #include "ui/widget_offline_mode/offline_mode_screen.h"
+#include "ui/widget_start_conv/form_bloc.h"
 #include "ui/widget_start_conv/start_conv_screen.h"
 #include "ui/widget_working_hours/working_hours_screen.h"
 
@@ -95,14 +96,16 @@ QString opPicturePath(const QString &name)
     return QStringLiteral("pictures/op/") + name + QStringLiteral(".png");
 }
 
-// The hub does not reload after this page: a save the server took goes into
-// the hub's own record, so that a later whole-widget save keeps it.
-QWidget *workingHoursPage(const std::shared_ptr<MWidget> &hubWidget, bool dark)
+// A page that saves part of the widget: what the server took goes into the
+// hub's own record, so that a later whole-widget save from the hub keeps it
+// (the hub does not reload after every page, and a reload may fail).
+template <class Page>
+QWidget *keepingSaves(Page *page, const std::shared_ptr<MWidget> &hubWidget,
+                      std::function<void(const MWidget &saved, MWidget &hub)> take)
 {
-    auto *page = new WorkingHoursScreen(*hubWidget, dark);
-    page->setOnSaved([weak = std::weak_ptr<MWidget>(hubWidget)](const MWidget &saved) {
+    page->setOnSaved([weak = std::weak_ptr<MWidget>(hubWidget), take = std::move(take)](const MWidget &saved) {
         if (const auto hub = weak.lock(); hub && hub->au == saved.au)
-            hub->config.whRange = saved.config.whRange;
+            take(saved, *hub);
     });
     return page;
 }
@@ -293,15 +296,28 @@ void WidgetSettings::buildRows()
         {QStringLiteral("Options"), QStringLiteral("نظرسنجی"), QStringLiteral("Rating"), ForOperator::Hidden, {}, false,
          {}},
         {QStringLiteral("Scenarios"), QStringLiteral("قبل از شروع چت"), QStringLiteral("Before Start Messaging"),
-         ForOperator::Hidden, [this, widget]() -> QWidget * { return new StartConvScreen(*widget(), dark()); }, true,
-         {}},
+         ForOperator::Hidden, [this, widget]() -> QWidget * {
+             return keepingSaves(new StartConvScreen(*widget(), dark()), widget(), [](const MWidget &s, MWidget &h) {
+                 takeForm(preChatFormKeys(), s.config, h.config);
+             });
+         },
+         true, {}},
         {QStringLiteral("Scenarios"), QStringLiteral("حالت آفلاین"), QStringLiteral("OfflineMode"), ForOperator::Hidden,
-         [this, widget]() -> QWidget * { return new OfflineModeScreen(*widget(), dark()); }, true, {}},
+         [this, widget]() -> QWidget * {
+             return keepingSaves(new OfflineModeScreen(*widget(), dark()), widget(), [](const MWidget &s, MWidget &h) {
+                 takeForm(offlineFormKeys(), s.config, h.config);
+             });
+         },
+         true, {}},
         // Leads nowhere, and is not waiting for a screen.
         {QStringLiteral("Scenarios"), QStringLiteral("پایان مکالمه"), QStringLiteral("End Of Conversation"),
          ForOperator::Hidden, {}, false, [] {}},
         {QStringLiteral("Scenarios"), QStringLiteral("ساعات کاری"), QStringLiteral("Working Hour"), ForOperator::Hidden,
-         [this, widget]() -> QWidget * { return workingHoursPage(widget(), dark()); }, false, {}},
+         [this, widget]() -> QWidget * {
+             return keepingSaves(new WorkingHoursScreen(*widget(), dark()), widget(),
+                                 [](const MWidget &s, MWidget &h) { h.config.whRange = s.config.whRange; });
+         },
+         false, {}},
         {QStringLiteral("advanced"), QStringLiteral("نصب و راه اندازی"), QStringLiteral("Install"), ForOperator::Shown,
          [this, widget]() -> QWidget * { return new InstallWidgetScreen(*widget(), dark()); }, false, {}},
         {QStringLiteral("advanced"), QStringLiteral("ارتباط با API"), QStringLiteral("Connect To API"),

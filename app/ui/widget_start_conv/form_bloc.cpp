@@ -21,6 +21,15 @@ const FormKeys &offlineFormKeys()
     return keys;
 }
 
+void takeForm(const FormKeys &keys, const WiConfig &from, WiConfig &into)
+{
+    into.*keys.showMessage = from.*keys.showMessage;
+    into.*keys.message = from.*keys.message;
+    into.*keys.fields = from.*keys.fields;
+    if (keys.showWidget)
+        into.*keys.showWidget = from.*keys.showWidget;
+}
+
 QString fieldRowText(const MField &field)
 {
     QString kind = field.as;
@@ -112,14 +121,18 @@ QCoro::Task<> FormBloc::submit()
     }
     m_saving = true;
     show();
+    const MWidget sent = m_widget;
+    const auto onSaved = m_onSaved;
     FormSaveFailure failure = FormSaveFailure::None;
     try {
-        if (!co_await m_widgets.updateWidget(m_operators.broswerId(), m_widget, *au))
+        if (!co_await m_widgets.updateWidget(m_operators.broswerId(), sent, *au))
             failure = FormSaveFailure::Refused;
     } catch (const std::exception &e) {
         qWarning().noquote() << "mylog : the form was not saved:" << e.what();
         failure = FormSaveFailure::Connection;
     }
+    if (failure == FormSaveFailure::None && onSaved)
+        onSaved(sent);
     if (!alive)
         co_return;
     m_saving = false;

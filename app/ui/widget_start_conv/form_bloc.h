@@ -4,6 +4,7 @@
 #include "ui/widget_start_conv/form_events.h"
 #include "ui/widget_start_conv/form_states.h"
 
+#include <functional>
 #include <optional>
 
 namespace lumeno {
@@ -25,6 +26,9 @@ const FormKeys &preChatFormKeys();
 // "om_showWidget" kept as it is.
 const FormKeys &offlineFormKeys();
 
+// Copies a form's settings from one configuration into another.
+void takeForm(const FormKeys &keys, const WiConfig &from, WiConfig &into);
+
 // A field's row in the form: the title, "*" when it must be filled, and the
 // visitor detail it is saved as: "Name * (Visitor Name)".
 QString fieldRowText(const MField &field);
@@ -41,6 +45,9 @@ public:
     const MWidget &widget() const { return m_widget; }
     // The place in the list of the field the editor works on; none for a new one.
     std::optional<int> editOn() const { return m_editOn; }
+    // Told the record each save the server took sent, also when it answers
+    // after the screen has gone; the callee guards what it writes into.
+    void setOnSaved(std::function<void(const MWidget &)> onSaved) { m_onSaved = std::move(onSaved); }
 
 protected:
     QCoro::Task<> handle(FormEvent event) override;
@@ -55,6 +62,7 @@ private:
     WidgetRepository &m_widgets;
     MWidget m_widget;
     std::optional<int> m_editOn;
+    std::function<void(const MWidget &)> m_onSaved;
     bool m_saving = false;
 };
 

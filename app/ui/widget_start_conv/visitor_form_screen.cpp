@@ -45,6 +45,11 @@ VisitorFormScreen::~VisitorFormScreen()
     m_bloc->close();
 }
 
+void VisitorFormScreen::setOnSaved(std::function<void(const MWidget &)> onSaved)
+{
+    m_bloc->setOnSaved(std::move(onSaved));
+}
+
 void VisitorFormScreen::render()
 {
     const FormState &state = m_bloc->state();

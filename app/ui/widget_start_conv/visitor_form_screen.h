@@ -9,6 +9,8 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 
+#include <functional>
+
 class QPushButton;
 
 namespace lumeno {
@@ -28,6 +30,8 @@ public:
     FormBody *body() const { return m_body; }
     FieldEditor *editor() const { return m_editor; }
     QPushButton *okButton() const { return m_ok; }
+    // Told the record each save the server took sent.
+    void setOnSaved(std::function<void(const MWidget &)> onSaved);
 
 protected:
     // `bloc` is the screen's own; `focusName` names the message field in the
