@@ -5,6 +5,8 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "dialogs/alert_helpers.h"
+#include "ui/widget_settings/wi_settings_bloc.h"
+#include "ui/widget_settings/widget_settings.h"
 
 namespace lumeno::test {
 
@@ -38,6 +40,37 @@ inline nlohmann::json storedConfig(const SettingsFixture &fixture, const QString
     const nlohmann::json config = fixture.storedWidget(au)["config"];
     return config.is_string() ? nlohmann::json::parse(config.get<std::string>()) : config;
 }
+
+// The shop's hub, Sara its creator, loaded on a stack.
+struct HubOnStack {
+    StackWindow window;
+    WidgetSettings *hub = nullptr;
+
+    HubOnStack()
+    {
+        Operator me;
+        me.au = kSara;
+        hub = new WidgetSettings(kShopWidget, false, QStringLiteral("creator"), me);
+        window.stack()->show(hub);
+        QTest::qWaitFor([&] { return std::holds_alternative<WiSettingsLoaded>(hub->bloc()->state()); }, 5000);
+    }
+    const WiConfig &config() const { return hub->bloc()->widget()->config; }
+    // The page a row opens, once it is on top; nullptr when it does not come.
+    template <class Page>
+    Page *open(const QString &row)
+    {
+        QWidget *button = hub->row(row);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        Page *page = nullptr;
+        QTest::qWaitFor([&] { return (page = qobject_cast<Page *>(window.stack()->top())) != nullptr; }, 5000);
+        return page;
+    }
+    bool back()
+    {
+        window.stack()->pop();
+        return QTest::qWaitFor([&] { return window.stack()->top() == hub; }, 5000);
+    }
+};
 
 // Equal JSON values; on a difference both are printed.
 inline bool sameJson(const nlohmann::json &actual, const nlohmann::json &expected)

@@ -5,8 +5,6 @@
 #include "ui/widget_offline_mode/offline_mode_screen.h"
 #include "ui/widget_offline_mode/offline_mode_screen_bloc.h"
 #include "ui/widget_settings/category_button.h"
-#include "ui/widget_settings/wi_settings_bloc.h"
-#include "ui/widget_settings/widget_settings.h"
 #include "ui/widget_start_conv/start_conv_bloc.h"
 #include "ui/widget_start_conv/start_conv_screen.h"
 
@@ -348,34 +346,26 @@ private slots:
     void theHubsRecordKeepsAbandonedEditsOut()
     {
         QFETCH(QString, row);
-        Operator me;
-        me.au = kSara;
-        StackWindow window;
-        auto *hub = new WidgetSettings(kShopWidget, false, QStringLiteral("creator"), me);
-        window.stack()->show(hub);
-        QTRY_VERIFY(std::holds_alternative<WiSettingsLoaded>(hub->bloc()->state()));
-        const WiConfig before = hub->bloc()->widget()->config;
-        QWidget *button = hub->row(row);
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        VisitorFormScreen *page = nullptr;
-        QTRY_VERIFY((page = qobject_cast<VisitorFormScreen *>(window.stack()->top())));
+        HubOnStack h;
+        const WiConfig before = h.config();
+        VisitorFormScreen *page = h.open<VisitorFormScreen>(row);
+        QVERIFY(page);
         page->body()->messageField()->setPlainText(QStringLiteral("Abandoned"));
         QCoreApplication::processEvents();
         QTest::mouseClick(page->body()->newFieldButton(), Qt::LeftButton);
         page->bloc()->add(FormFieldSave{MField{QStringLiteral("Abandoned"), QStringLiteral("0"), false}, "new"});
         const WiConfig &edited = page->bloc()->widget().config;
         QVERIFY(edited.bsMessage == QStringLiteral("Abandoned") || edited.omMessage == QStringLiteral("Abandoned"));
-        const WiConfig &seen = hub->bloc()->widget()->config;
+        const WiConfig &seen = h.config();
         QCOMPARE(seen.bsMessage, before.bsMessage);
         QCOMPARE(seen.omMessage, before.omMessage);
         QCOMPARE(seen.bsFields.size(), before.bsFields.size());
         QCOMPARE(seen.omFields.size(), before.omFields.size());
-        window.stack()->pop();
-        QTRY_COMPARE(window.stack()->top(), hub);
+        QVERIFY(h.back());
         QTest::qWait(300);
         QCOMPARE(m_fixture.requestsTo(QStringLiteral("wi/edit.php")).size(), 0u);
-        QCOMPARE(hub->bloc()->widget()->config.bsMessage, before.bsMessage);
-        QCOMPARE(hub->bloc()->widget()->config.omFields.size(), before.omFields.size());
+        QCOMPARE(h.config().bsMessage, before.bsMessage);
+        QCOMPARE(h.config().omFields.size(), before.omFields.size());
     }
 
     // A save the server took goes into the hub's record even when the hub's
@@ -385,24 +375,17 @@ private slots:
     {
         QFETCH(QString, row);
         const bool offline = row == QLatin1String("OfflineMode");
-        Operator me;
-        me.au = kSara;
-        StackWindow window;
-        auto *hub = new WidgetSettings(kShopWidget, false, QStringLiteral("creator"), me);
-        window.stack()->show(hub);
-        QTRY_VERIFY(std::holds_alternative<WiSettingsLoaded>(hub->bloc()->state()));
-        QWidget *button = hub->row(row);
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        VisitorFormScreen *page = nullptr;
-        QTRY_VERIFY((page = qobject_cast<VisitorFormScreen *>(window.stack()->top())));
+        HubOnStack h;
+        VisitorFormScreen *page = h.open<VisitorFormScreen>(row);
+        QVERIFY(page);
         page->body()->messageField()->setPlainText(QStringLiteral("Saved"));
         m_fixture.standIn().fault(QStringLiteral("wi/get.php"), QStringLiteral("drop"));
         QCoreApplication::processEvents();
         QTest::mouseClick(page->okButton(), Qt::LeftButton);
-        QTRY_COMPARE(window.stack()->top(), hub);
+        QTRY_COMPARE(h.window.stack()->top(), h.hub);
         QTRY_VERIFY(m_fixture.requestsTo(QStringLiteral("wi/get.php")).size() >= 1u);
         QTest::qWait(300);
-        const WiConfig &seen = hub->bloc()->widget()->config;
+        const WiConfig &seen = h.config();
         QCOMPARE(offline ? seen.omMessage : seen.bsMessage, QStringLiteral("Saved"));
         m_fixture.standIn().fault(QStringLiteral("wi/get.php"), QString());
     }

@@ -3,8 +3,6 @@
 #include "ui/utils/clock_range_picker.h"
 #include "ui/widget_info/form_switch.h"
 #include "ui/widget_settings/category_button.h"
-#include "ui/widget_settings/wi_settings_bloc.h"
-#include "ui/widget_settings/widget_settings.h"
 #include "ui/widget_working_hours/working_hours_bloc.h"
 #include "ui/widget_working_hours/working_hours_screen.h"
 
@@ -283,38 +281,25 @@ private slots:
     // other screen's save can send them); a save goes into it.
     void theHubsRecordTakesOnlySavedHours()
     {
-        Operator me;
-        me.au = kSara;
-        StackWindow window;
-        auto *hub = new WidgetSettings(kShopWidget, false, QStringLiteral("creator"), me);
-        window.stack()->show(hub);
-        QTRY_VERIFY(std::holds_alternative<WiSettingsLoaded>(hub->bloc()->state()));
-        const auto open = [&] {
-            QWidget *row = hub->row(QStringLiteral("Working Hour"));
-            QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
-            WorkingHoursScreen *page = nullptr;
-            QTest::qWaitFor([&] { return (page = qobject_cast<WorkingHoursScreen *>(window.stack()->top())); });
-            return page;
-        };
-        WorkingHoursScreen *page = open();
+        HubOnStack h;
+        const QString row = QStringLiteral("Working Hour");
+        WorkingHoursScreen *page = h.open<WorkingHoursScreen>(row);
         QVERIFY(page);
         QTest::mouseClick(page->findChild<SwitchCategoryButton *>(QStringLiteral("day0"))->toggle(), Qt::LeftButton);
         QCOMPARE((*page->bloc()->widget().config.whRange)[14], 0);
-        window.stack()->pop();
-        QTRY_COMPARE(window.stack()->top(), hub);
-        QCOMPARE(*hub->bloc()->widget()->config.whRange, rangeOf(kShopRange));
+        QVERIFY(h.back());
+        QCOMPARE(*h.config().whRange, rangeOf(kShopRange));
 
-        page = open();
+        page = h.open<WorkingHoursScreen>(row);
         QVERIFY(page);
         QCOMPARE(*page->bloc()->widget().config.whRange, rangeOf(kShopRange));
         QTest::mouseClick(page->findChild<SwitchCategoryButton *>(QStringLiteral("day6"))->toggle(), Qt::LeftButton);
         QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
         QTRY_VERIFY(!page->bloc()->edited());
-        QCOMPARE((*hub->bloc()->widget()->config.whRange)[20], 1);
-        window.stack()->pop();
-        QTRY_COMPARE(window.stack()->top(), hub);
-        QCOMPARE((*hub->bloc()->widget()->config.whRange)[20], 1);
-        QCOMPARE((*hub->bloc()->widget()->config.whRange)[14], 1);
+        QCOMPARE((*h.config().whRange)[20], 1);
+        QVERIFY(h.back());
+        QCOMPARE((*h.config().whRange)[20], 1);
+        QCOMPARE((*h.config().whRange)[14], 1);
     }
 };
 
