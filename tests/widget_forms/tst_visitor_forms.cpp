@@ -242,6 +242,8 @@ private slots:
         s.typeMessage(QStringLiteral("Kept"));
         m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), fault);
         s.ok();
+        // Nothing can be typed into a save on its way.
+        QVERIFY(!s.page->body()->isEnabled() && !s.page->okButton()->isEnabled());
         AlertDialog *alert = waitForAlert(5000);
         QVERIFY(alert);
         QCOMPARE(alert->title(), QStringLiteral("خطا"));
@@ -250,7 +252,7 @@ private slots:
         QTest::qWait(200);
         QVERIFY(s.open());
         QVERIFY(s.show() && !s.show()->saving);
-        QVERIFY(s.page->okButton()->isEnabled());
+        QVERIFY(s.page->okButton()->isEnabled() && s.page->body()->isEnabled());
         QCOMPARE(s.message()->toPlainText(), QStringLiteral("Kept"));
         QVERIFY(sameJson(stored(), before));
 

@@ -266,6 +266,21 @@ private slots:
         QVERIFY(m_fixture.storedConfigText(kShopWidget).contains(QStringLiteral("0,1,1,1,1,1,0,1]")));
     }
 
+    // A change made while the save is on its way is not in it: OK stays.
+    void aChangeDuringTheSaveKeepsOk()
+    {
+        Screen s(shop());
+        s.flipDay(0);
+        s.page->bloc()->add(WorkingHoursSave{});
+        s.flipDay(1);
+        QTRY_COMPARE(m_fixture.requestsTo(QStringLiteral("wi/edit.php")).size(), 1u);
+        QTRY_COMPARE(s.saved.size(), 1);
+        QTest::qWait(100);
+        QVERIFY(s.okShown());
+        QCOMPARE((*s.saved[0].config.whRange)[15], 1);
+        QCOMPARE(s.range()[15], 0);
+    }
+
     void nobodySignedInSendsNothing()
     {
         Screen s(shop());

@@ -90,6 +90,8 @@ void VisitorFormScreen::render()
         column()->insertWidget(1, m_body);
     }
     m_body->take(show);
+    // What is typed while the save is on its way would not be in it.
+    m_body->setEnabled(!show.saving);
     m_ok->show();
     m_ok->setEnabled(!show.saving);
 }
