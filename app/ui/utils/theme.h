@@ -413,4 +413,15 @@ inline constexpr int kWordpressWideMargin = 620;
 inline constexpr int kNarrowDialogMargin = 20;
 inline constexpr double kDisabledRowOpacity = 0.4;  // rows whose screens are still to come
 
+// Working hours, the pre-chat form and offline mode: columns, message box, kind chips.
+inline constexpr int kWorkingHoursMaxWidth = 600;
+inline constexpr int kFormMaxWidth = 500;
+inline constexpr int kFieldEditorMaxWidth = 550;
+inline constexpr int kFormMessageHeight = 120;
+inline constexpr int kFormChipHeight = 32;
+inline constexpr int kFormChipPadding = 14;
+inline constexpr int kFieldEditorIconSize = 24;
+inline constexpr QRgb kFormChip = 0xFFF2F2F7;
+inline constexpr QRgb kDarkFormChip = 0xFF2C2C2E;
+
 }  // namespace lumeno::theme
