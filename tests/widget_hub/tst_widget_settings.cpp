@@ -193,6 +193,8 @@ private slots:
         QTest::newRow("install") << "Install" << "lumeno::InstallWidgetScreen" << false;
         QTest::newRow("menu message") << "Menu message" << "lumeno::MenuMakerScreen" << true;
         QTest::newRow("bot answers") << "Bot Answers" << "lumeno::DialogFlowScreen" << false;
+        QTest::newRow("assign to operator") << "Assign to operator" << "lumeno::AsignScreen" << true;
+        QTest::newRow("rating") << "Rating" << "lumeno::RatingScreen" << true;
     }
     void rowsOpenTheirScreens()
     {
