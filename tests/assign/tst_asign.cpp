@@ -111,6 +111,34 @@ private slots:
         QCOMPARE(rules.page->ruleRows()[0]->findChildren<CirclePicture *>(QStringLiteral("operatorPicture")).size(), 1);
     }
 
+    // Without the widget's memberships the rules are still listed; without
+    // any answer the page keeps waiting and offers no rule to change.
+    void theMembershipsFailing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("refused") << "refuse" << true;
+        QTest::newRow("lost") << "drop" << false;
+    }
+    void theMembershipsFailing()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, listed);
+        const MWidget widget = loadWidget(kShopWidget);
+        m_fixture.standIn().fault(QStringLiteral("wi/get-di.php"), fault);
+        Rules rules(widget);
+        QCOMPARE(rules.waitLoaded(), listed);
+        QCOMPARE(rules.page->findChild<QWidget *>(QStringLiteral("loading"))->isVisibleTo(rules.page), !listed);
+        QCOMPARE(rules.page->addButton()->isVisibleTo(rules.page), listed);
+        if (listed) {
+            QVERIFY(rules.loaded()->dis.isEmpty());
+            QCOMPARE(rules.rowTitles(), QStringList{QStringLiteral("آدرس صفحه شامل /cart")});
+        } else {
+            QVERIFY(!rules.page->openRule(-1));
+        }
+        m_fixture.standIn().fault(QStringLiteral("wi/get-di.php"), QString());
+    }
+
     // A new rule of each kind, with no operator (all), one or two, goes at
     // the end of the rules, in the whole widget, under the widget's own au.
     void aNewRuleIsSavedInTheWholeWidget_data()
