@@ -196,6 +196,8 @@ private slots:
         QTest::newRow("pre-chat form") << "Before Start Messaging" << "lumeno::StartConvScreen" << true;
         QTest::newRow("offline mode") << "OfflineMode" << "lumeno::OfflineModeScreen" << true;
         QTest::newRow("working hours") << "Working Hour" << "lumeno::WorkingHoursScreen" << false;
+        QTest::newRow("assign to operator") << "Assign to operator" << "lumeno::AsignScreen" << true;
+        QTest::newRow("rating") << "Rating" << "lumeno::RatingScreen" << true;
     }
     void rowsOpenTheirScreens()
     {

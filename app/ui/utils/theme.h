@@ -412,6 +412,13 @@ inline constexpr int kWideDialogWindow = 948;       // from this window width di
 inline constexpr int kWordpressWideMargin = 620;
 inline constexpr int kNarrowDialogMargin = 20;
 inline constexpr double kDisabledRowOpacity = 0.4;  // rows whose screens are still to come
+// Assignment rules and rating.
+inline constexpr int kAsignListAvatarSize = 27;
+inline constexpr int kAsignStripGap = 4;
+inline constexpr int kAsignRowTitleSize = 14;
+inline constexpr int kAsignDialogSpacing = 8;
+inline constexpr int kAsignFieldHeight = 44;
+inline constexpr int kRatingSpacing = 16;
 
 // Working hours, the pre-chat form and offline mode: columns, message box, kind chips.
 inline constexpr int kWorkingHoursMaxWidth = 600;

@@ -1,5 +1,7 @@
 #include "ui/widget_settings/widget_settings.h"
 
+#include "ui/asign/asign_screen.h"
+#include "ui/rating/rating_screen.h"
 #include "ui/dialog_flow/dialog_flow_screen.h"
 #include "ui/menu_maker/menu_maker_screen.h"
 #include "ui/widget_offline_mode/offline_mode_screen.h"
@@ -288,13 +290,14 @@ void WidgetSettings::buildRows()
         {QStringLiteral("Options"), QStringLiteral("پیام گزینه ای"), QStringLiteral("Menu message"), ForOperator::Hidden,
          [this, widget]() -> QWidget * { return new MenuMakerScreen(dark(), *widget()); }, true, {}},
         {QStringLiteral("Options"), QStringLiteral("اختصاص صفحه به اپراتور"), QStringLiteral("Assign to operator"),
-         ForOperator::Hidden, {}, true, {}},
+         ForOperator::Hidden, [this, widget]() -> QWidget * { return new AsignScreen(*widget(), dark()); }, true, {}},
         {QStringLiteral("Options"), QStringLiteral("ارسال پیام گروهی"), QStringLiteral("send group message"),
          ForOperator::Hidden, {}, true, {}},
         {QStringLiteral("Options"), QStringLiteral("ارسال ایمیل"), QStringLiteral("Mail sending"), ForOperator::Hidden,
          {}, false, {}},
-        {QStringLiteral("Options"), QStringLiteral("نظرسنجی"), QStringLiteral("Rating"), ForOperator::Hidden, {}, false,
-         {}},
+        // Reloads, so a later whole-widget save from here keeps what the screen saved.
+        {QStringLiteral("Options"), QStringLiteral("نظرسنجی"), QStringLiteral("Rating"), ForOperator::Hidden,
+         [this, widget]() -> QWidget * { return new RatingScreen(*widget(), dark()); }, true, {}},
         {QStringLiteral("Scenarios"), QStringLiteral("قبل از شروع چت"), QStringLiteral("Before Start Messaging"),
          ForOperator::Hidden, [this, widget]() -> QWidget * {
              return keepingSaves(new StartConvScreen(*widget(), dark()), widget(), [](const MWidget &s, MWidget &h) {
