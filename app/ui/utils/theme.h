@@ -411,4 +411,16 @@ inline constexpr int kWordpressWideMargin = 620;
 inline constexpr int kNarrowDialogMargin = 20;
 inline constexpr double kDisabledRowOpacity = 0.4;  // rows whose screens are still to come
 
+// Widget operators, adding an operator and widget deletion.
+inline constexpr int kOperatorsMaxWidth = 500;
+inline constexpr int kOperatorRowHeight = 75;
+inline constexpr int kOperatorPictureSize = 55;
+inline constexpr int kOperatorActionSize = 36;  // the statistics and delete buttons of a row
+inline constexpr int kOperatorActionIcon = 22;
+inline constexpr int kOperatorRowGap = 12;
+inline constexpr int kAddOperatorWidth = 180;
+inline constexpr int kAddOperatorHeight = 49;
+inline constexpr QRgb kOperatorRowDivider = 0x1F000000;
+inline constexpr QRgb kDarkOperatorRowDivider = 0x1FFFFFFF;
+
 }  // namespace lumeno::theme
