@@ -88,7 +88,8 @@ int main(int argc, char **argv)
     const MWidget shop = **read->value;
     // The deletion is shown, never carried out.
     WiDeleteBloc::defaultRestart() = [] {};
-    WiDeleteBloc::defaultRetry() = WiDeleteRetry{2, std::chrono::milliseconds(200)};
+    // Long enough between attempts for the picture of one under way.
+    WiDeleteBloc::defaultRetry() = WiDeleteRetry{2, std::chrono::milliseconds(1500)};
     Operator me;
     me.au = kSara;
 
@@ -152,7 +153,7 @@ int main(int argc, char **argv)
             auto *deleting = new WiDeleteScreen(shop, dark);
             window.stack()->show(deleting);
             save(window.window(), QStringLiteral("delete-under-way") + mode);
-            QTest::qWaitFor([&] { return std::holds_alternative<WiDeleteGaveUp>(deleting->bloc()->state()); }, 5000);
+            QTest::qWaitFor([&] { return std::holds_alternative<WiDeleteGaveUp>(deleting->bloc()->state()); }, 8000);
             save(window.window(), QStringLiteral("delete-gave-up") + mode);
             fixture.reset();
         }

@@ -415,6 +415,7 @@ inline constexpr double kDisabledRowOpacity = 0.4;  // rows whose screens are st
 inline constexpr int kOperatorsMaxWidth = 500;
 inline constexpr int kOperatorRowHeight = 75;
 inline constexpr int kOperatorPictureSize = 55;
+inline constexpr int kOperatorInitialSize = 21;  // in the circle while no picture is in
 inline constexpr int kOperatorActionSize = 36;  // the statistics and delete buttons of a row
 inline constexpr int kOperatorActionIcon = 22;
 inline constexpr int kOperatorRowGap = 12;

@@ -76,15 +76,15 @@ AddOperatorScreen::AddOperatorScreen(bool dark, MWidget widget, QWidget *parent)
     form->setSpacing(theme::kSettingsSpacing);
     m_mail = new LightInput(QString(), QStringLiteral("example@gmail.com"),
                             pickText(QStringLiteral("ایمیل"), QStringLiteral("Mail")), dark, m_form);
-    m_mail->setObjectName(QStringLiteral("mailRow"));
+    m_mail->editor()->setObjectName(QStringLiteral("mailField"));
     // A mail address reads left to right whatever the language.
     m_mail->editor()->setLayoutDirection(Qt::LeftToRight);
     m_password = new LightInput(QString(), QString(), pickText(QStringLiteral("رمز عبور"), QStringLiteral("Password")),
                                 dark, m_form);
-    m_password->setObjectName(QStringLiteral("passwordRow"));
+    m_password->editor()->setObjectName(QStringLiteral("passwordField"));
     m_repeat = new LightInput(QString(), QString(), pickText(QStringLiteral("تکرار رمز"), QStringLiteral("Repeat pass")),
                               dark, m_form);
-    m_repeat->setObjectName(QStringLiteral("repeatRow"));
+    m_repeat->editor()->setObjectName(QStringLiteral("repeatField"));
     for (LightInput *row : {m_mail, m_password, m_repeat}) {
         form->addWidget(row);
         connect(row->editor(), &QLineEdit::returnPressed, this, &AddOperatorScreen::confirm);

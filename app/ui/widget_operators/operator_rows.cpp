@@ -132,6 +132,11 @@ void WiOperatorsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->drawPixmap(picture, pixmap.value<QPixmap>().scaled(picture.size(), Qt::KeepAspectRatioByExpanding,
                                                                     Qt::SmoothTransformation));
         painter->setClipping(false);
+    } else {
+        // The initial until a picture is in, or when none can be had.
+        painter->setPen(pal.bodyText);
+        painter->setFont(theme::font(theme::kOperatorInitialSize, QFont::Bold));
+        painter->drawText(picture, Qt::AlignCenter, index.data(Qt::DisplayRole).toString().left(1).toUpper());
     }
 
     const QRect stats = statisticsRect(r, rtl);
