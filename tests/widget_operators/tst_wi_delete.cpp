@@ -4,6 +4,8 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "dialogs/alert_helpers.h"
+#include "panel.h"
+#include "ui/utils/page_stack.h"
 #include "ui/utils/activity_indicator.h"
 #include "ui/widget_delete/wi_delete_bloc.h"
 #include "ui/widget_delete/wi_delete_screen.h"
@@ -151,6 +153,33 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_restarts, 1, 5000);
         QCOMPARE(attempts(), 2);
         QVERIFY(!widgetStored());
+    }
+
+    // The restart a confirmed deletion starts is the application's own: the root view is built anew.
+    void theRealRestartRebuildsTheRootView()
+    {
+        const auto counting = WiDeleteBloc::defaultRestart();
+        WiDeleteBloc::defaultRestart() = [] { restartApp(); };
+        const auto screens = Panel::screenFactory();
+        Panel::screenFactory() = [](const PanelArgs &, bool) -> QWidget * { return new QWidget; };
+        {
+            RestartWrapper wrapper;
+            wrapper.resize(1280, 800);
+            wrapper.build({});
+            wrapper.show();
+            int rebuilt = 0;
+            connect(&wrapper, &RestartWrapper::rebuilt, &wrapper, [&] { ++rebuilt; });
+            Panel *first = wrapper.panel();
+            auto *screen = new WiDeleteScreen(m_widget, false);
+            QPointer<WiDeleteScreen> watched(screen);
+            first->pages()->show(screen);
+            QTRY_COMPARE_WITH_TIMEOUT(rebuilt, 1, 5000);
+            QVERIFY(wrapper.panel() != first);
+            QTRY_VERIFY(!watched);
+            QVERIFY(!widgetStored());
+        }
+        Panel::screenFactory() = screens;
+        WiDeleteBloc::defaultRestart() = counting;
     }
 
     // The hub asks twice; only "Yes, Delete!" both times opens the deletion.
