@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainter>
 #include <QPixmap>
 #include <QString>
 #include <QTest>
@@ -22,6 +23,17 @@ inline bool saveWindow(QWidget *window, const QString &path)
 {
     QTest::qWait(300);
     return savePicture(window->grab(), path);
+}
+
+// The window dimmed, with a panel of its own (an alert, a dialog) drawn over it
+// where it stands.
+inline QPixmap grabWithPanel(QWidget *window, QWidget *panel)
+{
+    QPixmap shot = window->grab();
+    QPainter p(&shot);
+    p.fillRect(shot.rect(), QColor(0, 0, 0, 90));
+    p.drawPixmap(panel->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), panel->grab());
+    return shot;
 }
 
 }  // namespace lumeno::test

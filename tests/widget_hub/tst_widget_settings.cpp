@@ -187,6 +187,7 @@ private slots:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<bool>("reloads");
+        QTest::newRow("operators") << "Operators" << "lumeno::WiOperators" << true;
         QTest::newRow("widget statistics") << "Widget statistics" << "lumeno::WidgetAnalyticsScreen" << true;
         QTest::newRow("my statistics") << "My statistics" << "lumeno::OpAnalyticsScreen" << false;
         QTest::newRow("ai charge") << "AI panel charge" << "lumeno::WidgetBotCharge" << true;

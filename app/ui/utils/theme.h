@@ -431,4 +431,17 @@ inline constexpr int kFieldEditorIconSize = 24;
 inline constexpr QRgb kFormChip = 0xFFF2F2F7;
 inline constexpr QRgb kDarkFormChip = 0xFF2C2C2E;
 
+// Widget operators, adding an operator and widget deletion.
+inline constexpr int kOperatorsMaxWidth = 500;
+inline constexpr int kOperatorRowHeight = 75;
+inline constexpr int kOperatorPictureSize = 55;
+inline constexpr int kOperatorInitialSize = 21;  // in the circle while no picture is in
+inline constexpr int kOperatorActionSize = 36;  // the statistics and delete buttons of a row
+inline constexpr int kOperatorActionIcon = 22;
+inline constexpr int kOperatorRowGap = 12;
+inline constexpr int kAddOperatorWidth = 180;
+inline constexpr int kAddOperatorHeight = 49;
+inline constexpr QRgb kOperatorRowDivider = 0x1F000000;
+inline constexpr QRgb kDarkOperatorRowDivider = 0x1FFFFFFF;
+
 }  // namespace lumeno::theme

@@ -28,6 +28,8 @@
 #include "ui/widget_info/widget_info_screen.h"
 #include "ui/widget_settings/category_button.h"
 #include "ui/widget_settings/wi_settings_bloc.h"
+#include "ui/widget_delete/wi_delete_screen.h"
+#include "ui/widget_operators/wi_operators.h"
 
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
@@ -129,6 +131,30 @@ QString trainingFailureText(WiSettingsFailure failure)
         return wiInfoFailureText(WiInfoFailure::Connection).text;
     }
     return {};
+}
+
+// Two confirmations, then the screen that deletes the widget.
+QCoro::Task<> confirmWidgetDeletion(QPointer<QWidget> hub, MWidget widget, bool dark)
+{
+    const QString no = pickText(QStringLiteral("خیر"), QStringLiteral("No"));
+    const QString yes = pickText(QStringLiteral("بله، حذف شود"), QStringLiteral("Yes, Delete!"));
+    const std::optional<int> first = co_await twoBtnDialog(
+        hub, pickText(QStringLiteral("هشدار!"), QStringLiteral("Warning!")),
+        pickText(QStringLiteral("ایا میخواهید این ویجت را حذف کنید؟"), QStringLiteral("Do you want to delete this widget?")),
+        no, yes);
+    if (!hub || first != 1)
+        co_return;
+    const std::optional<int> second = co_await twoBtnDialog(
+        hub, pickText(QStringLiteral("خطار!"), QStringLiteral("Alert!")),
+        pickText(QStringLiteral("تمام پیام ها و آمار مربوط به این ویجت حذف خواهند شد و به هیچ وجه قابل بازگشت نخواهد "
+                                "بود. آیا حذف شود؟"),
+                 QStringLiteral("All messages and statistics related to this widget will be deleted and cannot be "
+                                "returned in any way. Do you still want to delete?")),
+        no, yes);
+    if (!hub || second != 1)
+        co_return;
+    if (auto *stack = PageStack::of(hub))
+        stack->show(new WiDeleteScreen(std::move(widget), dark));
 }
 
 }  // namespace
@@ -256,12 +282,9 @@ QWidget *WidgetSettings::buildOperatorsRow()
     layout->addWidget(settingsLabel(pickText(QStringLiteral("اپراتور ها"), QStringLiteral("Operators")),
                                     theme::font(theme::kBodySize), settingsMutedColour(dark()), row));
     layout->addWidget(chevron(row, dark()));
-    // The operators list of the widget is a later screen.
-    const Row operators{{}, {}, QStringLiteral("Operators"), ForOperator::Refused, {}, true, {}};
+    const Row operators{{}, {}, QStringLiteral("Operators"), ForOperator::Refused,
+                        [this]() -> QWidget * { return new WiOperators(m_widgetAu, dark()); }, true, {}};
     row->onTap = [this, operators] { tap(operators); };
-    // Only the refusal answers a tap until then.
-    if (!isPlainOperator())
-        fadeOut(row);
     m_rows.append({operators.en, row});
     return row;
 }
@@ -327,7 +350,7 @@ void WidgetSettings::buildRows()
          ForOperator::Shown, {}, false,
          [] { openInBrowser(resolveRequestUrl(serverSettings().web, QStringLiteral("doc"))); }},
         {QStringLiteral("advanced"), QStringLiteral("حذف ویجت"), QStringLiteral("Delete Widget"), ForOperator::Hidden,
-         {}, false, {}},
+         {}, false, [this, widget] { if (widget()) confirmWidgetDeletion(this, *widget(), dark()); }},
     };
     static const QList<QPair<QString, QString>> sections{{QStringLiteral("Support data"), QStringLiteral("داده های پشتیبانی")},
                                                          {QStringLiteral("Options"), QStringLiteral("امکانات")},
