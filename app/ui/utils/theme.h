@@ -411,4 +411,14 @@ inline constexpr int kWordpressWideMargin = 620;
 inline constexpr int kNarrowDialogMargin = 20;
 inline constexpr double kDisabledRowOpacity = 0.4;  // rows whose screens are still to come
 
+// Mail, group messaging and quick replies of a widget.
+inline constexpr int kMailMaxWidth = 500;
+inline constexpr int kGroupMessMaxWidth = 600;
+inline constexpr int kQuickReplyMaxWidth = 500;
+inline constexpr int kVisitCountFieldWidth = 80;
+inline constexpr int kTextBoxMinHeight = 120;
+inline constexpr int kQuickReplyRowPadding = 10;
+inline constexpr int kQuickReplyRowSpacing = 4;
+inline constexpr int kQuickReplyIconSize = 28;
+
 }  // namespace lumeno::theme
