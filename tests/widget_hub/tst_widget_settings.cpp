@@ -193,6 +193,9 @@ private slots:
         QTest::newRow("install") << "Install" << "lumeno::InstallWidgetScreen" << false;
         QTest::newRow("menu message") << "Menu message" << "lumeno::MenuMakerScreen" << true;
         QTest::newRow("bot answers") << "Bot Answers" << "lumeno::DialogFlowScreen" << false;
+        QTest::newRow("quick reply") << "Quick Reply" << "lumeno::QuickReplyScreen" << false;
+        QTest::newRow("group message") << "send group message" << "lumeno::GroupMessScreen" << true;
+        QTest::newRow("mail") << "Mail sending" << "lumeno::MailScreen" << false;
     }
     void rowsOpenTheirScreens()
     {

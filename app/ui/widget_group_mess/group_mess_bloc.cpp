@@ -18,9 +18,13 @@ GroupMessBloc::GroupMessBloc(VisitorRepository &visitors, MWidget widget, QObjec
 
 QCoro::Task<> GroupMessBloc::handle(GroupMessEvent event)
 {
-    if (auto *send = std::get_if<GroupMessSendEvent>(&event))
-        co_await this->send(std::move(*send));
-    else if (std::holds_alternative<GroupMessRefreshEvent>(event))
+    if (auto *e = std::get_if<GroupMessSendEvent>(&event)) {
+        // Named, not temporaries of the awaited expression: those the
+        // compiler can destroy twice.
+        GroupMessSendEvent values = std::move(*e);
+        QCoro::Task<> task = send(std::move(values));
+        co_await std::move(task);
+    } else if (std::holds_alternative<GroupMessRefreshEvent>(event))
         publish(GroupMessInitial{});
 }
 
@@ -30,9 +34,9 @@ QCoro::Task<> GroupMessBloc::send(GroupMessSendEvent event)
     publish(GroupMessSending{});
     QString status;
     try {
-        const bool sent = co_await m_visitors.sendToAll(event.message, m_widget.au,
-                                                        QString::number(event.visitCount),
-                                                        flagText(event.phoneOrMail), flagText(event.conversation));
+        QCoro::Task<bool> task = m_visitors.sendToAll(event.message, m_widget.au, QString::number(event.visitCount),
+                                                      flagText(event.phoneOrMail), flagText(event.conversation));
+        const bool sent = co_await std::move(task);
         status = sent ? kGroupMessSent : kGroupMessError;
     } catch (const std::exception &) {
         // Not left waiting: the operator is told and can send again.

@@ -184,7 +184,8 @@ QCoro::Task<> GroupMessScreen::showResult(QString status)
         title = failure.title;
         text = failure.text;
     }
-    co_await errorDialog(this, title, text, AppLocalizations::of(this), dark());
+    QCoro::Task<> alert = errorDialog(this, title, text, AppLocalizations::of(this), dark());
+    co_await std::move(alert);
     if (!self)
         co_return;
     m_bloc->add(GroupMessRefreshEvent{});

@@ -166,8 +166,9 @@ QCoro::Task<> MailScreen::react(MailScreenState state)
         co_return;
     if (loaded->outcome == MailSaveOutcome::None || loaded->outcome == MailSaveOutcome::Saved)
         co_return;
-    co_await errorDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")),
-                         mailFailureText(loaded->outcome), AppLocalizations::of(this), dark());
+    QCoro::Task<> alert = errorDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")),
+                                      mailFailureText(loaded->outcome), AppLocalizations::of(this), dark());
+    co_await std::move(alert);
 }
 
 }  // namespace lumeno

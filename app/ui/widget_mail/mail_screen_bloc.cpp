@@ -22,8 +22,13 @@ QCoro::Task<> MailScreenBloc::handle(MailScreenEvent event)
 {
     if (std::holds_alternative<MailScreenLoadRequest>(event))
         publishLoaded(MailSaveOutcome::None);
-    else if (auto *set = std::get_if<MailScreenSet>(&event))
-        co_await save(std::move(*set));
+    else if (auto *set = std::get_if<MailScreenSet>(&event)) {
+        // Named, not temporaries of the awaited expression: those the
+        // compiler can destroy twice.
+        MailScreenSet values = std::move(*set);
+        QCoro::Task<> task = save(std::move(values));
+        co_await std::move(task);
+    }
 }
 
 QCoro::Task<> MailScreenBloc::save(MailScreenSet set)
@@ -37,7 +42,8 @@ QCoro::Task<> MailScreenBloc::save(MailScreenSet set)
     MailSaveOutcome outcome = MailSaveOutcome::Refused;
     try {
         // This save names the widget itself as "au".
-        const bool saved = co_await m_widgets.updateWidget(m_operators.broswerId(), m_widget, m_widget.au);
+        QCoro::Task<bool> task = m_widgets.updateWidget(m_operators.broswerId(), m_widget, m_widget.au);
+        const bool saved = co_await std::move(task);
         outcome = saved ? MailSaveOutcome::Saved : MailSaveOutcome::Refused;
     } catch (const std::exception &) {
         outcome = MailSaveOutcome::Failed;

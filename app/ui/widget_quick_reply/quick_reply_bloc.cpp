@@ -12,26 +12,34 @@ QuickReplyBloc::QuickReplyBloc(OperatorRepository &operators, WidgetRepository &
 
 QCoro::Task<> QuickReplyBloc::handle(QuickReplyEvent event)
 {
+    // Arguments and tasks are named, never temporaries of the awaited
+    // expression: those the compiler can destroy twice.
     if (auto *e = std::get_if<QuickReplyGetData>(&event)) {
-        co_await load(std::move(e->widget));
+        MWidget widget = std::move(e->widget);
+        QCoro::Task<> task = load(std::move(widget));
+        co_await std::move(task);
     } else if (std::holds_alternative<QuickReplyAdd>(event)) {
         publish(QuickReplyAddState{});
     } else if (auto *e = std::get_if<QuickReplyEdit>(&event)) {
         publish(QuickReplyAddState{e->reply});
     } else if (auto *e = std::get_if<QuickReplyNew>(&event)) {
         const QuickReply reply = e->reply;
-        co_await change([this, reply](QString browser, QString au) -> Call {
+        std::function<Call(QString, QString)> call = [this, reply](QString browser, QString au) -> Call {
             if (reply.id.isEmpty())
                 return m_widgets.addQuickReply(std::move(browser), std::move(au), reply);
             return m_widgets.updateQuickReply(std::move(browser), std::move(au), reply);
-        });
+        };
+        QCoro::Task<bool> task = change(std::move(call));
+        co_await std::move(task);
     } else if (auto *e = std::get_if<QuickReplyDelete>(&event)) {
         if (!e->reply)
             co_return;
         const QString id = e->reply->id;
-        co_await change([this, id](QString browser, QString au) -> Call {
+        std::function<Call(QString, QString)> call = [this, id](QString browser, QString au) -> Call {
             return m_widgets.deleteQuickReply(std::move(browser), std::move(au), id);
-        });
+        };
+        QCoro::Task<bool> task = change(std::move(call));
+        co_await std::move(task);
     } else if (std::holds_alternative<QuickReplyAddCancel>(event)) {
         showReplies();
     }

@@ -280,8 +280,9 @@ QCoro::Task<> QuickReplyScreen::react(QuickReplyState state)
     const QuickReplyFailure *failure = failureOf(state);
     if (!failure || *failure == QuickReplyFailure::None || std::holds_alternative<QuickReplyLoadFailed>(state))
         co_return;
-    co_await errorDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")),
-                         quickReplyFailureText(*failure), AppLocalizations::of(this), dark());
+    QCoro::Task<> alert = errorDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")),
+                                      quickReplyFailureText(*failure), AppLocalizations::of(this), dark());
+    co_await std::move(alert);
 }
 
 }  // namespace lumeno
