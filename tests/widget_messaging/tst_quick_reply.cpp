@@ -185,6 +185,26 @@ private slots:
         QCOMPARE(boxTitles(kBlogWidget), QStringList());
     }
 
+    // Each form starts from its own reply, whatever the last one held.
+    void eachFormStartsFromItsReply()
+    {
+        Replies r(m_shop);
+        QVERIFY(r.waitPage(Page::List));
+        r.tapRow(0);
+        QVERIFY(r.waitPage(Page::Form));
+        r.fill(QStringLiteral("رها شده"), QStringLiteral("متن رها شده"));
+        QTest::mouseClick(r.screen->closeButton(), Qt::LeftButton);
+        QVERIFY(r.waitPage(Page::List));
+        r.tapRow(2);
+        QVERIFY(r.waitPage(Page::Form));
+        QCOMPARE(r.formTitle(), QStringLiteral("Opening hours"));
+        QCOMPARE(r.formContent(), QStringLiteral("We answer Saturday to Wednesday, 9:00–17:00."));
+        r.screen->bloc()->add(QuickReplyAdd{});
+        QTRY_COMPARE(r.formTitle(), QString());
+        QCOMPARE(r.formContent(), QString());
+        QCOMPARE(m_fixture.requestsTo(QStringLiteral("quick-reply/update.php")).size(), 0u);
+    }
+
     void okWithAnEmptyFieldDoesNothing_data()
     {
         QTest::addColumn<QString>("title");

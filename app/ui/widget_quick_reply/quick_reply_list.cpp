@@ -132,24 +132,31 @@ void QuickReplyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         editLabel.setLeft(editBox.left() + chevron + 2);
     else
         editLabel.setRight(editBox.right() - chevron - 2);
-    painter->drawText(editLabel, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), editText());
+    // Sides as drawn: the painter would mirror them again in a right-to-left view.
+    painter->drawText(editLabel, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight),
+                      editText());
 
-    const Qt::Alignment leading = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment leading = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    // Each text reads in its own direction: an English reply keeps its full stop at its end.
+    const auto drawLine = [painter](const QRect &r, Qt::Alignment a, const QString &line) {
+        painter->setLayoutDirection(line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        painter->drawText(r, int(a), line);
+    };
     const QColor text = settingsTextColour(m_dark);
     const QFontMetrics titleMetrics(titleFont());
     painter->setFont(titleFont());
     painter->setPen(text);
     QRect titleBox(textBox.left(), textBox.top(), textBox.width(), titleMetrics.height());
-    painter->drawText(titleBox, leading | Qt::AlignVCenter,
-                      titleMetrics.elidedText(index.data(QuickReplyListModel::TitleRole).toString(), Qt::ElideRight,
-                                              textBox.width()));
+    drawLine(titleBox, leading | Qt::AlignVCenter,
+             titleMetrics.elidedText(index.data(QuickReplyListModel::TitleRole).toString(), Qt::ElideRight,
+                                     textBox.width()));
     painter->setFont(contentFont());
     painter->setPen(muted);
     const int lineHeight = QFontMetrics(contentFont()).lineSpacing();
     int y = titleBox.bottom() + 1 + theme::kQuickReplyRowSpacing;
     for (const QString &line : elidedLines(index.data(QuickReplyListModel::ContentRole).toString(), contentFont(),
                                            textBox.width(), kContentLines)) {
-        painter->drawText(QRect(textBox.left(), y, textBox.width(), lineHeight), leading | Qt::AlignVCenter, line);
+        drawLine(QRect(textBox.left(), y, textBox.width(), lineHeight), leading | Qt::AlignVCenter, line);
         y += lineHeight;
     }
     painter->restore();

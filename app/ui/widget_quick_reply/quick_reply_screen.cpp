@@ -154,8 +154,17 @@ QuickReplyScreen::QuickReplyScreen(MWidget widget, bool dark, QWidget *parent)
         if (QuickReplyPtr reply = m_model->reply(index.row()))
             m_bloc->add(QuickReplyEdit{reply});
     });
+    // As tall as its rows, so that the add button stands right under them;
+    // a longer list scrolls.
     listLayout->addWidget(m_list, 1);
     listLayout->addWidget(addButton(listPage, "listAdd"), 0, Qt::AlignHCenter);
+    listLayout->addStretch();
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        int height = 0;
+        for (int i = 0; i < m_model->rowCount(); ++i)
+            height += m_list->sizeHintForRow(i);
+        m_list->setMaximumHeight(height + 2 * m_list->frameWidth());
+    });
     m_pages->addWidget(listPage);
 
     m_pages->addWidget(buildForm());
@@ -255,8 +264,8 @@ void QuickReplyScreen::render()
         m_model->setReplies(list->replies);
         m_pages->setCurrentIndex(List);
     } else if (const auto *add = std::get_if<QuickReplyAddState>(&state)) {
-        if (!m_formShown) {
-            // A form opened afresh starts from its reply.
+        if (!m_formShown || add->reply != m_editing) {
+            // A form opened afresh, or on another reply, starts from its reply.
             m_formShown = true;
             m_title->editor()->clear();
             m_content->clear();
