@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QPainter>
 #include <QPixmap>
 #include <QString>
 #include <QTest>
@@ -22,6 +24,19 @@ inline bool saveWindow(QWidget *window, const QString &path)
 {
     QTest::qWait(300);
     return savePicture(window->grab(), path);
+}
+
+// The window, and over it, dimmed, a panel or alert of its own when given one.
+inline bool saveWindowWithPanel(QWidget *window, const QString &path, QWidget *panel)
+{
+    QTest::qWait(400);
+    QPixmap shot = window->grab();
+    if (panel) {
+        QPainter p(&shot);
+        p.fillRect(shot.rect(), QColor(0, 0, 0, 90));
+        p.drawPixmap(panel->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), panel->grab());
+    }
+    return savePicture(shot, path);
 }
 
 }  // namespace lumeno::test

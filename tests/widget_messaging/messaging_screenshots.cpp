@@ -5,6 +5,7 @@
 #include "messaging_fixture.h"
 
 #include "panel.h"
+#include "screenshot.h"
 #include "ui/utils/light_input.h"
 #include "ui/widget_group_mess/group_mess_screen.h"
 #include "ui/widget_info/form_switch.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -32,21 +32,9 @@ namespace {
 QDir g_out;
 bool g_ok = true;
 
-// The window, and over it, dimmed, the open alert when there is one.
 void save(QWidget *window, const QString &name, QWidget *alert = nullptr)
 {
-    QTest::qWait(400);  // layout, fonts and the first paint settle
-    QPixmap shot = window->grab();
-    if (alert) {
-        QPainter p(&shot);
-        p.fillRect(shot.rect(), QColor(0, 0, 0, 90));
-        const QPoint at = alert->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
-        p.drawPixmap(at, alert->grab());
-    }
-    const QString path = g_out.filePath(name + QStringLiteral(".png"));
-    const bool ok = shot.save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
-    g_ok &= ok;
+    g_ok &= saveWindowWithPanel(window, g_out.filePath(name + QStringLiteral(".png")), alert);
 }
 
 // Saves the alert that opens, then closes it.
