@@ -36,6 +36,17 @@ class TestQuickReplyChat : public QObject, protected ChatFixture {
             5000);
     }
 
+    // Until the chat has published nothing for a while: its load's own
+    // publishes are over.
+    void settle()
+    {
+        qsizetype seen = -1;
+        for (int i = 0; i < 40 && seen != m_states.size(); ++i) {
+            seen = m_states.size();
+            QTest::qWait(250);
+        }
+    }
+
 private slots:
     void initTestCase() { setUpProgram(); }
     void init()
@@ -49,6 +60,7 @@ private slots:
     {
         open(storedVisitor(kMaryam));
         QCOMPARE(shown()->quickReplies.size(), 0);
+        settle();
         const auto showsBefore = count<ChatScreenShowMessages>();
 
         QuickReplyBloc replies(operators(), widgetRepo());
@@ -56,7 +68,7 @@ private slots:
         QVERIFY(waitList(replies, 3));
         QTRY_COMPARE(titlesOf(shown()->quickReplies), titlesOf(replies.replies()));
         // One publish for the box's clear and add together.
-        QTest::qWait(100);
+        settle();
         QCOMPARE(count<ChatScreenShowMessages>(), showsBefore + 1);
 
         replies.add(QuickReplyNew{QuickReply(QString(), QStringLiteral("ارسال رایگان"),

@@ -42,7 +42,7 @@ GroupMessScreen::GroupMessScreen(MWidget widget, bool dark, QWidget *parent)
     m_message->setFont(theme::pickerFont());
     m_message->setMinimumHeight(theme::kTextBoxMinHeight);
     styleTextField(m_message, dark);
-    setGlobalFocous(m_message, QStringLiteral("groupMessTitle"), false);
+    setGlobalFocous(m_message, QStringLiteral("groupMessTitle"));
     connect(m_message, &QPlainTextEdit::textChanged, this, [this] { render(); });
     column()->addWidget(m_message);
 
@@ -76,7 +76,7 @@ GroupMessScreen::GroupMessScreen(MWidget widget, bool dark, QWidget *parent)
     m_count->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), m_count));
     m_count->setInputMethodHints(Qt::ImhDigitsOnly);
     styleTextField(m_count, dark);
-    setGlobalFocous(m_count, QStringLiteral("groupVisitCount"), false);
+    setGlobalFocous(m_count, QStringLiteral("groupVisitCount"));
     connect(m_count, &QLineEdit::textChanged, this, [this] { render(); });
     countRow->addWidget(m_count);
     countLayout->addLayout(countRow);

@@ -84,7 +84,7 @@ MailScreen::MailScreen(MWidget widget, bool dark, QWidget *parent)
     m_content->setPlaceholderText(pickText(QStringLiteral("متن پیام"), QStringLiteral("Mail Content")));
     m_content->setFont(theme::pickerFont());
     styleTextField(m_content, dark);
-    setGlobalFocous(m_content, QStringLiteral("mailContentText"), false);
+    setGlobalFocous(m_content, QStringLiteral("mailContentText"));
     connect(m_content, &QPlainTextEdit::textChanged, this, [this] { render(); });
     form->addWidget(m_content, 1);
 

@@ -209,7 +209,7 @@ QWidget *QuickReplyScreen::buildForm()
                                            QStringLiteral("Enter the text of the quick reply")));
     m_content->setFont(theme::pickerFont());
     styleTextField(m_content, dark());
-    setGlobalFocous(m_content, QStringLiteral("quickReplyExpanded"), false);
+    setGlobalFocous(m_content, QStringLiteral("quickReplyExpanded"));
     layout->addWidget(m_content, 1);
 
     auto *buttons = new QHBoxLayout;
