@@ -31,7 +31,7 @@ struct Mail {
     explicit Mail(const MWidget &widget)
     {
         screen = new MailScreen(widget, false);
-        QObject::connect(screen, &MailScreen::saved, screen, [this](const WiConfig &c) { saved << c; });
+        screen->setOnSaved([this](const WiConfig &c) { saved << c; });
         window.stack()->show(screen);
     }
     const MailScreenLoaded *loaded() const { return std::get_if<MailScreenLoaded>(&screen->bloc()->state()); }
@@ -230,6 +230,15 @@ private slots:
         QCOMPARE(hub->bloc()->widget()->config.mailContent, kDefaultContent);
         window.stack()->pop();
         QTRY_COMPARE(window.stack()->top(), static_cast<QWidget *>(hub));
+
+        // Back before the server answers: what it took still reaches the hub.
+        mail = open();
+        QVERIFY(mail);
+        mail->titleRow()->editor()->setText(QStringLiteral("پس از بازگشت"));
+        QTest::mouseClick(mail->okButton(), Qt::LeftButton);
+        window.stack()->pop();
+        QTRY_COMPARE(hub->bloc()->widget()->config.mailTitle, QStringLiteral("پس از بازگشت"));
+        QVERIFY(m_fixture.storedConfigText(kShopWidget).contains(QStringLiteral("پس از بازگشت")));
     }
 };
 

@@ -106,9 +106,6 @@ MailScreen::MailScreen(MWidget widget, bool dark, QWidget *parent)
     m_bloc = new MailScreenBloc(OperatorRepository::instance(), WidgetRepository::instance(), m_widget, this);
     connect(m_bloc, &MailScreenBloc::stateChanged, this, [this] {
         render();
-        const auto *loaded = std::get_if<MailScreenLoaded>(&m_bloc->state());
-        if (loaded && loaded->outcome == MailSaveOutcome::Saved)
-            Q_EMIT saved(m_bloc->widget().config);
         QTimer::singleShot(0, this, [this, state = m_bloc->state()] { react(state); });
     });
     render();
@@ -119,6 +116,11 @@ MailScreen::~MailScreen()
 {
     m_bloc->close();
     qDebug().noquote() << "mylog : MailScreen closed";
+}
+
+void MailScreen::setOnSaved(std::function<void(const WiConfig &)> onSaved)
+{
+    m_bloc->setOnSaved(std::move(onSaved));
 }
 
 void MailScreen::render()

@@ -6,6 +6,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 class QPlainTextEdit;
 class QPushButton;
 
@@ -18,8 +20,8 @@ class MailScreenBloc;
 
 // Whether the widget mails a visitor who has left when an operator writes
 // to him, with which subject and text. Opened by the widget settings hub
-// with a copy of its widget; `saved` hands back each configuration that
-// reached the server, for the hub to keep.
+// with a copy of its widget; `setOnSaved` hands back each configuration
+// that reached the server, for the hub to keep.
 class MailScreen : public FillingPage {
     Q_OBJECT
 public:
@@ -32,9 +34,7 @@ public:
     FormSwitch *mailSwitch() const { return m_switch; }
     QPushButton *okButton() const { return m_ok; }
     bool flag() const { return m_flag; }
-
-Q_SIGNALS:
-    void saved(const lumeno::WiConfig &config);
+    void setOnSaved(std::function<void(const WiConfig &)> onSaved);
 
 private:
     void render();

@@ -39,6 +39,9 @@ QCoro::Task<> MailScreenBloc::save(MailScreenSet set)
     m_widget.config.mail = set.flag;
     m_widget.config.mailTitle = set.title;
     m_widget.config.mailContent = set.content;
+    // Kept in this call: the controller may be gone when the answer comes.
+    const std::function<void(const WiConfig &)> onSaved = m_onSaved;
+    const WiConfig sent = m_widget.config;
     MailSaveOutcome outcome = MailSaveOutcome::Refused;
     try {
         // This save names the widget itself as "au".
@@ -48,6 +51,8 @@ QCoro::Task<> MailScreenBloc::save(MailScreenSet set)
     } catch (const std::exception &) {
         outcome = MailSaveOutcome::Failed;
     }
+    if (outcome == MailSaveOutcome::Saved && onSaved)
+        onSaved(sent);
     if (!alive)
         co_return;
     // What did not reach the server does not stay in the record either, so no

@@ -5,6 +5,8 @@
 #include "ui/widget_mail/mail_screen_event.h"
 #include "ui/widget_mail/mail_screen_state.h"
 
+#include <functional>
+
 namespace lumeno {
 
 class OperatorRepository;
@@ -23,6 +25,9 @@ public:
                    QObject *parent = nullptr);
 
     const MWidget &widget() const { return m_widget; }
+    // Told each configuration the server took, also once the screen has
+    // gone: a save answered after Back still reaches whoever keeps it.
+    void setOnSaved(std::function<void(const WiConfig &)> onSaved) { m_onSaved = std::move(onSaved); }
 
 protected:
     QCoro::Task<> handle(MailScreenEvent event) override;
@@ -34,6 +39,7 @@ private:
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;
     MWidget m_widget;
+    std::function<void(const WiConfig &)> m_onSaved;
 };
 
 }  // namespace lumeno

@@ -283,9 +283,9 @@ void WidgetSettings::buildRows()
         {QStringLiteral("Options"), QStringLiteral("ارسال ایمیل"), QStringLiteral("Mail sending"), ForOperator::Hidden,
          [this, widget]() -> QWidget * {
              auto *screen = new MailScreen(*widget(), dark());
-             connect(screen, &MailScreen::saved, this, [widget](const WiConfig &config) {
-                 if (widget())
-                     copyMailSettings(widget()->config, config);
+             screen->setOnSaved([hub = QPointer<WidgetSettings>(this)](const WiConfig &config) {
+                 if (hub && hub->bloc()->widget())
+                     copyMailSettings(hub->bloc()->widget()->config, config);
              });
              return screen;
          },
