@@ -97,6 +97,8 @@ int main(int argc, char **argv)
             Q_EMIT group->phoneOrMailSwitch()->toggled(true);
             save(window.window(), QStringLiteral("group-filled") + mode);
             group->sendButton()->click();
+            // On its way: the indicator in place of the button, before the answer.
+            g_ok &= savePicture(window.window()->grab(), g_out.filePath(QStringLiteral("group-sending") + mode + ".png"));
             saveAlert(window.window(), QStringLiteral("group-sent") + mode);
             fixture.standIn().fault(QStringLiteral("chat/send-to-all.php"), QStringLiteral("refuse"));
             group->sendButton()->click();
