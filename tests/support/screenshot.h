@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
@@ -34,6 +35,13 @@ inline QPixmap grabWithPanel(QWidget *window, QWidget *panel)
     p.fillRect(shot.rect(), QColor(0, 0, 0, 90));
     p.drawPixmap(panel->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), panel->grab());
     return shot;
+}
+
+// The window, and over it, dimmed, a panel or alert of its own when given one.
+inline bool saveWindowWithPanel(QWidget *window, const QString &path, QWidget *panel)
+{
+    QTest::qWait(400);
+    return savePicture(panel ? grabWithPanel(window, panel) : window->grab(), path);
 }
 
 }  // namespace lumeno::test

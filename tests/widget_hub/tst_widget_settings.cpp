@@ -199,6 +199,9 @@ private slots:
         QTest::newRow("working hours") << "Working Hour" << "lumeno::WorkingHoursScreen" << false;
         QTest::newRow("assign to operator") << "Assign to operator" << "lumeno::AsignScreen" << true;
         QTest::newRow("rating") << "Rating" << "lumeno::RatingScreen" << true;
+        QTest::newRow("quick reply") << "Quick Reply" << "lumeno::QuickReplyScreen" << false;
+        QTest::newRow("group message") << "send group message" << "lumeno::GroupMessScreen" << true;
+        QTest::newRow("mail") << "Mail sending" << "lumeno::MailScreen" << false;
     }
     void rowsOpenTheirScreens()
     {

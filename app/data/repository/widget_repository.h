@@ -115,6 +115,8 @@ public:
     VisitorPtr getVisitor(const QString &au) { return m_hive.getVisitor(au); }
     bool saveQuickReply(const QString &au, const QList<QuickReplyPtr> &list) { return m_hive.saveQuickReply(au, list); }
     QList<QuickReplyPtr> internalGetQuickReplies(const QString &au) { return m_hive.internalGetQuickReplies(au); }
+    // The widget's quick-reply box, open; for those who follow its changes.
+    std::shared_ptr<Box> quickReplyBox(const QString &au) { return m_hive.quickReplyBox(au); }
 
 private:
     WidgetRepository() : m_remote(m_client) {}

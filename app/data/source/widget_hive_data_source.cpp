@@ -55,6 +55,11 @@ bool WidgetHiveDataSource::saveQuickReply(const QString &au, const QList<QuickRe
     return true;
 }
 
+std::shared_ptr<Box> WidgetHiveDataSource::quickReplyBox(const QString &au)
+{
+    return store().open(au);
+}
+
 QList<QuickReplyPtr> WidgetHiveDataSource::internalGetQuickReplies(const QString &au)
 {
     try {

@@ -35,6 +35,8 @@ public:
     bool saveQuickReply(const QString &au, const QList<QuickReplyPtr> &list);
     // The widget's quick replies in order; empty on any error.
     QList<QuickReplyPtr> internalGetQuickReplies(const QString &au);
+    // The widget's quick-reply box; errors of the opening pass to the caller.
+    std::shared_ptr<Box> quickReplyBox(const QString &au);
 
 private:
     BoxStore &store() const;

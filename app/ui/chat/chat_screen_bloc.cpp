@@ -245,8 +245,10 @@ QCoro::Task<> ChatScreenBloc::load(ChatScreenLoad event)
         if (self->m_boxListenable)
             self->scheduleNewMessage();
     });
-    if (!m_opChat)
+    if (!m_opChat) {
         markTeams(MarkFor::Load);
+        followQuickReplies();
+    }
 
     const QString browser = m_operatorRepository.broswerId();
     auto members = co_await m_widgetRepository.getDi(browser, m_visitor->widgetAu);
@@ -325,6 +327,9 @@ void ChatScreenBloc::closeScreen()
 void ChatScreenBloc::onClose()
 {
     closeChannelBox();
+    if (m_quickReplyBox && m_quickReplyListenable)
+        m_quickReplyBox->removeListener(*m_quickReplyListenable);
+    m_quickReplyBox.reset();
     if (m_visitor) {
         deleteViListListener(jobTag());
         qDebug().noquote() << "mylog : bloc of " + loggable(m_visitor->au) + " disposed";
@@ -347,6 +352,29 @@ void ChatScreenBloc::closeChannelBox()
     }
     m_channelBox.reset();
     m_boxListenable.reset();
+}
+
+void ChatScreenBloc::followQuickReplies()
+{
+    if (m_quickReplyBox)
+        return;
+    try {
+        m_quickReplyBox = m_widgetRepository.quickReplyBox(m_visitor->widgetAu);
+    } catch (const std::exception &) {
+        return;  // the composer keeps the replies it read
+    }
+    QPointer<ChatScreenBloc> self(this);
+    // A new list arrives as a clear and an add: one publish for both.
+    m_quickReplyListenable = m_quickReplyBox->addListener([self] {
+        if (!self || self->m_quickRepliesQueued || self->isClosed())
+            return;
+        self->m_quickRepliesQueued = true;
+        QTimer::singleShot(0, self, [self] {
+            self->m_quickRepliesQueued = false;
+            if (!self->isClosed())
+                self->publishMessages({.omitNamed = true});
+        });
+    });
 }
 
 void ChatScreenBloc::scheduleNewMessage()

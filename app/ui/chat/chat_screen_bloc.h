@@ -92,6 +92,7 @@ private:
     QString teamCode() const { return m_team ? m_team->code : QString(); }
     void openChannelBox();
     void closeChannelBox();
+    void followQuickReplies();
     // One re-read for a burst of changes.
     void scheduleNewMessage();
     void updateVisitorFrom(const Message &answer);
@@ -113,6 +114,10 @@ private:
     QString m_channel;
     std::shared_ptr<Box> m_channelBox;
     std::optional<int> m_boxListenable;
+    // The widget's quick-reply box: the composer follows its changes.
+    std::shared_ptr<Box> m_quickReplyBox;
+    std::optional<int> m_quickReplyListenable;
+    bool m_quickRepliesQueued = false;
     QList<Di> m_wiOperators;
     std::optional<QList<MDialog>> m_dialogFlow;
     bool m_hasWidget = false;  // none in an operator chat

@@ -444,4 +444,14 @@ inline constexpr int kAddOperatorHeight = 49;
 inline constexpr QRgb kOperatorRowDivider = 0x1F000000;
 inline constexpr QRgb kDarkOperatorRowDivider = 0x1FFFFFFF;
 
+// Mail, group messaging and quick replies of a widget.
+inline constexpr int kMailMaxWidth = 500;
+inline constexpr int kGroupMessMaxWidth = 600;
+inline constexpr int kQuickReplyMaxWidth = 500;
+inline constexpr int kVisitCountFieldWidth = 80;
+inline constexpr int kTextBoxMinHeight = 120;
+inline constexpr int kQuickReplyRowPadding = 10;
+inline constexpr int kQuickReplyRowSpacing = 4;
+inline constexpr int kQuickReplyIconSize = 28;
+
 }  // namespace lumeno::theme

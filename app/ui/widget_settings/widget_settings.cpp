@@ -18,6 +18,10 @@
 #include "ui/op_analytics/op_analytics_screen.h"
 #include "ui/widget_analytics/widget_analytics_screen.h"
 #include "ui/widget_bot_charge/widget_bot_charge.h"
+#include "ui/widget_group_mess/group_mess_screen.h"
+#include "ui/widget_mail/mail_screen.h"
+#include "ui/widget_mail/mail_screen_bloc.h"
+#include "ui/widget_quick_reply/quick_reply_screen.h"
 #include "ui/utils/activity_indicator.h"
 #include "ui/utils/dialogs.h"
 #include "ui/utils/http_client.h"
@@ -299,7 +303,8 @@ void WidgetSettings::buildRows()
          [this, widget]() -> QWidget * { return new WidgetAnalyticsScreen(*widget(), dark()); }, true, {}},
         {{}, QStringLiteral("آمار من"), QStringLiteral("My statistics"), ForOperator::Shown,
          [this]() -> QWidget * { return new OpAnalyticsScreen(m_operator, m_widgetAu, dark()); }, false, {}},
-        {{}, QStringLiteral("پاسخ آماده"), QStringLiteral("Quick Reply"), ForOperator::Shown, {}, false, {}},
+        {{}, QStringLiteral("پاسخ آماده"), QStringLiteral("Quick Reply"), ForOperator::Shown,
+         [this, widget]() -> QWidget * { return new QuickReplyScreen(*widget(), dark()); }, false, {}},
         {QStringLiteral("Support data"), QStringLiteral("شارژ پنل هوش مصنوعی"), QStringLiteral("AI panel charge"),
          ForOperator::Hidden, [this, widget]() -> QWidget * { return new WidgetBotCharge(*widget(), dark()); }, true,
          {}},
@@ -315,9 +320,19 @@ void WidgetSettings::buildRows()
         {QStringLiteral("Options"), QStringLiteral("اختصاص صفحه به اپراتور"), QStringLiteral("Assign to operator"),
          ForOperator::Hidden, [this, widget]() -> QWidget * { return new AsignScreen(*widget(), dark()); }, true, {}},
         {QStringLiteral("Options"), QStringLiteral("ارسال پیام گروهی"), QStringLiteral("send group message"),
-         ForOperator::Hidden, {}, true, {}},
+         ForOperator::Hidden, [this, widget]() -> QWidget * { return new GroupMessScreen(*widget(), dark()); }, true,
+         {}},
+        // Only what reached the server goes into the hub's record.
         {QStringLiteral("Options"), QStringLiteral("ارسال ایمیل"), QStringLiteral("Mail sending"), ForOperator::Hidden,
-         {}, false, {}},
+         [this, widget]() -> QWidget * {
+             auto *screen = new MailScreen(*widget(), dark());
+             screen->setOnSaved([hub = QPointer<WidgetSettings>(this)](const WiConfig &config) {
+                 if (hub && hub->bloc()->widget())
+                     copyMailSettings(hub->bloc()->widget()->config, config);
+             });
+             return screen;
+         },
+         false, {}},
         // Reloads, so a later whole-widget save from here keeps what the screen saved.
         {QStringLiteral("Options"), QStringLiteral("نظرسنجی"), QStringLiteral("Rating"), ForOperator::Hidden,
          [this, widget]() -> QWidget * { return new RatingScreen(*widget(), dark()); }, true, {}},

@@ -1,0 +1,194 @@
+#include "ui/widget_group_mess/group_mess_screen.h"
+
+#include "data/repository/visitor_repository.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/utils/activity_indicator.h"
+#include "ui/utils/automation_parts.h"
+#include "ui/utils/dialogs.h"
+#include "ui/utils/global_focus.h"
+#include "ui/utils/theme.h"
+#include "ui/widget_group_mess/group_mess_bloc.h"
+#include "ui/widget_info/form_switch.h"
+#include "ui/widget_settings/category_button.h"
+#include "ui/widget_info/widget_info_screen.h"
+
+#include <QDebug>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+GroupMessScreen::GroupMessScreen(MWidget widget, bool dark, QWidget *parent)
+    : SettingsPage(pickText(QStringLiteral("ارسال پیام گروهی"), QStringLiteral("send group message")), dark,
+                   theme::kGroupMessMaxWidth, parent),
+      m_widget(std::move(widget))
+{
+    setObjectName(QStringLiteral("GroupMessScreen"));
+    qDebug().noquote() << "mylog : GroupMessScreen created";
+    setTrailingText(m_widget.name);
+    QWidget *body = columnWidget();
+
+    m_message = new QPlainTextEdit(body);
+    m_message->setObjectName(QStringLiteral("groupMessage"));
+    m_message->setPlaceholderText(pickText(QStringLiteral("متن پیام"), QStringLiteral("Message Text")));
+    m_message->setFont(theme::pickerFont());
+    m_message->setMinimumHeight(theme::kTextBoxMinHeight);
+    styleTextField(m_message, dark);
+    setGlobalFocous(m_message, QStringLiteral("groupMessTitle"));
+    connect(m_message, &QPlainTextEdit::textChanged, this, [this] { render(); });
+    column()->addWidget(m_message);
+
+    column()->addWidget(settingsLabel(pickText(QStringLiteral("فیلتر ها"), QStringLiteral("Filters")),
+                                      theme::font(theme::kBodySize + theme::kSectionTitleGrowth,
+                                                  theme::kSectionTitleWeight),
+                                      settingsTextColour(dark), body));
+
+    m_countSwitch = new FormSwitch(QStringLiteral("visitCountSwitch"), false, body);
+    connect(m_countSwitch, &FormSwitch::toggled, this, [this](bool on) {
+        m_countFilter = on;
+        render();
+    });
+    column()->addWidget(switchLine(pickText(QStringLiteral("فیلتر بر اساس تعداد بازدید"),
+                                            QStringLiteral("Filter by visit count")),
+                                   m_countSwitch));
+
+    m_countLine = new QWidget(body);
+    auto *countLayout = new QVBoxLayout(m_countLine);
+    countLayout->setContentsMargins(0, 0, 0, 0);
+    auto *countRow = new QHBoxLayout;
+    auto *countLabel = settingsLabel(pickText(QStringLiteral("تعداد بازدید بیشتر از"),
+                                              QStringLiteral("The number of visits is more than")),
+                                     theme::font(theme::kBodySize), settingsTextColour(dark), m_countLine);
+    countRow->addWidget(countLabel, 1);
+    m_count = new QLineEdit(m_countLine);
+    m_count->setObjectName(QStringLiteral("visitCount"));
+    m_count->setAlignment(Qt::AlignCenter);
+    m_count->setFixedSize(theme::kVisitCountFieldWidth, theme::kInputRowHeight);
+    m_count->setFont(theme::pickerFont());
+    m_count->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), m_count));
+    m_count->setInputMethodHints(Qt::ImhDigitsOnly);
+    styleTextField(m_count, dark);
+    setGlobalFocous(m_count, QStringLiteral("groupVisitCount"));
+    connect(m_count, &QLineEdit::textChanged, this, [this] { render(); });
+    countRow->addWidget(m_count);
+    countLayout->addLayout(countRow);
+    auto *divider = new QFrame(m_countLine);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;")
+                               .arg(QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder).name()));
+    countLayout->addWidget(divider);
+    column()->addWidget(m_countLine);
+
+    m_phoneOrMailSwitch = new FormSwitch(QStringLiteral("phoneOrMailSwitch"), false, body);
+    connect(m_phoneOrMailSwitch, &FormSwitch::toggled, this, [this](bool on) {
+        m_phoneOrMail = on;
+        render();
+    });
+    column()->addWidget(switchLine(pickText(QStringLiteral("کاربر باید شماره تلفن یا ایمیل ثبت شده در پشتیبانی داشته باشد"),
+                                            QStringLiteral("Visitor must have phone-number or mail")),
+                                   m_phoneOrMailSwitch));
+    m_conversationSwitch = new FormSwitch(QStringLiteral("conversationSwitch"), false, body);
+    connect(m_conversationSwitch, &FormSwitch::toggled, this, [this](bool on) {
+        m_conversation = on;
+        render();
+    });
+    column()->addWidget(switchLine(pickText(QStringLiteral("کاربر باید سابقه گفتگو با یکی از پشتیبان ها را داشته باشد"),
+                                            QStringLiteral("Visitor must have conversation")),
+                                   m_conversationSwitch));
+
+    auto *sendHolder = new QWidget(body);
+    sendHolder->setFixedHeight(theme::kOkButtonHeight);
+    auto *sendLayout = new QHBoxLayout(sendHolder);
+    sendLayout->setContentsMargins(0, 0, 0, 0);
+    m_send = filledButton(pickText(QStringLiteral("ارسال به همه"), QStringLiteral("Send to all")), sendHolder);
+    m_send->setObjectName(QStringLiteral("sendToAll"));
+    connect(m_send, &QPushButton::clicked, this, [this] { send(); });
+    sendLayout->addWidget(m_send, 0, Qt::AlignHCenter);
+    m_sending = new ActivityIndicator(theme::palette(dark).bodyText, sendHolder);
+    m_sending->setObjectName(QStringLiteral("sending"));
+    sendLayout->addWidget(m_sending, 0, Qt::AlignHCenter);
+    column()->addWidget(sendHolder);
+    column()->addStretch();
+
+    m_bloc = new GroupMessBloc(VisitorRepository::instance(), m_widget, this);
+    connect(m_bloc, &GroupMessBloc::stateChanged, this, [this] {
+        render();
+        // Once for each answer: a later rebuild of the view shows nothing again.
+        const auto *idle = std::get_if<GroupMessInitial>(&m_bloc->state());
+        if (idle && !idle->status.isEmpty())
+            QTimer::singleShot(0, this, [this, status = idle->status] { showResult(status); });
+    });
+    render();
+}
+
+GroupMessScreen::~GroupMessScreen()
+{
+    m_bloc->close();
+    qDebug().noquote() << "mylog : GroupMessScreen closed";
+}
+
+QWidget *GroupMessScreen::switchLine(const QString &text, FormSwitch *toggle)
+{
+    auto *line = new QWidget(columnWidget());
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = settingsLabel(text, theme::font(theme::kBodySize), settingsTextColour(dark()), line);
+    label->setWordWrap(true);
+    layout->addWidget(label, 1);
+    toggle->setParent(line);
+    layout->addWidget(toggle);
+    return line;
+}
+
+void GroupMessScreen::render()
+{
+    m_countSwitch->setValue(m_countFilter);
+    m_phoneOrMailSwitch->setValue(m_phoneOrMail);
+    m_conversationSwitch->setValue(m_conversation);
+    m_countLine->setVisible(m_countFilter);
+    const bool hasMessage = !m_message->toPlainText().isEmpty();
+    const bool sending = std::holds_alternative<GroupMessSending>(m_bloc->state());
+    m_send->setVisible(hasMessage && !sending);
+    m_sending->setVisible(hasMessage && sending);
+}
+
+void GroupMessScreen::send()
+{
+    // A number left in the hidden field does not narrow the send.
+    const int count = m_countFilter ? m_count->text().toInt() : 0;
+    m_bloc->add(GroupMessSendEvent{m_message->toPlainText(), count, m_phoneOrMail, m_conversation});
+}
+
+QCoro::Task<> GroupMessScreen::showResult(QString status)
+{
+    QPointer<GroupMessScreen> self(this);
+    QString title;
+    QString text;
+    if (status == kGroupMessSent) {
+        title = pickText(QStringLiteral("موفقیت آمیز"), QStringLiteral("Success"));
+        text = pickText(QStringLiteral("پیام ارسال شد"), QStringLiteral("Message Sent!"));
+    } else if (status == kGroupMessError) {
+        title = pickText(QStringLiteral("خطا"), QStringLiteral("Error"));
+        text = QStringLiteral("Unfortunately, an unknown error has occurred");
+    } else {
+        const FailureText failure = wiInfoFailureText(WiInfoFailure::Connection);
+        title = failure.title;
+        text = failure.text;
+    }
+    QCoro::Task<> alert = errorDialog(this, title, text, AppLocalizations::of(this), dark());
+    co_await std::move(alert);
+    if (!self)
+        co_return;
+    m_bloc->add(GroupMessRefreshEvent{});
+}
+
+}  // namespace lumeno

@@ -1,0 +1,71 @@
+#include "ui/widget_mail/mail_screen_bloc.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+
+namespace lumeno {
+
+void copyMailSettings(WiConfig &to, const WiConfig &from)
+{
+    to.mail = from.mail;
+    to.mailTitle = from.mailTitle;
+    to.mailContent = from.mailContent;
+}
+
+MailScreenBloc::MailScreenBloc(OperatorRepository &operators, WidgetRepository &widgets, MWidget widget,
+                               QObject *parent)
+    : Bloc(MailScreenInitial{}, parent), m_operators(operators), m_widgets(widgets), m_widget(std::move(widget))
+{
+}
+
+QCoro::Task<> MailScreenBloc::handle(MailScreenEvent event)
+{
+    if (std::holds_alternative<MailScreenLoadRequest>(event))
+        publishLoaded(MailSaveOutcome::None);
+    else if (auto *set = std::get_if<MailScreenSet>(&event)) {
+        // Named, not temporaries of the awaited expression: those the
+        // compiler can destroy twice.
+        MailScreenSet values = std::move(*set);
+        QCoro::Task<> task = save(std::move(values));
+        co_await std::move(task);
+    }
+}
+
+QCoro::Task<> MailScreenBloc::save(MailScreenSet set)
+{
+    auto alive = this->alive();
+    WiConfig before;
+    copyMailSettings(before, m_widget.config);
+    m_widget.config.mail = set.flag;
+    m_widget.config.mailTitle = set.title;
+    m_widget.config.mailContent = set.content;
+    // Kept in this call: the controller may be gone when the answer comes.
+    const std::function<void(const WiConfig &)> onSaved = m_onSaved;
+    const WiConfig sent = m_widget.config;
+    MailSaveOutcome outcome = MailSaveOutcome::Refused;
+    try {
+        // This save names the widget itself as "au".
+        QCoro::Task<bool> task = m_widgets.updateWidget(m_operators.broswerId(), m_widget, m_widget.au);
+        const bool saved = co_await std::move(task);
+        outcome = saved ? MailSaveOutcome::Saved : MailSaveOutcome::Refused;
+    } catch (const std::exception &) {
+        outcome = MailSaveOutcome::Failed;
+    }
+    if (outcome == MailSaveOutcome::Saved && onSaved)
+        onSaved(sent);
+    if (!alive)
+        co_return;
+    // What did not reach the server does not stay in the record either, so no
+    // later save sends it unseen.
+    if (outcome != MailSaveOutcome::Saved)
+        copyMailSettings(m_widget.config, before);
+    publishLoaded(outcome);
+}
+
+void MailScreenBloc::publishLoaded(MailSaveOutcome outcome)
+{
+    const WiConfig &c = m_widget.config;
+    publish(MailScreenLoaded{c.mail, c.mailTitle, c.mailContent, outcome});
+}
+
+}  // namespace lumeno

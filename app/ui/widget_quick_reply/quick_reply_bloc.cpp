@@ -1,0 +1,117 @@
+#include "ui/widget_quick_reply/quick_reply_bloc.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+
+namespace lumeno {
+
+QuickReplyBloc::QuickReplyBloc(OperatorRepository &operators, WidgetRepository &widgets, QObject *parent)
+    : Bloc(QuickReplyInitial{}, parent), m_operators(operators), m_widgets(widgets)
+{
+}
+
+QCoro::Task<> QuickReplyBloc::handle(QuickReplyEvent event)
+{
+    // Arguments and tasks are named, never temporaries of the awaited
+    // expression: those the compiler can destroy twice.
+    if (auto *e = std::get_if<QuickReplyGetData>(&event)) {
+        MWidget widget = std::move(e->widget);
+        QCoro::Task<> task = load(std::move(widget));
+        co_await std::move(task);
+    } else if (std::holds_alternative<QuickReplyAdd>(event)) {
+        publish(QuickReplyAddState{});
+    } else if (auto *e = std::get_if<QuickReplyEdit>(&event)) {
+        publish(QuickReplyAddState{e->reply});
+    } else if (auto *e = std::get_if<QuickReplyNew>(&event)) {
+        const QuickReply reply = e->reply;
+        std::function<Call(QString, QString)> call = [this, reply](QString browser, QString au) -> Call {
+            if (reply.id.isEmpty())
+                return m_widgets.addQuickReply(std::move(browser), std::move(au), reply);
+            return m_widgets.updateQuickReply(std::move(browser), std::move(au), reply);
+        };
+        QCoro::Task<bool> task = change(std::move(call));
+        co_await std::move(task);
+    } else if (auto *e = std::get_if<QuickReplyDelete>(&event)) {
+        if (!e->reply)
+            co_return;
+        const QString id = e->reply->id;
+        std::function<Call(QString, QString)> call = [this, id](QString browser, QString au) -> Call {
+            return m_widgets.deleteQuickReply(std::move(browser), std::move(au), id);
+        };
+        QCoro::Task<bool> task = change(std::move(call));
+        co_await std::move(task);
+    } else if (std::holds_alternative<QuickReplyAddCancel>(event)) {
+        showReplies();
+    }
+}
+
+QCoro::Task<> QuickReplyBloc::load(MWidget widget)
+{
+    auto alive = this->alive();
+    m_widget = std::move(widget);
+    std::optional<QList<QuickReplyPtr>> list;
+    QuickReplyFailure failure = QuickReplyFailure::Refused;
+    try {
+        QCoro::Task<std::optional<QList<QuickReplyPtr>>> task =
+            m_widgets.getQuickReplies(m_operators.broswerId(), m_widget->au);
+        list = co_await std::move(task);
+    } catch (const std::exception &) {
+        failure = QuickReplyFailure::Unreachable;
+    }
+    if (!alive)
+        co_return;
+    if (!list) {
+        publish(QuickReplyLoadFailed{failure});
+        co_return;
+    }
+    m_replies = *list;
+    showReplies();
+}
+
+QCoro::Task<bool> QuickReplyBloc::change(std::function<Call(QString browser, QString au)> call)
+{
+    auto alive = this->alive();
+    if (!m_widget)
+        co_return false;
+    std::optional<QList<QuickReplyPtr>> list;
+    QuickReplyFailure failure = QuickReplyFailure::Refused;
+    try {
+        QCoro::Task<std::optional<QList<QuickReplyPtr>>> task = call(m_operators.broswerId(), m_widget->au);
+        list = co_await std::move(task);
+    } catch (const std::exception &) {
+        failure = QuickReplyFailure::Unreachable;
+    }
+    if (!alive)
+        co_return false;
+    if (!list) {
+        reportFailure(failure);
+        co_return false;
+    }
+    // The server's list, never a local edit of the old one.
+    m_replies = *list;
+    showReplies();
+    co_return true;
+}
+
+void QuickReplyBloc::showReplies()
+{
+    if (m_replies.isEmpty())
+        publish(QuickReplyEmptyState{});
+    else
+        publish(QuickReplyShowList{m_replies});
+}
+
+// The screen stays as it is, with the operator's texts, and says why.
+void QuickReplyBloc::reportFailure(QuickReplyFailure failure)
+{
+    QuickReplyState s = state();
+    std::visit(
+        [failure](auto &shown) {
+            if constexpr (requires { shown.failure; })
+                shown.failure = failure;
+        },
+        s);
+    publish(std::move(s));
+}
+
+}  // namespace lumeno

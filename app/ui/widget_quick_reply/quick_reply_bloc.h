@@ -1,0 +1,43 @@
+#pragma once
+
+#include "data/widget.h"
+#include "ui/utils/bloc.h"
+#include "ui/widget_quick_reply/quick_reply_event.h"
+#include "ui/widget_quick_reply/quick_reply_state.h"
+
+#include <optional>
+
+namespace lumeno {
+
+class OperatorRepository;
+class WidgetRepository;
+
+// The canned answers of one widget. Every accepted load, add, update and
+// delete shows the whole list the server answers, which the repository
+// also writes into the widget's quick-reply box for the chat composer.
+class QuickReplyBloc : public Bloc<QuickReplyEvent, QuickReplyState> {
+    Q_OBJECT
+public:
+    QuickReplyBloc(OperatorRepository &operators, WidgetRepository &widgets, QObject *parent = nullptr);
+
+    const std::optional<MWidget> &widget() const { return m_widget; }
+    const QList<QuickReplyPtr> &replies() const { return m_replies; }
+
+protected:
+    QCoro::Task<> handle(QuickReplyEvent event) override;
+
+private:
+    using Call = QCoro::Task<std::optional<QList<QuickReplyPtr>>>;
+    QCoro::Task<> load(MWidget widget);
+    // Runs one change; true when the server took it.
+    QCoro::Task<bool> change(std::function<Call(QString browser, QString au)> call);
+    void showReplies();
+    void reportFailure(QuickReplyFailure failure);
+
+    OperatorRepository &m_operators;
+    WidgetRepository &m_widgets;
+    std::optional<MWidget> m_widget;
+    QList<QuickReplyPtr> m_replies;
+};
+
+}  // namespace lumeno

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "data/widget.h"
+#include "ui/utils/filling_page.h"
+#include "ui/widget_quick_reply/quick_reply_state.h"
+
+#include <QCoro/QCoroTask>
+
+class QLabel;
+class QListView;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace lumeno {
+
+class LightInput;
+class QuickReplyBloc;
+class QuickReplyListModel;
+
+// The canned answers of a widget: the list, and a form that adds, edits or
+// deletes one. Opened by the widget settings hub with its widget.
+class QuickReplyScreen : public FillingPage {
+    Q_OBJECT
+public:
+    QuickReplyScreen(MWidget widget, bool dark, QWidget *parent = nullptr);
+    ~QuickReplyScreen() override;
+
+    enum Page { Waiting, LoadFailure, Empty, List, Form };
+
+    QuickReplyBloc *bloc() const { return m_bloc; }
+    QStackedWidget *pages() const { return m_pages; }
+    QListView *list() const { return m_list; }
+    QuickReplyListModel *listModel() const { return m_model; }
+    LightInput *titleInput() const { return m_title; }
+    QPlainTextEdit *contentField() const { return m_content; }
+    QPushButton *okButton() const { return m_ok; }
+    QToolButton *closeButton() const { return m_close; }
+    QToolButton *binButton() const { return m_bin; }
+
+    // The form's OK: nothing while the title or the text is empty.
+    void confirm();
+
+private:
+    QWidget *buildForm();
+    QPushButton *addButton(QWidget *parent, const char *name);
+    void render();
+    QCoro::Task<> react(QuickReplyState state);
+
+    MWidget m_widget;
+    QuickReplyBloc *m_bloc = nullptr;
+    QuickReplyPtr m_editing;  // the reply the form was opened on; none for a new one
+    bool m_formShown = false;
+
+    QStackedWidget *m_pages = nullptr;
+    QLabel *m_failureText = nullptr;
+    QListView *m_list = nullptr;
+    QuickReplyListModel *m_model = nullptr;
+    LightInput *m_title = nullptr;
+    QPlainTextEdit *m_content = nullptr;
+    QPushButton *m_ok = nullptr;
+    QToolButton *m_close = nullptr;
+    QToolButton *m_bin = nullptr;
+};
+
+// What the operator is told when the server did not take a change.
+QString quickReplyFailureText(QuickReplyFailure failure);
+
+}  // namespace lumeno
