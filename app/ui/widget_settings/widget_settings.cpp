@@ -1,6 +1,7 @@
 #include "ui/widget_settings/widget_settings.h"
 
 #include "ui/dialog_flow/dialog_flow_screen.h"
+#include "ui/help_center/help_center_settings_screen.h"
 #include "ui/menu_maker/menu_maker_screen.h"
 
 #include "data/repository/operator_repository.h"
@@ -265,7 +266,8 @@ void WidgetSettings::buildRows()
         {QStringLiteral("Support data"), QStringLiteral("پاسخ های ربات"), QStringLiteral("Bot Answers"),
          ForOperator::Hidden, [this]() -> QWidget * { return new DialogFlowScreen(m_widgetAu, dark()); }, false, {}},
         {QStringLiteral("Support data"), QStringLiteral("مرکز راهنما"), QStringLiteral("Help Center"),
-         ForOperator::Hidden, {}, true, {}},
+         ForOperator::Hidden,
+         [this, widget]() -> QWidget * { return new HelpCenterSettingsScreen(*widget(), dark(), false); }, true, {}},
         {QStringLiteral("Options"), QStringLiteral("قلاب ها"), QStringLiteral("Hooks"), ForOperator::Hidden, {}, true, {}},
         {QStringLiteral("Options"), QStringLiteral("پیام گزینه ای"), QStringLiteral("Menu message"), ForOperator::Hidden,
          [this, widget]() -> QWidget * { return new MenuMakerScreen(dark(), *widget()); }, true, {}},
