@@ -264,8 +264,15 @@ void ArticleMakerScreen::render()
         const HelpElement &block = m_blocks->at(i);
         auto *card = new QFrame(m_column);
         card->setObjectName(QStringLiteral("block_") + block.type);
+        card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }")
+                                .arg(card->objectName(),
+                                     QColor::fromRgba(m_dark ? theme::kDarkEditorRowBackground
+                                                             : theme::kEditorRowBackground)
+                                         .name())
+                                .arg(theme::kArticleBlockRadius));
         auto *layout = new QVBoxLayout(card);
-        layout->setContentsMargins(0, 0, 0, 0);
+        const int pad = theme::kHelpBlockSpacing;
+        layout->setContentsMargins(pad, pad, pad, pad / 2);
         auto *top = new QHBoxLayout;
         top->addWidget(new BlockGrip(i, this, m_dark, card), 0, Qt::AlignTop);
         top->addWidget(toWidget(block, l10n, m_dark, card), 1);

@@ -30,6 +30,9 @@ HelpCatTitleScreen::HelpCatTitleScreen(HelpCat category, bool dark, QWidget *par
                  QStringLiteral("All questions about accounting are in this category")),
         pickText(QStringLiteral("متن توضیح"), QStringLiteral("Description")), dark, this);
     m_description->setObjectName(QStringLiteral("catDescription"));
+    // Long texts show from their start.
+    m_title->editor()->setCursorPosition(0);
+    m_description->editor()->setCursorPosition(0);
     layout->addWidget(m_title);
     layout->addWidget(m_description);
     layout->addStretch();

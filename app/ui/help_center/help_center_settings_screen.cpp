@@ -103,8 +103,12 @@ HelpCenterSettingsScreen::HelpCenterSettingsScreen(MWidget widget, bool dark, bo
     auto *layout = new QVBoxLayout(list);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(theme::kSettingsSpacing);
-    if (m_selection)
-        layout->addWidget(makeSelectionNotice(list, dark));
+    if (m_selection) {
+        QWidget *notice = makeSelectionNotice(list, dark);
+        // In line with the rows' texts.
+        notice->layout()->setContentsMargins(theme::kHelpRowPadding, 0, theme::kHelpRowPadding, 0);
+        layout->addWidget(notice);
+    }
     m_empty = settingsLabel(emptyHelpListText(), theme::navActionFont(), settingsMutedColour(dark), list);
     m_empty->setObjectName(QStringLiteral("emptyText"));
     m_empty->setAlignment(Qt::AlignCenter);

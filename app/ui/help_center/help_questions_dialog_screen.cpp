@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -19,7 +20,25 @@ namespace lumeno {
 
 namespace {
 constexpr int kCodeLength = 10;
+
+// An "i" in a ring.
+QPixmap infoIcon(const QColor &colour)
+{
+    const int size = theme::kHelpNoticeIconSize;
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 1.6));
+    p.drawEllipse(QRectF(1.5, 1.5, size - 3, size - 3));
+    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+    const qreal mid = size / 2.0;
+    p.drawPoint(QPointF(mid, size * 0.3));
+    p.drawLine(QPointF(mid, size * 0.45), QPointF(mid, size * 0.72));
+    return pixmap;
 }
+
+}  // namespace
 
 QWidget *makeSelectionNotice(QWidget *parent, bool dark)
 {
@@ -28,7 +47,7 @@ QWidget *makeSelectionNotice(QWidget *parent, bool dark)
     auto *layout = new QHBoxLayout(notice);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *icon = new QLabel(notice);
-    icon->setPixmap(lineIconPixmap(LineIcon::Help, QColor::fromRgba(theme::kPrimary), theme::kHelpNoticeIconSize));
+    icon->setPixmap(infoIcon(QColor::fromRgba(theme::kPrimary)));
     layout->addWidget(icon, 0, Qt::AlignTop);
     auto *text = settingsLabel(pickText(QStringLiteral("لطفا برای پیوست مقاله، یک مورد را انتخاب کنید"),
                                         QStringLiteral("Please select an article for attach")),
