@@ -48,6 +48,11 @@ HelpCenterSettingsBloc::HelpCenterSettingsBloc(OperatorRepository &operators, Wi
     qDebug().noquote() << "mylog : HelpCenterSettingsBloc created";
 }
 
+void HelpCenterSettingsBloc::onClose()
+{
+    qDebug().noquote() << "mylog : HelpCenterSettingsBloc closed";
+}
+
 bool HelpCenterSettingsBloc::isStored(const QString &articleCode) const
 {
     for (const HelpCat &category : m_stored)
@@ -80,7 +85,7 @@ QCoro::Task<> HelpCenterSettingsBloc::load()
     // A widget without a document has a help centre with nothing in it yet.
     if (read.found == DocumentFound::Items || !m_helpCat)
         m_helpCat = read.items;
-    m_stored = *m_helpCat;
+    m_stored = read.items;
     publishLoaded(std::nullopt, HelpUploadOutcome::None);
 }
 

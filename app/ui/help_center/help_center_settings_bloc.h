@@ -39,6 +39,7 @@ public:
 
 protected:
     QCoro::Task<> handle(HelpCenterSettingsEvent event) override;
+    void onClose() override;
 
 private:
     QCoro::Task<> load();

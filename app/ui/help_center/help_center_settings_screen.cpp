@@ -184,8 +184,11 @@ void HelpCenterSettingsScreen::scheduleArticles(const QString &categoryCode, int
 {
     QPointer<HelpCenterSettingsScreen> self(this);
     QTimer::singleShot(delayMs, this, [this, self, categoryCode] {
-        // One list at a time, also when two answers name the same category.
-        if (self && !m_articlesOpen)
+        // One list at a time, also when two answers name the same category,
+        // and none over the article maker.
+        if (!self || m_articlesOpen)
+            return;
+        if (PageStack *stack = PageStack::of(this); stack && stack->top() == this)
             openArticles(categoryCode, m_selection);
     });
 }
