@@ -5,6 +5,7 @@
 using namespace helptest;
 
 Q_DECLARE_METATYPE(lumeno::HelpUploadOutcome)
+Q_DECLARE_METATYPE(lumeno::DocumentFound)
 
 namespace {
 
@@ -92,6 +93,40 @@ private slots:
         QFETCH(QList<HelpCat>, categories);
         QFETCH(QStringList, expected);
         QCOMPARE(lumeno::homePageArticles(stored, categories), expected);
+    }
+
+    // What reading the document found, through the envelope's get form.
+    void theReaderTellsAFailureFromNoDocument_data()
+    {
+        QTest::addColumn<QString>("stored");  // empty: none
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<DocumentFound>("found");
+        QTest::addColumn<int>("count");
+        const QString one = R"([null,{"code":"c1","title":"a","content":"b","questions":[]}])";
+        QTest::newRow("items") << one << "" << DocumentFound::Items << 1;
+        QTest::newRow("empty list") << "[]" << "" << DocumentFound::Items << 0;
+        QTest::newRow("no document") << "" << "" << DocumentFound::Empty << 0;
+        QTest::newRow("no file") << one << "missing" << DocumentFound::Missing << 0;
+        QTest::newRow("one bad entry") << R"([{"code":1}])" << "" << DocumentFound::Failed << 0;
+        QTest::newRow("a question of the wrong type") << R"([{"code":"c","title":"","content":"","questions":{}}])"
+                                                      << "" << DocumentFound::Failed << 0;
+        QTest::newRow("not a list") << R"({"a":1})" << "" << DocumentFound::Failed << 0;
+        QTest::newRow("connection dropped") << one << "drop" << DocumentFound::Failed << 0;
+        QTest::newRow("server error") << one << "error" << DocumentFound::Failed << 0;
+        QTest::newRow("cut off") << one << "malformed" << DocumentFound::Failed << 0;
+    }
+    void theReaderTellsAFailureFromNoDocument()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, fault);
+        QFETCH(DocumentFound, found);
+        QFETCH(int, count);
+        m_fixture.store(kHelp, kShop, stored.isEmpty() ? nlohmann::json(nullptr) : nlohmann::json(stored.toStdString()));
+        if (!fault.isEmpty())
+            m_fixture.standIn().fault(kShopRead, fault);
+        const DocumentRead<HelpCat> read = waitForResult(WidgetRepository::instance().readHelpCenter(kShop));
+        QCOMPARE(read.found, found);
+        QCOMPARE(read.items.size(), qsizetype(count));
     }
 
     void loadsTheStoredHelpCentre()
