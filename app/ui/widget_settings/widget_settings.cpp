@@ -1,8 +1,14 @@
 #include "ui/widget_settings/widget_settings.h"
 
+#include "ui/asign/asign_screen.h"
+#include "ui/rating/rating_screen.h"
 #include "ui/dialog_flow/dialog_flow_screen.h"
 #include "ui/help_center/help_center_settings_screen.h"
 #include "ui/menu_maker/menu_maker_screen.h"
+#include "ui/widget_offline_mode/offline_mode_screen.h"
+#include "ui/widget_start_conv/form_bloc.h"
+#include "ui/widget_start_conv/start_conv_screen.h"
+#include "ui/widget_working_hours/working_hours_screen.h"
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
@@ -91,6 +97,20 @@ void fadeOut(QWidget *row)
 QString opPicturePath(const QString &name)
 {
     return QStringLiteral("pictures/op/") + name + QStringLiteral(".png");
+}
+
+// A page that saves part of the widget: what the server took goes into the
+// hub's own record, so that a later whole-widget save from the hub keeps it
+// (the hub does not reload after every page, and a reload may fail).
+template <class Page>
+QWidget *keepingSaves(Page *page, const std::shared_ptr<MWidget> &hubWidget,
+                      std::function<void(const MWidget &saved, MWidget &hub)> take)
+{
+    page->setOnSaved([weak = std::weak_ptr<MWidget>(hubWidget), take = std::move(take)](const MWidget &saved) {
+        if (const auto hub = weak.lock(); hub && hub->au == saved.au)
+            take(saved, *hub);
+    });
+    return page;
 }
 
 QString trainingFailureText(WiSettingsFailure failure)
@@ -272,22 +292,37 @@ void WidgetSettings::buildRows()
         {QStringLiteral("Options"), QStringLiteral("پیام گزینه ای"), QStringLiteral("Menu message"), ForOperator::Hidden,
          [this, widget]() -> QWidget * { return new MenuMakerScreen(dark(), *widget()); }, true, {}},
         {QStringLiteral("Options"), QStringLiteral("اختصاص صفحه به اپراتور"), QStringLiteral("Assign to operator"),
-         ForOperator::Hidden, {}, true, {}},
+         ForOperator::Hidden, [this, widget]() -> QWidget * { return new AsignScreen(*widget(), dark()); }, true, {}},
         {QStringLiteral("Options"), QStringLiteral("ارسال پیام گروهی"), QStringLiteral("send group message"),
          ForOperator::Hidden, {}, true, {}},
         {QStringLiteral("Options"), QStringLiteral("ارسال ایمیل"), QStringLiteral("Mail sending"), ForOperator::Hidden,
          {}, false, {}},
-        {QStringLiteral("Options"), QStringLiteral("نظرسنجی"), QStringLiteral("Rating"), ForOperator::Hidden, {}, false,
-         {}},
+        // Reloads, so a later whole-widget save from here keeps what the screen saved.
+        {QStringLiteral("Options"), QStringLiteral("نظرسنجی"), QStringLiteral("Rating"), ForOperator::Hidden,
+         [this, widget]() -> QWidget * { return new RatingScreen(*widget(), dark()); }, true, {}},
         {QStringLiteral("Scenarios"), QStringLiteral("قبل از شروع چت"), QStringLiteral("Before Start Messaging"),
-         ForOperator::Hidden, {}, true, {}},
+         ForOperator::Hidden, [this, widget]() -> QWidget * {
+             return keepingSaves(new StartConvScreen(*widget(), dark()), widget(), [](const MWidget &s, MWidget &h) {
+                 takeForm(preChatFormKeys(), s.config, h.config);
+             });
+         },
+         true, {}},
         {QStringLiteral("Scenarios"), QStringLiteral("حالت آفلاین"), QStringLiteral("OfflineMode"), ForOperator::Hidden,
-         {}, true, {}},
+         [this, widget]() -> QWidget * {
+             return keepingSaves(new OfflineModeScreen(*widget(), dark()), widget(), [](const MWidget &s, MWidget &h) {
+                 takeForm(offlineFormKeys(), s.config, h.config);
+             });
+         },
+         true, {}},
         // Leads nowhere, and is not waiting for a screen.
         {QStringLiteral("Scenarios"), QStringLiteral("پایان مکالمه"), QStringLiteral("End Of Conversation"),
          ForOperator::Hidden, {}, false, [] {}},
         {QStringLiteral("Scenarios"), QStringLiteral("ساعات کاری"), QStringLiteral("Working Hour"), ForOperator::Hidden,
-         {}, false, {}},
+         [this, widget]() -> QWidget * {
+             return keepingSaves(new WorkingHoursScreen(*widget(), dark()), widget(),
+                                 [](const MWidget &s, MWidget &h) { h.config.whRange = s.config.whRange; });
+         },
+         false, {}},
         {QStringLiteral("advanced"), QStringLiteral("نصب و راه اندازی"), QStringLiteral("Install"), ForOperator::Shown,
          [this, widget]() -> QWidget * { return new InstallWidgetScreen(*widget(), dark()); }, false, {}},
         {QStringLiteral("advanced"), QStringLiteral("ارتباط با API"), QStringLiteral("Connect To API"),
