@@ -13,6 +13,8 @@
 #include "ui/widget_info/wi_info_bloc.h"
 #include "ui/widget_info/widget_info_screen.h"
 #include "ui/widget_settings/category_button.h"
+#include "ui/widget_settings/wi_settings_bloc.h"
+#include "ui/widget_settings/widget_settings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -467,6 +469,35 @@ private slots:
         QTRY_COMPARE(window.stack()->top(), editor);
         QTRY_COMPARE(editor->bloc()->widget()->config.mAr, QStringList{"qship00001"});
         QTRY_VERIFY(editor->findChild<QWidget *>(QStringLiteral("article_qship00001")));
+    }
+
+    // Opened from the hub: the home-page list the server took goes into the
+    // hub's record, also when the hub's reload after the page fails.
+    void aSavedHomePageListReachesTheHubsRecord()
+    {
+        Operator me;
+        me.au = kSara;
+        StackWindow window;
+        auto *hub = new WidgetSettings(kShop, false, QStringLiteral("creator"), me);
+        window.stack()->show(hub);
+        QTRY_VERIFY_WITH_TIMEOUT(std::holds_alternative<WiSettingsLoaded>(hub->bloc()->state()), 5000);
+        QCOMPARE(hub->bloc()->widget()->config.mAr, QStringList{"qship00001"});
+        QWidget *row = hub->row(QStringLiteral("Help Center"));
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        auto *help = topPage<HelpCenterSettingsScreen>(window.stack());
+        QVERIFY(help);
+        QTRY_VERIFY(std::holds_alternative<HelpCenterSettingsLoaded>(help->bloc()->state()));
+        help->deleteCategory(0);
+        QVERIFY(pressAction(waitForAlert(), QStringLiteral("بله، حذف شود")));
+        QTRY_VERIFY_WITH_TIMEOUT(std::get<HelpCenterSettingsLoaded>(help->bloc()->state()).upload ==
+                                     HelpUploadOutcome::Saved,
+                                 5000);
+        m_fixture.standIn().fault(QStringLiteral("wi/get.php"), QStringLiteral("drop"));
+        window.stack()->pop();
+        QTRY_COMPARE(window.stack()->top(), hub);
+        QTest::qWait(300);
+        QVERIFY(hub->bloc()->widget()->config.mAr.isEmpty());
+        m_fixture.standIn().fault(QStringLiteral("wi/get.php"), QString());
     }
 
     // Each kind of block is edited in its own dialog, with its placeholder

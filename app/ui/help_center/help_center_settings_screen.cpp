@@ -168,6 +168,8 @@ void HelpCenterSettingsScreen::onState()
     m_pages->setCurrentIndex(List);
     if (s.upload == HelpUploadOutcome::Saved || s.upload == HelpUploadOutcome::WidgetRefused)
         Q_EMIT documentStored(m_bloc->stored(), m_bloc->widget().config.mAr);
+    if (s.upload == HelpUploadOutcome::Saved && m_onSaved)
+        m_onSaved(m_bloc->widget());
     if (s.code && indexOf(*s.code) >= 0)
         scheduleArticles(*s.code, kReopenAfterChangeMs);
 }

@@ -6,6 +6,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -48,6 +50,8 @@ public:
     QCoro::Task<> deleteCategory(int row);
     QCoro::Task<> addCategory();
     void moveCategory(int from, int to);
+    // Told the widget each time the server took it with a new home-page list.
+    void setOnSaved(std::function<void(const MWidget &)> onSaved) { m_onSaved = std::move(onSaved); }
 
 Q_SIGNALS:
     // The server holds these categories now, and the widget this home-page list.
@@ -65,6 +69,7 @@ private:
     HelpCenterSettingsBloc *m_bloc = nullptr;
     QList<HelpCat> m_categories;
     bool m_articlesOpen = false;
+    std::function<void(const MWidget &)> m_onSaved;
 
     QStackedWidget *m_pages = nullptr;
     QPushButton *m_retry = nullptr;

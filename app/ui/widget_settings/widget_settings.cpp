@@ -287,7 +287,11 @@ void WidgetSettings::buildRows()
          ForOperator::Hidden, [this]() -> QWidget * { return new DialogFlowScreen(m_widgetAu, dark()); }, false, {}},
         {QStringLiteral("Support data"), QStringLiteral("مرکز راهنما"), QStringLiteral("Help Center"),
          ForOperator::Hidden,
-         [this, widget]() -> QWidget * { return new HelpCenterSettingsScreen(*widget(), dark(), false); }, true, {}},
+         [this, widget]() -> QWidget * {
+             return keepingSaves(new HelpCenterSettingsScreen(*widget(), dark(), false), widget(),
+                                 [](const MWidget &s, MWidget &h) { h.config.mAr = s.config.mAr; });
+         },
+         true, {}},
         {QStringLiteral("Options"), QStringLiteral("قلاب ها"), QStringLiteral("Hooks"), ForOperator::Hidden, {}, true, {}},
         {QStringLiteral("Options"), QStringLiteral("پیام گزینه ای"), QStringLiteral("Menu message"), ForOperator::Hidden,
          [this, widget]() -> QWidget * { return new MenuMakerScreen(dark(), *widget()); }, true, {}},
