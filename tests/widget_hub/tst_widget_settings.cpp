@@ -194,6 +194,7 @@ private slots:
         QTest::newRow("install") << "Install" << "lumeno::InstallWidgetScreen" << false;
         QTest::newRow("menu message") << "Menu message" << "lumeno::MenuMakerScreen" << true;
         QTest::newRow("bot answers") << "Bot Answers" << "lumeno::DialogFlowScreen" << false;
+        QTest::newRow("help center") << "Help Center" << "lumeno::HelpCenterSettingsScreen" << true;
         QTest::newRow("pre-chat form") << "Before Start Messaging" << "lumeno::StartConvScreen" << true;
         QTest::newRow("offline mode") << "OfflineMode" << "lumeno::OfflineModeScreen" << true;
         QTest::newRow("working hours") << "Working Hour" << "lumeno::WorkingHoursScreen" << false;

@@ -93,6 +93,14 @@ QCoro::Task<std::optional<QList<T>>> enveloped(HttpClient &client, QString addre
     return readDocument<T>(std::move(address), std::move(fetch), read);
 }
 
+template <class T, class Read>
+QCoro::Task<DocumentRead<T>> envelopedWhole(HttpClient &client, QString address, Read read)
+{
+    QCoro::Task<ServerReply> fetch =
+        getServer(client, address, {{QStringLiteral("un"), generateCode(kCacheBusterLength)}});
+    return readWhole<T>(std::move(address), std::move(fetch), read);
+}
+
 // By a plain GET of the static file.
 template <class T, class Read>
 QCoro::Task<std::optional<QList<T>>> plain(HttpClient &client, QString address, Read read)
@@ -183,6 +191,11 @@ const QString kVoiceUpload = QStringLiteral("php/chat/upload-voice-file.php");
 QCoro::Task<std::optional<QList<HelpCat>>> WidgetRemoteDataSource::getHelpCenter(QString wi)
 {
     return enveloped<HelpCat>(m_client, documentAddress("help-center/jsons/", wi), jsonToHelpCat);
+}
+
+QCoro::Task<DocumentRead<HelpCat>> WidgetRemoteDataSource::readHelpCenter(QString wi)
+{
+    return envelopedWhole<HelpCat>(m_client, documentAddress("help-center/jsons/", wi), jsonToHelpCat);
 }
 
 QCoro::Task<bool> WidgetRemoteDataSource::setHelpCenter(QString browser, QString widget, QString json)

@@ -454,4 +454,26 @@ inline constexpr int kQuickReplyRowPadding = 10;
 inline constexpr int kQuickReplyRowSpacing = 4;
 inline constexpr int kQuickReplyIconSize = 28;
 
+// Help centre and article maker: their pages, rows and dialogs.
+inline constexpr int kHelpColumnWidth = 500;
+inline constexpr int kArticleMakerWidth = 550;
+inline constexpr int kHelpDialogWideMargin = 620;  // dialogs: the window less this from the wide width on
+inline constexpr int kHelpCatEditorHeight = 270;
+inline constexpr int kHelpArticleListInset = 40;  // the article list: the window's height less this
+inline constexpr int kArticleMediaDialogHeight = 150;
+inline constexpr double kArticleTitleDialogShare = 0.3;  // of the window's height
+inline constexpr double kArticleParagraphDialogShare = 0.6;
+inline constexpr double kArticleOtherDialogShare = 0.5;
+inline constexpr int kArticleTitleMaxLength = 200;
+inline constexpr int kArticleTitleLines = 2;
+inline constexpr int kHelpCloseButtonSize = 36;
+inline constexpr int kHelpCloseIconSize = 20;
+inline constexpr int kHelpRowHeight = 66;
+inline constexpr int kHelpRowPadding = 12;
+inline constexpr int kHelpPlusButtonSize = 44;
+inline constexpr int kHelpBlockSpacing = 10;
+inline constexpr int kHelpNoticeIconSize = 20;
+inline constexpr QRgb kHelpDropLine = 0xFF007AFF;
+inline constexpr QRgb kHelpEmbedText = 0xFF8E8E93;  // an embed code shown as text under its box
+
 }  // namespace lumeno::theme

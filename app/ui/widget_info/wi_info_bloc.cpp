@@ -64,6 +64,8 @@ QCoro::Task<> WiInfoBloc::handle(WiInfoEvent event)
         if (!m_widget)
             co_return;
         m_widget->config.mAr = articles->codes;
+        if (articles->categories)
+            m_categories = *articles->categories;
         show();
     }
 }

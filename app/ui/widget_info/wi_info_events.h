@@ -1,10 +1,13 @@
 #pragma once
 
+#include "data/help_center.h"
+
 #include "data/widget.h"
 
 #include <QByteArray>
 #include <QStringList>
 
+#include <optional>
 #include <variant>
 
 namespace lumeno {
@@ -24,9 +27,11 @@ struct WiInfoDeleteProfilePhoto {};
 struct WiInfoNewLandingPhoto {
     QByteArray file;
 };
-// The new list of home-page article codes.
+// The new list of home-page article codes; with the help centre as the
+// server now holds it when that changed meanwhile.
 struct WiInfoArticlesChanged {
     QStringList codes;
+    std::optional<QList<HelpCat>> categories;
 };
 
 using WiInfoEvent = std::variant<WiInfoLoad, WiInfoSubmitData, WiInfoNewProfilePhoto, WiInfoDeleteProfilePhoto,

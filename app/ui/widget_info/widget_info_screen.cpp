@@ -4,10 +4,13 @@
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
+#include "ui/help_center/help_center_settings_screen.h"
+#include "ui/help_center/help_dialog.h"
 #include "ui/utils/activity_indicator.h"
 #include "ui/utils/dialogs.h"
 #include "ui/utils/light_input.h"
 #include "ui/utils/network_picture.h"
+#include "ui/utils/page_stack.h"
 #include "ui/utils/theme.h"
 #include "ui/widget_info/colour_dialog.h"
 #include "ui/widget_info/form_switch.h"
@@ -510,10 +513,34 @@ void WidgetInfoScreen::renderArticles(const WiInfoShow &show)
         auto *add = linkButton(pickText(QStringLiteral("+ افزودن مقاله"), QStringLiteral("+ Add article")), QIcon(),
                                m_articles);
         add->setObjectName(QStringLiteral("addArticle"));
-        // Picking needs the help centre's selection mode, which is not here yet.
-        add->setEnabled(false);
+        connect(add, &QPushButton::clicked, this, [this] { pickArticle(); });
         layout->addWidget(add);
     }
+}
+
+QCoro::Task<> WidgetInfoScreen::pickArticle()
+{
+    QPointer<WidgetInfoScreen> self(this);
+    const auto *show = std::get_if<WiInfoShow>(&m_bloc->state());
+    PageStack *stack = PageStack::of(this);
+    if (!show || !show->widget || !stack)
+        co_return;
+    auto *picker = new HelpCenterSettingsScreen(*show->widget, dark(), true);
+    // What the help centre stored meanwhile, so this form shows and saves it.
+    connect(picker, &HelpCenterSettingsScreen::documentStored, this,
+            [this](const QList<HelpCat> &categories, const QStringList &codes) {
+                m_bloc->add(WiInfoArticlesChanged{codes, categories});
+            });
+    const std::optional<QVariant> result = co_await stack->push(picker);
+    if (!self || !result || !result->canConvert<HelpQustion>())
+        co_return;
+    const QString code = result->value<HelpQustion>().code;
+    const auto *current = std::get_if<WiInfoShow>(&m_bloc->state());
+    if (code.isEmpty() || !current || !current->widget || current->widget->config.mAr.contains(code))
+        co_return;
+    QStringList next = current->widget->config.mAr;
+    next << code;
+    m_bloc->add(WiInfoArticlesChanged{next, std::nullopt});
 }
 
 QCoro::Task<> WidgetInfoScreen::react(WiInfoState state)

@@ -70,6 +70,8 @@ private:
     QWidget *switchRow(const QString &title, const char *name, FormSwitch **out, std::function<void(bool)> set);
     void render();
     void renderArticles(const WiInfoShow &show);
+    // The help centre in selection mode; the picked article joins the home page.
+    QCoro::Task<> pickArticle();
     QCoro::Task<> react(WiInfoState state);
     QCoro::Task<> pickLogo();
     QCoro::Task<> pickLandingLogo();

@@ -3,6 +3,7 @@
 #include "ui/asign/asign_screen.h"
 #include "ui/rating/rating_screen.h"
 #include "ui/dialog_flow/dialog_flow_screen.h"
+#include "ui/help_center/help_center_settings_screen.h"
 #include "ui/menu_maker/menu_maker_screen.h"
 #include "ui/widget_offline_mode/offline_mode_screen.h"
 #include "ui/widget_start_conv/form_bloc.h"
@@ -313,7 +314,12 @@ void WidgetSettings::buildRows()
         {QStringLiteral("Support data"), QStringLiteral("پاسخ های ربات"), QStringLiteral("Bot Answers"),
          ForOperator::Hidden, [this]() -> QWidget * { return new DialogFlowScreen(m_widgetAu, dark()); }, false, {}},
         {QStringLiteral("Support data"), QStringLiteral("مرکز راهنما"), QStringLiteral("Help Center"),
-         ForOperator::Hidden, {}, true, {}},
+         ForOperator::Hidden,
+         [this, widget]() -> QWidget * {
+             return keepingSaves(new HelpCenterSettingsScreen(*widget(), dark(), false), widget(),
+                                 [](const MWidget &s, MWidget &h) { h.config.mAr = s.config.mAr; });
+         },
+         true, {}},
         {QStringLiteral("Options"), QStringLiteral("قلاب ها"), QStringLiteral("Hooks"), ForOperator::Hidden, {}, true, {}},
         {QStringLiteral("Options"), QStringLiteral("پیام گزینه ای"), QStringLiteral("Menu message"), ForOperator::Hidden,
          [this, widget]() -> QWidget * { return new MenuMakerScreen(dark(), *widget()); }, true, {}},

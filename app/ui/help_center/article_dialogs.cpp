@@ -1,0 +1,164 @@
+#include "ui/help_center/article_dialogs.h"
+
+#include "gen_l10n/app_localizations.h"
+#include "ui/utils/automation_parts.h"
+#include "ui/utils/global_focus.h"
+#include "ui/utils/settings_page.h"
+#include "ui/utils/theme.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+namespace {
+
+QVBoxLayout *dialogLayout(QWidget *body)
+{
+    auto *layout = new QVBoxLayout(body);
+    const int pad = theme::kHelpRowPadding;
+    layout->setContentsMargins(pad, pad / 2, pad, pad);
+    return layout;
+}
+
+// The text cut after `count` characters as a reader counts them.
+QString firstCharacters(const QString &text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    while (finder.toNextBoundary() != -1) {
+        if (++seen == count)
+            return text.left(finder.position());
+    }
+    return text;
+}
+
+}  // namespace
+
+int visibleLength(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+ArticleTextDialog::ArticleTextDialog(QString placeholder, QString text, bool dark, double heightShare,
+                                     std::optional<int> maxLength, std::optional<int> maxLines, QWidget *parent)
+    : HelpDialogBody(dark, parent), m_heightShare(heightShare), m_maxLength(maxLength)
+{
+    setObjectName(QStringLiteral("ArticleTextDialog"));
+    auto *layout = dialogLayout(this);
+    layout->addWidget(makeCloseButton(), 0, Qt::AlignLeading);
+    m_input = new QPlainTextEdit(this);
+    m_input->setObjectName(QStringLiteral("blockText"));
+    m_input->setPlaceholderText(placeholder);
+    m_input->setFont(theme::pickerFont());
+    styleTextField(m_input, dark);
+    // Set once: the operator's typing is never overwritten.
+    m_input->setPlainText(text);
+    m_input->moveCursor(QTextCursor::End);
+    setGlobalFocous(m_input, QStringLiteral("articleTextExpanded"));
+    if (maxLines) {
+        const QFontMetrics metrics(m_input->font());
+        m_input->setFixedHeight(metrics.lineSpacing() * *maxLines + 2 * theme::kInputPadding);
+        layout->addWidget(m_input);
+        layout->addStretch();
+    } else {
+        layout->addWidget(m_input, 1);
+    }
+    if (m_maxLength)
+        connect(m_input, &QPlainTextEdit::textChanged, this, &ArticleTextDialog::keepWithinLimit);
+    m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);
+    m_ok->setObjectName(QStringLiteral("blockOk"));
+    layout->addWidget(m_ok, 0, Qt::AlignHCenter);
+    connect(m_ok, &QPushButton::clicked, this, [this] { Q_EMIT chosen(m_input->toPlainText()); });
+}
+
+void ArticleTextDialog::keepWithinLimit()
+{
+    const QString text = m_input->toPlainText();
+    if (visibleLength(text) <= *m_maxLength)
+        return;
+    const QString kept = firstCharacters(text, *m_maxLength);
+    m_input->setPlainText(kept);
+    m_input->moveCursor(QTextCursor::End);
+}
+
+ArticleMediareDialog::ArticleMediareDialog(QString placeholder, QString text, bool dark, QWidget *parent)
+    : HelpDialogBody(dark, parent)
+{
+    setObjectName(QStringLiteral("ArticleMediareDialog"));
+    auto *layout = dialogLayout(this);
+    layout->addWidget(makeCloseButton(), 0, Qt::AlignLeading);
+    m_input = new QLineEdit(this);
+    m_input->setObjectName(QStringLiteral("blockText"));
+    m_input->setPlaceholderText(placeholder);
+    m_input->setFont(theme::pickerFont());
+    styleTextField(m_input, dark);
+    m_input->setText(text);
+    setGlobalFocous(m_input, QStringLiteral("articleMediaExpanded"));
+    layout->addWidget(m_input);
+    m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);
+    m_ok->setObjectName(QStringLiteral("blockOk"));
+    layout->addWidget(m_ok, 0, Qt::AlignHCenter);
+    connect(m_ok, &QPushButton::clicked, this, [this] { Q_EMIT chosen(m_input->text()); });
+}
+
+QSize ArticleMediareDialog::sizeFor(const QSize &window)
+{
+    return QSize(helpDialogWidth(window.width()), theme::kArticleMediaDialogHeight);
+}
+
+QCoro::Task<std::optional<QString>> editBlockText(QWidget *context, HelpElement block, bool dark)
+{
+    const bool dark_ = dark;
+    HelpDialogBody *body = nullptr;
+    OverlayDialog::SizeRule size;
+    const QString &type = block.type;
+    if (type == QLatin1String("picture") || type == QLatin1String("video") || type == QLatin1String("aparat")) {
+        QString placeholder;
+        if (type == QLatin1String("aparat")) {
+            placeholder = pickText(QStringLiteral("کد ifram ویدیو آپارات"), QStringLiteral("Please Enter Aparat ifram Code"));
+        } else {
+            const bool picture = type == QLatin1String("picture");
+            placeholder = pickText(QStringLiteral("لطفا لینک مستقیم TITLE را وارد کنید"),
+                                   QStringLiteral("Please enter TITLE direct link"))
+                              .replace(QStringLiteral("TITLE"),
+                                       picture ? pickText(QStringLiteral("تصویر"), QStringLiteral("Image"))
+                                               : pickText(QStringLiteral("ویدیو"), QStringLiteral("Video")));
+        }
+        body = new ArticleMediareDialog(placeholder, block.data, dark_);
+        size = &ArticleMediareDialog::sizeFor;
+    } else {
+        QString placeholder;
+        double share = theme::kArticleOtherDialogShare;
+        std::optional<int> maxLength;
+        std::optional<int> maxLines;
+        if (type == QLatin1String("title")) {
+            placeholder = pickText(QStringLiteral("عنوان را وارد کنید"), QStringLiteral("Enter the title"));
+            share = theme::kArticleTitleDialogShare;
+            maxLength = theme::kArticleTitleMaxLength;
+            maxLines = theme::kArticleTitleLines;
+        } else if (type == QLatin1String("paragraph")) {
+            placeholder = pickText(QStringLiteral("پاراگراف را وارد نمایید"), QStringLiteral("Enter the paragraph"));
+            share = theme::kArticleParagraphDialogShare;
+        }
+        body = new ArticleTextDialog(placeholder, block.data, dark_, share, maxLength, maxLines);
+        size = [share](const QSize &window) {
+            return QSize(helpDialogWidth(window.width()), int(window.height() * share));
+        };
+    }
+    const std::optional<QVariant> answer = co_await showHelpDialog(context, body, std::move(size), dark_);
+    if (!answer)
+        co_return std::nullopt;
+    co_return answer->toString();
+}
+
+}  // namespace lumeno

@@ -1,0 +1,65 @@
+#include "ui/help_center/help_cat_title_screen.h"
+
+#include "gen_l10n/app_localizations.h"
+#include "ui/utils/light_input.h"
+#include "ui/utils/settings_page.h"
+#include "ui/utils/theme.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+HelpCatTitleScreen::HelpCatTitleScreen(HelpCat category, bool dark, QWidget *parent)
+    : HelpDialogBody(dark, parent), m_category(std::move(category))
+{
+    setObjectName(QStringLiteral("HelpCatTitleScreen"));
+    auto *layout = new QVBoxLayout(this);
+    const int pad = theme::kHelpRowPadding;
+    layout->setContentsMargins(pad, pad / 2, pad, pad);
+    layout->addWidget(makeCloseButton(), 0, Qt::AlignLeading);
+    m_title = new LightInput(m_category.title,
+                             pickText(QStringLiteral("مثال : دسته بندی حسابداری"), QStringLiteral("For example: Accounting")),
+                             pickText(QStringLiteral("عنوان"), QStringLiteral("Title")), dark, this);
+    m_title->setObjectName(QStringLiteral("catTitle"));
+    m_description = new LightInput(
+        m_category.content,
+        pickText(QStringLiteral("تمام سوالات درمورد حسابداری در این دسته بندی است"),
+                 QStringLiteral("All questions about accounting are in this category")),
+        pickText(QStringLiteral("متن توضیح"), QStringLiteral("Description")), dark, this);
+    m_description->setObjectName(QStringLiteral("catDescription"));
+    // Long texts show from their start.
+    m_title->editor()->setCursorPosition(0);
+    m_description->editor()->setCursorPosition(0);
+    layout->addWidget(m_title);
+    layout->addWidget(m_description);
+    layout->addStretch();
+    m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);
+    m_ok->setObjectName(QStringLiteral("catOk"));
+    layout->addWidget(m_ok, 0, Qt::AlignHCenter);
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        HelpCat edited = m_category;
+        edited.title = m_title->editor()->text();
+        edited.content = m_description->editor()->text();
+        Q_EMIT chosen(QVariant::fromValue(edited));
+    });
+}
+
+QSize HelpCatTitleScreen::sizeFor(const QSize &window)
+{
+    return QSize(helpDialogWidth(window.width()), theme::kHelpCatEditorHeight);
+}
+
+QCoro::Task<std::optional<HelpCat>> editCategory(QWidget *context, HelpCat category, bool dark)
+{
+    auto *body = new HelpCatTitleScreen(std::move(category), dark);
+    const std::optional<QVariant> answer =
+        co_await showHelpDialog(context, body, &HelpCatTitleScreen::sizeFor, dark);
+    if (!answer || !answer->canConvert<HelpCat>())
+        co_return std::nullopt;
+    co_return answer->value<HelpCat>();
+}
+
+}  // namespace lumeno

@@ -1,0 +1,397 @@
+#include "ui/help_center/help_center_settings_screen.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/help_center/article_maker_screen.h"
+#include "ui/help_center/help_cat_title_screen.h"
+#include "ui/help_center/help_category_list.h"
+#include "ui/help_center/help_center_settings_bloc.h"
+#include "ui/help_center/help_dialog.h"
+#include "ui/help_center/help_questions_dialog_screen.h"
+#include "ui/utils/activity_indicator.h"
+#include "ui/utils/automation_parts.h"
+#include "ui/utils/codes.h"
+#include "ui/utils/dialogs.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/page_stack.h"
+#include "ui/utils/screen_parts.h"
+#include "ui/utils/theme.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace lumeno {
+
+namespace {
+
+constexpr int kCodeLength = 10;
+// After a save or deletion the category's articles open again; after the
+// maker's "Back" a little later.
+constexpr int kReopenAfterChangeMs = 500;
+constexpr int kReopenAfterBackMs = 600;
+
+// An I-beam, for the menu item that edits texts.
+QIcon textCursorIcon(const QColor &colour)
+{
+    const int size = theme::kHelpNoticeIconSize;
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap));
+    const qreal mid = size / 2.0;
+    p.drawLine(QPointF(mid, 3), QPointF(mid, size - 3));
+    p.drawLine(QPointF(mid - 3, 3), QPointF(mid + 3, 3));
+    p.drawLine(QPointF(mid - 3, size - 3), QPointF(mid + 3, size - 3));
+    return QIcon(pixmap);
+}
+
+QString outcomeText(HelpUploadOutcome outcome)
+{
+    switch (outcome) {
+    case HelpUploadOutcome::Refused:
+        return pickText(QStringLiteral("سرور این تغییر را ذخیره نکرد. با تغییر بعدی دوباره فرستاده می شود."),
+                        QStringLiteral("The server did not save this change. It is sent again with the next one."));
+    case HelpUploadOutcome::Failed:
+        return pickText(QStringLiteral("این تغییر به سرور نرسید. اتصال را بررسی کنید؛ با تغییر بعدی دوباره فرستاده می شود."),
+                        QStringLiteral("This change did not reach the server. Check the connection; it is sent again "
+                                       "with the next one."));
+    case HelpUploadOutcome::WidgetRefused:
+        return pickText(QStringLiteral("مقالات ذخیره شد، اما فهرست مقالات صفحه اصلی ویجت ذخیره نشد."),
+                        QStringLiteral("The articles were saved, but the widget's home-page article list was not."));
+    case HelpUploadOutcome::None:
+    case HelpUploadOutcome::Saved:
+        break;
+    }
+    return {};
+}
+
+}  // namespace
+
+HelpCenterSettingsScreen::HelpCenterSettingsScreen(MWidget widget, bool dark, bool selection, QWidget *parent)
+    : SettingsPage(pickText(QStringLiteral("مرکز راهنما"), QStringLiteral("Help Center")), dark,
+                   theme::kHelpColumnWidth, parent),
+      m_selection(selection)
+{
+    setObjectName(QStringLiteral("HelpCenterSettingsScreen"));
+    qDebug().noquote() << "mylog : HelpCenterSettingsScreen created";
+    setTrailingText(widget.name);
+    m_bloc = new HelpCenterSettingsBloc(OperatorRepository::instance(), WidgetRepository::instance(),
+                                        std::move(widget), this);
+
+    m_pages = new QStackedWidget(columnWidget());
+    auto *waiting = new QWidget(m_pages);
+    auto *waitingLayout = new QVBoxLayout(waiting);
+    waitingLayout->addWidget(new ActivityIndicator(theme::palette(dark).bodyText, waiting), 0, Qt::AlignCenter);
+    m_pages->addWidget(waiting);
+    m_pages->addWidget(makeReadFailure(m_pages, dark, &m_retry));
+    connect(m_retry, &QPushButton::clicked, this, [this] {
+        m_pages->setCurrentIndex(Waiting);
+        m_bloc->add(HelpCenterSettingsEventLoad{});
+    });
+
+    auto *list = new QWidget(m_pages);
+    auto *layout = new QVBoxLayout(list);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(theme::kSettingsSpacing);
+    if (m_selection) {
+        QWidget *notice = makeSelectionNotice(list, dark);
+        // In line with the rows' texts.
+        notice->layout()->setContentsMargins(theme::kHelpRowPadding, 0, theme::kHelpRowPadding, 0);
+        layout->addWidget(notice);
+    }
+    m_empty = settingsLabel(emptyHelpListText(), theme::navActionFont(), settingsMutedColour(dark), list);
+    m_empty->setObjectName(QStringLiteral("emptyText"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    layout->addWidget(m_empty);
+    m_model = new HelpCategoryModel(this);
+    m_view = new HelpCategoryView(dark, list);
+    m_view->setModel(m_model);
+    layout->addWidget(m_view);
+    connect(m_view, &QListView::clicked, this, [this](const QModelIndex &index) { tapRow(index.row()); });
+    connect(m_model, &HelpCategoryModel::moveRequested, this, [this](int from, int to) {
+        // Not inside the view's drop: the rows are replaced.
+        QTimer::singleShot(0, this, [this, from, to] { moveCategory(from, to); });
+    });
+    m_outcome = makeOutcomeLine(list);
+    layout->addWidget(m_outcome);
+    m_addCategory = linkButton(pickText(QStringLiteral("+ دسته بندی جدید"), QStringLiteral("+ Add Category")),
+                               QIcon(), list);
+    m_addCategory->setObjectName(QStringLiteral("addCategory"));
+    connect(m_addCategory, &QPushButton::clicked, this, [this] { addCategory(); });
+    layout->addWidget(m_addCategory, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    m_pages->addWidget(list);
+    column()->addWidget(m_pages);
+
+    connect(m_bloc, &BlocBase::stateChanged, this, &HelpCenterSettingsScreen::onState);
+    onState();
+}
+
+HelpCenterSettingsScreen::~HelpCenterSettingsScreen()
+{
+    m_bloc->close();
+    qDebug().noquote() << "mylog : HelpCenterSettingsScreen closed";
+}
+
+void HelpCenterSettingsScreen::onState()
+{
+    const HelpCenterSettingsState &state = m_bloc->state();
+    if (std::holds_alternative<HelpCenterSettingsInitial>(state)) {
+        m_pages->setCurrentIndex(Waiting);
+        m_bloc->add(HelpCenterSettingsEventLoad{});
+        return;
+    }
+    if (std::holds_alternative<HelpCenterSettingsLoadFailed>(state)) {
+        m_pages->setCurrentIndex(Failure);
+        return;
+    }
+    const auto &s = std::get<HelpCenterSettingsLoaded>(state);
+    m_categories = s.categories;
+    m_model->setCategories(m_categories);
+    m_view->fitRows();
+    m_view->setVisible(!m_categories.isEmpty());
+    m_empty->setVisible(m_categories.isEmpty());
+    const QString outcome = outcomeText(s.upload);
+    m_outcome->setText(outcome);
+    m_outcome->setVisible(!outcome.isEmpty());
+    m_pages->setCurrentIndex(List);
+    if (s.upload == HelpUploadOutcome::Saved || s.upload == HelpUploadOutcome::WidgetRefused)
+        Q_EMIT documentStored(m_bloc->stored(), m_bloc->widget().config.mAr);
+    if (s.upload == HelpUploadOutcome::Saved && m_onSaved)
+        m_onSaved(m_bloc->widget());
+    if (s.code && indexOf(*s.code) >= 0)
+        scheduleArticles(*s.code, kReopenAfterChangeMs);
+}
+
+int HelpCenterSettingsScreen::indexOf(const QString &categoryCode) const
+{
+    for (int i = 0; i < m_categories.size(); ++i)
+        if (m_categories[i].code == categoryCode)
+            return i;
+    return -1;
+}
+
+void HelpCenterSettingsScreen::scheduleArticles(const QString &categoryCode, int delayMs)
+{
+    QPointer<HelpCenterSettingsScreen> self(this);
+    QTimer::singleShot(delayMs, this, [this, self, categoryCode] {
+        // One list at a time, also when two answers name the same category,
+        // and none over the article maker.
+        if (!self || m_articlesOpen)
+            return;
+        if (PageStack *stack = PageStack::of(this); stack && stack->top() == this)
+            openArticles(categoryCode, m_selection);
+    });
+}
+
+void HelpCenterSettingsScreen::changed(std::optional<QString> code)
+{
+    m_bloc->add(HelpCenterSettingsCatChanged{m_categories, std::move(code)});
+}
+
+void HelpCenterSettingsScreen::tapRow(int row)
+{
+    if (row < 0 || row >= m_categories.size())
+        return;
+    if (m_selection)
+        openArticles(m_categories[row].code, true);
+    else
+        openRowMenu(row);
+}
+
+void HelpCenterSettingsScreen::openRowMenu(int row)
+{
+    if (row < 0 || row >= m_categories.size())
+        return;
+    const QString code = m_categories[row].code;
+    const bool isDark = dark();
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("categoryMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QColor iconColour = settingsTextColour(isDark);
+    menu->addAction(lineIcon(LineIcon::Help, iconColour),
+                    pickText(QStringLiteral("سوالات مربوط به دسته بندی"), QStringLiteral("Questions")), this,
+                    [this, code] { openArticles(code, false); });
+    menu->addAction(textCursorIcon(iconColour),
+                    pickText(QStringLiteral("ویرایش عنوان و توضیحات"), QStringLiteral("Edit title and content")), this,
+                    [this, code] {
+                        if (const int i = indexOf(code); i >= 0)
+                            editCategory(i);
+                    });
+    // QSS cannot colour one action: the destructive one is a row of its own.
+    auto *destructive = new QWidgetAction(menu);
+    auto *item = new QWidget(menu);
+    auto *itemLayout = new QHBoxLayout(item);
+    itemLayout->setContentsMargins(theme::kInputPadding, 6, theme::kInputPadding * 2, 6);
+    auto *icon = new QLabel(item);
+    icon->setPixmap(lineIconPixmap(LineIcon::Bin, QColor::fromRgba(theme::kDestructive), theme::kHelpNoticeIconSize));
+    auto *label = new QLabel(pickText(QStringLiteral("حذف"), QStringLiteral("Delete")), item);
+    setTextColour(label, QColor::fromRgba(theme::kDestructive));
+    itemLayout->addWidget(icon);
+    itemLayout->addWidget(label, 1);
+    destructive->setDefaultWidget(item);
+    connect(destructive, &QAction::triggered, this, [this, code] {
+        if (const int i = indexOf(code); i >= 0)
+            deleteCategory(i);
+    });
+    menu->addAction(destructive);
+    const QRect rect = m_view->visualRect(m_model->index(row));
+    menu->popup(m_view->viewport()->mapToGlobal(rect.bottomLeft()));
+}
+
+QCoro::Task<> HelpCenterSettingsScreen::openArticles(QString categoryCode, bool selection)
+{
+    const int row = indexOf(categoryCode);
+    if (row < 0 || m_articlesOpen)
+        co_return;
+    QPointer<HelpCenterSettingsScreen> self(this);
+    m_articlesOpen = true;
+    auto *body = new HelpQuestionsDialogScreen(m_categories[row], dark(), selection);
+    const std::optional<QVariant> result =
+        co_await showHelpDialog(this, body, &HelpQuestionsDialogScreen::sizeFor, dark());
+    if (!self)
+        co_return;
+    m_articlesOpen = false;
+    co_await articleModal(categoryCode, result, selection);
+}
+
+QCoro::Task<> HelpCenterSettingsScreen::articleModal(QString categoryCode, std::optional<QVariant> result,
+                                                     bool selection)
+{
+    if (!result || !result->canConvert<ArticlePick>())
+        co_return;
+    const ArticlePick pick = result->value<ArticlePick>();
+    if (selection && !pick.isNew) {
+        // Only an article the server holds can be put on the widget's home page.
+        if (m_bloc->isStored(pick.article.code)) {
+            leave(QVariant::fromValue(pick.article));
+            co_return;
+        }
+        QPointer<HelpCenterSettingsScreen> self(this);
+        co_await oneBtnDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")),
+                              pickText(QStringLiteral("این مقاله هنوز روی سرور ذخیره نشده است."),
+                                       QStringLiteral("This article is not saved on the server yet.")),
+                              pickText(QStringLiteral("تائید"), QStringLiteral("OK")));
+        if (self)
+            scheduleArticles(categoryCode, 0);
+        co_return;
+    }
+    // A new article from "+ Add article" is made first, in both modes; once
+    // stored it can be picked from the list that opens again.
+    co_await editArticle(categoryCode, pick.article, pick.isNew);
+}
+
+QCoro::Task<> HelpCenterSettingsScreen::editArticle(QString categoryCode, HelpQustion article, bool isNew)
+{
+    QPointer<HelpCenterSettingsScreen> self(this);
+    PageStack *stack = PageStack::of(this);
+    if (!stack)
+        co_return;
+    auto blocks = std::make_shared<QList<HelpElement>>(article.elements);
+    const std::optional<QVariant> result = co_await stack->push(new ArticleMakerScreen(blocks, dark()));
+    if (!self || !result)
+        co_return;
+    const int row = indexOf(categoryCode);
+    if (row < 0)
+        co_return;
+    QList<HelpQustion> &articles = m_categories[row].questions;
+    if (!result->isValid()) {
+        // "Back": what was changed stays with the stored article and goes
+        // with the next upload.
+        if (!isNew)
+            for (HelpQustion &a : articles)
+                if (a.code == article.code)
+                    a.elements = *blocks;
+        scheduleArticles(categoryCode, kReopenAfterBackMs);
+        co_return;
+    }
+    if (result->typeId() == QMetaType::QString) {
+        if (result->toString() != QLatin1String("delete"))
+            co_return;
+        articles.removeIf([&](const HelpQustion &a) { return a.code == article.code; });
+        changed(categoryCode);
+        co_return;
+    }
+    const QList<HelpElement> submitted = result->value<QList<HelpElement>>();
+    const QString title = submitted.isEmpty() ? QString() : submitted.first().data;
+    bool replaced = false;
+    // Whether it is stored is known from where it came, not from its title.
+    if (!isNew) {
+        for (HelpQustion &a : articles) {
+            if (a.code == article.code) {
+                a.title = title;
+                a.elements = submitted;
+                replaced = true;
+            }
+        }
+    }
+    if (!replaced)
+        articles.append(HelpQustion{article.code, title, submitted, std::nullopt});
+    changed(categoryCode);
+}
+
+QCoro::Task<> HelpCenterSettingsScreen::editCategory(int row)
+{
+    if (row < 0 || row >= m_categories.size())
+        co_return;
+    QPointer<HelpCenterSettingsScreen> self(this);
+    const std::optional<HelpCat> edited = co_await lumeno::editCategory(this, m_categories[row], dark());
+    if (!self || !edited)
+        co_return;
+    for (HelpCat &category : m_categories)
+        if (category.code == edited->code)
+            category = *edited;
+    changed(std::nullopt);
+}
+
+QCoro::Task<> HelpCenterSettingsScreen::deleteCategory(int row)
+{
+    if (row < 0 || row >= m_categories.size())
+        co_return;
+    QPointer<HelpCenterSettingsScreen> self(this);
+    const QString code = m_categories[row].code;
+    const std::optional<int> answer =
+        co_await twoBtnDialog(this, pickText(QStringLiteral("هشدار!"), QStringLiteral("Alert!")),
+                              pickText(QStringLiteral("میخواهید این مورد را حذف کنید؟"),
+                                       QStringLiteral("Do you want to delete this item?")),
+                              pickText(QStringLiteral("خیر"), QStringLiteral("No")),
+                              pickText(QStringLiteral("بله، حذف شود"), QStringLiteral("Yes, Delete!")));
+    if (!self || answer != 1)
+        co_return;
+    m_categories.removeIf([&](const HelpCat &c) { return c.code == code; });
+    changed(std::nullopt);
+}
+
+QCoro::Task<> HelpCenterSettingsScreen::addCategory()
+{
+    QPointer<HelpCenterSettingsScreen> self(this);
+    HelpCat fresh;
+    fresh.code = generateCode(kCodeLength);
+    const std::optional<HelpCat> made = co_await lumeno::editCategory(this, fresh, dark());
+    if (!self || !made)
+        co_return;
+    m_categories.append(*made);
+    changed(std::nullopt);
+}
+
+void HelpCenterSettingsScreen::moveCategory(int from, int to)
+{
+    if (from < 0 || from >= m_categories.size() || to < 0 || to > m_categories.size())
+        return;
+    const HelpCat moved = m_categories.takeAt(from);
+    m_categories.insert(from < to ? to - 1 : to, moved);
+    changed(std::nullopt);
+}
+
+}  // namespace lumeno
