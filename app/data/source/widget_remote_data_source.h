@@ -68,6 +68,7 @@ public:
     // The same reads, telling a failure from a widget without the document.
     QCoro::Task<DocumentRead<MenuChat>> readQAButtons(QString wi);
     QCoro::Task<DocumentRead<MDialog>> readDialogFlow(QString wi);
+    QCoro::Task<DocumentRead<Hook>> readHooks(QString wi);
     QCoro::Task<bool> setDialogFlow(QString browser, QString widget, QString json);
 
     // ---- bot, statistics, lookup
