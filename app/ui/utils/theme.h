@@ -411,4 +411,16 @@ inline constexpr int kWordpressWideMargin = 620;
 inline constexpr int kNarrowDialogMargin = 20;
 inline constexpr double kDisabledRowOpacity = 0.4;  // rows whose screens are still to come
 
+// Hooks and the AI bot settings.
+inline constexpr int kHooksListWidth = 500;
+inline constexpr int kHookPageWidth = 600;
+inline constexpr int kHookRowTitleSize = 14;
+inline constexpr int kHookMessageHeight = 120;
+inline constexpr int kBotPageWidth = 600;
+inline constexpr int kBotCountWidth = 60;
+inline constexpr int kBotCountHeight = 26;
+inline constexpr int kBotCountMaxLength = 5;
+inline constexpr int kBotPromptHeight = 160;
+inline constexpr int kBotTempMax = 10;
+
 }  // namespace lumeno::theme
