@@ -193,6 +193,8 @@ private slots:
         QTest::newRow("install") << "Install" << "lumeno::InstallWidgetScreen" << false;
         QTest::newRow("menu message") << "Menu message" << "lumeno::MenuMakerScreen" << true;
         QTest::newRow("bot answers") << "Bot Answers" << "lumeno::DialogFlowScreen" << false;
+        QTest::newRow("hooks") << "Hooks" << "lumeno::HooksListScreen" << true;
+        QTest::newRow("ai configuration") << "AI configuration" << "lumeno::BotConfig" << true;
     }
     void rowsOpenTheirScreens()
     {
