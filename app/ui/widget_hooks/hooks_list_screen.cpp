@@ -177,7 +177,11 @@ QMenu *HooksListScreen::openRowMenu(int index)
     menu->addAction(lineIcon(LineIcon::Pen, settingsTextColour(dark())), pick("ویرایش", "Edit"), this,
                     [this, index] { edit(index); });
     menu->addAction(destructiveAction(menu, pick("حذف", "Delete"), [this, index] { remove(index); }));
-    menu->popup(row->mapToGlobal(isRightToLeft() ? row->rect().bottomRight() : row->rect().bottomLeft()));
+    // Under the row, from its starting side.
+    QPoint at = row->mapToGlobal(row->rect().bottomLeft());
+    if (isRightToLeft())
+        at = row->mapToGlobal(row->rect().bottomRight()) - QPoint(menu->sizeHint().width() - 1, 0);
+    menu->popup(at);
     return menu;
 }
 
