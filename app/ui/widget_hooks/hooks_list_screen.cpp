@@ -7,6 +7,7 @@
 #include "ui/utils/automation_parts.h"
 #include "ui/utils/line_icons.h"
 #include "ui/utils/page_stack.h"
+#include "ui/utils/screen_parts.h"
 #include "ui/utils/theme.h"
 #include "ui/widget_hooks/hook_maker_screen.h"
 #include "ui/widget_hooks/widget_hooks_bloc.h"
@@ -174,7 +175,8 @@ QMenu *HooksListScreen::openRowMenu(int index)
     menu->setObjectName(QStringLiteral("hookMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setFont(theme::bodyFont());
-    menu->addAction(lineIcon(LineIcon::Pen, settingsTextColour(dark())), pick("ویرایش", "Edit"), this,
+    styleMenu(menu, dark());
+    menu->addAction(lineIcon(LineIcon::Pen, QColor::fromRgba(dark() ? theme::kDarkBodyText : theme::kBodyText)), pick("ویرایش", "Edit"), this,
                     [this, index] { edit(index); });
     menu->addAction(destructiveAction(menu, pick("حذف", "Delete"), [this, index] { remove(index); }));
     // Under the row, from its starting side.
