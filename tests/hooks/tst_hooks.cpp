@@ -482,6 +482,10 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return page->failureBox()->isVisibleTo(page); }, 10000));
         QVERIFY(!page->emptyBox()->isVisibleTo(page));
         QVERIFY(!page->newHookButton()->isVisibleTo(page));
+        // A retry that fails again says so again.
+        page->retryButton()->click();
+        QVERIFY(page->loadingIndicator()->isVisibleTo(page));
+        QVERIFY(QTest::qWaitFor([&] { return page->failureBox()->isVisibleTo(page); }, 10000));
         m_fixture.standIn().fault(path, QString());
         page->retryButton()->click();
         QVERIFY(QTest::qWaitFor([&] { return page->rows().size() == 1; }, 10000));

@@ -69,7 +69,11 @@ HooksListScreen::HooksListScreen(MWidget widget, bool dark, QWidget *parent)
 
     m_failure = makeReadFailure(columnWidget(), dark, &m_retry);
     column()->addWidget(m_failure);
-    connect(m_retry, &QPushButton::clicked, this, [this] { m_bloc->add(WidgetHooksLoadEvent{}); });
+    connect(m_retry, &QPushButton::clicked, this, [this] {
+        m_failure->hide();
+        m_loading->show();
+        m_bloc->add(WidgetHooksLoadEvent{});
+    });
 
     m_empty = new QWidget(columnWidget());
     m_empty->setObjectName(QStringLiteral("hooksEmpty"));
