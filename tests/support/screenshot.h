@@ -25,16 +25,27 @@ inline bool saveWindow(QWidget *window, const QString &path)
     return savePicture(window->grab(), path);
 }
 
-// The window with a dialog or menu drawn where it stands over it; a dialog
-// dims the window behind it.
+// The window dimmed, with a panel of its own (an alert, a dialog) drawn over it
+// where it stands.
+inline QPixmap grabWithPanel(QWidget *window, QWidget *panel)
+{
+    QPixmap shot = window->grab();
+    QPainter p(&shot);
+    p.fillRect(shot.rect(), QColor(0, 0, 0, 90));
+    p.drawPixmap(panel->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), panel->grab());
+    return shot;
+}
+
+// The same, written to a file once the popup settled; a menu (`dim` false)
+// leaves the window as it is.
 inline bool saveWithPopup(QWidget *window, QWidget *popup, const QString &path, bool dim = true)
 {
     QTest::qWait(300);
+    if (dim)
+        return savePicture(grabWithPanel(window, popup), path);
     QPixmap picture = window->grab();
     QPainter p(&picture);
-    if (dim)
-        p.fillRect(picture.rect(), QColor(0, 0, 0, 60));
-    p.drawPixmap(window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+    p.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), popup->grab());
     p.end();
     return savePicture(picture, path);
 }
