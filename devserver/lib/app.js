@@ -187,6 +187,7 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
     const plain = routes.plain.get(`${req.method} ${rel}`);
     if (plain) {
       ctx.received.push({ kind: 'plain', method: req.method, path: rel, query: Object.fromEntries(url.searchParams),
+                          type: req.headers['content-type'] ?? null,
                           body: body.length ? body.toString('utf8') : null });
       return answer(res, rel, () => plain(req, body, ctx, url));
     }

@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -26,18 +25,6 @@
 using namespace automationtest;
 
 namespace {
-
-// The window with a dialog drawn where it stands over it.
-bool saveWithDialog(QWidget *window, QWidget *dialog, const QString &path)
-{
-    QTest::qWait(300);
-    QPixmap picture = window->grab();
-    QPainter p(&picture);
-    p.fillRect(picture.rect(), QColor(0, 0, 0, 60));
-    p.drawPixmap(window->mapFromGlobal(dialog->mapToGlobal(QPoint(0, 0))), dialog->grab());
-    p.end();
-    return lumeno::test::savePicture(picture, path);
-}
 
 template <class Pred>
 bool waitUntil(Pred pred)
@@ -104,7 +91,7 @@ int main(int argc, char **argv)
         menu->openPicker();
         if (auto *picker = window.findChild<DepartementOperatorsScreen *>()) {
             picker->tapOperator(0);
-            ok &= saveWithDialog(&window, picker, name("operator-picker"));
+            ok &= lumeno::test::saveWithPopup(&window, picker, name("operator-picker"));
             picker->close();
         }
         menu->pickAction(1);
@@ -113,10 +100,10 @@ int main(int argc, char **argv)
         ok &= lumeno::test::saveWindow(&window, name("menu-link"));
         menu->openConditionMaker();
         if (auto *editor = window.findChild<ConditionMakerScreen *>()) {
-            ok &= saveWithDialog(&window, editor, name("condition-empty"));
+            ok &= lumeno::test::saveWithPopup(&window, editor, name("condition-empty"));
             editor->pickKind(0);
             editor->valueField()->setText(QStringLiteral("https://shop.example/cart"));
-            ok &= saveWithDialog(&window, editor, name("condition-address"));
+            ok &= lumeno::test::saveWithPopup(&window, editor, name("condition-address"));
             editor->close();
         }
         stack->pop();

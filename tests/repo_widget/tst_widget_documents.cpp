@@ -174,6 +174,7 @@ private slots:
         } else {
             QCOMPARE(text(got["kind"]), QStringLiteral("plain"));
             QCOMPARE(text(got["method"]), QStringLiteral("POST"));
+            QCOMPARE(text(got["type"]), QStringLiteral("application/json; charset=utf-8"));
             keys = json::parse(text(got["body"]));
         }
         QCOMPARE(keysOf(keys), (QStringList{"browser", "widget", "json"}));

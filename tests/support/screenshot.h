@@ -42,6 +42,18 @@ inline bool saveWindowWithPanel(QWidget *window, const QString &path, QWidget *p
 {
     QTest::qWait(400);
     return savePicture(panel ? grabWithPanel(window, panel) : window->grab(), path);
+// The same, written to a file once the popup settled; a menu (`dim` false)
+// leaves the window as it is.
+inline bool saveWithPopup(QWidget *window, QWidget *popup, const QString &path, bool dim = true)
+{
+    QTest::qWait(300);
+    if (dim)
+        return savePicture(grabWithPanel(window, popup), path);
+    QPixmap picture = window->grab();
+    QPainter p(&picture);
+    p.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), popup->grab());
+    p.end();
+    return savePicture(picture, path);
 }
 
 }  // namespace lumeno::test

@@ -62,6 +62,7 @@ public:
     QCoro::Task<DocumentRead<MenuChat>> readQAButtons(QString wi) { return m_remote.readQAButtons(std::move(wi)); }
     QCoro::Task<DocumentRead<MDialog>> readDialogFlow(QString wi) { return m_remote.readDialogFlow(std::move(wi)); }
     QCoro::Task<DocumentRead<HelpCat>> readHelpCenter(QString wi) { return m_remote.readHelpCenter(std::move(wi)); }
+    QCoro::Task<DocumentRead<Hook>> readHooks(QString wi) { return m_remote.readHooks(std::move(wi)); }
     QCoro::Task<bool> setDialogFlow(QString browser, QString widget, QString json)
     {
         return m_remote.setDialogFlow(std::move(browser), std::move(widget), std::move(json));

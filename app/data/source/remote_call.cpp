@@ -31,8 +31,8 @@ QCoro::Task<Json> plainGet(HttpClient &client, QString path)
 QCoro::Task<Json> plainPost(HttpClient &client, QString path, Json body)
 {
     const std::string text = json::dump(body);
-    const ServerReply reply =
-        co_await client.post(std::move(path), QByteArray::fromStdString(text), QByteArrayLiteral("application/json"));
+    const ServerReply reply = co_await client.post(std::move(path), QByteArray::fromStdString(text),
+                                                   QByteArrayLiteral("application/json; charset=utf-8"));
     co_return replyObject(reply);
 }
 

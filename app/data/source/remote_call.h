@@ -36,7 +36,8 @@ QCoro::Task<Json> get(HttpClient &client, QString path, QueryItems query);
 QCoro::Task<Json> upload(HttpClient &client, QString path, std::unique_ptr<QHttpMultiPart> parts);
 // Plain GET, no envelope.
 QCoro::Task<Json> plainGet(HttpClient &client, QString path);
-// Plain POST of a JSON object as the body, no envelope.
+// Plain POST of a JSON object as the body (UTF-8, said so in its content
+// type), no envelope.
 QCoro::Task<Json> plainPost(HttpClient &client, QString path, Json body);
 
 // On "Ok", one record read from "data"; otherwise nullopt.

@@ -69,6 +69,7 @@ public:
     QCoro::Task<DocumentRead<MenuChat>> readQAButtons(QString wi);
     QCoro::Task<DocumentRead<MDialog>> readDialogFlow(QString wi);
     QCoro::Task<DocumentRead<HelpCat>> readHelpCenter(QString wi);
+    QCoro::Task<DocumentRead<Hook>> readHooks(QString wi);
     QCoro::Task<bool> setDialogFlow(QString browser, QString widget, QString json);
 
     // ---- bot, statistics, lookup

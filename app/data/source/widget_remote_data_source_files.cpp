@@ -111,6 +111,14 @@ QCoro::Task<std::optional<QList<T>>> plain(HttpClient &client, QString address, 
 }
 
 template <class T, class Read>
+QCoro::Task<DocumentRead<T>> envelopedWhole(HttpClient &client, QString address, Read read)
+{
+    QCoro::Task<ServerReply> fetch =
+        getServer(client, address, {{QStringLiteral("un"), generateCode(kCacheBusterLength)}});
+    return readWhole<T>(std::move(address), std::move(fetch), read);
+}
+
+template <class T, class Read>
 QCoro::Task<DocumentRead<T>> plainWhole(HttpClient &client, QString address, Read read)
 {
     QCoro::Task<ServerReply> fetch =
@@ -206,6 +214,11 @@ QCoro::Task<bool> WidgetRemoteDataSource::setHelpCenter(QString browser, QString
 QCoro::Task<std::optional<QList<Hook>>> WidgetRemoteDataSource::getHooks(QString wi)
 {
     return enveloped<Hook>(m_client, documentAddress("hooks/jsons/", wi), jsonToHook);
+}
+
+QCoro::Task<DocumentRead<Hook>> WidgetRemoteDataSource::readHooks(QString wi)
+{
+    return envelopedWhole<Hook>(m_client, documentAddress("hooks/jsons/", wi), jsonToHook);
 }
 
 QCoro::Task<bool> WidgetRemoteDataSource::setHooks(QString browser, QString widget, QString json)

@@ -5,6 +5,7 @@
 #include "ui/app_setting/app_settings_screen.h"
 #include "ui/utils/line_icons.h"
 #include "ui/utils/image_cache.h"
+#include "ui/utils/screen_parts.h"
 #include "ui/utils/theme.h"
 
 #include <QActionGroup>
@@ -205,25 +206,6 @@ void ConvHeader::refreshOperatorPicture()
         ImageCache::instance().get(ImageCache::operatorPicture(m_model.op->picture),
                                    ImageCache::operatorFallbackPicture());
 }
-
-namespace {
-
-// The menus follow the dark flag, not the application's palette.
-void styleMenu(QMenu *menu, bool dark)
-{
-    const QColor background = QColor::fromRgba(dark ? theme::kDarkBarBackground : theme::kScreenBackground);
-    const QColor text = textColour(dark);
-    const QColor line = QColor::fromRgba(dark ? theme::kDarkPaneDivider : theme::kPaneDivider);
-    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
-                                       "QMenu::item { padding: 6px 14px; }"
-                                       "QMenu::item:selected { background: rgba(0,122,255,0.18); }"
-                                       "QMenu::item:disabled { color: %4; }"
-                                       "QMenu::separator { height: 1px; background: %3; margin: 3px 6px; }")
-                            .arg(background.name(), text.name(QColor::HexArgb), line.name(),
-                                 QColor::fromRgba(theme::kGreyText).name()));
-}
-
-}  // namespace
 
 void ConvHeader::popUp(QToolButton *button, QMenu *menu)
 {

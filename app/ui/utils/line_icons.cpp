@@ -411,6 +411,14 @@ void draw(QPainter &p, LineIcon icon)
         line(p, 10, 10, 10, 17);
         line(p, 14, 10, 14, 17);
         break;
+    case LineIcon::Pen:
+        line(p, 4, 20, 5, 15);
+        line(p, 5, 15, 16, 4);
+        line(p, 16, 4, 20, 8);
+        line(p, 20, 8, 9, 19);
+        line(p, 9, 19, 4, 20);
+        line(p, 14, 6, 18, 10);
+        break;
     default:
         drawChatIcon(p, icon);
         break;

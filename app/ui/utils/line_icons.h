@@ -36,6 +36,8 @@ enum class LineIcon {
     Bin,
     // The chat's message list and its pages.
     Play, Pause, PlayCircle, Download, File, Reply, MoreDots, Help, Error,
+    // Editing an entry of a list.
+    Pen,
 };
 
 QPixmap lineIconPixmap(LineIcon icon, const QColor &colour, int size);

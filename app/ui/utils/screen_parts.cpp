@@ -6,6 +6,7 @@
 #include "ui/utils/theme.h"
 
 #include <QFrame>
+#include <QMenu>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -20,6 +21,20 @@ void setTextColour(QWidget *widget, const QColor &colour)
     pal.setColor(QPalette::Text, colour);
     pal.setColor(QPalette::ButtonText, colour);
     widget->setPalette(pal);
+}
+
+void styleMenu(QMenu *menu, bool dark)
+{
+    const QColor background = QColor::fromRgba(dark ? theme::kDarkBarBackground : theme::kScreenBackground);
+    const QColor text = QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText);
+    const QColor line = QColor::fromRgba(dark ? theme::kDarkPaneDivider : theme::kPaneDivider);
+    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
+                                       "QMenu::item { padding: 6px 14px; }"
+                                       "QMenu::item:selected { background: rgba(0,122,255,0.18); }"
+                                       "QMenu::item:disabled { color: %4; }"
+                                       "QMenu::separator { height: 1px; background: %3; margin: 3px 6px; }")
+                            .arg(background.name(), text.name(QColor::HexArgb), line.name(),
+                                 QColor::fromRgba(theme::kGreyText).name()));
 }
 
 void fillScreenBackground(QWidget *widget, bool dark)

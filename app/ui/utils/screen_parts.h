@@ -4,6 +4,7 @@
 #include <QString>
 
 class QFrame;
+class QMenu;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
@@ -27,6 +28,9 @@ struct WaitingPages {
     QScrollArea *scroll = nullptr;
 };
 WaitingPages makeWaitingPages(QWidget *parent, bool dark);
+
+// A pull-down menu in the colours of the dark flag, not the application's palette.
+void styleMenu(QMenu *menu, bool dark);
 
 // A rounded, lightly shaded box.
 QFrame *makeShadedBox(QWidget *parent, const QString &objectName, bool dark);

@@ -476,4 +476,16 @@ inline constexpr int kHelpNoticeIconSize = 20;
 inline constexpr QRgb kHelpDropLine = 0xFF007AFF;
 inline constexpr QRgb kHelpEmbedText = 0xFF8E8E93;  // an embed code shown as text under its box
 
+// Hooks and the AI bot settings.
+inline constexpr int kHooksListWidth = 500;
+inline constexpr int kHookPageWidth = 600;
+inline constexpr int kHookRowTitleSize = 14;
+inline constexpr int kHookMessageHeight = 120;
+inline constexpr int kBotPageWidth = 600;
+inline constexpr int kBotCountWidth = 60;
+inline constexpr int kBotCountHeight = 26;
+inline constexpr int kBotCountMaxLength = 5;
+inline constexpr int kBotPromptHeight = 160;
+inline constexpr int kBotTempMax = 10;
+
 }  // namespace lumeno::theme

@@ -1,9 +1,11 @@
 #include "ui/widget_settings/widget_settings.h"
 
 #include "ui/asign/asign_screen.h"
+#include "ui/bot_config/bot_config.h"
 #include "ui/rating/rating_screen.h"
 #include "ui/dialog_flow/dialog_flow_screen.h"
 #include "ui/help_center/help_center_settings_screen.h"
+#include "ui/widget_hooks/hooks_list_screen.h"
 #include "ui/menu_maker/menu_maker_screen.h"
 #include "ui/widget_offline_mode/offline_mode_screen.h"
 #include "ui/widget_start_conv/form_bloc.h"
@@ -310,7 +312,7 @@ void WidgetSettings::buildRows()
          ForOperator::Hidden, [this, widget]() -> QWidget * { return new WidgetBotCharge(*widget(), dark()); }, true,
          {}},
         {QStringLiteral("Support data"), QStringLiteral("تنظیمات و پیکربندی ربات"), QStringLiteral("AI configuration"),
-         ForOperator::Hidden, {}, true, {}},
+         ForOperator::Hidden, [this, widget]() -> QWidget * { return new BotConfig(*widget(), dark()); }, true, {}},
         {QStringLiteral("Support data"), QStringLiteral("پاسخ های ربات"), QStringLiteral("Bot Answers"),
          ForOperator::Hidden, [this]() -> QWidget * { return new DialogFlowScreen(m_widgetAu, dark()); }, false, {}},
         {QStringLiteral("Support data"), QStringLiteral("مرکز راهنما"), QStringLiteral("Help Center"),
@@ -320,7 +322,8 @@ void WidgetSettings::buildRows()
                                  [](const MWidget &s, MWidget &h) { h.config.mAr = s.config.mAr; });
          },
          true, {}},
-        {QStringLiteral("Options"), QStringLiteral("قلاب ها"), QStringLiteral("Hooks"), ForOperator::Hidden, {}, true, {}},
+        {QStringLiteral("Options"), QStringLiteral("قلاب ها"), QStringLiteral("Hooks"), ForOperator::Hidden,
+         [this, widget]() -> QWidget * { return new HooksListScreen(*widget(), dark()); }, true, {}},
         {QStringLiteral("Options"), QStringLiteral("پیام گزینه ای"), QStringLiteral("Menu message"), ForOperator::Hidden,
          [this, widget]() -> QWidget * { return new MenuMakerScreen(dark(), *widget()); }, true, {}},
         {QStringLiteral("Options"), QStringLiteral("اختصاص صفحه به اپراتور"), QStringLiteral("Assign to operator"),

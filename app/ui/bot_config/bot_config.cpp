@@ -1,0 +1,249 @@
+#include "ui/bot_config/bot_config.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/bot_config/bot_config_bloc.h"
+#include "ui/utils/activity_indicator.h"
+#include "ui/utils/automation_parts.h"
+#include "ui/utils/global_focus.h"
+#include "ui/utils/theme.h"
+#include "ui/widget_info/form_switch.h"
+#include "ui/widget_settings/category_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+namespace {
+
+QString pick(const char *fa, const char *en)
+{
+    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
+}
+
+// The count as a number, or none while the field is empty.
+std::optional<int> countOf(const QLineEdit *field)
+{
+    bool ok = false;
+    const int n = field->text().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+}  // namespace
+
+QString latinDigits(const QString &text, int max)
+{
+    QString out;
+    for (const QChar ch : text) {
+        if (out.size() >= max)
+            break;
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            out += ch;
+    }
+    return out;
+}
+
+BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
+    : SettingsPage(pick("تنظیمات و پیکربندی ربات", "AI configuration"), dark, theme::kBotPageWidth, parent),
+      m_widget(std::move(widget))
+{
+    setObjectName(QStringLiteral("botConfig"));
+    setTrailingText(m_widget.name);
+    const QColor text = settingsTextColour(dark);
+
+    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
+    m_loading->setObjectName(QStringLiteral("loading"));
+    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+
+    m_content = new QWidget(columnWidget());
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(theme::kSettingsSpacing);
+
+    const auto switchRow = [&](const QString &title, const QString &name, FormSwitch **out) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(settingsLabel(title, theme::bodyFont(), text, m_content), 1);
+        *out = new FormSwitch(name, false, m_content);
+        row->addWidget(*out);
+        content->addLayout(row);
+        FormSwitch *sw = *out;
+        connect(sw, &FormSwitch::toggled, this, [this, sw](bool wanted) {
+            sw->setValue(wanted);
+            renderSaveArea();
+        });
+    };
+    switchRow(pick("وضعیت", "Status"), QStringLiteral("botStatus"), &m_btact);
+    switchRow(pick("فقط زمانیکه آفلاین هستیم پاسخ بده", "Just reply when we are offline"), QStringLiteral("botOffline"),
+              &m_btactWO);
+
+    auto *countRow = new QHBoxLayout;
+    auto *countLabel = settingsLabel(pick("حداکثر تعداد پاسخ به کاربر در ۲۴ ساعت",
+                                          "The maximum number of responses to the user in 24 hours"),
+                                     theme::bodyFont(), text, m_content);
+    countLabel->setWordWrap(true);
+    countRow->addWidget(countLabel, 1);
+    m_count = new QLineEdit(m_content);
+    m_count->setObjectName(QStringLiteral("botCount"));
+    m_count->setFixedSize(theme::kBotCountWidth, theme::kBotCountHeight);
+    m_count->setAlignment(Qt::AlignCenter);
+    m_count->setFont(theme::font(theme::kBodySize, QFont::Bold));
+    // No length limit of the field's own: it would cut a paste before its
+    // other characters are dropped.
+    m_count->setInputMethodHints(Qt::ImhDigitsOnly);
+    styleTextField(m_count, dark);
+    m_count->setStyleSheet(m_count->styleSheet() + QStringLiteral(" QLineEdit { padding: 0px; }"));
+    setGlobalFocous(m_count, QStringLiteral("groupVisitCount"), false);
+    connect(m_count, &QLineEdit::textEdited, this, &BotConfig::filterCount);
+    connect(m_count, &QLineEdit::textChanged, this, &BotConfig::renderSaveArea);
+    countRow->addWidget(m_count);
+    content->addLayout(countRow);
+
+    auto *tempRow = new QHBoxLayout;
+    tempRow->addWidget(settingsLabel(pick("خلاقیت در پاسخگویی", "Creativity in responding"), theme::bodyFont(), text,
+                                     m_content),
+                       1);
+    m_percent = settingsLabel(QString(), theme::font(theme::kBodySize, QFont::Bold), text, m_content);
+    m_percent->setObjectName(QStringLiteral("botPercent"));
+    tempRow->addWidget(m_percent);
+    content->addLayout(tempRow);
+    m_slider = new QSlider(Qt::Horizontal, m_content);
+    m_slider->setObjectName(QStringLiteral("botTemp"));
+    m_slider->setRange(0, theme::kBotTempMax);
+    m_slider->setSingleStep(1);
+    m_slider->setPageStep(1);
+    m_slider->setTickInterval(1);
+    m_slider->setTickPosition(QSlider::TicksBelow);
+    m_slider->setValue(9);
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        m_percent->setText(QString::number(value * 10) + QLatin1Char('%'));
+        renderSaveArea();
+    });
+    m_percent->setText(QString::number(m_slider->value() * 10) + QLatin1Char('%'));
+    content->addWidget(m_slider);
+
+    m_prompt = new QPlainTextEdit(m_content);
+    m_prompt->setObjectName(QStringLiteral("botPrompt"));
+    m_prompt->setPlaceholderText(pick("پرامپت اولیه", "Initial prompt"));
+    m_prompt->setFixedHeight(theme::kBotPromptHeight);
+    m_prompt->setFont(theme::pickerFont());
+    styleTextField(m_prompt, dark);
+    setGlobalFocous(m_prompt, QStringLiteral("promptController"), false);
+    connect(m_prompt, &QPlainTextEdit::textChanged, this, &BotConfig::renderSaveArea);
+    content->addWidget(m_prompt);
+
+    m_saveArea = new QStackedWidget(m_content);
+    m_saveArea->setObjectName(QStringLiteral("botSaveArea"));
+    m_saveArea->setFixedSize(theme::kOkButtonWidth, theme::kOkButtonHeight);
+    m_saveArea->addWidget(new QWidget(m_saveArea));
+    auto *spinnerBox = new QWidget(m_saveArea);
+    auto *spinner = new QHBoxLayout(spinnerBox);
+    spinner->addWidget(new ActivityIndicator(theme::palette(dark).bodyText, spinnerBox), 0, Qt::AlignCenter);
+    m_saveArea->addWidget(spinnerBox);
+    m_ok = filledButton(pick("تائید", "OK"), m_saveArea);
+    m_ok->setObjectName(QStringLiteral("botOk"));
+    connect(m_ok, &QPushButton::clicked, this, &BotConfig::confirm);
+    m_saveArea->addWidget(m_ok);
+    content->addWidget(m_saveArea, 0, Qt::AlignHCenter);
+    m_outcome = makeOutcomeLine(m_content);
+    content->addWidget(m_outcome);
+    column()->addWidget(m_content);
+    column()->addStretch();
+
+    m_bloc = new BotConfigBloc(OperatorRepository::instance(), WidgetRepository::instance(), m_widget, this);
+    connect(m_bloc, &BlocBase::stateChanged, this, &BotConfig::onState);
+    onState();
+}
+
+BotConfig::~BotConfig()
+{
+    m_bloc->close();
+}
+
+void BotConfig::filterCount(const QString &typed)
+{
+    const QString kept = latinDigits(typed, theme::kBotCountMaxLength);
+    if (kept == typed)
+        return;
+    // What was dropped before the cursor moves it back as much.
+    const int cursor = m_count->cursorPosition();
+    const int droppedBefore = typed.left(cursor).size() - latinDigits(typed.left(cursor), cursor).size();
+    m_count->setText(kept);
+    m_count->setCursorPosition(qBound(0, cursor - droppedBefore, int(kept.size())));
+}
+
+void BotConfig::onState()
+{
+    const auto *loaded = std::get_if<BotConfigLoaded>(&m_bloc->state());
+    m_loading->setVisible(!loaded);
+    m_content->setVisible(loaded != nullptr);
+    if (!loaded) {
+        m_bloc->add(BotConfigEventGetData{});
+        return;
+    }
+    // The fields take the saved values once; later states never overwrite
+    // what the operator typed.
+    if (!m_filled) {
+        m_filled = true;
+        m_prompt->setPlainText(loaded->prompt);
+        m_btact->setValue(loaded->btact);
+        m_btactWO->setValue(loaded->btactWO);
+        m_slider->setValue(loaded->temp);
+        m_count->setText(QString::number(loaded->mrph));
+    }
+    QString report;
+    if (loaded->outcome == BotSaveOutcome::Refused)
+        report = pick("سرور تنظیمات ربات را ذخیره نکرد. تغییرات شما هنوز اینجاست؛ دوباره تلاش کنید.",
+                      "The server did not save the bot settings. Your changes are still here; try again.");
+    else if (loaded->outcome == BotSaveOutcome::Failed)
+        report = pick("تنظیمات ربات به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
+                      "The bot settings did not reach the server. Check the connection and try again.");
+    m_outcome->setText(report);
+    m_outcome->setVisible(!report.isEmpty());
+    renderSaveArea();
+}
+
+void BotConfig::renderSaveArea()
+{
+    const auto *s = std::get_if<BotConfigLoaded>(&m_bloc->state());
+    if (!s || !m_filled)
+        return;
+    const std::optional<int> count = countOf(m_count);
+    const bool same = m_prompt->toPlainText() == s->prompt && m_slider->value() == s->temp &&
+                      m_btact->value() == s->btact && m_btactWO->value() == s->btactWO && count == s->mrph;
+    if (same) {
+        m_saveArea->setCurrentIndex(Nothing);
+        return;
+    }
+    m_saveArea->setCurrentIndex(s->loading ? Saving : Ok);
+    // Without a count there is nothing to send.
+    m_ok->setEnabled(count.has_value());
+}
+
+void BotConfig::confirm()
+{
+    const std::optional<int> count = countOf(m_count);
+    const auto *s = std::get_if<BotConfigLoaded>(&m_bloc->state());
+    if (!count || !s || s->loading)
+        return;
+    QString prompt = m_prompt->toPlainText();
+    prompt.replace(QLatin1Char('\n'), QStringLiteral(".  "));
+    if (prompt != m_prompt->toPlainText())
+        m_prompt->setPlainText(prompt);
+    BotConfigEventSetData e;
+    e.temp = m_slider->value();
+    e.mrph = *count;
+    e.btact = m_btact->value();
+    e.btactWO = m_btactWO->value();
+    e.prompt = prompt;
+    m_bloc->add(e);
+}
+
+}  // namespace lumeno

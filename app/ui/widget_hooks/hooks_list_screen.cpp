@@ -1,0 +1,231 @@
+#include "ui/widget_hooks/hooks_list_screen.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/utils/activity_indicator.h"
+#include "ui/utils/automation_parts.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/page_stack.h"
+#include "ui/utils/screen_parts.h"
+#include "ui/utils/theme.h"
+#include "ui/widget_hooks/hook_maker_screen.h"
+#include "ui/widget_hooks/widget_hooks_bloc.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace lumeno {
+
+namespace {
+
+QString pick(const char *fa, const char *en)
+{
+    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
+}
+
+// A menu entry drawn in the destructive colour: a plain action cannot be
+// coloured alone.
+QWidgetAction *destructiveAction(QMenu *menu, const QString &text, std::function<void()> run)
+{
+    auto *action = new QWidgetAction(menu);
+    auto *button = new QToolButton(menu);
+    const QColor red = QColor::fromRgba(theme::kDestructive);
+    button->setObjectName(QStringLiteral("destructiveEntry"));
+    button->setText(text);
+    button->setIcon(lineIcon(LineIcon::Bin, red));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(theme::bodyFont());
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 6px 12px; text-align: left; }")
+                              .arg(red.name()));
+    QObject::connect(button, &QToolButton::clicked, menu, [menu, run = std::move(run)] {
+        menu->close();
+        run();
+    });
+    action->setDefaultWidget(button);
+    return action;
+}
+
+}  // namespace
+
+HooksListScreen::HooksListScreen(MWidget widget, bool dark, QWidget *parent)
+    : SettingsPage(pick("قلاب ها", "Hooks"), dark, theme::kHooksListWidth, parent), m_widget(std::move(widget))
+{
+    setObjectName(QStringLiteral("hooksListScreen"));
+    setTrailingText(m_widget.name);
+    const QColor text = settingsTextColour(dark);
+
+    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
+    m_loading->setObjectName(QStringLiteral("loading"));
+    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+
+    m_failure = makeReadFailure(columnWidget(), dark, &m_retry);
+    column()->addWidget(m_failure);
+    connect(m_retry, &QPushButton::clicked, this, [this] {
+        m_failure->hide();
+        m_loading->show();
+        m_bloc->add(WidgetHooksLoadEvent{});
+    });
+
+    m_empty = new QWidget(columnWidget());
+    m_empty->setObjectName(QStringLiteral("hooksEmpty"));
+    auto *empty = new QVBoxLayout(m_empty);
+    empty->setContentsMargins(0, theme::kPagePadding * 2, 0, 0);
+    auto *emptyText = settingsLabel(pick("لیست خالی است. جهت افزودن آیتم جدید روی دکمه افزودن کلیک کنید",
+                                         "The list is empty. Click the \"Add\" button to add a new item"),
+                                    theme::bodyFont(), text, m_empty);
+    emptyText->setWordWrap(true);
+    emptyText->setAlignment(Qt::AlignCenter);
+    empty->addWidget(emptyText);
+    m_add = filledButton(pick("+ افزودن", "+ Add"), m_empty);
+    m_add->setObjectName(QStringLiteral("hooksAdd"));
+    connect(m_add, &QPushButton::clicked, this, [this] { newHook(); });
+    empty->addWidget(m_add, 0, Qt::AlignHCenter);
+    column()->addWidget(m_empty);
+
+    m_list = new QWidget(columnWidget());
+    m_list->setObjectName(QStringLiteral("hooksList"));
+    auto *list = new QVBoxLayout(m_list);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(theme::kSettingsSpacing);
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(theme::kSettingsSpacing / 2);
+    list->addLayout(m_rows);
+    m_newHook = makeTextButton(m_list, QStringLiteral("+ ") + pick("قلاب جدید", "New Hook"), [this] { newHook(); });
+    m_newHook->setObjectName(QStringLiteral("hooksNew"));
+    list->addWidget(m_newHook, 0, Qt::AlignHCenter);
+    column()->addWidget(m_list);
+
+    m_saving = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
+    m_saving->setObjectName(QStringLiteral("saving"));
+    column()->addWidget(m_saving, 0, Qt::AlignHCenter);
+    m_outcome = makeOutcomeLine(columnWidget());
+    column()->addWidget(m_outcome);
+    column()->addStretch();
+
+    m_bloc = new WidgetHooksBloc(OperatorRepository::instance(), WidgetRepository::instance(), m_widget, this);
+    connect(m_bloc, &BlocBase::stateChanged, this, &HooksListScreen::onState);
+    onState();
+}
+
+HooksListScreen::~HooksListScreen()
+{
+    m_bloc->close();
+}
+
+QWidget *HooksListScreen::loadingIndicator() const
+{
+    return m_loading;
+}
+
+void HooksListScreen::onState()
+{
+    const WidgetHooksState &state = m_bloc->state();
+    const auto *loaded = std::get_if<WidgetHooksAllLoaded>(&state);
+    const bool failed = std::holds_alternative<WidgetHooksLoadFailed>(state);
+    m_loading->setVisible(!loaded && !failed);
+    m_failure->setVisible(failed);
+    m_empty->setVisible(loaded && loaded->hooks.isEmpty());
+    m_list->setVisible(loaded && !loaded->hooks.isEmpty());
+    m_saving->setVisible(loaded && loaded->saving);
+    if (std::holds_alternative<WidgetHooksInitial>(state)) {
+        m_bloc->add(WidgetHooksLoadEvent{});
+        return;
+    }
+    if (!loaded) {
+        m_outcome->hide();
+        return;
+    }
+
+    for (QPushButton *row : std::as_const(m_rowButtons)) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_rowButtons.clear();
+    for (int i = 0; i < loaded->hooks.size(); ++i) {
+        auto *row = makeMoreRow(m_list, loaded->hooks[i].m, QString(), dark(), [this, i] { openRowMenu(i); });
+        row->setObjectName(QStringLiteral("hookRow"));
+        if (auto *title = row->findChild<QLabel *>(QStringLiteral("rowTitle")))
+            title->setFont(theme::font(theme::kHookRowTitleSize, QFont::DemiBold));
+        m_rows->addWidget(row);
+        m_rowButtons << row;
+    }
+
+    QString report;
+    if (loaded->outcome == HooksUploadOutcome::Refused)
+        report = pick("سرور تغییر قلاب ها را نپذیرفت. لیست همان است که در سرور ذخیره است.",
+                      "The server did not accept the change to the hooks. The list is what the server holds.");
+    else if (loaded->outcome == HooksUploadOutcome::Failed)
+        report = pick("تغییر قلاب ها به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
+                      "The change to the hooks did not reach the server. Check the connection and try again.");
+    m_outcome->setText(report);
+    m_outcome->setVisible(!report.isEmpty());
+}
+
+QMenu *HooksListScreen::openRowMenu(int index)
+{
+    if (index < 0 || index >= m_rowButtons.size())
+        return nullptr;
+    QPushButton *row = m_rowButtons[index];
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("hookMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setFont(theme::bodyFont());
+    styleMenu(menu, dark());
+    menu->addAction(lineIcon(LineIcon::Pen, QColor::fromRgba(dark() ? theme::kDarkBodyText : theme::kBodyText)), pick("ویرایش", "Edit"), this,
+                    [this, index] { edit(index); });
+    menu->addAction(destructiveAction(menu, pick("حذف", "Delete"), [this, index] { remove(index); }));
+    // Under the row, from its starting side.
+    QPoint at = row->mapToGlobal(row->rect().bottomLeft());
+    if (isRightToLeft())
+        at = row->mapToGlobal(row->rect().bottomRight()) - QPoint(menu->sizeHint().width() - 1, 0);
+    menu->popup(at);
+    return menu;
+}
+
+QCoro::Task<> HooksListScreen::newHook()
+{
+    // Named tasks: temporaries of an awaited expression the compiler can destroy twice.
+    QCoro::Task<> opening = openHook(Hook{});
+    co_await std::move(opening);
+}
+
+QCoro::Task<> HooksListScreen::edit(int index)
+{
+    const auto *loaded = std::get_if<WidgetHooksAllLoaded>(&m_bloc->state());
+    if (!loaded || index < 0 || index >= loaded->hooks.size())
+        co_return;
+    QCoro::Task<> opening = openHook(loaded->hooks[index]);
+    co_await std::move(opening);
+}
+
+void HooksListScreen::remove(int index)
+{
+    const auto *loaded = std::get_if<WidgetHooksAllLoaded>(&m_bloc->state());
+    if (!loaded || index < 0 || index >= loaded->hooks.size())
+        return;
+    m_bloc->add(WidgetHooksDelete{loaded->hooks[index]});
+}
+
+QCoro::Task<> HooksListScreen::openHook(Hook hook)
+{
+    QPointer<HooksListScreen> self(this);
+    auto *stack = PageStack::of(this);
+    if (!stack)
+        co_return;
+    // The page edits its own copy: leaving it without "OK" changes nothing here.
+    const std::optional<QVariant> result = co_await stack->push(new HookMakerScreen(dark(), std::move(hook)));
+    if (!self || !result || !result->isValid() || result->metaType() != QMetaType::fromType<Hook>())
+        co_return;
+    m_bloc->add(WidgetHooksUpdateServer{result->value<Hook>()});
+}
+
+}  // namespace lumeno
