@@ -42,8 +42,10 @@ inline bool saveWindowWithPanel(QWidget *window, const QString &path, QWidget *p
 {
     QTest::qWait(400);
     return savePicture(panel ? grabWithPanel(window, panel) : window->grab(), path);
-// The same, written to a file once the popup settled; a menu (`dim` false)
-// leaves the window as it is.
+}
+
+// The window with a popup over it, written once the popup settled; a menu
+// (`dim` false) leaves the window as it is.
 inline bool saveWithPopup(QWidget *window, QWidget *popup, const QString &path, bool dim = true)
 {
     QTest::qWait(300);
