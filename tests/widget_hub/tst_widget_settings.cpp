@@ -193,6 +193,7 @@ private slots:
         QTest::newRow("install") << "Install" << "lumeno::InstallWidgetScreen" << false;
         QTest::newRow("menu message") << "Menu message" << "lumeno::MenuMakerScreen" << true;
         QTest::newRow("bot answers") << "Bot Answers" << "lumeno::DialogFlowScreen" << false;
+        QTest::newRow("departments") << "Departments" << "lumeno::DepartementsScreen" << true;
     }
     void rowsOpenTheirScreens()
     {

@@ -1,5 +1,6 @@
 #include "ui/widget_settings/widget_settings.h"
 
+#include "ui/departments/departements_screen.h"
 #include "ui/dialog_flow/dialog_flow_screen.h"
 #include "ui/menu_maker/menu_maker_screen.h"
 
@@ -251,7 +252,8 @@ void WidgetSettings::buildRows()
     const auto widget = [this] { return m_bloc->widget(); };
     const bool isDarkMode = dark();
     const QList<Row> rows{
-        {{}, QStringLiteral("دپارتمان ها"), QStringLiteral("Departments"), ForOperator::Hidden, {}, true, {}},
+        {{}, QStringLiteral("دپارتمان ها"), QStringLiteral("Departments"), ForOperator::Hidden,
+         [this, widget]() -> QWidget * { return new DepartementsScreen(*widget(), dark()); }, true, {}},
         {{}, QStringLiteral("آمار ویجت"), QStringLiteral("Widget statistics"), ForOperator::Shown,
          [this, widget]() -> QWidget * { return new WidgetAnalyticsScreen(*widget(), dark()); }, true, {}},
         {{}, QStringLiteral("آمار من"), QStringLiteral("My statistics"), ForOperator::Shown,
