@@ -76,6 +76,19 @@ Operator &Operator::addNewFCMToken(const QString &token)
     return *this;
 }
 
+QString Di::shownName() const
+{
+    if (!opObj)
+        return opAu;
+    const QString name = opObj->name.value_or(QString());
+    return name.isEmpty() ? opObj->mail : name;
+}
+
+QString Di::shownPost() const
+{
+    return opObj ? opObj->post.value_or(QString()) : QString();
+}
+
 Di Di::fromJson(const Json &map)
 {
     Di di;

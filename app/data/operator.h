@@ -47,6 +47,11 @@ struct Di {
     std::optional<Operator> opObj;
 
     static Di fromJson(const json::Json &map);
+
+    // What a list of members shows of him: his name, his mail while he has
+    // none, his op-au without his record; and his post, or nothing.
+    QString shownName() const;
+    QString shownPost() const;
 };
 
 }  // namespace lumeno

@@ -28,6 +28,13 @@ MediaPlayer::~MediaPlayer() = default;
 
 void MediaPlayer::play(const QUrl &source)
 {
+    // Setting a source stops the pipeline and waits for it, up to a second
+    // where no sound server answers: a sound heard again only rewinds.
+    if (source == m_player->source()) {
+        m_player->setPosition(0);
+        m_player->play();
+        return;
+    }
     m_player->setSource(source);
     m_player->play();
 }

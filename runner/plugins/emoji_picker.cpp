@@ -194,11 +194,23 @@ EmojiPanel::EmojiPanel(QWidget *parent) : QWidget(parent), m_table(EmojiTable::b
     m_tone = tone ? qBound(0, tone->toInt(), 5) : 0;
 
     // The colours of the screen it opens in.
-    const theme::Palette colours = theme::palette(theme::isDark(parent));
+    const bool dark = theme::isDark(parent);
+    const theme::Palette colours = theme::palette(dark);
+    const QString border = QColor::fromRgba(dark ? theme::kDarkStripBorder : theme::kStripBorder).name();
+    const QString chosen = QColor::fromRgba(dark ? theme::kDarkChipUnseen : theme::kChipUnseen).name(QColor::HexArgb);
+    // Tabs, tone buttons and the scroll bar in the screen's colours, not the platform's light ones.
     setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; border: 1px solid %2; border-radius: 6px; }"
-                                 "QToolButton { color: %1; }")
-                      .arg(colours.bodyText.name(QColor::HexArgb),
-                           QColor::fromRgba(theme::isDark(parent) ? theme::kDarkStripBorder : theme::kStripBorder).name()));
+                                 "QToolButton { color: %1; background: transparent; border: none; border-radius: 6px; padding: 2px 6px; }"
+                                 "QToolButton:checked, QToolButton:hover { background: %3; }"
+                                 "QTabBar::tab { background: transparent; border: none; border-radius: 6px; padding: 3px 7px; }"
+                                 "QTabBar::tab:selected, QTabBar::tab:hover { background: %3; }"
+                                 "QScrollBar:vertical { background: transparent; width: %4px; margin: 0; }"
+                                 "QScrollBar::handle:vertical { background: %2; border-radius: %5px; min-height: 24px; }"
+                                 "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                 "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+                      .arg(colours.bodyText.name(QColor::HexArgb), border, chosen)
+                      .arg(theme::kEmojiScrollWidth)
+                      .arg(theme::kEmojiScrollWidth / 2));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(4);

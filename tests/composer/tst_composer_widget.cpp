@@ -326,7 +326,7 @@ private Q_SLOTS:
         QVERIFY(!m_composer->recording());
         QCOMPARE(m_recorders->log.destroyed, m_recorders->log.created);  // released after each recording
         QVERIFY(m_composer->input()->isVisible());
-        QFile::remove(m_recorders->log.started.first());
+        QVERIFY(!QFile::exists(m_recorders->log.started.first()));  // sent takes do not stay behind
     }
 
     void attachCancelsARecording()

@@ -144,6 +144,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, time);
         QVERIFY(!parseServerTime(time));
+        QVERIFY(!serverTimeMillis(time));
         QVERIFY_THROWS_EXCEPTION(FormatError, timeStringToPersianDateString(time));
         QVERIFY_THROWS_EXCEPTION(FormatError, timeStringToPersianDateFullString(time));
         QVERIFY_THROWS_EXCEPTION(FormatError, timeStringToPersianDateHMString(time));
@@ -155,6 +156,43 @@ private Q_SLOTS:
         QVERIFY(t);
         QCOMPARE(t->toMSecsSinceEpoch(), QDateTime(QDate(2026, 12, 15), QTime(5, 35), QTimeZone::utc()).toMSecsSinceEpoch());
         QCOMPARE(parseServerTime(QStringLiteral("2026-12-15"))->time(), QTime(0, 0));
+    }
+
+    // The quick reading of list times must agree with the general one, also
+    // around offset changes: skipped and doubled hours, half-hour shifts.
+    void serverTimeMillisAgreesAcrossOffsetChanges_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("Tehran, summer time begins") << QByteArray("Asia/Tehran") << QDate(2021, 3, 21);
+        QTest::newRow("Tehran, summer time ends") << QByteArray("Asia/Tehran") << QDate(2021, 9, 21);
+        QTest::newRow("Tehran, no change any more") << QByteArray("Asia/Tehran") << QDate(2026, 3, 21);
+        QTest::newRow("Berlin, clocks forward") << QByteArray("Europe/Berlin") << QDate(2026, 3, 29);
+        QTest::newRow("Berlin, clocks back") << QByteArray("Europe/Berlin") << QDate(2026, 10, 25);
+        QTest::newRow("Lord Howe, half an hour") << QByteArray("Australia/Lord_Howe") << QDate(2026, 4, 5);
+        QTest::newRow("UTC") << QByteArray("UTC") << QDate(2026, 12, 15);
+    }
+    void serverTimeMillisAgreesAcrossOffsetChanges()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, day);
+        const QTimeZone tz(zone);
+        QVERIFY(tz.isValid());
+        setClock(Clock{[] { return kNowMicros; }, tz});
+        for (int minute = -120; minute < 26 * 60; minute += 10) {
+            const QDateTime wall(day.startOfDay(Qt::UTC).addSecs(minute * 60 + 7));
+            const QString text = wall.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const auto general = parseServerTime(text);
+            const auto quick = serverTimeMillis(text);
+            QVERIFY2(general, qPrintable(text));
+            // A wall time the zone skips is no time at all, for both.
+            if (!general->isValid()) {
+                QVERIFY2(!quick, qPrintable(text));
+                continue;
+            }
+            QVERIFY2(quick, qPrintable(text));
+            QCOMPARE(*quick, general->toMSecsSinceEpoch());
+        }
     }
 
     void persianMonthNames()

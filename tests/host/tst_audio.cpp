@@ -1,6 +1,7 @@
 #include "plugins/audio_players.h"
 #include "support/tone_wav.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,6 +43,51 @@ private Q_SLOTS:
         QVERIFY(player->duration() < 700);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
         QCOMPARE(failed.count(), 0);
+    }
+
+    // Each message of a burst plays the same sound: the window must not wait
+    // on the sound pipeline for it (setting a source again stops and waits).
+    void theSameSoundAgainRewindsWithoutWaiting()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("tone.wav"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(toneWav());
+        f.close();
+
+        host::LazyMediaPlayerFactory factory(QStringLiteral(LUMENO_MODULE_DIR));
+        auto player = factory.create(nullptr);
+        QSignalSpy finished(player.get(), &platform::AudioPlayer::finished);
+        player->play(QUrl::fromLocalFile(file));
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 10000);
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 5; ++i)
+            player->play(QUrl::fromLocalFile(file));
+        QVERIFY2(t.elapsed() < 250, qPrintable(QStringLiteral("five plays took %1 ms").arg(t.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        player->play(QUrl::fromLocalFile(file));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 10000);
+    }
+
+    // A sound whose address does not answer leaves the pipeline stuck: the
+    // next plays of it must not wait a second each.
+    void aFailedSoundAgainDoesNotWait()
+    {
+        host::LazyMediaPlayerFactory factory(QStringLiteral(LUMENO_MODULE_DIR));
+        auto player = factory.create(nullptr);
+        QSignalSpy failed(player.get(), &platform::AudioPlayer::failed);
+        const QUrl refused(QStringLiteral("http://127.0.0.1:9/php/fx/n.mp3"));
+        player->play(refused);
+        QTRY_VERIFY_WITH_TIMEOUT(failed.count() >= 1, 10000);
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 3; ++i) {
+            player->play(refused);
+            QTest::qWait(20);
+        }
+        QVERIFY2(t.elapsed() < 500, qPrintable(QStringLiteral("three plays took %1 ms").arg(t.elapsed())));
     }
 
     void missingModuleIsReportedNotFatal()

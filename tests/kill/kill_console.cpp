@@ -2,8 +2,9 @@
 // visitor traffic, killed with SIGKILL at random moments. After each kill
 // every box must open and hold every record whose write had returned (the
 // file's whole frames an instant before the kill), and every visitor an
-// earlier reopen showed; then the console starts again. Prints kills /
-// reopen failures / records lost.
+// earlier reopen showed; then the console starts again. Every other kill
+// waits for the visitors box's compaction to begin, so that some land while
+// its new file is half written. Prints kills / reopen failures / records lost.
 //
 //   kill_console [kills] [seed]
 #include "host_window.h"
@@ -32,7 +33,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
+#include <memory>
+
+#include <sys/stat.h>
 #include <cstdio>
 #include <algorithm>
 #include <map>
@@ -54,6 +59,7 @@ struct Figures {
     int reopenFailures = 0;
     int recordsLost = 0;
     int compactions = 0;
+    int killsInCompaction = 0;  // the compaction file was there at the kill
     int messagesSent = 0;
     int mostDead = 0;  // dead frames in the visitors box at a reopen
 };
@@ -92,14 +98,14 @@ public:
                 m_console.waitForFinished(5000);
                 continue;
             }
-            burstAndKill();
+            burstAndKill(i % 2 == 1);
             ++m_figures.kills;
             verify(i + 1);
         }
         std::printf("kills %d / reopen failures %d / records lost %d (start failures %d, compactions seen %d, "
-                    "most dead frames at a reopen %d, visitor messages %d)\n",
+                    "kills during a compaction %d, most dead frames at a reopen %d, visitor messages %d)\n",
                     m_figures.kills, m_figures.reopenFailures, m_figures.recordsLost, m_figures.startFailures,
-                    m_figures.compactions, m_figures.mostDead, m_figures.messagesSent);
+                    m_figures.compactions, m_figures.killsInCompaction, m_figures.mostDead, m_figures.messagesSent);
         const bool ok = m_figures.kills == m_kills && m_figures.reopenFailures == 0 && m_figures.recordsLost == 0;
         return ok ? 0 : 1;
     }
@@ -169,14 +175,42 @@ private:
         return waitUntil([&] { return !m_standIn.socketRooms().isEmpty(); }, 30000);
     }
 
-    void burstAndKill()
+    // A burst of visitor messages until the moment comes; then SIGKILL. With
+    // `atCompaction`, the moment is the visitors box's compaction file
+    // appearing (watched from a thread of its own: a compaction of a small box
+    // lasts well under a millisecond), else a random time.
+    void burstAndKill(bool atCompaction)
     {
         const qint64 killAt = 200 + qint64(m_random.bounded(2800));
-        const QString box = boxPaths(documents(), QLatin1String(kVisitorsBoxName)).box;
-        qint64 lastSize = QFileInfo(box).size();
+        const BoxPaths paths = boxPaths(documents(), QLatin1String(kVisitorsBoxName));
+        const pid_t pid = pid_t(m_console.processId());
+        std::atomic<bool> stop = false;
+        std::atomic<bool> killed = false;
+        std::unique_ptr<QThread> watcher;
+        if (atCompaction) {
+            watcher.reset(QThread::create([&] {
+                const QByteArray compaction = QFile::encodeName(paths.compaction);
+                const QByteArray box = QFile::encodeName(paths.box);
+                struct stat info;
+                while (!stop) {
+                    if (::stat(compaction.constData(), &info) != 0)
+                        continue;
+                    // Until the rename the box file is the whole previous one;
+                    // after it, the compacted one: either holds every write.
+                    m_snapshot = readFile(QString::fromLocal8Bit(box));
+                    ::kill(pid, SIGKILL);
+                    killed = true;
+                    return;
+                }
+            }));
+            watcher->start();
+        }
+        qint64 lastSize = QFileInfo(paths.box).size();
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < killAt) {
+        // A compaction comes some hundred writes apart: give it time.
+        const qint64 limit = atCompaction ? 15000 : killAt;
+        while (t.elapsed() < limit && !killed) {
             const QString &au = m_visitorAus[int(m_random.bounded(kVisitors))];
             QStringList texts;
             for (int i = 0; i < 8; ++i)
@@ -184,16 +218,28 @@ private:
             const QList<StandIn::Sent> sent = m_standIn.visitorMessages(au, texts);
             m_figures.messagesSent += int(sent.size());
             QCoreApplication::processEvents();
-            const qint64 size = QFileInfo(box).size();
+            const qint64 size = QFileInfo(paths.box).size();
             if (size < lastSize)
                 ++m_figures.compactions;
             lastSize = size;
         }
-        // Every whole frame in the file now is a write that had returned.
-        QFile file(box);
-        m_snapshot = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        ::kill(pid_t(m_console.processId()), SIGKILL);
+        stop = true;
+        if (watcher)
+            watcher->wait();
+        if (!killed) {
+            // Every whole frame in the file now is a write that had returned.
+            m_snapshot = readFile(paths.box);
+            ::kill(pid, SIGKILL);
+        }
         m_console.waitForFinished(10000);
+        if (QFileInfo::exists(paths.compaction))
+            ++m_figures.killsInCompaction;
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     void verify(int kill)

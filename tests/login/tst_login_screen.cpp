@@ -46,6 +46,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!AlertDialog::current());
     }
 
+    // The large picture is decoded off the window's thread and painted when it is in;
+    // a page closed before that is not touched.
+    void pictureComesInAfterThePage()
+    {
+        auto login = std::make_unique<Login>(false, std::nullopt);
+        QTRY_VERIFY(login->hasPicture());
+        auto gone = std::make_unique<Login>(true, std::nullopt);
+        gone.reset();
+        QTest::qWait(50);
+    }
+
     void filters_data()
     {
         QTest::addColumn<QString>("text");

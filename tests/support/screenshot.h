@@ -41,4 +41,15 @@ inline bool saveWindowWith(QWidget *window, const QList<QWidget *> &over, const 
     return savePicture(picture, path);
 }
 
+// The window dimmed, with a panel of its own (an alert, a dialog) drawn over it
+// where it stands.
+inline QPixmap grabWithPanel(QWidget *window, QWidget *panel)
+{
+    QPixmap shot = window->grab();
+    QPainter p(&shot);
+    p.fillRect(shot.rect(), QColor(0, 0, 0, 90));
+    p.drawPixmap(panel->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), panel->grab());
+    return shot;
+}
+
 }  // namespace lumeno::test

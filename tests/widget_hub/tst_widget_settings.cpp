@@ -187,6 +187,7 @@ private slots:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<bool>("reloads");
+        QTest::newRow("operators") << "Operators" << "lumeno::WiOperators" << true;
         QTest::newRow("widget statistics") << "Widget statistics" << "lumeno::WidgetAnalyticsScreen" << true;
         QTest::newRow("my statistics") << "My statistics" << "lumeno::OpAnalyticsScreen" << false;
         QTest::newRow("ai charge") << "AI panel charge" << "lumeno::WidgetBotCharge" << true;
@@ -194,6 +195,11 @@ private slots:
         QTest::newRow("menu message") << "Menu message" << "lumeno::MenuMakerScreen" << true;
         QTest::newRow("bot answers") << "Bot Answers" << "lumeno::DialogFlowScreen" << false;
         QTest::newRow("departments") << "Departments" << "lumeno::DepartementsScreen" << true;
+        QTest::newRow("pre-chat form") << "Before Start Messaging" << "lumeno::StartConvScreen" << true;
+        QTest::newRow("offline mode") << "OfflineMode" << "lumeno::OfflineModeScreen" << true;
+        QTest::newRow("working hours") << "Working Hour" << "lumeno::WorkingHoursScreen" << false;
+        QTest::newRow("assign to operator") << "Assign to operator" << "lumeno::AsignScreen" << true;
+        QTest::newRow("rating") << "Rating" << "lumeno::RatingScreen" << true;
     }
     void rowsOpenTheirScreens()
     {

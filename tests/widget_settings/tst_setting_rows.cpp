@@ -79,6 +79,30 @@ private Q_SLOTS:
         QCOMPARE(taps, 2);
     }
 
+    // The value is painted at the row's end: the title starts at the other
+    // edge, whichever way the page reads.
+    void aSwitchRowsTitleStartsAtItsEdge_data()
+    {
+        QTest::addColumn<bool>("rtl");
+        QTest::newRow("right to left") << true;
+        QTest::newRow("left to right") << false;
+    }
+    void aSwitchRowsTitleStartsAtItsEdge()
+    {
+        QFETCH(bool, rtl);
+        m_window->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        auto *row = new SwitchCategoryButton(QStringLiteral("شنبه"), QStringLiteral("از 09:00 تا 17:00"), {}, false,
+                                             true, {});
+        m_layout->addWidget(row);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QRect title = row->findChild<QLabel *>(QStringLiteral("switchRowTitle"))->geometry();
+        if (rtl)
+            QCOMPARE(title.right(), row->width() - 1);
+        else
+            QCOMPARE(title.left(), 0);
+    }
+
     // The switch runs only the switch action, the rest of the row only the tap
     // action, and the switch shows what the caller gave it, not what was asked.
     void switchAndRowAreSeparate()

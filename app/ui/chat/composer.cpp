@@ -760,7 +760,11 @@ QCoro::Task<> Composer::pressMicrophone()
             qWarning().noquote() << "mylog : the recording could not be read:" << *path;
             co_return;
         }
-        m_bloc.add(ChatScreenSendVoice{file.readAll()});
+        QByteArray bytes = file.readAll();
+        file.close();
+        // The take is in memory now; the visitor's voice does not stay behind in the temporary folder.
+        QFile::remove(*path);
+        m_bloc.add(ChatScreenSendVoice{std::move(bytes)});
         qDebug().noquote() << *path;
         co_return;
     }

@@ -15,45 +15,52 @@ namespace {
 const QString kSeparator = QString::fromLatin1(kLastMessageSeparator);
 const QString kServerFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-bool isDigitAt(const QString &t, int i)
+// A sort key for a server time: its digits yyyyMMddHHmmss as one number when
+// the text has the server's form (then number order is time order), otherwise
+// the parsed time's digits. -1 when it cannot be read.
+qint64 timeKey(const QString &text)
 {
-    return t.at(i) >= u'0' && t.at(i) <= u'9';
-}
-
-// A sort key for a server time: the text itself when it has the server's
-// form (then text order is time order), otherwise the parsed time written in
-// that form. Empty when it cannot be read.
-QString timeKey(const QString &text)
-{
+    static constexpr int kDigits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    const auto digitsOf = [](const QString &t) -> qint64 {
+        qint64 key = 0;
+        for (int i : kDigits) {
+            const char16_t c = t.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            key = key * 10 + (c - u'0');
+        }
+        return key;
+    };
     if (text.size() == 19 && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u' ' && text.at(13) == u':' &&
         text.at(16) == u':') {
-        bool digits = true;
-        for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
-            digits &= isDigitAt(text, i);
-        if (digits)
-            return text;
+        if (const qint64 key = digitsOf(text); key >= 0)
+            return key;
     }
     const auto parsed = parseServerTime(text);
     if (!parsed || !parsed->isValid())
-        return {};
-    return parsed->toString(kServerFormat);
+        return -1;
+    return digitsOf(parsed->toString(kServerFormat));
 }
 
 // Newest first; a key that could not be read goes first, as the pair that
 // "compares as greater" does in the ascending order before it is reversed.
-void sortNewestFirst(QList<VisitorPtr> &list, const std::function<QString(const Visitor &)> &keyOf)
+template <class KeyOf>
+void sortNewestFirst(QList<VisitorPtr> &list, KeyOf keyOf)
 {
-    std::vector<std::pair<QString, VisitorPtr>> keyed;
+    std::vector<std::pair<qint64, qsizetype>> keyed;
     keyed.reserve(std::size_t(list.size()));
-    for (const VisitorPtr &v : list)
-        keyed.emplace_back(keyOf(*v), v);
+    for (qsizetype i = 0; i < list.size(); ++i)
+        keyed.emplace_back(keyOf(*list.at(i)), i);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
-        if (a.first.isEmpty() != b.first.isEmpty())
-            return a.first.isEmpty();
+        if ((a.first < 0) != (b.first < 0))
+            return a.first < 0;
         return a.first > b.first;
     });
-    for (qsizetype i = 0; i < list.size(); ++i)
-        list[i] = keyed[std::size_t(i)].second;
+    QList<VisitorPtr> sorted;
+    sorted.reserve(list.size());
+    for (const auto &[key, at] : keyed)
+        sorted.append(std::move(list[at]));
+    list = std::move(sorted);
 }
 
 }  // namespace
@@ -87,7 +94,7 @@ ConvLists computeConvLists(const ConvScreenValueUpdate &state)
         if (!widgetOf.contains(w.au))
             widgetOf.insert(w.au, &w);
 
-    const QString now = QDateTime::currentDateTime().toString(kServerFormat);
+    const qint64 now = timeKey(QDateTime::currentDateTime().toString(kServerFormat));
     QList<VisitorPtr> closed;
     QList<VisitorPtr> blocked;
     // Ownership depends only on the active-op text and the widget, and most
@@ -149,7 +156,7 @@ ConvLists computeConvLists(const ConvScreenValueUpdate &state)
     if (state.visits) {
         out.visits = *state.visits;
         sortNewestFirst(out.visits, [](const Visitor &v) {
-            return v.visits && !v.visits->isEmpty() ? timeKey(v.visits->last().time) : QString();
+            return v.visits && !v.visits->isEmpty() ? timeKey(v.visits->last().time) : qint64(-1);
         });
     }
 

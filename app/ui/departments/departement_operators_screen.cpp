@@ -111,16 +111,12 @@ QVariant OperatorRowsModel::data(const QModelIndex &index, int role) const
         return {};
     const Di &di = m_operators[index.row()];
     switch (role) {
-    case Qt::DisplayRole: {
-        if (!di.opObj)
-            return di.opAu;
-        const QString name = di.opObj->name.value_or(QString());
-        return name.isEmpty() ? di.opObj->mail : name;
-    }
+    case Qt::DisplayRole:
+        return di.shownName();
     case IdRole:
         return di.opAu;
     case PostRole:
-        return di.opObj ? di.opObj->post.value_or(QString()) : QString();
+        return di.shownPost();
     case TickedRole:
         return m_choice->isTicked(di.opAu);
     case PictureRole:

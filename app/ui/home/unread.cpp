@@ -11,10 +11,10 @@ bool checkLastVisit(VisitorRepository &visitors, const Visitor &visitor, const Q
     const qint64 looked = visitors.getLastVisitorChecked(visitor.au, operatorAu).toLongLong(&ok);
     if (!ok || !visitor.lastMessageTs)
         return true;
-    const auto last = parseServerTime(*visitor.lastMessageTs);
-    if (!last || !last->isValid())
+    const std::optional<qint64> last = serverTimeMillis(*visitor.lastMessageTs);
+    if (!last)
         return true;
-    return looked < last->toMSecsSinceEpoch();
+    return looked < *last;
 }
 
 }  // namespace lumeno

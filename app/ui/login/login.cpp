@@ -13,9 +13,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,19 +34,20 @@ namespace {
 // The bundled pictures are PNG, which Qt reads itself: naming the format and
 // turning detection off keeps the reader from loading every image plug-in
 // to ask it, which cost the first window time and memory.
-QPixmap bundledPicture(const QString &path)
+QImage bundledPicture(const QString &path)
 {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    return reader.read();
 }
 
 }  // namespace
 
 Login::Login(bool dark, std::optional<QString> rp, QWidget *parent)
-    : QWidget(parent), m_dark(dark), m_rp(std::move(rp)), m_picture(bundledPicture(QStringLiteral(":/assets/lumenogls.png")))
+    : QWidget(parent), m_dark(dark), m_rp(std::move(rp))
 {
     setObjectName(QStringLiteral("Login"));
+    loadPicture();
     qDebug().noquote() << "mylog : Login created";
     theme::markDark(this, dark);
     const auto colours = theme::palette(dark);
@@ -114,6 +117,25 @@ QWidget *Login::buildNavBar()
                                 .arg(colours.primary.name(QColor::HexArgb)));
     grid->addWidget(mainPage, 0, 0, Qt::AlignLeading | Qt::AlignVCenter);
     return bar;
+}
+
+void Login::loadPicture()
+{
+    // Decoding the large picture took a good part of the time to the first
+    // window: the page is up first, and the picture comes in when it is read.
+    QPointer<Login> self(this);
+    QThreadPool::globalInstance()->start([self] {
+        QImage image = bundledPicture(QStringLiteral(":/assets/lumenogls.png"));
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, image = std::move(image)] {
+                if (!self)
+                    return;
+                self->m_picture = QPixmap::fromImage(image);
+                self->update();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void Login::paintEvent(QPaintEvent *)

@@ -33,6 +33,8 @@ public:
     const std::optional<QString> &rp() const { return m_rp; }
     LoginBloc *bloc() const { return m_bloc; }
     LoginPartView *part() const { return m_part; }
+    // The picture behind the form is read away from the window's thread.
+    bool hasPicture() const { return !m_picture.isNull(); }
 
     // Where the controller's operations come from; tests put fakes here.
     using OperationsFactory = std::function<std::shared_ptr<LoginOperations>()>;
@@ -43,6 +45,7 @@ protected:
 
 private:
     QWidget *buildNavBar();
+    void loadPicture();
     void render();
     QCoro::Task<> react(LoginState state);
     void openHome();

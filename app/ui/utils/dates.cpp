@@ -4,6 +4,7 @@
 #include "ui/utils/format_error.h"
 
 #include <QCalendar>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -50,6 +51,74 @@ std::optional<QDateTime> parseServerTime(const QString &text)
         offset = (digits.mid(1, 2).toInt() * 3600 + digits.mid(3, 2).toInt() * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
     }
     return inClockZone(QDateTime(date, time, QTimeZone(offset)));
+}
+
+namespace {
+
+// Offsets of the clock's zone by local hour: zones change their offset on a
+// whole hour almost everywhere; an hour whose two ends differ is never kept.
+struct HourOffsets {
+    QByteArray zone;
+    QHash<qint64, int> byHour;
+};
+
+bool digitsAt(const QString &t, std::initializer_list<int> at)
+{
+    for (int i : at)
+        if (t.at(i) < u'0' || t.at(i) > u'9')
+            return false;
+    return true;
+}
+
+int number(const QString &t, int from, int count)
+{
+    int n = 0;
+    for (int i = from; i < from + count; ++i)
+        n = n * 10 + (t.at(i).unicode() - u'0');
+    return n;
+}
+
+}  // namespace
+
+std::optional<qint64> serverTimeMillis(const QString &text)
+{
+    const bool plain = text.size() == 19 && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u' '
+                       && text.at(13) == u':' && text.at(16) == u':'
+                       && digitsAt(text, {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18});
+    if (plain) {
+        const QDate date(number(text, 0, 4), number(text, 5, 2), number(text, 8, 2));
+        const int h = number(text, 11, 2), m = number(text, 14, 2), s = number(text, 17, 2);
+        if (date.isValid() && QTime::isValid(h, m, s)) {
+            static thread_local HourOffsets cache;
+            const QTimeZone &zone = clock().zone;
+            if (cache.zone != zone.id()) {
+                cache.zone = zone.id();
+                cache.byHour.clear();
+            }
+            const qint64 hour = date.toJulianDay() * 24 + h;
+            auto it = cache.byHour.constFind(hour);
+            if (it == cache.byHour.constEnd()) {
+                const QDateTime start(date, QTime(h, 0), zone);
+                const QDateTime end(date, QTime(h, 59, 59), zone);
+                // A changing hour (or one the zone skips) takes the general road.
+                if (start.isValid() && end.isValid() && start.offsetFromUtc() == end.offsetFromUtc()
+                    && start.time() == QTime(h, 0) && end.time() == QTime(h, 59, 59)) {
+                    if (cache.byHour.size() > 100000)
+                        cache.byHour.clear();
+                    it = cache.byHour.insert(hour, start.offsetFromUtc());
+                }
+            }
+            if (it != cache.byHour.constEnd()) {
+                const qint64 local =
+                    (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * 86400 + h * 3600 + m * 60 + s;
+                return (local - *it) * 1000;
+            }
+        }
+    }
+    const auto parsed = parseServerTime(text);
+    if (!parsed || !parsed->isValid())
+        return std::nullopt;
+    return parsed->toMSecsSinceEpoch();
 }
 
 QDateTime readServerTime(const QString &text)

@@ -13,6 +13,10 @@ namespace lumeno {
 // Also read: "T" for the blank, no seconds, a fraction, a date alone, and a
 // trailing "Z" or offset (then converted to the clock's zone).
 std::optional<QDateTime> parseServerTime(const QString &text);
+
+// The same time as milliseconds since the epoch. The plain server form is read
+// without the general parser (lists read thousands of them per refresh).
+std::optional<qint64> serverTimeMillis(const QString &text);
 // The same, throwing FormatError for a text of another form.
 QDateTime readServerTime(const QString &text);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <optional>
+#include <string_view>
 
 namespace lumeno {
 
@@ -32,10 +33,21 @@ Entry readEntry(const Json &value)
     return e;
 }
 
+// Every occurrence of `what` by "[]". Looked for first with a plain search:
+// lists test thousands of texts per refresh and nearly none holds either word.
+void replaceWithEmptyList(QString &text, std::u16string_view what)
+{
+    const std::u16string_view view(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()));
+    if (view.find(what) == std::u16string_view::npos)
+        return;
+    text.replace(QString::fromRawData(reinterpret_cast<const QChar *>(what.data()), qsizetype(what.size())),
+                 QStringLiteral("[]"));
+}
+
 void normalise(Visitor &visitor)
 {
-    visitor.activeOp.replace(QLatin1String("closed"), QLatin1String("[]"));
-    visitor.activeOp.replace(QLatin1String("waiting"), QLatin1String("[]"));
+    replaceWithEmptyList(visitor.activeOp, u"closed");
+    replaceWithEmptyList(visitor.activeOp, u"waiting");
 }
 
 // The entries of a normalised text: its JSON list, or the whole text as the

@@ -363,6 +363,8 @@ inline constexpr QRgb kChipUnseen = 0x1F000000;        // black at 12 %
 inline constexpr QRgb kChipEmojiCircle = 0xFFF2F2F7;
 inline constexpr QRgb kMenuDivider = 0x33000000;
 inline constexpr QRgb kDarkMenuDivider = 0x33FFFFFF;
+inline constexpr QRgb kDarkChipUnseen = 0x29FFFFFF;    // white at 16 %: the emoji panel's chosen tab and tone
+inline constexpr int kEmojiScrollWidth = 8;
 
 // Widget settings: the hub, the widget editor and the install screen.
 inline constexpr int kHubMaxWidth = 600;
@@ -410,6 +412,37 @@ inline constexpr int kWideDialogWindow = 948;       // from this window width di
 inline constexpr int kWordpressWideMargin = 620;
 inline constexpr int kNarrowDialogMargin = 20;
 inline constexpr double kDisabledRowOpacity = 0.4;  // rows whose screens are still to come
+// Assignment rules and rating.
+inline constexpr int kAsignListAvatarSize = 27;
+inline constexpr int kAsignStripGap = 4;
+inline constexpr int kAsignRowTitleSize = 14;
+inline constexpr int kAsignDialogSpacing = 8;
+inline constexpr int kAsignFieldHeight = 44;
+inline constexpr int kRatingSpacing = 16;
+
+// Working hours, the pre-chat form and offline mode: columns, message box, kind chips.
+inline constexpr int kWorkingHoursMaxWidth = 600;
+inline constexpr int kFormMaxWidth = 500;
+inline constexpr int kFieldEditorMaxWidth = 550;
+inline constexpr int kFormMessageHeight = 120;
+inline constexpr int kFormChipHeight = 32;
+inline constexpr int kFormChipPadding = 14;
+inline constexpr int kFieldEditorIconSize = 24;
+inline constexpr QRgb kFormChip = 0xFFF2F2F7;
+inline constexpr QRgb kDarkFormChip = 0xFF2C2C2E;
+
+// Widget operators, adding an operator and widget deletion.
+inline constexpr int kOperatorsMaxWidth = 500;
+inline constexpr int kOperatorRowHeight = 75;
+inline constexpr int kOperatorPictureSize = 55;
+inline constexpr int kOperatorInitialSize = 21;  // in the circle while no picture is in
+inline constexpr int kOperatorActionSize = 36;  // the statistics and delete buttons of a row
+inline constexpr int kOperatorActionIcon = 22;
+inline constexpr int kOperatorRowGap = 12;
+inline constexpr int kAddOperatorWidth = 180;
+inline constexpr int kAddOperatorHeight = 49;
+inline constexpr QRgb kOperatorRowDivider = 0x1F000000;
+inline constexpr QRgb kDarkOperatorRowDivider = 0x1FFFFFFF;
 
 // Departments: the list, the department editor and its emoji wheel.
 inline constexpr int kDepartementRowHeight = 75;

@@ -133,9 +133,7 @@ SwitchCategoryButton::SwitchCategoryButton(const QString &title, const QString &
     setAccessibleName(title);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, theme::kSettingChevronSize + theme::kSettingRowSpacing * 2 +
-                                      QFontMetrics(valueFont()).horizontalAdvance(value),
-                            0);
+    keepRowEndFree();
     row->setSpacing(theme::kSettingSwitchGap);
     m_title = new QLabel(title, this);
     m_title->setObjectName(QStringLiteral("switchRowTitle"));
@@ -154,6 +152,23 @@ SwitchCategoryButton::SwitchCategoryButton(const QString &title, const QString &
     });
     row->addWidget(m_switch);
     row->addStretch(1);
+}
+
+// The value and chevron are painted at the row's end; the title and switch
+// keep out of that side, whichever it is.
+void SwitchCategoryButton::keepRowEndFree()
+{
+    const int end = theme::kSettingChevronSize + theme::kSettingRowSpacing * 2 +
+                    QFontMetrics(valueFont()).horizontalAdvance(m_value);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    layout()->setContentsMargins(rtl ? end : 0, 0, rtl ? 0 : end, 0);
+}
+
+void SwitchCategoryButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange && layout())
+        keepRowEndFree();
+    QWidget::changeEvent(event);
 }
 
 QSize SwitchCategoryButton::sizeHint() const

@@ -53,8 +53,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void keepRowEndFree();
+
     std::function<void()> m_onTap;
     QLabel *m_title = nullptr;
     ToggleSwitch *m_switch = nullptr;

@@ -1,8 +1,14 @@
 #include "ui/widget_settings/widget_settings.h"
 
+#include "ui/asign/asign_screen.h"
 #include "ui/departments/departements_screen.h"
+#include "ui/rating/rating_screen.h"
 #include "ui/dialog_flow/dialog_flow_screen.h"
 #include "ui/menu_maker/menu_maker_screen.h"
+#include "ui/widget_offline_mode/offline_mode_screen.h"
+#include "ui/widget_start_conv/form_bloc.h"
+#include "ui/widget_start_conv/start_conv_screen.h"
+#include "ui/widget_working_hours/working_hours_screen.h"
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
@@ -23,6 +29,8 @@
 #include "ui/widget_info/widget_info_screen.h"
 #include "ui/widget_settings/category_button.h"
 #include "ui/widget_settings/wi_settings_bloc.h"
+#include "ui/widget_delete/wi_delete_screen.h"
+#include "ui/widget_operators/wi_operators.h"
 
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
@@ -93,6 +101,20 @@ QString opPicturePath(const QString &name)
     return QStringLiteral("pictures/op/") + name + QStringLiteral(".png");
 }
 
+// A page that saves part of the widget: what the server took goes into the
+// hub's own record, so that a later whole-widget save from the hub keeps it
+// (the hub does not reload after every page, and a reload may fail).
+template <class Page>
+QWidget *keepingSaves(Page *page, const std::shared_ptr<MWidget> &hubWidget,
+                      std::function<void(const MWidget &saved, MWidget &hub)> take)
+{
+    page->setOnSaved([weak = std::weak_ptr<MWidget>(hubWidget), take = std::move(take)](const MWidget &saved) {
+        if (const auto hub = weak.lock(); hub && hub->au == saved.au)
+            take(saved, *hub);
+    });
+    return page;
+}
+
 QString trainingFailureText(WiSettingsFailure failure)
 {
     switch (failure) {
@@ -110,6 +132,30 @@ QString trainingFailureText(WiSettingsFailure failure)
         return wiInfoFailureText(WiInfoFailure::Connection).text;
     }
     return {};
+}
+
+// Two confirmations, then the screen that deletes the widget.
+QCoro::Task<> confirmWidgetDeletion(QPointer<QWidget> hub, MWidget widget, bool dark)
+{
+    const QString no = pickText(QStringLiteral("خیر"), QStringLiteral("No"));
+    const QString yes = pickText(QStringLiteral("بله، حذف شود"), QStringLiteral("Yes, Delete!"));
+    const std::optional<int> first = co_await twoBtnDialog(
+        hub, pickText(QStringLiteral("هشدار!"), QStringLiteral("Warning!")),
+        pickText(QStringLiteral("ایا میخواهید این ویجت را حذف کنید؟"), QStringLiteral("Do you want to delete this widget?")),
+        no, yes);
+    if (!hub || first != 1)
+        co_return;
+    const std::optional<int> second = co_await twoBtnDialog(
+        hub, pickText(QStringLiteral("خطار!"), QStringLiteral("Alert!")),
+        pickText(QStringLiteral("تمام پیام ها و آمار مربوط به این ویجت حذف خواهند شد و به هیچ وجه قابل بازگشت نخواهد "
+                                "بود. آیا حذف شود؟"),
+                 QStringLiteral("All messages and statistics related to this widget will be deleted and cannot be "
+                                "returned in any way. Do you still want to delete?")),
+        no, yes);
+    if (!hub || second != 1)
+        co_return;
+    if (auto *stack = PageStack::of(hub))
+        stack->show(new WiDeleteScreen(std::move(widget), dark));
 }
 
 }  // namespace
@@ -237,12 +283,9 @@ QWidget *WidgetSettings::buildOperatorsRow()
     layout->addWidget(settingsLabel(pickText(QStringLiteral("اپراتور ها"), QStringLiteral("Operators")),
                                     theme::font(theme::kBodySize), settingsMutedColour(dark()), row));
     layout->addWidget(chevron(row, dark()));
-    // The operators list of the widget is a later screen.
-    const Row operators{{}, {}, QStringLiteral("Operators"), ForOperator::Refused, {}, true, {}};
+    const Row operators{{}, {}, QStringLiteral("Operators"), ForOperator::Refused,
+                        [this]() -> QWidget * { return new WiOperators(m_widgetAu, dark()); }, true, {}};
     row->onTap = [this, operators] { tap(operators); };
-    // Only the refusal answers a tap until then.
-    if (!isPlainOperator())
-        fadeOut(row);
     m_rows.append({operators.en, row});
     return row;
 }
@@ -272,29 +315,44 @@ void WidgetSettings::buildRows()
         {QStringLiteral("Options"), QStringLiteral("پیام گزینه ای"), QStringLiteral("Menu message"), ForOperator::Hidden,
          [this, widget]() -> QWidget * { return new MenuMakerScreen(dark(), *widget()); }, true, {}},
         {QStringLiteral("Options"), QStringLiteral("اختصاص صفحه به اپراتور"), QStringLiteral("Assign to operator"),
-         ForOperator::Hidden, {}, true, {}},
+         ForOperator::Hidden, [this, widget]() -> QWidget * { return new AsignScreen(*widget(), dark()); }, true, {}},
         {QStringLiteral("Options"), QStringLiteral("ارسال پیام گروهی"), QStringLiteral("send group message"),
          ForOperator::Hidden, {}, true, {}},
         {QStringLiteral("Options"), QStringLiteral("ارسال ایمیل"), QStringLiteral("Mail sending"), ForOperator::Hidden,
          {}, false, {}},
-        {QStringLiteral("Options"), QStringLiteral("نظرسنجی"), QStringLiteral("Rating"), ForOperator::Hidden, {}, false,
-         {}},
+        // Reloads, so a later whole-widget save from here keeps what the screen saved.
+        {QStringLiteral("Options"), QStringLiteral("نظرسنجی"), QStringLiteral("Rating"), ForOperator::Hidden,
+         [this, widget]() -> QWidget * { return new RatingScreen(*widget(), dark()); }, true, {}},
         {QStringLiteral("Scenarios"), QStringLiteral("قبل از شروع چت"), QStringLiteral("Before Start Messaging"),
-         ForOperator::Hidden, {}, true, {}},
+         ForOperator::Hidden, [this, widget]() -> QWidget * {
+             return keepingSaves(new StartConvScreen(*widget(), dark()), widget(), [](const MWidget &s, MWidget &h) {
+                 takeForm(preChatFormKeys(), s.config, h.config);
+             });
+         },
+         true, {}},
         {QStringLiteral("Scenarios"), QStringLiteral("حالت آفلاین"), QStringLiteral("OfflineMode"), ForOperator::Hidden,
-         {}, true, {}},
+         [this, widget]() -> QWidget * {
+             return keepingSaves(new OfflineModeScreen(*widget(), dark()), widget(), [](const MWidget &s, MWidget &h) {
+                 takeForm(offlineFormKeys(), s.config, h.config);
+             });
+         },
+         true, {}},
         // Leads nowhere, and is not waiting for a screen.
         {QStringLiteral("Scenarios"), QStringLiteral("پایان مکالمه"), QStringLiteral("End Of Conversation"),
          ForOperator::Hidden, {}, false, [] {}},
         {QStringLiteral("Scenarios"), QStringLiteral("ساعات کاری"), QStringLiteral("Working Hour"), ForOperator::Hidden,
-         {}, false, {}},
+         [this, widget]() -> QWidget * {
+             return keepingSaves(new WorkingHoursScreen(*widget(), dark()), widget(),
+                                 [](const MWidget &s, MWidget &h) { h.config.whRange = s.config.whRange; });
+         },
+         false, {}},
         {QStringLiteral("advanced"), QStringLiteral("نصب و راه اندازی"), QStringLiteral("Install"), ForOperator::Shown,
          [this, widget]() -> QWidget * { return new InstallWidgetScreen(*widget(), dark()); }, false, {}},
         {QStringLiteral("advanced"), QStringLiteral("ارتباط با API"), QStringLiteral("Connect To API"),
          ForOperator::Shown, {}, false,
          [] { openInBrowser(resolveRequestUrl(serverSettings().web, QStringLiteral("doc"))); }},
         {QStringLiteral("advanced"), QStringLiteral("حذف ویجت"), QStringLiteral("Delete Widget"), ForOperator::Hidden,
-         {}, false, {}},
+         {}, false, [this, widget] { if (widget()) confirmWidgetDeletion(this, *widget(), dark()); }},
     };
     static const QList<QPair<QString, QString>> sections{{QStringLiteral("Support data"), QStringLiteral("داده های پشتیبانی")},
                                                          {QStringLiteral("Options"), QStringLiteral("امکانات")},

@@ -1,0 +1,273 @@
+#include "ui/asign/asign_make_screen.h"
+
+#include "gen_l10n/app_localizations.h"
+#include "ui/departments/departement_operators_screen.h"
+#include "ui/login/login_inputs.h"
+#include "ui/utils/automation_parts.h"
+#include "ui/utils/codes.h"
+#include "ui/utils/global_focus.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/network_picture.h"
+#include "ui/utils/screen_parts.h"
+#include "ui/utils/theme.h"
+#include "ui/widget_hooks/condition_maker_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+namespace {
+
+constexpr int kTagLength = 10;
+
+// The page-address kinds of the condition editor carry the same captions.
+AsignKind kindFrom(const char *code, const char *conditionCode)
+{
+    for (const ConditionKind &k : conditionKinds())
+        if (k.c == QLatin1String(conditionCode))
+            return {QString::fromLatin1(code), k.fa, k.en};
+    return {QString::fromLatin1(code), {}, {}};
+}
+
+QString pictureOf(const QString &id, const QList<Di> &dis)
+{
+    // An operator who has left the widget has no membership: the stand-in picture.
+    QString file = QStringLiteral("none");
+    for (const Di &di : dis) {
+        if (di.opAu == id) {
+            if (di.opObj)
+                file = di.opObj->picture;
+            break;
+        }
+    }
+    return QStringLiteral("pictures/op/") + file + QStringLiteral(".png");
+}
+
+}  // namespace
+
+const QList<AsignKind> &asignKinds()
+{
+    static const QList<AsignKind> kinds{kindFrom("contains", "addressCon"), kindFrom("equals", "addressEq")};
+    return kinds;
+}
+
+QString asignCaption(const Asign &rule)
+{
+    const AsignKind &kind = asignKinds()[rule.code == QLatin1String("contains") ? 0 : 1];
+    return pickText(kind.fa, kind.en);
+}
+
+QWidget *makeOperatorStrip(QWidget *parent, const Asign &rule, const QList<Di> &dis, int box, bool dark)
+{
+    auto *strip = new QWidget(parent);
+    strip->setObjectName(QStringLiteral("operatorStrip"));
+    strip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(theme::kAsignStripGap);
+    const theme::Palette pal = theme::palette(dark);
+    if (rule.operators.empty()) {
+        auto *icon = new QLabel(strip);
+        icon->setPixmap(lineIconPixmap(LineIcon::Person, pal.bodyText, box * 3 / 4));
+        layout->addWidget(icon);
+        auto *all = new QLabel(pickText(QString::fromUtf8("همه ی اپراتور ها"), QStringLiteral("All Operators")), strip);
+        all->setObjectName(QStringLiteral("allOperators"));
+        all->setFont(theme::navActionFont());
+        setTextColour(all, pal.bodyText);
+        layout->addWidget(all);
+    } else {
+        int shown = 0;
+        for (const auto &id : rule.operators) {
+            if (shown++ == 3)
+                break;
+            const QString au = id.is_string() ? QString::fromStdString(id.get<std::string>())
+                                              : QString::fromStdString(id.dump());
+            auto *picture =
+                new CirclePicture(box, QColor::fromRgba(dark ? theme::kDarkAvatarFill : theme::kAvatarFill), strip);
+            picture->setObjectName(QStringLiteral("operatorPicture"));
+            picture->load(pictureOf(au, dis), QStringLiteral("pictures/op/none.png"));
+            layout->addWidget(picture);
+        }
+    }
+    layout->addStretch();
+    return strip;
+}
+
+AsignMakeScreen::AsignMakeScreen(QWidget *context, bool dark, std::optional<Asign> rule, QList<Di> dis)
+    : CentredPanel(context, dark, PanelSize{theme::kConditionPanelWidth, 0, theme::kConditionPanelHeight, 0}),
+      m_rule(std::move(rule)), m_dis(std::move(dis))
+{
+    setObjectName(QStringLiteral("asignMaker"));
+    const theme::Palette pal = theme::palette(dark);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding / 2, theme::kInfoPanelPadding,
+                               theme::kInfoPanelPadding);
+    layout->setSpacing(theme::kAsignDialogSpacing);
+    auto *top = new QHBoxLayout;
+    auto *heading = new QLabel(pickText(QString::fromUtf8("درصورتیکه"), QStringLiteral("If")), this);
+    heading->setFont(theme::navTitleFont());
+    setTextColour(heading, pal.bodyText);
+    top->addWidget(heading);
+    top->addStretch();
+    m_close = new QToolButton(this);
+    m_close->setObjectName(QStringLiteral("asignClose"));
+    m_close->setIcon(lineIcon(LineIcon::Close, QColor::fromRgba(theme::kDestructive), 20));
+    m_close->setAutoRaise(true);
+    connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
+    top->addWidget(m_close);
+    layout->addLayout(top);
+
+    m_selector = new QToolButton(this);
+    m_selector->setObjectName(QStringLiteral("asignKind"));
+    m_selector->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_selector->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_selector->setFixedHeight(theme::kAsignFieldHeight);
+    m_selector->setFont(theme::pickerFont());
+    connect(m_selector, &QToolButton::clicked, this, &AsignMakeScreen::openMenu);
+    layout->addWidget(m_selector);
+
+    m_value = new QLineEdit(this);
+    m_value->setObjectName(QStringLiteral("asignValue"));
+    m_value->setPlaceholderText(pickText(QString::fromUtf8("مقدار را وارد کنید"), QStringLiteral("Enter value")));
+    m_value->setFixedHeight(theme::kAsignFieldHeight);
+    m_value->setFont(theme::pickerFont());
+    styleTextField(m_value, dark);
+    setGlobalFocous(m_value, QStringLiteral("conditionTextValue"));
+    connect(m_value, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (m_rule)
+            m_rule->value = text;
+        render();
+    });
+    layout->addWidget(m_value);
+
+    m_operatorsRow = new QPushButton(this);
+    m_operatorsRow->setObjectName(QStringLiteral("asignOperators"));
+    m_operatorsRow->setCursor(Qt::PointingHandCursor);
+    m_operatorsRow->setFlat(true);
+    m_operatorsRow->setFixedHeight(theme::kStripAvatarSize + 8);
+    m_operatorsRow->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    auto *row = new QHBoxLayout(m_operatorsRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(pickText(QString::fromUtf8("اپراتور ها"), QStringLiteral("Operators")) +
+                                 QStringLiteral("  ›"),
+                             m_operatorsRow);
+    label->setFont(theme::navActionFont());
+    setTextColour(label, QColor::fromRgba(theme::kInfoSecondaryText));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addStretch();
+    row->addWidget(label);
+    connect(m_operatorsRow, &QPushButton::clicked, this, &AsignMakeScreen::openPicker);
+    layout->addWidget(m_operatorsRow);
+    layout->addStretch();
+
+    auto *ok = new FilledButton(pickText(QString::fromUtf8("تائید"), QStringLiteral("OK")), this);
+    ok->setObjectName(QStringLiteral("asignOk"));
+    ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
+    connect(ok, &FilledButton::activated, this, &AsignMakeScreen::confirm);
+    m_ok = ok;
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    render();
+}
+
+AsignMakeScreen *AsignMakeScreen::open(QWidget *context, bool dark, std::optional<Asign> rule, QList<Di> dis)
+{
+    auto *editor = new AsignMakeScreen(context, dark, std::move(rule), std::move(dis));
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->present();
+    return editor;
+}
+
+void AsignMakeScreen::pickKind(int index)
+{
+    if (index < 0 || index >= asignKinds().size())
+        return;
+    if (!m_rule)
+        m_rule = Asign{};
+    m_rule->code = asignKinds()[index].code;
+    render();
+}
+
+void AsignMakeScreen::setOperators(const QStringList &ids)
+{
+    if (!m_rule)
+        return;
+    m_rule->operators = json::Json::array();
+    for (const QString &id : ids)
+        m_rule->operators.push_back(id.toStdString());
+    render();
+}
+
+void AsignMakeScreen::openMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QIcon icon = style()->standardIcon(QStyle::SP_MessageBoxQuestion);
+    const auto &kinds = asignKinds();
+    for (int i = 0; i < kinds.size(); ++i) {
+        QAction *action = menu->addAction(icon, pickText(kinds[i].fa, kinds[i].en));
+        action->setCheckable(true);
+        action->setChecked(m_rule && asignCaption(*m_rule) == action->text());
+        connect(action, &QAction::triggered, this, [this, i] { pickKind(i); });
+    }
+    menu->popup(m_selector->mapToGlobal(m_selector->rect().bottomLeft()));
+}
+
+void AsignMakeScreen::openPicker()
+{
+    if (!m_rule)
+        return;
+    QStringList ids;
+    for (const auto &id : m_rule->operators)
+        ids << (id.is_string() ? QString::fromStdString(id.get<std::string>()) : QString::fromStdString(id.dump()));
+    // Sized by the window below, not by this small panel.
+    QWidget *context = parentWidget() ? parentWidget() : this;
+    auto *picker = DepartementOperatorsScreen::open(context, isDarkPanel(), m_dis, fakeTeam(ids));
+    connect(picker, &DepartementOperatorsScreen::chosen, this,
+            [this](const Team &team) { setOperators(partnerIds(team)); });
+}
+
+void AsignMakeScreen::confirm()
+{
+    if (!m_rule || m_value->text().isEmpty())
+        return;
+    if (m_rule->tag.isEmpty())
+        m_rule->tag = generateCode(kTagLength);
+    Q_EMIT made(*m_rule);
+    accept();
+}
+
+void AsignMakeScreen::render()
+{
+    const theme::Palette pal = theme::palette(isDarkPanel());
+    QColor dim = pal.bodyText;
+    dim.setAlphaF(0.45);
+    const QColor border = QColor::fromRgba(isDarkPanel() ? theme::kDarkInputBorder : theme::kInputBorder);
+    m_selector->setText(m_rule ? asignCaption(*m_rule)
+                               : pickText(QString::fromUtf8("یک شرط را انتخاب کنید"),
+                                          QStringLiteral("Choose a condition")));
+    m_selector->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: %2px; color: %3; "
+                                             "padding: 0 %4px; text-align: left; }")
+                                  .arg(border.name(QColor::HexArgb))
+                                  .arg(theme::kAsignFieldHeight / 2)
+                                  .arg((m_rule ? pal.bodyText : dim).name(QColor::HexArgb))
+                                  .arg(theme::kInputPadding));
+    m_value->setVisible(m_rule.has_value());
+    m_operatorsRow->setVisible(m_rule.has_value());
+    if (m_rule) {
+        // An empty field takes the rule's value; typing writes it back.
+        if (m_value->text().isEmpty() && !m_rule->value.isEmpty())
+            m_value->setText(m_rule->value);
+        delete m_strip;
+        m_strip = makeOperatorStrip(m_operatorsRow, *m_rule, m_dis, theme::kStripAvatarSize, isDarkPanel());
+        static_cast<QHBoxLayout *>(m_operatorsRow->layout())->insertWidget(0, m_strip);
+    }
+    m_ok->setVisible(m_rule && !m_value->text().isEmpty());
+}
+
+}  // namespace lumeno

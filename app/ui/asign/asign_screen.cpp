@@ -1,0 +1,190 @@
+#include "ui/asign/asign_screen.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/asign/asign_make_screen.h"
+#include "ui/asign/asign_screen_bloc.h"
+#include "ui/login/login_inputs.h"
+#include "ui/utils/activity_indicator.h"
+#include "ui/utils/automation_parts.h"
+#include "ui/utils/dialogs.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/screen_parts.h"
+#include "ui/utils/theme.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+namespace {
+
+// A slanted pen, for the menu's "Edit".
+QIcon penIcon(const QColor &colour)
+{
+    const int size = 18;
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath body;
+    body.moveTo(3, 15);
+    body.lineTo(4, 11.5);
+    body.lineTo(12.5, 3);
+    body.lineTo(15, 5.5);
+    body.lineTo(6.5, 14);
+    body.closeSubpath();
+    p.drawPath(body);
+    p.drawLine(QPointF(10.5, 5), QPointF(13, 7.5));
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+AsignScreen::AsignScreen(MWidget widget, bool dark, QWidget *parent)
+    : SettingsPage(pickText(QString::fromUtf8("اختصاص صفحه به اپراتور"), QStringLiteral("Assign to operator")), dark,
+                   theme::kEditorColumnWidth, parent)
+{
+    setObjectName(QStringLiteral("asignScreen"));
+    setTrailingText(widget.name);
+    const theme::Palette pal = theme::palette(dark);
+    m_bloc = new AsignScreenBloc(OperatorRepository::instance(), WidgetRepository::instance(), std::move(widget), this);
+
+    m_loading = new ActivityIndicator(pal.bodyText, columnWidget());
+    m_loading->setObjectName(QStringLiteral("loading"));
+    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+
+    m_body = new QWidget(columnWidget());
+    auto *body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, theme::kInfoPanelPadding, 0, theme::kInfoPanelPadding);
+    body->setSpacing(theme::kSettingRowSpacing);
+    m_empty = new QLabel(pickText(QString::fromUtf8("لیست خالی است. جهت افزودن آیتم جدید روی دکمه افزودن کلیک کنید"),
+                                  QStringLiteral("The list is empty. Click the \"Add\" button to add a new item")),
+                         m_body);
+    m_empty->setObjectName(QStringLiteral("emptyText"));
+    m_empty->setWordWrap(true);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setFont(theme::bodyFont());
+    setTextColour(m_empty, pal.bodyText);
+    body->addWidget(m_empty);
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(theme::kSettingRowSpacing);
+    body->addLayout(m_rows);
+    auto *add = new FilledButton(pickText(QString::fromUtf8("+ افزودن"), QStringLiteral("+ Add")), m_body);
+    add->setObjectName(QStringLiteral("asignAdd"));
+    add->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
+    connect(add, &FilledButton::activated, this, [this] { openRule(-1); });
+    m_add = add;
+    body->addWidget(add, 0, Qt::AlignHCenter);
+    column()->addWidget(m_body);
+    column()->addStretch();
+
+    connect(m_bloc, &BlocBase::stateChanged, this, &AsignScreen::onState);
+    onState();
+}
+
+AsignScreen::~AsignScreen()
+{
+    m_bloc->close();
+}
+
+void AsignScreen::onState()
+{
+    const auto *loaded = std::get_if<AsignScreenLoaded>(&m_bloc->state());
+    m_loading->setVisible(!loaded);
+    m_body->setVisible(loaded != nullptr);
+    if (!loaded) {
+        m_bloc->add(AsignScreenLoadEvent{});
+        return;
+    }
+    renderRows(*loaded);
+    if (loaded->outcome != AsignOutcome::None)
+        report(loaded->outcome == AsignOutcome::Refused);
+}
+
+void AsignScreen::renderRows(const AsignScreenLoaded &state)
+{
+    clearLayout(m_rows);
+    m_ruleRows.clear();
+    m_empty->setVisible(state.asigns.isEmpty());
+    for (int i = 0; i < state.asigns.size(); ++i) {
+        const Asign &rule = state.asigns[i];
+        // The address reads left to right inside the Persian caption.
+        const QString title = asignCaption(rule) + QLatin1Char(' ') + QChar(0x200E) + rule.value + QChar(0x200E);
+        auto *row = makeMoreRow(m_body, title, QString(), dark(), [this, i] { openRowMenu(i); });
+        row->setObjectName(QStringLiteral("asignRow"));
+        auto *label = row->findChild<QLabel *>(QStringLiteral("rowTitle"));
+        label->setFont(theme::font(theme::kAsignRowTitleSize, QFont::DemiBold));
+        // Cut only when it does not fit: cutting drops the direction marks.
+        const int room = theme::kEditorColumnWidth - 120;
+        label->setText(label->fontMetrics().horizontalAdvance(title) <= room
+                           ? title
+                           : label->fontMetrics().elidedText(title, Qt::ElideRight, room));
+        auto *texts = static_cast<QBoxLayout *>(row->layout()->itemAt(0)->layout());
+        texts->insertWidget(0, makeOperatorStrip(row, rule, state.dis, theme::kAsignListAvatarSize, dark()));
+        row->setMinimumHeight(qMax(row->minimumHeight(), row->layout()->sizeHint().height() + 8));
+        m_rows->addWidget(row);
+        m_ruleRows << row;
+    }
+}
+
+QMenu *AsignScreen::openRowMenu(int row)
+{
+    const auto *loaded = std::get_if<AsignScreenLoaded>(&m_bloc->state());
+    if (!loaded || row < 0 || row >= loaded->asigns.size() || row >= m_ruleRows.size())
+        return nullptr;
+    const Asign rule = loaded->asigns[row];
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("asignRowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(penIcon(menu->palette().color(QPalette::Text)), pickText(QString::fromUtf8("ویرایش"), QStringLiteral("Edit")),
+                    this, [this, row] { openRule(row); });
+    // Deletes at once: the rule is small and made again in a moment.
+    menu->addAction(lineIcon(LineIcon::Bin, QColor::fromRgba(theme::kDestructive)),
+                    pickText(QString::fromUtf8("حذف"), QStringLiteral("Delete")), this,
+                    [this, rule] { m_bloc->add(AsignDelete{rule}); });
+    QWidget *anchor = m_ruleRows[row];
+    // Under the row, from its leading edge.
+    const QPoint leading = isRightToLeft() ? anchor->rect().bottomRight() - QPoint(menu->sizeHint().width(), 0)
+                                           : anchor->rect().bottomLeft();
+    menu->popup(anchor->mapToGlobal(leading));
+    return menu;
+}
+
+AsignMakeScreen *AsignScreen::openRule(int row)
+{
+    const auto *loaded = std::get_if<AsignScreenLoaded>(&m_bloc->state());
+    if (!loaded)
+        return nullptr;
+    std::optional<Asign> rule;
+    if (row >= 0 && row < loaded->asigns.size())
+        rule = loaded->asigns[row];
+    auto *editor = AsignMakeScreen::open(this, dark(), rule, loaded->dis);
+    connect(editor, &AsignMakeScreen::made, this, [this](const Asign &made) { m_bloc->add(AsignUpdateServer{made}); });
+    return editor;
+}
+
+QCoro::Task<> AsignScreen::report(bool reached)
+{
+    const QString text =
+        reached ? pickText(QString::fromUtf8("سرور تغییر قوانین را ذخیره نکرد؛ فهرست همان است که روی سرور ذخیره شده. "
+                                             "لطفا دوباره تلاش کنید."),
+                           QStringLiteral("The server did not save the change of the rules; the list is the one "
+                                          "the server holds. Please try again."))
+                : pickText(QString::fromUtf8("تغییر قوانین به سرور نرسید؛ فهرست همان است که روی سرور ذخیره شده. "
+                                             "لطفا اتصال خود را بررسی کنید و دوباره تلاش کنید."),
+                           QStringLiteral("The change of the rules did not reach the server; the list is the one "
+                                          "the server holds. Please check your connection and try again."));
+    co_await errorDialog(this, pickText(QString::fromUtf8("خطا"), QStringLiteral("Error")), text,
+                         AppLocalizations::of(this), dark());
+}
+
+}  // namespace lumeno

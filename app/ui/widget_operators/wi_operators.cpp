@@ -1,0 +1,194 @@
+#include "ui/widget_operators/wi_operators.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/op_analytics/op_analytics_screen.h"
+#include "ui/utils/activity_indicator.h"
+#include "ui/utils/automation_parts.h"
+#include "ui/utils/dialogs.h"
+#include "ui/utils/page_stack.h"
+#include "ui/utils/theme.h"
+#include "ui/widget_add_operator/add_operator_screen.h"
+#include "ui/widget_info/widget_info_screen.h"
+#include "ui/widget_operators/operator_rows.h"
+#include "ui/widget_operators/wi_operators_bloc.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+namespace {
+
+QString failureText(WiOperatorsFailure failure)
+{
+    if (failure == WiOperatorsFailure::RemovalRefused)
+        return pickText(QStringLiteral("دسترسی این اپراتور قطع نشد. لطفا دوباره تلاش کنید."),
+                        QStringLiteral("The operator's access could not be removed. Please try again."));
+    return wiInfoFailureText(WiInfoFailure::Connection).text;
+}
+
+}  // namespace
+
+WiOperators::WiOperators(QString widgetAu, bool dark, QWidget *parent)
+    : SettingsPage(pickText(QStringLiteral("اپراتور ها"), QStringLiteral("Operators")), dark,
+                   theme::kOperatorsMaxWidth, parent),
+      m_widgetAu(std::move(widgetAu))
+{
+    setObjectName(QStringLiteral("WiOperators"));
+    qDebug().noquote() << "mylog : WiOperators created";
+    m_pages = new QStackedWidget(columnWidget());
+    m_pages->setObjectName(QStringLiteral("operatorsPages"));
+    auto *waiting = new QWidget(m_pages);
+    auto *waitingLayout = new QVBoxLayout(waiting);
+    waitingLayout->addWidget(new ActivityIndicator(theme::palette(dark).bodyText, waiting), 0, Qt::AlignHCenter);
+    waitingLayout->addStretch();
+    m_pages->addWidget(waiting);
+
+    auto *failure = new QWidget(m_pages);
+    auto *failureLayout = new QVBoxLayout(failure);
+    m_failure = settingsLabel(QString(), theme::bodyFont(), settingsMutedColour(dark), failure);
+    m_failure->setObjectName(QStringLiteral("operatorsLoadFailed"));
+    m_failure->setWordWrap(true);
+    m_failure->setAlignment(Qt::AlignCenter);
+    failureLayout->addWidget(m_failure);
+    m_retry = makeTextButton(failure, pickText(QStringLiteral("تلاش دوباره"), QStringLiteral("Try again")), [this] {
+        m_pages->setCurrentIndex(Waiting);
+        m_bloc->add(WiOperatorsLoadPage{m_widgetAu});
+    });
+    m_retry->setObjectName(QStringLiteral("operatorsRetry"));
+    failureLayout->addWidget(m_retry, 0, Qt::AlignHCenter);
+    failureLayout->addStretch();
+    m_pages->addWidget(failure);
+
+    auto *listPage = new QWidget(m_pages);
+    auto *listLayout = new QVBoxLayout(listPage);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(theme::kSettingsSpacing);
+    m_model = new WiOperatorsModel(this);
+    auto *delegate = new WiOperatorsDelegate(dark, this);
+    m_list = new QListView(listPage);
+    m_list->setObjectName(QStringLiteral("operatorsList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(delegate);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setUniformItemSizes(true);
+    // The page scrolls; the list is as tall as its rows.
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    connect(delegate, &WiOperatorsDelegate::statisticsPressed, this, &WiOperators::openStatistics);
+    connect(delegate, &WiOperatorsDelegate::deletePressed, this, [this](int row) { askToRemove(row); });
+    listLayout->addWidget(m_list);
+    m_add = new QPushButton(pickText(QStringLiteral("+ افزودن اپراتور"), QStringLiteral("+ Add Operator")), listPage);
+    m_add->setObjectName(QStringLiteral("addOperator"));
+    m_add->setFlat(true);
+    m_add->setCursor(Qt::PointingHandCursor);
+    m_add->setFont(theme::navTitleFont());
+    m_add->setFixedSize(theme::kAddOperatorWidth, theme::kAddOperatorHeight);
+    m_add->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }")
+                             .arg(QColor::fromRgba(theme::kPrimary).name()));
+    connect(m_add, &QPushButton::clicked, this, [this] { addOperator(); });
+    listLayout->addWidget(m_add, 0, Qt::AlignHCenter);
+    listLayout->addStretch();
+    m_pages->addWidget(listPage);
+    column()->addWidget(m_pages);
+    column()->addStretch();
+
+    m_bloc = new WiOperatorsBloc(OperatorRepository::instance(), WidgetRepository::instance(), this);
+    connect(m_bloc, &BlocBase::stateChanged, this, [this] {
+        render();
+        QTimer::singleShot(0, this, [this, state = m_bloc->state()] { react(state); });
+    });
+    render();
+    m_bloc->add(WiOperatorsLoadPage{m_widgetAu});
+}
+
+WiOperators::~WiOperators()
+{
+    m_bloc->close();
+    qDebug().noquote() << "mylog : WiOperators closed";
+}
+
+void WiOperators::render()
+{
+    const WiOperatorsState &state = m_bloc->state();
+    if (const auto *close = std::get_if<WiOperatorsClose>(&state)) {
+        m_failure->setText(close->connection
+                               ? wiInfoFailureText(WiInfoFailure::Connection).text
+                               : pickText(QStringLiteral("اطلاعات ویجت دریافت نشد."),
+                                          QStringLiteral("The widget could not be loaded.")));
+        m_pages->setCurrentIndex(Failure);
+        return;
+    }
+    const auto *shown = std::get_if<WiOperatorsShowList>(&state);
+    if (!shown) {
+        m_pages->setCurrentIndex(Waiting);
+        return;
+    }
+    setTrailingText(shown->widget.name);
+    m_model->setMembers(shown->dis);
+    const int rows = int(shown->dis.size());
+    m_list->setFixedHeight(rows * theme::kOperatorRowHeight + 2 * m_list->frameWidth());
+    m_pages->setCurrentIndex(List);
+}
+
+QCoro::Task<> WiOperators::react(WiOperatorsState state)
+{
+    const auto *shown = std::get_if<WiOperatorsShowList>(&state);
+    if (!shown || shown->failure == WiOperatorsFailure::None)
+        co_return;
+    co_await errorDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")), failureText(shown->failure),
+                         AppLocalizations::of(this), dark());
+}
+
+void WiOperators::openStatistics(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    if (auto *stack = PageStack::of(this))
+        stack->show(new OpAnalyticsScreen(m_model->operatorAt(row), m_widgetAu, dark()));
+}
+
+QCoro::Task<> WiOperators::askToRemove(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        co_return;
+    QPointer<WiOperators> self(this);
+    const Operator op = m_model->operatorAt(row);
+    const std::optional<int> answer =
+        co_await twoBtnDialog(this, pickText(QStringLiteral("هشدار!"), QStringLiteral("Alert!")),
+                              pickText(QStringLiteral("میخواهید دسترسی این اپراتور را قطع کنید؟"),
+                                       QStringLiteral("Do you want to delete this operator access?")),
+                              pickText(QStringLiteral("خیر"), QStringLiteral("No")),
+                              pickText(QStringLiteral("بله، قطع شود"), QStringLiteral("Yes, Delete!")));
+    if (!self || answer != 1)
+        co_return;
+    m_bloc->add(WiOperatorsDeleteVi{op});
+}
+
+QCoro::Task<> WiOperators::addOperator()
+{
+    const auto *shown = std::get_if<WiOperatorsShowList>(&m_bloc->state());
+    auto *stack = PageStack::of(this);
+    if (!shown || !stack)
+        co_return;
+    QPointer<WiOperators> self(this);
+    co_await stack->push(new AddOperatorScreen(dark(), shown->widget));
+    // Whatever happened there, the list is the server's again.
+    if (self)
+        m_bloc->add(WiOperatorsLoadPage{m_widgetAu});
+}
+
+}  // namespace lumeno

@@ -1,0 +1,162 @@
+#include "ui/widget_start_conv/field_editor.h"
+
+#include "gen_l10n/app_localizations.h"
+#include "ui/utils/light_input.h"
+#include "ui/utils/line_icons.h"
+#include "ui/utils/settings_page.h"
+#include "ui/utils/theme.h"
+#include "ui/widget_info/form_switch.h"
+#include "ui/widget_settings/category_button.h"
+#include "ui/widget_start_conv/form_bloc.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+namespace {
+
+QPushButton *iconButton(QWidget *parent, LineIcon icon, const QColor &colour, const char *name)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(lineIcon(icon, colour, theme::kFieldEditorIconSize));
+    button->setIconSize(QSize(theme::kFieldEditorIconSize, theme::kFieldEditorIconSize));
+    button->setFixedSize(theme::kOkButtonHeight, theme::kOkButtonHeight);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    return button;
+}
+
+QString chipStyle(bool dark)
+{
+    const QColor idle = QColor::fromRgba(dark ? theme::kDarkFormChip : theme::kFormChip);
+    return QStringLiteral("QPushButton { border: none; border-radius: %1px; padding: 0 %2px; background: %3; color: %4; }"
+                          "QPushButton:checked { background: %5; color: %6; }")
+        .arg(theme::kFormChipHeight / 2)
+        .arg(theme::kFormChipPadding)
+        .arg(idle.name(), settingsTextColour(dark).name(), QColor::fromRgba(theme::kPrimary).name(),
+             QColor::fromRgba(theme::kPrimaryContrasting).name());
+}
+
+}  // namespace
+
+FieldEditor::FieldEditor(FormBloc *bloc, std::optional<MField> field, bool dark, QWidget *parent)
+    : QWidget(parent), m_bloc(bloc), m_field(std::move(field))
+{
+    setObjectName(QStringLiteral("fieldEditor"));
+    if (m_field) {
+        m_required = m_field->required;
+        bool isNumber = false;
+        const int kind = m_field->as.toInt(&isNumber);
+        // A kind the console does not know shows no chip chosen.
+        m_kind = isNumber ? kind : -1;
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(theme::kSettingsSpacing);
+
+    m_title = new LightInput(m_field ? m_field->title : QString(), QString(),
+                             pickText(QStringLiteral("عنوان"), QStringLiteral("Title")), dark, this);
+    layout->addWidget(m_title);
+
+    auto *mandatoryLine = new QHBoxLayout;
+    mandatoryLine->addWidget(settingsLabel(pickText(QStringLiteral("اجباری"), QStringLiteral("Mandatory")),
+                                           theme::navTitleFont(), settingsTextColour(dark), this),
+                             1);
+    m_mandatory = new FormSwitch(QStringLiteral("mandatorySwitch"), m_required, this);
+    connect(m_mandatory, &FormSwitch::toggled, this, [this] {
+        m_required = !m_required;
+        m_mandatory->setValue(m_required);
+    });
+    mandatoryLine->addWidget(m_mandatory);
+    layout->addLayout(mandatoryLine);
+
+    layout->addWidget(settingsLabel(pickText(QStringLiteral("ذخیره به عنوان"), QStringLiteral("Save as")),
+                                    theme::navTitleFont(), settingsTextColour(dark), this));
+    auto *chipScroll = new QScrollArea(this);
+    chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setWidgetResizable(true);
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setFixedHeight(theme::kFormChipHeight + theme::kSettingRowSpacing * 2);
+    usePageBackground(chipScroll, dark);
+    auto *chips = new QWidget(chipScroll);
+    chips->setAutoFillBackground(false);
+    auto *chipRow = new QHBoxLayout(chips);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    chipRow->setSpacing(theme::kSettingRowSpacing);
+    const QList<QPair<QString, QString>> kinds{{QStringLiteral("هیچکدام"), QStringLiteral("Nothing")},
+                                                {QStringLiteral("نام کاربر"), QStringLiteral("Visitor Name")},
+                                                {QStringLiteral("ایمیل"), QStringLiteral("Mail")},
+                                                {QStringLiteral("شماره تلفن"), QStringLiteral("Phone")}};
+    for (int kind = 0; kind < kinds.size(); ++kind) {
+        auto *chip = new QPushButton(pickText(kinds[kind].first, kinds[kind].second), chips);
+        chip->setObjectName(QStringLiteral("chip%1").arg(kind));
+        chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setFixedHeight(theme::kFormChipHeight);
+        chip->setFont(theme::bodyFont());
+        chip->setStyleSheet(chipStyle(dark));
+        // Checked state is ours to set: a second tap on the chosen chip clears the choice.
+        connect(chip, &QPushButton::clicked, this, [this, kind] { choose(m_kind == kind ? -1 : kind); });
+        m_chips << chip;
+        chipRow->addWidget(chip);
+    }
+    chipRow->addStretch();
+    chipScroll->setWidget(chips);
+    layout->addWidget(chipScroll);
+    showKind();
+
+    const QColor red = QColor::fromRgba(theme::kDestructive);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(theme::kSettingsSpacing);
+    m_close = iconButton(this, LineIcon::Close, red, "fieldClose");
+    connect(m_close, &QPushButton::clicked, this, [this] { m_bloc->add(FormFieldCanceled{}); });
+    m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);
+    m_ok->setObjectName(QStringLiteral("fieldOk"));
+    connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
+    // A new field has nothing to delete: the bin keeps its place, unseen and inert.
+    m_delete = iconButton(this, LineIcon::Bin, m_field ? red : QColor(Qt::transparent), "fieldDelete");
+    m_delete->setEnabled(m_field.has_value());
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        if (m_field)
+            m_bloc->add(FormFieldSave{*m_field, QStringLiteral("delete")});
+    });
+    buttons->addStretch();
+    buttons->addWidget(m_close);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_delete);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+}
+
+void FieldEditor::choose(int kind)
+{
+    m_kind = kind;
+    showKind();
+}
+
+void FieldEditor::showKind()
+{
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips[i]->setChecked(i == m_kind);
+}
+
+void FieldEditor::confirm()
+{
+    const QString title = m_title->text();
+    if (title.trimmed().isEmpty())
+        return;
+    MField field = m_field.value_or(MField{});
+    field.title = title;
+    field.as = QString::number(m_kind);
+    field.required = m_required;
+    m_bloc->add(FormFieldSave{field, m_field ? QStringLiteral("edit") : QStringLiteral("new")});
+}
+
+}  // namespace lumeno

@@ -1,0 +1,145 @@
+#include "ui/widget_start_conv/form_bloc.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+#include "gen_l10n/app_localizations.h"
+
+#include <QDebug>
+
+namespace lumeno {
+
+const FormKeys &preChatFormKeys()
+{
+    static const FormKeys keys{&WiConfig::bsShowMessage, &WiConfig::bsMessage, &WiConfig::bsFields};
+    return keys;
+}
+
+const FormKeys &offlineFormKeys()
+{
+    static const FormKeys keys{&WiConfig::omShowMessage, &WiConfig::omMessage, &WiConfig::omFields,
+                               &WiConfig::omShowWidget};
+    return keys;
+}
+
+void takeForm(const FormKeys &keys, const WiConfig &from, WiConfig &into)
+{
+    into.*keys.showMessage = from.*keys.showMessage;
+    into.*keys.message = from.*keys.message;
+    into.*keys.fields = from.*keys.fields;
+    if (keys.showWidget)
+        into.*keys.showWidget = from.*keys.showWidget;
+}
+
+QString fieldRowText(const MField &field)
+{
+    QString kind = field.as;
+    kind.remove(QLatin1Char('0'));
+    kind.replace(QLatin1Char('1'), QLatin1Char('(') + pickText(QStringLiteral("نام کاربر"), QStringLiteral("Visitor Name")) +
+                                       QLatin1Char(')'));
+    kind.replace(QLatin1Char('2'), QLatin1Char('(') + pickText(QStringLiteral("ایمیل"), QStringLiteral("Mail")) +
+                                       QLatin1Char(')'));
+    kind.replace(QLatin1Char('3'), QLatin1Char('(') + pickText(QStringLiteral("شماره تلفن"), QStringLiteral("Phone")) +
+                                       QLatin1Char(')'));
+    return field.title + QLatin1Char(' ') + (field.required ? QStringLiteral("*") : QString()) + QLatin1Char(' ') +
+           kind;
+}
+
+FormBloc::FormBloc(const FormKeys &keys, OperatorRepository &operators, WidgetRepository &widgets, QObject *parent)
+    : Bloc(FormInitial{}, parent), m_keys(keys), m_operators(operators), m_widgets(widgets)
+{
+}
+
+void FormBloc::show(FormSaveFailure failure)
+{
+    WiConfig &c = m_widget.config;
+    FormShowData data;
+    if (m_keys.showWidget)
+        data.showWidget = c.*m_keys.showWidget;
+    data.showMessage = c.*m_keys.showMessage;
+    data.message = c.*m_keys.message;
+    data.fields = c.*m_keys.fields;
+    data.saving = m_saving;
+    data.failure = failure;
+    publish(std::move(data));
+}
+
+QCoro::Task<> FormBloc::handle(FormEvent event)
+{
+    WiConfig &c = m_widget.config;
+    if (auto *get = std::get_if<FormGetData>(&event)) {
+        m_widget = std::move(get->widget);
+        show();
+    } else if (auto *message = std::get_if<FormMessageChanged>(&event)) {
+        c.*m_keys.message = message->text;
+    } else if (auto *flag = std::get_if<FormBoolChanged>(&event)) {
+        if (m_keys.showWidget)
+            c.*m_keys.showWidget = flag->showWidget;
+        c.*m_keys.showMessage = flag->showMessage;
+        show();
+    } else if (auto *go = std::get_if<FormGoFieldScreen>(&event)) {
+        c.*m_keys.showMessage = go->showMessage;
+        c.*m_keys.message = go->message;
+        const QList<MField> &fields = c.*m_keys.fields;
+        m_editOn = go->field && *go->field >= 0 && *go->field < fields.size() ? go->field : std::nullopt;
+        publish(FormField{m_editOn ? std::optional<MField>(fields[*m_editOn]) : std::nullopt});
+    } else if (auto *save = std::get_if<FormFieldSave>(&event)) {
+        fieldSave(*save);
+        show();
+    } else if (std::holds_alternative<FormFieldCanceled>(event)) {
+        show();
+    } else if (std::holds_alternative<FormSubmitData>(event)) {
+        co_await submit();
+    }
+}
+
+void FormBloc::fieldSave(const FormFieldSave &save)
+{
+    QList<MField> &fields = m_widget.config.*m_keys.fields;
+    if (save.mode == QLatin1String("new")) {
+        fields.append(save.field);
+    } else if (save.mode == QLatin1String("edit")) {
+        if (m_editOn)
+            fields[*m_editOn] = save.field;
+    } else if (save.mode == QLatin1String("delete")) {
+        // Only the one record the editor was opened on, whatever the others hold.
+        if (m_editOn)
+            fields.removeAt(*m_editOn);
+        m_editOn.reset();
+    }
+}
+
+QCoro::Task<> FormBloc::submit()
+{
+    // One save at a time: "OK" waits for the answer.
+    if (m_saving)
+        co_return;
+    auto alive = this->alive();
+    const std::optional<QString> au = m_operators.au();
+    if (!au) {
+        show(FormSaveFailure::Refused);
+        co_return;
+    }
+    m_saving = true;
+    show();
+    const MWidget sent = m_widget;
+    const auto onSaved = m_onSaved;
+    FormSaveFailure failure = FormSaveFailure::None;
+    try {
+        if (!co_await m_widgets.updateWidget(m_operators.broswerId(), sent, *au))
+            failure = FormSaveFailure::Refused;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "mylog : the form was not saved:" << e.what();
+        failure = FormSaveFailure::Connection;
+    }
+    if (failure == FormSaveFailure::None && onSaved)
+        onSaved(sent);
+    if (!alive)
+        co_return;
+    m_saving = false;
+    if (failure == FormSaveFailure::None)
+        publish(FormClosePage{});
+    else
+        show(failure);
+}
+
+}  // namespace lumeno

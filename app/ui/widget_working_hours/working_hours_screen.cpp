@@ -1,0 +1,186 @@
+#include "ui/widget_working_hours/working_hours_screen.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/utils/activity_indicator.h"
+#include "ui/utils/automation_parts.h"
+#include "ui/utils/clock_range_picker.h"
+#include "ui/utils/dates.h"
+#include "ui/utils/theme.h"
+#include "ui/widget_info/form_switch.h"
+#include "ui/widget_settings/category_button.h"
+#include "ui/widget_working_hours/working_hours_bloc.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace lumeno {
+
+namespace {
+
+constexpr std::size_t kMaster = 21;
+constexpr std::size_t kFirstDaySwitch = 14;
+constexpr int kDays = 7;
+constexpr int kLastMinute = 24 * 60 - 1;
+
+struct DayName {
+    const char *fa;
+    const char *en;
+};
+// The week starts on Saturday.
+constexpr DayName kDayNames[kDays]{{"شنبه", "Saturday"},       {"یکشنبه", "Sunday"},     {"دوشنبه", "Monday"},
+                                   {"سه شنبه", "Tuesday"},     {"چهارشنبه", "Wednesday"}, {"پنجشنبه", "Thursday"},
+                                   {"جمعه", "Friday"}};
+
+// A stored minute beyond the day (a hand-edited table) shows and opens the
+// picker at the day's nearest end rather than as an hour 24 or later.
+QTime timeOfMinutes(int minutes)
+{
+    return intToTime(std::clamp(minutes, 0, kLastMinute));
+}
+
+std::size_t startIndex(int day) { return std::size_t(day) * 2; }
+std::size_t switchIndex(int day) { return kFirstDaySwitch + std::size_t(day); }
+
+}  // namespace
+
+QString workingHoursRangeText(const WorkingHRange &range, int day)
+{
+    return pickText(QStringLiteral("از"), QStringLiteral("From")) + QLatin1Char(' ') +
+           timeOfDayToString(timeOfMinutes(range[startIndex(day)])) + QLatin1Char(' ') +
+           pickText(QStringLiteral("تا"), QStringLiteral("To")) + QLatin1Char(' ') +
+           timeOfDayToString(timeOfMinutes(range[startIndex(day) + 1]));
+}
+
+WorkingHoursScreen::WorkingHoursScreen(MWidget widget, bool dark, QWidget *parent)
+    : SettingsPage(pickText(QStringLiteral("ساعات کاری"), QStringLiteral("Working Hour")), dark,
+                   theme::kWorkingHoursMaxWidth, parent)
+{
+    setObjectName(QStringLiteral("WorkingHoursScreen"));
+    setTrailingText(widget.name);
+    m_bloc = new WorkingHoursBloc(std::move(widget), OperatorRepository::instance(), WidgetRepository::instance(),
+                                  this);
+
+    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
+    m_loading->setObjectName(QStringLiteral("loading"));
+    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+
+    m_content = new QWidget(columnWidget());
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(theme::kSettingsSpacing);
+    auto *masterLine = new QHBoxLayout;
+    masterLine->addWidget(settingsLabel(pickText(QStringLiteral("تنظیم ساعت کاری"), QStringLiteral("Set working hours")),
+                                        theme::navTitleFont(), settingsTextColour(dark), m_content),
+                          1);
+    m_master = new FormSwitch(QStringLiteral("masterSwitch"), false, m_content);
+    connect(m_master, &FormSwitch::toggled, this, [this] { flipMaster(); });
+    masterLine->addWidget(m_master);
+    content->addLayout(masterLine);
+
+    m_days = new QWidget(m_content);
+    m_days->setObjectName(QStringLiteral("dayRows"));
+    m_dayRows = new QVBoxLayout(m_days);
+    m_dayRows->setContentsMargins(0, 0, 0, 0);
+    m_dayRows->setSpacing(0);
+    content->addWidget(m_days);
+
+    m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), m_content);
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    connect(m_ok, &QPushButton::clicked, this, [this] { m_bloc->add(WorkingHoursSave{}); });
+    content->addSpacing(theme::kSettingsSpacing);
+    content->addWidget(m_ok, 0, Qt::AlignHCenter);
+    column()->addWidget(m_content);
+    column()->addStretch();
+
+    connect(m_bloc, &WorkingHoursBloc::stateChanged, this, &WorkingHoursScreen::render);
+    render();
+    qDebug().noquote() << "mylog : WorkingHoursScreen created";
+}
+
+WorkingHoursScreen::~WorkingHoursScreen()
+{
+    m_bloc->close();
+}
+
+void WorkingHoursScreen::setOnSaved(std::function<void(const MWidget &)> onSaved)
+{
+    m_bloc->setOnSaved(std::move(onSaved));
+}
+
+WorkingHRange WorkingHoursScreen::range() const
+{
+    return m_bloc->widget().config.whRange.value_or(WorkingHRange());
+}
+
+void WorkingHoursScreen::edit(const std::function<void(WorkingHRange &)> &change)
+{
+    WorkingHRange r = range();
+    change(r);
+    m_bloc->add(WorkingHoursEdited{r});
+}
+
+// Both switches toggle the stored value whatever the switch reports: 0
+// becomes 1, anything else 0.
+void WorkingHoursScreen::flipMaster()
+{
+    edit([](WorkingHRange &r) { r[kMaster] = r[kMaster] == 0 ? 1 : 0; });
+}
+
+void WorkingHoursScreen::flipDay(int day)
+{
+    edit([day](WorkingHRange &r) { r[switchIndex(day)] = r[switchIndex(day)] == 0 ? 1 : 0; });
+}
+
+QCoro::Task<> WorkingHoursScreen::pickRange(int day)
+{
+    QPointer<WorkingHoursScreen> self(this);
+    const WorkingHRange r = range();
+    const std::optional<TimeRange> chosen =
+        co_await clockRangePicker(this, AppLocalizations::of(this), timeOfMinutes(r[startIndex(day)]),
+                                  timeOfMinutes(r[startIndex(day) + 1]));
+    if (!self || !chosen)
+        co_return;
+    const auto minutes = [](QTime t) { return t.hour() * 60 + t.minute(); };
+    // Choosing a range turns the day on.
+    edit([&](WorkingHRange &table) {
+        table[startIndex(day)] = minutes(chosen->first);
+        table[startIndex(day) + 1] = minutes(chosen->second);
+        table[switchIndex(day)] = 1;
+    });
+}
+
+void WorkingHoursScreen::render()
+{
+    const auto *show = std::get_if<WorkingHoursShowData>(&m_bloc->state());
+    m_loading->setVisible(!show);
+    m_content->setVisible(show != nullptr);
+    if (!show) {
+        m_bloc->add(WorkingHoursLoadAll{});
+        return;
+    }
+    const WorkingHRange r = show->widget.config.whRange.value_or(WorkingHRange());
+    m_master->setValue(r[kMaster] == 1);
+    m_days->setVisible(r[kMaster] != 0);
+    m_ok->setVisible(show->edited);
+
+    // The rows show the values they were built with: build them again.
+    clearLayout(m_dayRows);
+    for (int day = 0; day < kDays; ++day) {
+        auto *row = new SwitchCategoryButton(
+            pickText(QString::fromUtf8(kDayNames[day].fa), QString::fromUtf8(kDayNames[day].en)),
+            workingHoursRangeText(r, day), [this, day] { pickRange(day); }, dark(), r[switchIndex(day)] == 1,
+            [this, day](bool) { flipDay(day); }, m_days);
+        row->setObjectName(QStringLiteral("day%1").arg(day));
+        m_dayRows->addWidget(row);
+    }
+}
+
+}  // namespace lumeno

@@ -1,0 +1,443 @@
+#include "widget_info/settings_fixture.h"
+#include "assign/screen_helpers.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+#include "dialogs/alert_helpers.h"
+#include "ui/asign/asign_make_screen.h"
+#include "ui/asign/asign_screen.h"
+#include "ui/asign/asign_screen_bloc.h"
+#include "ui/conv_screen/conv_lists.h"
+#include "ui/departments/departement_operators_screen.h"
+#include "ui/utils/network_picture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace lumeno;
+using namespace lumeno::test;
+
+namespace {
+
+const QString kJohn = QStringLiteral("opjohn0002");
+const QString kSampleRule = QStringLiteral(R"({"code":"contains","tag":"tagcart001","value":"/cart","operators":["opjohn0002"]})");
+
+QStringList ids(const json::Json &list)
+{
+    QStringList out;
+    for (const auto &v : list)
+        out << QString::fromStdString(v.get<std::string>());
+    return out;
+}
+
+// The rule list on top of a stack.
+struct Rules {
+    StackWindow window;
+    AsignScreen *page = nullptr;
+
+    explicit Rules(const MWidget &widget)
+    {
+        page = new AsignScreen(widget, false);
+        window.stack()->show(page);
+    }
+    const AsignScreenLoaded *loaded() const { return std::get_if<AsignScreenLoaded>(&page->bloc()->state()); }
+    bool waitLoaded() const { return QTest::qWaitFor([&] { return loaded() != nullptr; }, 5000); }
+    QStringList rowTitles() const
+    {
+        QStringList out;
+        for (QPushButton *row : page->ruleRows())
+            out << row->findChild<QLabel *>(QStringLiteral("rowTitle"))->text().remove(QChar(0x200E));
+        return out;
+    }
+};
+
+}  // namespace
+
+class TestAsign : public QObject {
+    Q_OBJECT
+    SettingsFixture m_fixture;
+
+    // The configuration of the last whole-widget save the service received.
+    nlohmann::ordered_json lastSave() const
+    {
+        const auto saves = m_fixture.requestsTo(QStringLiteral("wi/edit.php"));
+        return saves.empty() ? nlohmann::ordered_json() : saves.back()["payload"];
+    }
+    QString savedRules() const
+    {
+        const auto save = lastSave();
+        if (save.is_null())
+            return {};
+        return QString::fromStdString(nlohmann::ordered_json::parse(save["config"].get<std::string>())["asigns"].dump());
+    }
+    bool waitSaves(std::size_t n) const
+    {
+        return QTest::qWaitFor([&] { return m_fixture.requestsTo(QStringLiteral("wi/edit.php")).size() >= n; }, 5000);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_fixture.start()); }
+    void init() { m_fixture.reset(); }
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog *>(w))
+                w->deleteLater();
+        QTest::qWait(50);
+    }
+
+    void aWidgetWithoutRulesSaysSo()
+    {
+        Rules rules(loadWidget(kBlogWidget));
+        QVERIFY(rules.waitLoaded());
+        QVERIFY(rules.page->emptyText()->isVisibleTo(rules.page));
+        QCOMPARE(rules.page->emptyText()->text(),
+                 QStringLiteral("لیست خالی است. جهت افزودن آیتم جدید روی دکمه افزودن کلیک کنید"));
+        QVERIFY(rules.page->addButton()->isVisibleTo(rules.page));
+        QVERIFY(rules.page->ruleRows().isEmpty());
+    }
+
+    void theListShowsEachRule()
+    {
+        Rules rules(loadWidget(kShopWidget));
+        QVERIFY(rules.waitLoaded());
+        QVERIFY(!rules.page->emptyText()->isVisibleTo(rules.page));
+        QCOMPARE(rules.rowTitles(), QStringList{QStringLiteral("آدرس صفحه شامل /cart")});
+        QCOMPARE(rules.loaded()->dis.size(), 2);
+        QCOMPARE(rules.page->ruleRows()[0]->findChildren<CirclePicture *>(QStringLiteral("operatorPicture")).size(), 1);
+    }
+
+    // Without the widget's memberships the rules are still listed; without
+    // any answer the page keeps waiting and offers no rule to change.
+    void theMembershipsFailing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("refused") << "refuse" << true;
+        QTest::newRow("lost") << "drop" << false;
+    }
+    void theMembershipsFailing()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, listed);
+        const MWidget widget = loadWidget(kShopWidget);
+        m_fixture.standIn().fault(QStringLiteral("wi/get-di.php"), fault);
+        Rules rules(widget);
+        QCOMPARE(rules.waitLoaded(), listed);
+        QCOMPARE(rules.page->findChild<QWidget *>(QStringLiteral("loading"))->isVisibleTo(rules.page), !listed);
+        QCOMPARE(rules.page->addButton()->isVisibleTo(rules.page), listed);
+        if (listed) {
+            QVERIFY(rules.loaded()->dis.isEmpty());
+            QCOMPARE(rules.rowTitles(), QStringList{QStringLiteral("آدرس صفحه شامل /cart")});
+        } else {
+            QVERIFY(!rules.page->openRule(-1));
+        }
+        m_fixture.standIn().fault(QStringLiteral("wi/get-di.php"), QString());
+    }
+
+    // A new rule of each kind, with no operator (all), one or two, goes at
+    // the end of the rules, in the whole widget, under the widget's own au.
+    void aNewRuleIsSavedInTheWholeWidget_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("operators");
+        QTest::addColumn<QList<int>>("taps");  // picker rows tapped, -1 for "Select All"
+        QTest::newRow("contains, all") << 0 << "contains" << QStringList{} << QList<int>{};
+        QTest::newRow("equals, all") << 1 << "equals" << QStringList{} << QList<int>{};
+        QTest::newRow("contains, sara") << 0 << "contains" << QStringList{kSara} << QList<int>{1};
+        QTest::newRow("equals, john") << 1 << "equals" << QStringList{kJohn} << QList<int>{0};
+        QTest::newRow("both is all") << 1 << "equals" << QStringList{} << QList<int>{-1, 0, 1};
+    }
+    void aNewRuleIsSavedInTheWholeWidget()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, code);
+        QFETCH(QStringList, operators);
+        QFETCH(QList<int>, taps);
+        const MWidget widget = loadWidget(kShopWidget);
+        Rules rules(widget);
+        QVERIFY(rules.waitLoaded());
+        AsignMakeScreen *editor = rules.page->openRule(-1);
+        QVERIFY(editor);
+        editor->pickKind(kind);
+        QTest::keyClicks(editor->valueField(), QStringLiteral("/pricing"));
+        if (!taps.isEmpty()) {
+            editor->openPicker();
+            auto *picker = rules.window.window()->findChild<DepartementOperatorsScreen *>();
+            QVERIFY(picker);
+            for (int tap : taps) {
+                if (tap < 0)
+                    picker->tapSelectAll();
+                else
+                    picker->tapOperator(tap);
+            }
+            picker->confirm();
+        }
+        QCOMPARE(ids(editor->rule()->operators), operators);
+        QTest::mouseClick(editor->okButton(), Qt::LeftButton);
+        QVERIFY(waitSaves(1));
+        QTRY_COMPARE(rules.page->ruleRows().size(), 2);
+
+        const auto save = lastSave();
+        QCOMPARE(str(save["au"]), kShopWidget);
+        QCOMPARE(str(save["wi"]), kShopWidget);
+        const Asign made = rules.loaded()->asigns.last();
+        QCOMPARE(made.tag.size(), 10);
+        QVERIFY(made.tag != QStringLiteral("tagcart001"));
+        QString operatorsJson = QStringLiteral("[");
+        for (const QString &id : operators)
+            operatorsJson += (operatorsJson.size() > 1 ? QStringLiteral(",\"") : QStringLiteral("\"")) + id + "\"";
+        operatorsJson += "]";
+        QCOMPARE(savedRules(), QStringLiteral("[%1,{\"code\":\"%2\",\"tag\":\"%3\",\"value\":\"/pricing\",\"operators\":%4}]")
+                                   .arg(kSampleRule, code, made.tag, operatorsJson));
+        // Nothing else of the widget changed.
+        MWidget expected = widget;
+        expected.config.asigns.append(made);
+        QCOMPARE(str(save["config"]), expected.config.toString());
+        QCOMPARE(m_fixture.storedConfigText(kShopWidget), expected.config.toString());
+    }
+
+    // A changed rule keeps its tag and its place; changing its kind keeps its value and operators.
+    void aChangedRuleKeepsItsTagAndPlace()
+    {
+        m_fixture.patchConfig(kShopWidget,
+                              {{"asigns",
+                                nlohmann::ordered_json::parse(QStringLiteral("[%1,{\"code\":\"contains\",\"tag\":"
+                                                                             "\"tagblog002\",\"value\":\"/blog\","
+                                                                             "\"operators\":[]}]")
+                                                                  .arg(kSampleRule)
+                                                                  .toStdString())}});
+        Rules rules(loadWidget(kShopWidget));
+        QVERIFY(rules.waitLoaded());
+        AsignMakeScreen *editor = rules.page->openRule(0);
+        QCOMPARE(editor->valueField()->text(), QStringLiteral("/cart"));
+        QVERIFY(editor->okButton()->isVisibleTo(editor));
+        editor->pickKind(1);
+        QCOMPARE(editor->rule()->value, QStringLiteral("/cart"));
+        QCOMPARE(ids(editor->rule()->operators), QStringList{kJohn});
+        editor->valueField()->setText(QStringLiteral("/cart/checkout"));
+        editor->confirm();
+        QVERIFY(waitSaves(1));
+        QCOMPARE(savedRules(), QStringLiteral("[{\"code\":\"equals\",\"tag\":\"tagcart001\",\"value\":\"/cart/checkout\","
+                                              "\"operators\":[\"opjohn0002\"]},{\"code\":\"contains\",\"tag\":"
+                                              "\"tagblog002\",\"value\":\"/blog\",\"operators\":[]}]"));
+        QTRY_COMPARE(rules.rowTitles(), (QStringList{QStringLiteral("آدرس صفحه برابر بود با /cart/checkout"),
+                                                     QStringLiteral("آدرس صفحه شامل /blog")}));
+    }
+
+    // Closing the dialog after changes leaves the rule as it was, in the list and on the server.
+    void closingTheDialogLeavesTheRule()
+    {
+        Rules rules(loadWidget(kShopWidget));
+        QVERIFY(rules.waitLoaded());
+        AsignMakeScreen *editor = rules.page->openRule(0);
+        editor->pickKind(1);
+        editor->valueField()->setText(QStringLiteral("/elsewhere"));
+        editor->setOperators({});
+        QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
+        QTest::qWait(200);
+        const Asign &kept = rules.page->bloc()->widget().config.asigns.first();
+        QCOMPARE(kept.code, QStringLiteral("contains"));
+        QCOMPARE(kept.value, QStringLiteral("/cart"));
+        QCOMPARE(ids(kept.operators), QStringList{kJohn});
+        QCOMPARE(rules.rowTitles(), QStringList{QStringLiteral("آدرس صفحه شامل /cart")});
+        QCOMPARE(m_fixture.requestsTo(QStringLiteral("wi/edit.php")).size(), 0u);
+    }
+
+    // "Delete" in a row's menu removes that rule at once, without a question.
+    void deleteRemovesOnlyThatRule()
+    {
+        m_fixture.patchConfig(kShopWidget,
+                              {{"asigns", nlohmann::ordered_json::parse(
+                                              QStringLiteral("[%1,{\"code\":\"contains\",\"tag\":\"tagblog002\","
+                                                             "\"value\":\"/blog\",\"operators\":[]}]")
+                                                  .arg(kSampleRule)
+                                                  .toStdString())}});
+        Rules rules(loadWidget(kShopWidget));
+        QVERIFY(rules.waitLoaded());
+        QMenu *menu = rules.page->openRowMenu(1);
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("ویرایش"));
+        QCOMPARE(menu->actions()[1]->text(), QStringLiteral("حذف"));
+        menu->actions()[1]->trigger();
+        menu->close();
+        QVERIFY(waitSaves(1));
+        QVERIFY(!AlertDialog::current());
+        QCOMPARE(savedRules(), QStringLiteral("[%1]").arg(kSampleRule));
+        QTRY_COMPARE(rules.rowTitles(), QStringList{QStringLiteral("آدرس صفحه شامل /cart")});
+    }
+
+    // A save or delete the server refuses or never answers is reported, and
+    // the list goes back to what the server holds.
+    void aFailedChangeIsReportedAndTakenBack_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("remove");
+        QTest::addColumn<QString>("text");
+        const QString refused = QStringLiteral("سرور تغییر قوانین را ذخیره نکرد؛ فهرست همان است که روی سرور ذخیره "
+                                               "شده. لطفا دوباره تلاش کنید.");
+        const QString lost = QStringLiteral("تغییر قوانین به سرور نرسید؛ فهرست همان است که روی سرور ذخیره شده. لطفا "
+                                            "اتصال خود را بررسی کنید و دوباره تلاش کنید.");
+        QTest::newRow("save refused") << "refuse" << false << refused;
+        QTest::newRow("delete refused") << "refuse" << true << refused;
+        QTest::newRow("save lost") << "drop" << false << lost;
+        QTest::newRow("delete lost") << "drop" << true << lost;
+    }
+    void aFailedChangeIsReportedAndTakenBack()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, remove);
+        QFETCH(QString, text);
+        const QString before = m_fixture.storedConfigText(kShopWidget);
+        Rules rules(loadWidget(kShopWidget));
+        QVERIFY(rules.waitLoaded());
+        const QList<Asign> held = rules.loaded()->asigns;
+        m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), fault);
+        if (remove)
+            rules.page->bloc()->add(AsignDelete{held.first()});
+        else
+            rules.page->bloc()->add(AsignUpdateServer{Asign{QStringLiteral("equals"), QStringLiteral("tagnew0001"),
+                                                            QStringLiteral("/x"), json::Json::array()}});
+        AlertDialog *alert = waitForAlert(8000);
+        QVERIFY(alert);
+        QCOMPARE(alert->text(), text);
+        QVERIFY(pressAction(alert, QStringLiteral("تائید")));
+        QCOMPARE(rules.loaded()->asigns.size(), 1);
+        QCOMPARE(rules.page->bloc()->widget().config.asigns.size(), 1);
+        QCOMPARE(rules.page->bloc()->widget().config.asigns.first().tag, QStringLiteral("tagcart001"));
+        QCOMPARE(rules.rowTitles(), QStringList{QStringLiteral("آدرس صفحه شامل /cart")});
+        QCOMPARE(m_fixture.storedConfigText(kShopWidget), before);
+
+        // The next change goes up from what the server holds.
+        m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), QString());
+        const auto sent = m_fixture.requestsTo(QStringLiteral("wi/edit.php")).size();
+        rules.page->bloc()->add(AsignUpdateServer{Asign{QStringLiteral("contains"), QStringLiteral("tagnew0002"),
+                                                        QStringLiteral("/y"), json::Json::array()}});
+        QVERIFY(waitSaves(sent + 1));
+        QCOMPARE(savedRules(), QStringLiteral("[%1,{\"code\":\"contains\",\"tag\":\"tagnew0002\",\"value\":\"/y\","
+                                              "\"operators\":[]}]")
+                                   .arg(kSampleRule));
+    }
+
+    // Changes made while an earlier save is on its way all reach the server, the newest last.
+    void quickChangesAllArrive()
+    {
+        Rules rules(loadWidget(kShopWidget));
+        QVERIFY(rules.waitLoaded());
+        for (int i = 0; i < 3; ++i)
+            rules.page->bloc()->add(AsignUpdateServer{Asign{QStringLiteral("contains"),
+                                                            QStringLiteral("tagquick%1").arg(i).leftJustified(10, u'0'),
+                                                            QStringLiteral("/q%1").arg(i), json::Json::array()}});
+        QTRY_COMPARE_WITH_TIMEOUT(rules.page->ruleRows().size(), 4, 5000);
+        QTest::qWait(300);
+        const auto stored = nlohmann::json::parse(m_fixture.storedConfigText(kShopWidget).toStdString());
+        QCOMPARE(stored["asigns"].size(), std::size_t(4));
+        QCOMPARE(str(stored["asigns"][3]["value"]), QStringLiteral("/q2"));
+    }
+
+    void theDialogShowsWhatTheRuleNeeds()
+    {
+        QWidget window;
+        window.resize(1280, 800);
+        window.show();
+        auto *editor = AsignMakeScreen::open(&window, false, std::nullopt, {});
+        QVERIFY(!editor->valueField()->isVisibleTo(editor));
+        QVERIFY(!editor->operatorsRow()->isVisibleTo(editor));
+        QVERIFY(!editor->okButton()->isVisibleTo(editor));
+        QCOMPARE(editor->selector()->text(), QStringLiteral("یک شرط را انتخاب کنید"));
+        editor->pickKind(0);
+        QCOMPARE(editor->selector()->text(), QStringLiteral("آدرس صفحه شامل"));
+        QVERIFY(editor->valueField()->isVisibleTo(editor));
+        QVERIFY(editor->operatorsRow()->isVisibleTo(editor));
+        QVERIFY(editor->operatorsRow()->findChild<QLabel *>(QStringLiteral("allOperators")));
+        QVERIFY(!editor->okButton()->isVisibleTo(editor));
+        QTest::keyClicks(editor->valueField(), QStringLiteral("/a"));
+        QVERIFY(editor->okButton()->isVisibleTo(editor));
+        editor->valueField()->clear();
+        QVERIFY(!editor->okButton()->isVisibleTo(editor));
+        QCOMPARE(editor->rule()->value, QString());
+        // A new rule has no tag until "OK" gives it one.
+        QCOMPARE(editor->rule()->tag, QString());
+        editor->close();
+    }
+
+    void theOperatorStripShowsAtMostThree_data()
+    {
+        QTest::addColumn<QStringList>("operators");
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<bool>("all");
+        QTest::newRow("none") << QStringList{} << 0 << true;
+        QTest::newRow("two") << QStringList{"a", "b"} << 2 << false;
+        QTest::newRow("four") << QStringList{"a", "b", "c", "d"} << 3 << false;
+    }
+    void theOperatorStripShowsAtMostThree()
+    {
+        QFETCH(QStringList, operators);
+        QFETCH(int, pictures);
+        QFETCH(bool, all);
+        Asign rule{QStringLiteral("contains"), QStringLiteral("t"), QStringLiteral("v"), json::Json::array()};
+        for (const QString &id : operators)
+            rule.operators.push_back(id.toStdString());
+        QWidget parent;
+        QWidget *strip = makeOperatorStrip(&parent, rule, {}, 27, false);
+        QCOMPARE(strip->findChildren<CirclePicture *>().size(), pictures);
+        QCOMPARE(strip->findChild<QLabel *>(QStringLiteral("allOperators")) != nullptr, all);
+    }
+
+    // A rule names its operators: a conversation it assigned is under "Me"
+    // for them (for everyone when it names none), and not for another.
+    void anAssignedConversationIsUnderMe_data()
+    {
+        QTest::addColumn<QStringList>("operators");
+        QTest::addColumn<bool>("sara");
+        QTest::addColumn<bool>("john");
+        QTest::newRow("sara's") << QStringList{kSara} << true << false;
+        QTest::newRow("john's") << QStringList{kJohn} << false << true;
+        QTest::newRow("everyone's") << QStringList{} << true << true;
+    }
+    void anAssignedConversationIsUnderMe()
+    {
+        QFETCH(QStringList, operators);
+        QFETCH(bool, sara);
+        QFETCH(bool, john);
+        {
+            Rules rules(loadWidget(kShopWidget));
+            QVERIFY(rules.waitLoaded());
+            Asign rule{QStringLiteral("equals"), QStringLiteral("tagprice01"), QStringLiteral("/pricing"),
+                       json::Json::array()};
+            for (const QString &id : operators)
+                rule.operators.push_back(id.toStdString());
+            rules.page->bloc()->add(AsignUpdateServer{rule});
+            QVERIFY(waitSaves(1));
+            QTRY_COMPARE(rules.page->ruleRows().size(), 2);
+        }
+        // The console's list reads the widget as the service now holds it.
+        const MWidget widget = loadWidget(kShopWidget);
+        QCOMPARE(widget.config.asigns.size(), 2);
+        auto visitor = std::make_shared<Visitor>();
+        visitor->au = QStringLiteral("vipricing1");
+        visitor->widgetAu = kShopWidget;
+        visitor->activeOp = QStringLiteral("[\"tagprice01:waiting\"]");
+        visitor->lastMessageTs = QStringLiteral("2024-05-12 10:00:00");
+        const auto underMe = [&](const QString &au) {
+            ConvScreenValueUpdate state;
+            Operator op;
+            op.au = au;
+            state.op = op;
+            state.widgets = {widget};
+            state.visitors = {visitor};
+            return computeConvLists(state).chat[int(ChatSegment::Me)].contains(visitor);
+        };
+        QCOMPARE(underMe(kSara), sara);
+        QCOMPARE(underMe(kJohn), john);
+    }
+};
+
+QTEST_MAIN(TestAsign)
+#include "tst_asign.moc"
