@@ -106,14 +106,19 @@ void DepartementRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     const QRect titleRect(text.left(), r.center().y() - 21, text.width(), 21);
     const QRect contentRect(text.left(), r.center().y() + 2, text.width(), 19);
     const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    // Each text reads in its own direction: an English title keeps its "!" at its end.
+    const auto ownDirection = [](const QString &text) {
+        return int(text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+    };
     painter->setFont(theme::bodyFont());
     painter->setPen(pal.bodyText);
     const QString title = index.data(Qt::DisplayRole).toString();
-    painter->drawText(titleRect, align, painter->fontMetrics().elidedText(title, Qt::ElideRight, titleRect.width()));
+    painter->drawText(titleRect, int(align) | ownDirection(title),
+                      painter->fontMetrics().elidedText(title, Qt::ElideRight, titleRect.width()));
     painter->setFont(theme::navActionFont());
     painter->setPen(QColor::fromRgba(m_dark ? theme::kDarkSettingsMutedText : theme::kSettingsMutedText));
     const QString content = index.data(DepartementListModel::ContentRole).toString();
-    painter->drawText(contentRect, align,
+    painter->drawText(contentRect, int(align) | ownDirection(content),
                       painter->fontMetrics().elidedText(content, Qt::ElideRight, contentRect.width()));
     painter->restore();
 }
