@@ -56,7 +56,7 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
     ok,
     refused,
     received: [],
-    faults: new Map(),   // operation path -> "refuse" | "malformed" | "drop" | "error" | "missing" (404)
+    faults: new Map(),   // operation path -> "refuse" | "refuse-once" | "malformed" | "drop" | "error" | "missing" (404)
     bindings: createBindings(),
     broadcasts: [],      // every published record with its rooms, in order
     sockets: () => [],   // the connected sockets, once the socket server is attached
@@ -100,6 +100,7 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
     if (fault === 'drop') { res.socket.destroy(); return; }
     if (fault === 'malformed') { send(res, 200, '{"status_message": "Ok", "data": '); return; }
     if (fault === 'refuse') { send(res, 200, refused()); return; }
+    if (fault === 'refuse-once') { ctx.faults.delete(opPath); send(res, 200, refused()); return; }
     if (fault === 'error') { send(res, 500, { error: 'fault' }); return; }
     if (fault === 'missing') { send(res, 404, 'Not Found', 'text/plain; charset=utf-8'); return; }
     if (ctx.bindings.refuses(ctx.state, opPath, request)) { send(res, 200, refused('Not signed in as this operator')); return; }

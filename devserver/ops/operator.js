@@ -106,6 +106,8 @@ function registerOperator(routes) {
     if (!op) return ctx.refused();
     op.name = r.name;
     op.post = r.post;
+    // A saved profile is the first step done: the console stops asking for it.
+    op['first-step'] = '0';
     return ctx.ok(publicOperator(op));
   }));
 

@@ -3,6 +3,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <variant>
@@ -136,6 +137,33 @@ private Q_SLOTS:
         stack.replaceAll(fresh);
         QCOMPARE(stack.depth(), 1);
         QCOMPARE(stack.top(), fresh);
+        QCOMPARE(QCoro::waitFor(std::move(pending)), std::nullopt);
+    }
+
+    // The page put in the top one's place answers that page's push: with its
+    // result when popped, with nothing when it dies.
+    void replaceTopHandsThePushOn()
+    {
+        PageStack stack;
+        auto *root = new QLabel;
+        stack.show(root);
+        QPointer<QLabel> first = new QLabel;
+        auto task = stack.push(first);
+        auto *second = new QLabel;
+        stack.replaceTop(second);
+        QCOMPARE(stack.depth(), 2);
+        QCOMPARE(stack.top(), second);
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(stack.pop(QStringLiteral("from the second")));
+        const auto result = QCoro::waitFor(std::move(task));
+        QVERIFY(result.has_value());
+        QCOMPARE(result->toString(), QStringLiteral("from the second"));
+        QCOMPARE(stack.top(), root);
+
+        auto pending = stack.push(new QLabel);
+        auto *third = new QLabel;
+        stack.replaceTop(third);
+        delete third;
         QCOMPARE(QCoro::waitFor(std::move(pending)), std::nullopt);
     }
 };

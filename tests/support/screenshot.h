@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
@@ -24,6 +25,21 @@ inline bool saveWindow(QWidget *window, const QString &path)
 {
     QTest::qWait(300);
     return savePicture(window->grab(), path);
+}
+
+// The window with the dialogs, menus and popups open over it drawn where
+// they stand, in order, on a faint shade.
+inline bool saveWindowWith(QWidget *window, const QList<QWidget *> &over, const QString &path)
+{
+    QTest::qWait(300);
+    QPixmap picture = window->grab();
+    QPainter p(&picture);
+    p.fillRect(picture.rect(), QColor(0, 0, 0, 60));
+    for (QWidget *w : over)
+        if (w && w->isVisible())
+            p.drawPixmap(window->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->grab());
+    p.end();
+    return savePicture(picture, path);
 }
 
 // The window dimmed, with a panel of its own (an alert, a dialog) drawn over it

@@ -41,9 +41,10 @@ public:
     nlohmann::json state() const;
     // Replaces top-level parts of the state with those of `parts` (an object).
     void patchState(const nlohmann::ordered_json &parts);
-    // Makes an operation path answer with a fault: "refuse", "malformed",
-    // "drop" (connection closed), "error" (HTTP 500) or "missing" (HTTP 404,
-    // a file the server does not have); "" clears it.
+    // Makes an operation path answer with a fault: "refuse", "refuse-once"
+    // (the next request only), "malformed", "drop" (connection closed),
+    // "error" (HTTP 500) or "missing" (HTTP 404, a file the server does not
+    // have); "" clears it.
     void fault(const QString &operationPath, const QString &kind);
     void reset();
 

@@ -197,6 +197,7 @@ private slots:
         QTest::newRow("help center") << "Help Center" << "lumeno::HelpCenterSettingsScreen" << true;
         QTest::newRow("hooks") << "Hooks" << "lumeno::HooksListScreen" << true;
         QTest::newRow("ai configuration") << "AI configuration" << "lumeno::BotConfig" << true;
+        QTest::newRow("departments") << "Departments" << "lumeno::DepartementsScreen" << true;
         QTest::newRow("pre-chat form") << "Before Start Messaging" << "lumeno::StartConvScreen" << true;
         QTest::newRow("offline mode") << "OfflineMode" << "lumeno::OfflineModeScreen" << true;
         QTest::newRow("working hours") << "Working Hour" << "lumeno::WorkingHoursScreen" << false;

@@ -111,14 +111,6 @@ QCoro::Task<std::optional<QList<T>>> plain(HttpClient &client, QString address, 
 }
 
 template <class T, class Read>
-QCoro::Task<DocumentRead<T>> envelopedWhole(HttpClient &client, QString address, Read read)
-{
-    QCoro::Task<ServerReply> fetch =
-        getServer(client, address, {{QStringLiteral("un"), generateCode(kCacheBusterLength)}});
-    return readWhole<T>(std::move(address), std::move(fetch), read);
-}
-
-template <class T, class Read>
 QCoro::Task<DocumentRead<T>> plainWhole(HttpClient &client, QString address, Read read)
 {
     QCoro::Task<ServerReply> fetch =

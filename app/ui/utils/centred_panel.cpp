@@ -2,7 +2,11 @@
 
 #include "ui/utils/theme.h"
 
+#include "ui/utils/line_icons.h"
+
+#include <QBoxLayout>
 #include <QPainter>
+#include <QToolButton>
 
 namespace lumeno {
 
@@ -34,6 +38,21 @@ void CentredPanel::present()
         move(centre - QPoint(size.width() / 2, size.height() / 2));
     }
     show();
+}
+
+QToolButton *CentredPanel::addCloseRow(QBoxLayout *layout, const QString &objectName)
+{
+    auto *top = new QHBoxLayout;
+    top->addStretch();
+    auto *close = new QToolButton(this);
+    close->setObjectName(objectName);
+    close->setIcon(lineIcon(LineIcon::Close, QColor::fromRgba(theme::kDestructive), theme::kPanelCloseIconSize));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    top->addWidget(close);
+    layout->addLayout(top);
+    return close;
 }
 
 void CentredPanel::paintEvent(QPaintEvent *)

@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <QSize>
 
+class QBoxLayout;
+class QToolButton;
+
 namespace lumeno {
 
 // How wide a dialog is: from kVisitDialogWideFrom on, its own wide width
@@ -27,6 +30,8 @@ public:
     bool isDarkPanel() const { return m_dark; }
     // Sizes and centres the panel over its window, then shows it.
     void present();
+    // A top row with a red cross at its end that closes the panel with nothing.
+    QToolButton *addCloseRow(QBoxLayout *layout, const QString &objectName);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

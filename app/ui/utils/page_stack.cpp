@@ -14,8 +14,14 @@ namespace {
 class PageResult : public QObject {
     Q_OBJECT
 public:
-    explicit PageResult(QWidget *page)
+    explicit PageResult(QWidget *page) { follow(page); }
+
+    // The page whose end is the result.
+    void follow(QWidget *page)
     {
+        if (m_page)
+            disconnect(m_page, &QObject::destroyed, this, nullptr);
+        m_page = page;
         connect(page, &QObject::destroyed, this, [this] { finish(std::nullopt); });
     }
 
@@ -35,6 +41,7 @@ Q_SIGNALS:
     void done(std::optional<QVariant> result);
 
 private:
+    QPointer<QWidget> m_page;
     bool m_done = false;
 };
 
@@ -84,6 +91,20 @@ void PageStack::replaceAll(QWidget *page)
     show(page);
     while (count() > 1)
         discard(widget(0), std::nullopt);
+}
+
+void PageStack::replaceTop(QWidget *page)
+{
+    QWidget *old = currentWidget();
+    show(page);
+    if (!old)
+        return;
+    if (auto *r = resultOf(old)) {
+        old->setProperty(kResultProperty, QVariant());
+        r->follow(page);
+        page->setProperty(kResultProperty, QVariant::fromValue<QObject *>(r));
+    }
+    discard(old, std::nullopt);
 }
 
 void PageStack::discard(QWidget *page, std::optional<QVariant> result)

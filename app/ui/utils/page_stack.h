@@ -31,6 +31,9 @@ public:
     bool pop(const QVariant &result = {});
     // Drops every page and shows this one alone.
     void replaceAll(QWidget *page);
+    // Shows the page in place of the top one, which is dropped; whoever
+    // awaits the top one's push now awaits the new page's result.
+    void replaceTop(QWidget *page);
 
     int depth() const { return count(); }
     QWidget *top() const { return currentWidget(); }

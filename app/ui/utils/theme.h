@@ -488,4 +488,27 @@ inline constexpr int kBotCountMaxLength = 5;
 inline constexpr int kBotPromptHeight = 160;
 inline constexpr int kBotTempMax = 10;
 
+// Departments: the list, the department editor and its emoji wheel.
+inline constexpr int kDepartementRowHeight = 75;
+inline constexpr int kDepartementRowGap = 4;
+inline constexpr int kDepartementRowPadding = 10;
+inline constexpr int kDepartementTileSize = 55;
+inline constexpr int kDepartementTileGlyphSize = 30;
+inline constexpr int kDepartementGripWidth = 18;
+inline constexpr int kDepartementDropLine = 3;
+inline constexpr int kDepartementBannerIcon = 22;
+inline constexpr QRgb kDepartementBanner = 0x26448AFF;  // the blue accent, faint
+inline constexpr QRgb kDarkDepartementBanner = 0x40448AFF;
+inline constexpr int kDepartementEditorHeight = 370;
+inline constexpr int kDepartementEditorWideInset = 580;
+inline constexpr int kDepartementEditorEmojiSize = 80;
+inline constexpr int kDepartementEditorGlyphSize = 44;
+inline constexpr int kEmojiWheelHeight = 250;
+inline constexpr int kEmojiWheelRowHeight = 50;
+inline constexpr int kEmojiWheelGlyphSize = 34;
+inline constexpr int kEmojiWheelBandInset = 24;
+inline constexpr int kEmojiWheelSettleMs = 150;
+inline constexpr int kEmojiAlertWidth = 300;
+inline constexpr int kEmojiAlertHeight = 400;
+inline constexpr int kPanelCloseIconSize = 20;
 }  // namespace lumeno::theme

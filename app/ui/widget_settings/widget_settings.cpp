@@ -2,6 +2,7 @@
 
 #include "ui/asign/asign_screen.h"
 #include "ui/bot_config/bot_config.h"
+#include "ui/departments/departements_screen.h"
 #include "ui/rating/rating_screen.h"
 #include "ui/dialog_flow/dialog_flow_screen.h"
 #include "ui/help_center/help_center_settings_screen.h"
@@ -301,7 +302,8 @@ void WidgetSettings::buildRows()
     const auto widget = [this] { return m_bloc->widget(); };
     const bool isDarkMode = dark();
     const QList<Row> rows{
-        {{}, QStringLiteral("دپارتمان ها"), QStringLiteral("Departments"), ForOperator::Hidden, {}, true, {}},
+        {{}, QStringLiteral("دپارتمان ها"), QStringLiteral("Departments"), ForOperator::Hidden,
+         [this, widget]() -> QWidget * { return new DepartementsScreen(*widget(), dark()); }, true, {}},
         {{}, QStringLiteral("آمار ویجت"), QStringLiteral("Widget statistics"), ForOperator::Shown,
          [this, widget]() -> QWidget * { return new WidgetAnalyticsScreen(*widget(), dark()); }, true, {}},
         {{}, QStringLiteral("آمار من"), QStringLiteral("My statistics"), ForOperator::Shown,

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ui/departments/departements_events.h"
+#include "ui/departments/departements_states.h"
+#include "ui/utils/bloc.h"
+#include "ui/utils/latest_upload.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace lumeno {
+
+class OperatorRepository;
+class WidgetRepository;
+
+// The departments of one widget: the list "departements" of its
+// configuration, saved by sending the whole widget again after each change.
+// Saves go one at a time and the newest change always goes last, so the
+// server ends with what the screen shows; a change the server did not take
+// stays on screen, reported, and the next change or a retry sends it again.
+class DepartementsBloc : public Bloc<DepartementsEvent, DepartementsState> {
+    Q_OBJECT
+public:
+    DepartementsBloc(OperatorRepository &operators, WidgetRepository &widgets, MWidget widget,
+                     QObject *parent = nullptr);
+
+    const MWidget &widget() const { return m_widget; }
+    // For a screen that goes: closes the controller and deletes it once the
+    // saves it still owes the server are done, so the last change is not lost.
+    void closeAfterSaves();
+
+protected:
+    QCoro::Task<> handle(DepartementsEvent event) override;
+
+private:
+    QCoro::Task<> reload();
+    QCoro::Task<> save();
+    void publishList();
+    void saveDone();
+
+    OperatorRepository &m_operators;
+    WidgetRepository &m_widgets;
+    MWidget m_widget;
+    std::optional<QList<Di>> m_dis;
+    quint64 m_edits = 0;  // changes so far, to tell whether an answer is about the latest
+    DepartementsSaveOutcome m_saved = DepartementsSaveOutcome::None;
+    int m_saving = 0;     // saves started and not yet answered, waiting ones included
+    bool m_release = false;
+    LatestUpload m_upload;
+};
+
+// The changes the screen makes, each a new list beside the given one.
+// Every department of the team's code takes its place.
+QList<Team> replacedByCode(const QList<Team> &teams, const Team &team);
+QList<Team> withoutCode(const QList<Team> &teams, const QString &code);
+// A row dragged from `from` to the gap `to`, both counted before the move.
+QList<Team> movedTeam(const QList<Team> &teams, int from, int to);
+// A new department: a fresh code, the first emoji, no texts, all operators.
+Team newDepartement();
+// The emoji a department can wear, in the editor's order; the first is a new
+// department's and the default department's.
+const QStringList &departementEmojis();
+
+}  // namespace lumeno

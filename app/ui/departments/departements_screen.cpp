@@ -1,0 +1,299 @@
+#include "ui/departments/departements_screen.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+#include "gen_l10n/app_localizations.h"
+#include "ui/departments/departement_list.h"
+#include "ui/departments/departement_operators_screen.h"
+#include "ui/departments/departement_title_screen.h"
+#include "ui/departments/departements_bloc.h"
+#include "ui/utils/activity_indicator.h"
+#include "ui/utils/automation_parts.h"
+#include "ui/utils/dialogs.h"
+#include "ui/utils/page_stack.h"
+#include "ui/utils/screen_parts.h"
+#include "ui/utils/theme.h"
+#include "ui/widget_info/widget_info_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace lumeno {
+
+namespace {
+
+QString pick(const char *fa, const char *en)
+{
+    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
+}
+
+// The landing-mode notice: rounded, tinted, and a tap opens the editor.
+class Banner : public QWidget {
+public:
+    Banner(bool dark, std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent), m_dark(dark), m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(m_dark ? theme::kDarkDepartementBanner : theme::kDepartementBanner));
+        p.drawRoundedRect(QRectF(rect()), theme::kNoticeRadius, theme::kNoticeRadius);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (m_onTap && rect().contains(event->position().toPoint()))
+            m_onTap();
+    }
+
+private:
+    bool m_dark;
+    std::function<void()> m_onTap;
+};
+
+}  // namespace
+
+DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *parent)
+    : SettingsPage(pick("دپارتمان ها", "Departments"), dark, theme::kEditorColumnWidth, parent)
+{
+    setObjectName(QStringLiteral("departementsScreen"));
+    setTrailingText(widget.name);
+    const theme::Palette pal = theme::palette(dark);
+    m_bloc = new DepartementsBloc(OperatorRepository::instance(), WidgetRepository::instance(), std::move(widget),
+                                  this);
+
+    m_loading = new ActivityIndicator(pal.bodyText, columnWidget());
+    m_loading->setObjectName(QStringLiteral("loading"));
+    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+    QPushButton *retry = nullptr;
+    m_failure = makeReadFailure(columnWidget(), dark, &retry);
+    if (auto *text = m_failure->findChild<QLabel *>(QStringLiteral("readFailureText")))
+        text->setText(pick("اپراتور های این ویجت از سرور خوانده نشد. اتصال را بررسی کنید و دوباره تلاش کنید.",
+                           "The operators of this widget could not be read from the server. Check the connection "
+                           "and try again."));
+    connect(retry, &QPushButton::clicked, this, [this] {
+        m_failure->hide();
+        m_loading->show();
+        m_bloc->add(DepartementsEventReload{});
+    });
+    column()->addWidget(m_failure);
+
+    m_content = new QWidget(columnWidget());
+    m_content->setObjectName(QStringLiteral("content"));
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(theme::kSettingsSpacing);
+
+    auto *banner = new Banner(dark, [this] { openLandingMode(); }, m_content);
+    banner->setObjectName(QStringLiteral("landingBanner"));
+    auto *bannerLayout = new QHBoxLayout(banner);
+    const int pad = theme::kAlertPadding;
+    bannerLayout->setContentsMargins(pad, pad, pad, pad);
+    auto *icon = new QLabel(banner);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(theme::kDepartementBannerIcon));
+    bannerLayout->addWidget(icon, 0, Qt::AlignTop);
+    auto *bannerText = settingsLabel(
+        pick("برای استفاده از قابلیت دپارتمان بندی نیاز است تا حتما ویجت خود را در حالت صفحه فرود قرار دهید (برای "
+             "تنظیم کلیک کنید)",
+             "To use the departmentalization feature, you need to set your widget in landing mode (click to set)"),
+        theme::bodyFont(), settingsTextColour(dark), banner);
+    bannerText->setWordWrap(true);
+    bannerLayout->addWidget(bannerText, 1);
+    m_banner = banner;
+    content->addWidget(banner);
+
+    m_model = new DepartementListModel(this);
+    m_list = new DepartementListView(dark, m_content);
+    m_list->setModel(m_model);
+    connect(m_list, &DepartementListView::tapped, this, &DepartementsScreen::openRowMenu);
+    connect(m_list, &DepartementListView::moved, this, &DepartementsScreen::move);
+    content->addWidget(m_list);
+
+    m_outcome = makeOutcomeLine(m_content);
+    content->addWidget(m_outcome);
+    m_retrySave = makeTextButton(m_content, pick("ذخیره دوباره", "Save again"), [this] {
+        // The list as it stands, sent again.
+        m_bloc->add(DepartementsEventTeamsChanged{shownTeams()});
+    });
+    m_retrySave->setObjectName(QStringLiteral("departementsSaveAgain"));
+    content->addWidget(m_retrySave, 0, Qt::AlignHCenter);
+
+    m_new = filledButton(pick("دپارتمان جدید +", "+ New Departement"), m_content);
+    m_new->setObjectName(QStringLiteral("newDepartement"));
+    m_new->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
+    connect(m_new, &QPushButton::clicked, this, &DepartementsScreen::addDepartement);
+    content->addWidget(m_new, 0, Qt::AlignHCenter);
+    column()->addWidget(m_content);
+    column()->addStretch();
+
+    connect(m_bloc, &BlocBase::stateChanged, this, &DepartementsScreen::render);
+    render();
+}
+
+DepartementsScreen::~DepartementsScreen()
+{
+    // A change still on its way, or waiting for one, goes out all the same.
+    m_bloc->closeAfterSaves();
+}
+
+void DepartementsScreen::render()
+{
+    const DepartementsState &state = m_bloc->state();
+    if (std::holds_alternative<DepartementsInitial>(state)) {
+        m_loading->show();
+        m_failure->hide();
+        m_content->hide();
+        m_bloc->add(DepartementsEventReload{});
+        return;
+    }
+    const auto *s = std::get_if<DepartementsListOfDepartements>(&state);
+    m_loading->setVisible(false);
+    m_failure->setVisible(!s);
+    m_content->setVisible(s != nullptr);
+    if (!s)
+        return;
+    m_banner->setVisible(s->widget.config.tabMode != QLatin1String("0"));
+    m_model->setTeams(s->widget.config.departements);
+    m_list->fit();
+    QString outcome;
+    switch (s->saved) {
+    case DepartementsSaveOutcome::None:
+    case DepartementsSaveOutcome::Saving:
+        break;
+    case DepartementsSaveOutcome::Refused:
+        outcome = pick("سرور دپارتمان ها را ذخیره نکرد؛ تغییرات شما هنوز اینجاست. دوباره ذخیره کنید.",
+                       "The server did not save the departments; your changes are still here. Save them again.");
+        break;
+    case DepartementsSaveOutcome::Failed:
+        outcome = pick("دپارتمان ها به سرور نرسید؛ تغییرات شما هنوز اینجاست. اتصال را بررسی کنید و دوباره ذخیره کنید.",
+                       "The departments did not reach the server; your changes are still here. Check the connection "
+                       "and save them again.");
+        break;
+    }
+    m_outcome->setText(outcome);
+    m_outcome->setVisible(!outcome.isEmpty());
+    m_retrySave->setVisible(!outcome.isEmpty());
+}
+
+QList<Team> DepartementsScreen::shownTeams() const
+{
+    return m_model->teams();
+}
+
+const Team *DepartementsScreen::team(const QString &code) const
+{
+    for (const Team &t : m_model->teams())
+        if (t.code == code)
+            return &t;
+    return nullptr;
+}
+
+void DepartementsScreen::addDepartement()
+{
+    if (!std::holds_alternative<DepartementsListOfDepartements>(m_bloc->state()))
+        return;
+    auto *editor = DepartementTitleScreen::open(this, newDepartement(), dark());
+    connect(editor, &DepartementTitleScreen::edited, this, [this](const Team &team) {
+        QList<Team> teams = shownTeams();
+        teams.append(team);
+        m_bloc->add(DepartementsEventTeamsChanged{teams});
+    });
+}
+
+void DepartementsScreen::openRowMenu(int row)
+{
+    if (row < 0 || row >= m_model->teams().size())
+        return;
+    const QString code = m_model->teams()[row].code;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("departementMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(pick("انتخاب اپراتور ها", "Select Operators"), this, [this, code] { selectOperators(code); });
+    menu->addAction(pick("ویرایش عنوان و توضیحات", "Edit title and content"), this,
+                    [this, code] { editDepartement(code); });
+    // One action in red: a label of its own, since a style sheet colours them all.
+    auto *remove = new QWidgetAction(menu);
+    auto *label = new QLabel(pick("حذف", "Delete"), menu);
+    label->setContentsMargins(theme::kInputPadding * 2, 6, theme::kInputPadding * 2, 6);
+    setTextColour(label, QColor::fromRgba(theme::kDestructive));
+    remove->setDefaultWidget(label);
+    connect(remove, &QAction::triggered, this, [this, code] { askDelete(code); });
+    menu->addAction(remove);
+    const theme::Palette pal = theme::palette(dark());
+    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
+                                       "QMenu::item { padding: 6px 20px; }"
+                                       "QMenu::item:selected { background: %4; }")
+                            .arg(pal.barBackground.name(), pal.bodyText.name(QColor::HexArgb),
+                                 QColor::fromRgba(dark() ? theme::kDarkInputBorder : theme::kInputBorder).name(),
+                                 QColor::fromRgba(theme::kDepartementBanner).name(QColor::HexArgb)));
+    // Under the row, from its start.
+    const QRect rect = m_list->visualRect(m_model->index(row));
+    QPoint at = m_list->viewport()->mapToGlobal(rect.bottomLeft());
+    if (layoutDirection() == Qt::RightToLeft)
+        at = m_list->viewport()->mapToGlobal(rect.bottomRight()) - QPoint(menu->sizeHint().width(), 0);
+    menu->popup(at);
+}
+
+void DepartementsScreen::selectOperators(const QString &code)
+{
+    const auto *s = std::get_if<DepartementsListOfDepartements>(&m_bloc->state());
+    const Team *t = team(code);
+    if (!s || !t)
+        return;
+    auto *picker = DepartementOperatorsScreen::open(this, dark(), s->dis, *t);
+    connect(picker, &DepartementOperatorsScreen::chosen, this, [this](const Team &chosen) {
+        m_bloc->add(DepartementsEventTeamsChanged{replacedByCode(shownTeams(), chosen)});
+    });
+}
+
+void DepartementsScreen::editDepartement(const QString &code)
+{
+    const Team *t = team(code);
+    if (!t)
+        return;
+    auto *editor = DepartementTitleScreen::open(this, *t, dark());
+    connect(editor, &DepartementTitleScreen::edited, this, [this](const Team &edited) {
+        m_bloc->add(DepartementsEventTeamsChanged{replacedByCode(shownTeams(), edited)});
+    });
+}
+
+void DepartementsScreen::askDelete(const QString &code)
+{
+    QPointer<DepartementsScreen> self(this);
+    [](QPointer<DepartementsScreen> self, QString code) -> QCoro::Task<> {
+        const auto answer = co_await twoBtnDialog(self, pick("هشدار!", "Alert!"),
+                                                  pick("میخواهید این مورد را حذف کنید؟", "Do you want to delete this item?"),
+                                                  pick("خیر", "No"), pick("بله، حذف شود", "Yes, Delete!"));
+        if (self && answer == 1)
+            self->m_bloc->add(DepartementsEventTeamsChanged{withoutCode(self->shownTeams(), code)});
+    }(self, code);
+}
+
+void DepartementsScreen::move(int from, int to)
+{
+    if (!std::holds_alternative<DepartementsListOfDepartements>(m_bloc->state()))
+        return;
+    m_bloc->add(DepartementsEventTeamsChanged{movedTeam(shownTeams(), from, to)});
+}
+
+void DepartementsScreen::openLandingMode()
+{
+    // In place of this page: "Back" from the editor goes where this page would.
+    if (PageStack *stack = PageStack::of(this); stack && stack->top() == this)
+        stack->replaceTop(new WidgetInfoScreen(m_bloc->widget().au, dark()));
+}
+
+}  // namespace lumeno

@@ -1,0 +1,168 @@
+// Saves pictures of the departments page, its row menu, the department
+// editor with its emoji wheel, the operator picker and the delete question:
+// Persian, right to left, light and dark, on the stand-in's sample data.
+// Run by scripts/screenshots.sh; the folder to write to is its one argument.
+
+#include "widget_info/settings_fixture.h"
+#include "support/screenshot.h"
+
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
+#include "ui/departments/departement_list.h"
+#include "ui/departments/departement_operators_screen.h"
+#include "ui/departments/departement_title_screen.h"
+#include "ui/departments/departements_bloc.h"
+#include "ui/departments/departements_screen.h"
+#include "ui/departments/emoji_wheel.h"
+#include "ui/utils/dialogs.h"
+#include "ui/utils/light_input.h"
+#include "ui/utils/theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QCoro/QCoroTask>
+
+using namespace lumeno;
+using namespace lumeno::test;
+
+namespace {
+
+template <class Pred>
+bool waitUntil(Pred pred)
+{
+    return QTest::qWaitFor(pred, 10000);
+}
+
+template <class T>
+T *popup()
+{
+    T *found = nullptr;
+    (void)QTest::qWaitFor([&] { return (found = qobject_cast<T *>(QApplication::activePopupWidget())) != nullptr; }, 3000);
+    return found;
+}
+
+MWidget loadWidget(const QString &au)
+{
+    auto widget = QCoro::waitFor(WidgetRepository::instance().getWidget(OperatorRepository::instance().broswerId(), au));
+    return widget.value_or(MWidget{});
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: departements_screenshots <folder>\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
+        qputenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    theme::installFonts();
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    SettingsFixture fixture;
+    if (!fixture.start())
+        return 1;
+
+    bool ok = true;
+    for (const bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        const auto name = [&](const char *what) { return out.filePath(QStringLiteral("%1-%2.png").arg(what, mode)); };
+        fixture.reset();
+        QWidget window;
+        window.resize(1280, 800);
+        auto *stack = new PageStack(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(stack);
+        stack->show(new QWidget);
+        window.show();
+
+        MWidget shop = loadWidget(QStringLiteral("wishop0001"));
+        Team support;
+        support.code = QStringLiteral("support001");
+        support.image = departementEmojis().value(8);
+        support.title = QString::fromUtf8("پشتیبانی فنی");
+        support.content = QString::fromUtf8("مشکلی در سایت یا پرداخت دارید؟ ما کمک می کنیم");
+        shop.config.departements.append(support);
+        auto *page = new DepartementsScreen(shop, dark);
+        stack->show(page);
+        ok &= waitUntil([&] { return page->list()->isVisibleTo(page); });
+        ok &= saveWindow(&window, name("departments"));
+
+        // A row's menu, under the row.
+        const QRect row = page->list()->visualRect(page->list()->model()->index(1, 0));
+        page->openRowMenu(1);
+        if (auto *menu = popup<QMenu>()) {
+            ok &= saveWindowWith(&window, {menu}, name("departments-row-menu"));
+            menu->close();
+        }
+        Q_UNUSED(row);
+
+        page->selectOperators(QStringLiteral("sales00001"));
+        if (auto *picker = popup<DepartementOperatorsScreen>()) {
+            picker->tapOperator(1);
+            ok &= saveWindowWith(&window, {picker}, name("departments-picker"));
+            picker->close();
+        }
+
+        page->editDepartement(QStringLiteral("support001"));
+        if (auto *editor = popup<DepartementTitleScreen>()) {
+            ok &= saveWindowWith(&window, {editor}, name("departement-editor"));
+            editor->openEmojiAlert();
+            if (auto *alert = popup<ChangeEmojiAlert>()) {
+                alert->wheel()->setSelected(19);
+                ok &= saveWindowWith(&window, {editor, alert}, name("departement-emoji-wheel"));
+                alert->okButton()->click();
+                QTest::qWait(100);
+            }
+            ok &= saveWindowWith(&window, {editor}, name("departement-editor-new-emoji"));
+            editor->close();
+        }
+
+        page->addDepartement();
+        if (auto *editor = popup<DepartementTitleScreen>()) {
+            ok &= saveWindowWith(&window, {editor}, name("departement-editor-new"));
+            editor->close();
+        }
+
+        page->askDelete(QStringLiteral("support001"));
+        QTest::qWait(200);
+        if (AlertDialog *alert = AlertDialog::current()) {
+            ok &= saveWindowWith(&window, {alert}, name("departments-delete"));
+            alert->action(0)->click();
+        }
+
+        fixture.standIn().fault(QStringLiteral("wi/edit.php"), QStringLiteral("refuse"));
+        page->move(2, 0);
+        ok &= waitUntil([&] { return page->outcomeLine()->isVisibleTo(page); });
+        ok &= saveWindow(&window, name("departments-refused"));
+        fixture.standIn().fault(QStringLiteral("wi/edit.php"), QString());
+        stack->pop();
+        QTest::qWait(100);
+
+        // A widget in landing mode: no banner.
+        auto *landing = new DepartementsScreen(loadWidget(QStringLiteral("wiblog0002")), dark);
+        stack->show(landing);
+        ok &= waitUntil([&] { return landing->list()->isVisibleTo(landing); });
+        ok &= saveWindow(&window, name("departments-landing"));
+        stack->pop();
+
+        fixture.standIn().fault(QStringLiteral("wi/get-di.php"), QStringLiteral("drop"));
+        auto *failed = new DepartementsScreen(shop, dark);
+        stack->show(failed);
+        ok &= waitUntil([&] { return failed->findChild<QWidget *>(QStringLiteral("readFailure"))->isVisibleTo(failed); });
+        ok &= saveWindow(&window, name("departments-read-failed"));
+        fixture.standIn().fault(QStringLiteral("wi/get-di.php"), QString());
+        stack->pop();
+        QTest::qWait(200);
+    }
+    return ok ? 0 : 1;
+}
