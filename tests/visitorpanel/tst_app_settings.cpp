@@ -277,7 +277,8 @@ private Q_SLOTS:
             R"("notifWaiting":"false","notifForMe":"false","tokens":[]})");
         QCOMPARE(QString::fromStdString(sent[0].value("settings", "")), expected);
         // What the service keeps is what was sent.
-        for (const auto &o : m_standIn.state()["operators"]) {
+        const auto state = m_standIn.state();  // the loop must not run over a temporary's member
+        for (const auto &o : state["operators"]) {
             if (o["au"] == kSara.toStdString())
                 QCOMPARE(QString::fromStdString(o["app-settings"].get<std::string>()), expected);
         }
