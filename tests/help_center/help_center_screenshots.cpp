@@ -82,15 +82,10 @@ void dismissDialogs()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: help_center_screenshots <folder>\n");
+    const std::optional<QDir> folder = startScreenshots(argc, argv, LUMENO_SOURCE);
+    if (!folder)
         return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
-        qputenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE);
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    theme::installFonts();
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QDir &out = *folder;
     AutomationFixture fixture;
     if (!fixture.start())
         return 1;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/utils/theme.h"
+
+#include <QApplication>
 #include <QColor>
+#include <QDir>
 #include <QList>
 #include <QPainter>
 #include <QPixmap>
@@ -9,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <optional>
 
 namespace lumeno::test {
 
@@ -72,6 +77,22 @@ inline bool saveWithPopup(QWidget *window, QWidget *popup, const QString &path, 
     p.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), popup->grab());
     p.end();
     return savePicture(picture, path);
+}
+
+// The start of a picture program: its folder argument, the Persian right-to-left
+// layout, the bundled fonts and where the stand-in lives. None, after a usage
+// line, without a folder.
+inline std::optional<QDir> startScreenshots(int argc, char **argv, const char *sourceDir)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argc > 0 ? argv[0] : "screenshots");
+        return std::nullopt;
+    }
+    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
+        qputenv("LUMENO_SOURCE_DIR", sourceDir);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    theme::installFonts();
+    return QDir(QString::fromLocal8Bit(argv[1]));
 }
 
 }  // namespace lumeno::test
