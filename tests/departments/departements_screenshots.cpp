@@ -58,7 +58,7 @@ MWidget loadWidget(const QString &au)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::optional<QDir> folder = startScreenshots(argc, argv, LUMENO_SOURCE);
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv, LUMENO_SOURCE);
     if (!folder)
         return 2;
     const QDir &out = *folder;

@@ -40,7 +40,7 @@ bool waitUntil(Pred pred)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::optional<QDir> folder = test::startScreenshots(argc, argv, LUMENO_SOURCE);
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv, LUMENO_SOURCE);
     if (!folder)
         return 2;
     const QDir &out = *folder;
