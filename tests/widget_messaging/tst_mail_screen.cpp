@@ -31,7 +31,7 @@ struct Mail {
     explicit Mail(const MWidget &widget)
     {
         screen = new MailScreen(widget, false);
-        screen->setOnSaved([this](const WiConfig &c) { saved << c; });
+        screen->setOnSaved([this](const MWidget &w) { saved << w.config; });
         window.stack()->show(screen);
     }
     const MailScreenLoaded *loaded() const { return std::get_if<MailScreenLoaded>(&screen->bloc()->state()); }

@@ -118,7 +118,7 @@ MailScreen::~MailScreen()
     qDebug().noquote() << "mylog : MailScreen closed";
 }
 
-void MailScreen::setOnSaved(std::function<void(const WiConfig &)> onSaved)
+void MailScreen::setOnSaved(std::function<void(const MWidget &)> onSaved)
 {
     m_bloc->setOnSaved(std::move(onSaved));
 }

@@ -20,7 +20,7 @@ class MailScreenBloc;
 
 // Whether the widget mails a visitor who has left when an operator writes
 // to him, with which subject and text. Opened by the widget settings hub
-// with a copy of its widget; `setOnSaved` hands back each configuration
+// with a copy of its widget; `setOnSaved` hands back each widget record
 // that reached the server, for the hub to keep.
 class MailScreen : public FillingPage {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
     FormSwitch *mailSwitch() const { return m_switch; }
     QPushButton *okButton() const { return m_ok; }
     bool flag() const { return m_flag; }
-    void setOnSaved(std::function<void(const WiConfig &)> onSaved);
+    void setOnSaved(std::function<void(const MWidget &)> onSaved);
 
 private:
     void render();

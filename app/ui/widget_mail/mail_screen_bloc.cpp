@@ -40,8 +40,8 @@ QCoro::Task<> MailScreenBloc::save(MailScreenSet set)
     m_widget.config.mailTitle = set.title;
     m_widget.config.mailContent = set.content;
     // Kept in this call: the controller may be gone when the answer comes.
-    const std::function<void(const WiConfig &)> onSaved = m_onSaved;
-    const WiConfig sent = m_widget.config;
+    const std::function<void(const MWidget &)> onSaved = m_onSaved;
+    const MWidget sent = m_widget;
     MailSaveOutcome outcome = MailSaveOutcome::Refused;
     try {
         // This save names the widget itself as "au".

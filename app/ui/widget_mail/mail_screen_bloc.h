@@ -27,7 +27,7 @@ public:
     const MWidget &widget() const { return m_widget; }
     // Told each configuration the server took, also once the screen has
     // gone: a save answered after Back still reaches whoever keeps it.
-    void setOnSaved(std::function<void(const WiConfig &)> onSaved) { m_onSaved = std::move(onSaved); }
+    void setOnSaved(std::function<void(const MWidget &)> onSaved) { m_onSaved = std::move(onSaved); }
 
 protected:
     QCoro::Task<> handle(MailScreenEvent event) override;
@@ -39,7 +39,7 @@ private:
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;
     MWidget m_widget;
-    std::function<void(const WiConfig &)> m_onSaved;
+    std::function<void(const MWidget &)> m_onSaved;
 };
 
 }  // namespace lumeno

@@ -336,12 +336,8 @@ void WidgetSettings::buildRows()
         // Only what reached the server goes into the hub's record.
         {QStringLiteral("Options"), QStringLiteral("ارسال ایمیل"), QStringLiteral("Mail sending"), ForOperator::Hidden,
          [this, widget]() -> QWidget * {
-             auto *screen = new MailScreen(*widget(), dark());
-             screen->setOnSaved([hub = QPointer<WidgetSettings>(this)](const WiConfig &config) {
-                 if (hub && hub->bloc()->widget())
-                     copyMailSettings(hub->bloc()->widget()->config, config);
-             });
-             return screen;
+             return keepingSaves(new MailScreen(*widget(), dark()), widget(),
+                                 [](const MWidget &s, MWidget &h) { copyMailSettings(h.config, s.config); });
          },
          false, {}},
         // Reloads, so a later whole-widget save from here keeps what the screen saved.
