@@ -33,36 +33,43 @@ inline bool saveWindow(QWidget *window, const QString &path)
 }
 
 // The window with the dialogs, menus and popups open over it drawn where
-// they stand, in order, on a faint shade.
+// they stand, in order, over a shade of `shade` (0: none).
+inline QPixmap grabWithPanels(QWidget *window, const QList<QWidget *> &over, int shade)
+{
+    QPixmap picture = window->grab();
+    QPainter p(&picture);
+    if (shade > 0)
+        p.fillRect(picture.rect(), QColor(0, 0, 0, shade));
+    for (QWidget *w : over)
+        if (w)
+            p.drawPixmap(window->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->grab());
+    p.end();
+    return picture;
+}
+
+// The same with a faint shade, written once everything settled.
 inline bool saveWindowWith(QWidget *window, const QList<QWidget *> &over, const QString &path)
 {
     QTest::qWait(300);
-    QPixmap picture = window->grab();
-    QPainter p(&picture);
-    p.fillRect(picture.rect(), QColor(0, 0, 0, 60));
+    QList<QWidget *> shown;
     for (QWidget *w : over)
         if (w && w->isVisible())
-            p.drawPixmap(window->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->grab());
-    p.end();
-    return savePicture(picture, path);
+            shown << w;
+    return savePicture(grabWithPanels(window, shown, 60), path);
 }
 
 // The window dimmed, with a panel of its own (an alert, a dialog) drawn over it
 // where it stands.
 inline QPixmap grabWithPanel(QWidget *window, QWidget *panel)
 {
-    QPixmap shot = window->grab();
-    QPainter p(&shot);
-    p.fillRect(shot.rect(), QColor(0, 0, 0, 90));
-    p.drawPixmap(panel->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), panel->grab());
-    return shot;
+    return grabWithPanels(window, {panel}, 90);
 }
 
 // The window, and over it, dimmed, a panel or alert of its own when given one.
 inline bool saveWindowWithPanel(QWidget *window, const QString &path, QWidget *panel)
 {
     QTest::qWait(400);
-    return savePicture(panel ? grabWithPanel(window, panel) : window->grab(), path);
+    return savePicture(grabWithPanels(window, {panel}, panel ? 90 : 0), path);
 }
 
 // The window with a popup over it, written once the popup settled; a menu
@@ -70,13 +77,7 @@ inline bool saveWindowWithPanel(QWidget *window, const QString &path, QWidget *p
 inline bool saveWithPopup(QWidget *window, QWidget *popup, const QString &path, bool dim = true)
 {
     QTest::qWait(300);
-    if (dim)
-        return savePicture(grabWithPanel(window, popup), path);
-    QPixmap picture = window->grab();
-    QPainter p(&picture);
-    p.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), popup->grab());
-    p.end();
-    return savePicture(picture, path);
+    return savePicture(grabWithPanels(window, {popup}, dim ? 90 : 0), path);
 }
 
 // The start of a picture program: its folder argument, the Persian right-to-left
