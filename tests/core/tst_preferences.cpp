@@ -4,6 +4,7 @@
 #include "data/source/credential_store.h"
 #include "data/source/preference_store.h"
 #include "ui/utils/clock.h"
+#include "wait_for.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -250,8 +251,78 @@ private Q_SLOTS:
         // Logging out stores "", which reads back as "" (signed out).
         QVERIFY(QCoro::waitFor(op.saveLogin(QString())));
         QCOMPARE(QCoro::waitFor(op.getLogin()), std::optional<QString>(QString()));
+        // Removed behind the console's back: it still knows itself signed
+        // out, and asks the store again once it forgets what it knew.
         QCoro::waitFor(credentialStore().remove(QStringLiteral("opAU")));
+        QCOMPARE(QCoro::waitFor(op.getLogin()), std::optional<QString>(QString()));
+        preferences().remove(QStringLiteral("opAUHint"));
         QCOMPARE(QCoro::waitFor(op.getLogin()), std::nullopt);
+    }
+
+    // What the store holds is remembered in the preference file, so a
+    // signed-out console does not ask the store at every start; a sign-in
+    // always makes the next start ask again.
+    void aSignedOutStartDoesNotAskTheStore()
+    {
+        class CountingStore final : public CredentialStore {
+        public:
+            std::map<QString, QString> values;
+            int reads = 0;
+            bool refuseWrites = false;
+            QCoro::Task<std::optional<QString>> read(const QString &name) override
+            {
+                ++reads;
+                const auto it = values.find(name);
+                co_return it == values.end() ? std::nullopt : std::optional<QString>(it->second);
+            }
+            QCoro::Task<void> write(const QString &name, const QString &value) override
+            {
+                if (refuseWrites)
+                    throw CredentialStoreError("refused");
+                values[name] = value;
+                co_return;
+            }
+            QCoro::Task<void> remove(const QString &name) override
+            {
+                values.erase(name);
+                co_return;
+            }
+        };
+        auto owned = std::make_unique<CountingStore>();
+        CountingStore &store = *owned;
+        setCredentialStore(std::move(owned));
+        auto &op = OperatorRepository::instance();
+        const auto restart = [this] {
+            preferences().flush();
+            usePreferenceFile(m_file);
+        };
+
+        QCOMPARE(QCoro::waitFor(op.getLogin()), std::nullopt);
+        QCOMPARE(store.reads, 1);
+        restart();
+        QCOMPARE(QCoro::waitFor(op.getLogin()), std::nullopt);
+        QCOMPARE(store.reads, 1);
+
+        // A sign-in whose store write fails: the next start asks the store,
+        // even though the program ended right after the attempt.
+        store.refuseWrites = true;
+        QVERIFY_THROWS_EXCEPTION(CredentialStoreError, waitForResult(op.saveLogin(QStringLiteral("tok-1"))));
+        QVERIFY(!readFile(m_file).contains("opAUHint"));  // on disk, not only in memory
+        store.refuseWrites = false;
+
+        QVERIFY(QCoro::waitFor(op.saveLogin(QStringLiteral("tok-1"))));
+        restart();
+        QCOMPARE(QCoro::waitFor(op.getLogin()), std::optional<QString>(QStringLiteral("tok-1")));
+        QCOMPARE(store.reads, 2);
+        QCOMPARE(QCoro::waitFor(op.getLogin()), std::optional<QString>(QStringLiteral("tok-1")));
+        QCOMPARE(store.reads, 3);
+
+        QVERIFY(QCoro::waitFor(op.saveLogin(QString())));
+        restart();
+        QCOMPARE(QCoro::waitFor(op.getLogin()), std::optional<QString>(QString()));
+        QCOMPARE(store.reads, 3);
+        QVERIFY(QCoro::waitFor(op.saveLogin(QStringLiteral("tok-2"))));
+        QCOMPARE(QCoro::waitFor(op.getLogin()), std::optional<QString>(QStringLiteral("tok-2")));
     }
 };
 

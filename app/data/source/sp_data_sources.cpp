@@ -51,17 +51,51 @@ QString OperatorSpDataSource::broswerId()
     return id;
 }
 
+namespace {
+
+// What the credential store is known to hold under the login key, kept in the
+// preference file: "absent" or "empty". Without it the store is asked. A console
+// that is signed out then opens its sign-in page without waiting for the
+// Secret Service and loading its libraries; a signed-in one asks as before.
+QString loginHintKey()
+{
+    return modeKey(QStringLiteral("AUHint"));
+}
+
+constexpr char kLoginAbsent[] = "absent";
+constexpr char kLoginEmpty[] = "empty";
+
+}  // namespace
+
 QCoro::Task<bool> OperatorSpDataSource::saveLogin(const QString &token)
 {
     broswerId();
+    // Forgotten, on disk, before the store is written: should the write fail
+    // or the program end half way, the next read asks the store again.
+    if (preferences().getString(loginHintKey())) {
+        preferences().remove(loginHintKey());
+        preferences().flush();
+    }
     co_await credentialStore().write(modeKey(QStringLiteral("AU")), token);
+    if (token.isEmpty())
+        preferences().setString(loginHintKey(), QString::fromLatin1(kLoginEmpty));
     co_return true;
 }
 
 QCoro::Task<std::optional<QString>> OperatorSpDataSource::getLogin()
 {
     broswerId();
-    co_return co_await credentialStore().read(modeKey(QStringLiteral("AU")));
+    const std::optional<QString> hint = preferences().getString(loginHintKey());
+    if (hint == QLatin1String(kLoginAbsent))
+        co_return std::nullopt;
+    if (hint == QLatin1String(kLoginEmpty))
+        co_return QString();
+    std::optional<QString> token = co_await credentialStore().read(modeKey(QStringLiteral("AU")));
+    if (!token)
+        preferences().setString(loginHintKey(), QString::fromLatin1(kLoginAbsent));
+    else if (token->isEmpty())
+        preferences().setString(loginHintKey(), QString::fromLatin1(kLoginEmpty));
+    co_return token;
 }
 
 std::optional<QString> OperatorSpDataSource::au(std::optional<QString> value)
