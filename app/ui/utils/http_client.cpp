@@ -75,13 +75,19 @@ QUrl resolveRequestUrl(const QUrl &webRoot, const QString &path)
     return QUrl(url.left(from) + rest);
 }
 
-HttpClient::HttpClient()
-{
-    // No limit on connecting or on the transfer.
-    m_nam.setTransferTimeout(0);
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() = default;
+
+QNetworkAccessManager &HttpClient::manager()
+{
+    if (!m_nam) {
+        m_nam = std::make_unique<QNetworkAccessManager>();
+        // No limit on connecting or on the transfer.
+        m_nam->setTransferTimeout(0);
+    }
+    return *m_nam;
+}
 
 QUrl HttpClient::resolve(const QString &path) const
 {
@@ -91,20 +97,20 @@ QUrl HttpClient::resolve(const QString &path) const
 QCoro::Task<ServerReply> HttpClient::get(QString path)
 {
     QNetworkRequest request(resolve(path));
-    co_return co_await finish(m_nam.get(request));
+    co_return co_await finish(manager().get(request));
 }
 
 QCoro::Task<ServerReply> HttpClient::post(QString path, QByteArray body, QByteArray contentType)
 {
     QNetworkRequest request(resolve(path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    co_return co_await finish(m_nam.post(request, body));
+    co_return co_await finish(manager().post(request, body));
 }
 
 QCoro::Task<ServerReply> HttpClient::post(QString path, std::unique_ptr<QHttpMultiPart> parts)
 {
     QNetworkRequest request(resolve(path));
-    QNetworkReply *reply = m_nam.post(request, parts.get());
+    QNetworkReply *reply = manager().post(request, parts.get());
     parts.release()->setParent(reply);
     co_return co_await finish(reply);
 }

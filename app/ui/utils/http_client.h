@@ -80,8 +80,11 @@ public:
 
 private:
     QCoro::Task<ServerReply> finish(QNetworkReply *reply);
+    // Made at the first request: every repository owns a client, and
+    // making the manager early put the network stack on the way to the first screen.
+    QNetworkAccessManager &manager();
 
-    QNetworkAccessManager m_nam;
+    std::unique_ptr<QNetworkAccessManager> m_nam;
 };
 
 // Parts of a multipart form. Every file goes with the file name "file" and
