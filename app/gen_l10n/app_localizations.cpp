@@ -1,7 +1,6 @@
 #include "gen_l10n/app_localizations.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 namespace lumeno {
 
@@ -55,7 +54,12 @@ void AppLocalizations::install(std::unique_ptr<AppLocalizations> localizations)
 
 QString canonicalLanguageCode(const QString &locale)
 {
-    const QString language = locale.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0).toLower();
+    // A plain search: a pattern here compiled the regular-expression engine
+    // into the start of every session.
+    qsizetype end = 0;
+    while (end < locale.size() && locale.at(end) != u'-' && locale.at(end) != u'_')
+        ++end;
+    const QString language = locale.left(end).toLower();
     return languageAliases().value(language, language);
 }
 

@@ -49,6 +49,9 @@ private Q_SLOTS:
         QCOMPARE(canonicalLanguageCode(QStringLiteral("iw")), QStringLiteral("he"));
         QCOMPARE(canonicalLanguageCode(QStringLiteral("in_ID")), QStringLiteral("id"));
         QCOMPARE(canonicalLanguageCode(QStringLiteral("fa")), QStringLiteral("fa"));
+        QCOMPARE(canonicalLanguageCode(QStringLiteral("FA-ir")), QStringLiteral("fa"));
+        QCOMPARE(canonicalLanguageCode(QStringLiteral("en_US-x")), QStringLiteral("en"));
+        QCOMPARE(canonicalLanguageCode(QStringLiteral("-fa")), QString());
     }
 
     void pickTextFollowsTheInstalledObject()
