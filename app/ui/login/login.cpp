@@ -34,11 +34,21 @@ namespace {
 // The bundled pictures are PNG, which Qt reads itself: naming the format and
 // turning detection off keeps the reader from loading every image plug-in
 // to ask it, which cost the first window time and memory.
-QImage bundledPicture(const QString &path)
+QImage bundledPicture(const QString &path, const QRect &part = {})
 {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
+    if (!part.isNull())
+        reader.setClipRect(part);
     return reader.read();
+}
+
+// The picture lies partly beyond the lower left corner: only its upper right
+// part is ever seen, and only that part is kept (a third of its memory).
+QRect seenPart(int side)
+{
+    const int outside = int(side * theme::kLoginPictureOutside);
+    return QRect(outside, 0, side - outside, side - outside);
 }
 
 }  // namespace
@@ -125,13 +135,13 @@ void Login::loadPicture()
     // window: the page is up first, and the picture comes in when it is read.
     QPointer<Login> self(this);
     QThreadPool::globalInstance()->start([self] {
-        QImage image = bundledPicture(QStringLiteral(":/assets/lumenogls.png"));
+        QImage image = bundledPicture(QStringLiteral(":/assets/lumenogls.png"), seenPart(theme::kLoginPictureSize));
         QMetaObject::invokeMethod(
             qApp,
-            [self, image = std::move(image)] {
+            [self, image = std::move(image)]() mutable {
                 if (!self)
                     return;
-                self->m_picture = QPixmap::fromImage(image);
+                self->m_picture = QPixmap::fromImage(std::move(image));
                 self->update();
             },
             Qt::QueuedConnection);
@@ -144,11 +154,10 @@ void Login::paintEvent(QPaintEvent *)
     p.fillRect(rect(), theme::palette(m_dark).screenBackground);
     if (m_picture.isNull())
         return;
-    // Large, and partly beyond the lower left corner.
-    const int size = theme::kLoginPictureSize;
-    const int outside = int(size * theme::kLoginPictureOutside);
+    // Large, and partly beyond the lower left corner: its seen part in the corner.
+    const QRect seen = seenPart(theme::kLoginPictureSize);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(QRect(-outside, height() - size + outside, size, size), m_picture);
+    p.drawPixmap(QRect(0, height() - seen.height(), seen.width(), seen.height()), m_picture);
 }
 
 void Login::render()
