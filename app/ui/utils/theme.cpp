@@ -1,6 +1,7 @@
 #include "ui/utils/theme.h"
 
 #include <QFontDatabase>
+#include <QResource>
 #include <QVariant>
 #include <QWidget>
 
@@ -41,7 +42,16 @@ void installFonts()
     done = true;
     for (const char *file : {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Bold.ttf",
                              ":/fonts/Vazirmatn-ExtraLight.ttf"})
-        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    {
+        // Read where they lie in the program's resources rather than copied
+        // into memory, so only the parts drawn with are ever loaded.
+        const QResource resource(QString::fromLatin1(file));
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            QFontDatabase::addApplicationFontFromData(
+                QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size()));
+        else
+            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    }
     // The family the screens ask for is not installed on most machines.
     QFont::insertSubstitution(QString::fromLatin1(kFontFamily), QString::fromLatin1(kFallbackFamily));
 }
