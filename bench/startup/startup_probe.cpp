@@ -2,7 +2,10 @@
 // window of that process to be mapped, then reads its resident memory once the
 // window has had time to draw, and ends it.
 //
-//   bench_startup_probe [--settle-ms N] [--timeout-ms N] -- PROGRAM [ARGS...]
+//   bench_startup_probe [--settle-ms N] [--timeout-ms N] [--smaps FILE] -- PROGRAM [ARGS...]
+//
+// --smaps copies the program's memory map with its resident sizes at that
+// moment, to see which libraries and heaps the memory figure is made of.
 //
 // Prints one line "map_ms=<ms> rss_kb=<kB>"; exits non-zero when no window came.
 #include <X11/Xatom.h>
@@ -74,7 +77,7 @@ void stop(pid_t pid)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: bench_startup_probe [--settle-ms N] [--timeout-ms N] -- PROGRAM [ARGS...]\n");
+    std::fprintf(stderr, "usage: bench_startup_probe [--settle-ms N] [--timeout-ms N] [--smaps FILE] -- PROGRAM [ARGS...]\n");
     return 2;
 }
 
@@ -84,6 +87,7 @@ int main(int argc, char **argv)
 {
     int settleMs = 300;
     int timeoutMs = 30000;
+    std::string smapsFile;
     int first = 1;
     for (; first < argc; ++first) {
         const std::string arg = argv[first];
@@ -91,7 +95,9 @@ int main(int argc, char **argv)
             ++first;
             break;
         }
-        if ((arg == "--settle-ms" || arg == "--timeout-ms") && first + 1 < argc)
+        if (arg == "--smaps" && first + 1 < argc)
+            smapsFile = argv[++first];
+        else if ((arg == "--settle-ms" || arg == "--timeout-ms") && first + 1 < argc)
             (arg == "--settle-ms" ? settleMs : timeoutMs) = std::atoi(argv[++first]);
         else
             return usage();
@@ -156,6 +162,10 @@ int main(int argc, char **argv)
 
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     const long rss = residentKb(pid);
+    if (!smapsFile.empty()) {
+        std::ifstream from("/proc/" + std::to_string(pid) + "/smaps");
+        std::ofstream(smapsFile) << from.rdbuf();
+    }
     stop(pid);
     XCloseDisplay(display);
 
