@@ -2,7 +2,8 @@
 //   1. from the session state to the list drawn;
 //   2. one recompute of the list state (unread flags, segments, order);
 //   3. one new message of a visitor, from the saved visitor record to the
-//      repainted row (the socket frame's decoding is measured by the socket's own bench);
+//      repainted row, through the list's own controller (the socket frame's
+//      decoding is measured by the socket's own bench);
 //   4. resident memory with that list open against the console at the sign-in page.
 // Prints each figure; "--memory signin" or "--memory list" prints one
 // resident-memory figure for a process of that state.
@@ -19,6 +20,7 @@
 #include "ui/home/unread.h"
 #include "ui/login/login.h"
 #include "ui/utils/listerners_manager.h"
+#include "stand_in.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace lumeno;
@@ -113,6 +116,8 @@ ConvScreenValueUpdate stateOf(const QList<VisitorPtr> &visitors)
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
+        qputenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE);
     QApplication app(argc, argv);
     QTemporaryDir scratch;
     usePreferenceFile(scratch.filePath(QStringLiteral("preferences.json")));
@@ -195,30 +200,50 @@ int main(int argc, char **argv)
     std::printf("recompute: unread flags %.2f ms + segments and order %.2f ms = %.2f ms median (goal 5 ms)\n",
                 median(unread), median(lists), median(unread) + median(lists));
 
-    // 3. A message of one visitor: his record saved in the box, the list's
-    // refresh job, the controller's state, the row repainted.
+    // 3. A message of one visitor through the list's own controller, its
+    // widget fetched from the stand-in: his record saved in the box, the
+    // box's queued change, the controller's refresh job (at most once a
+    // second, then a second's pause of the box's jobs), the unread flags of
+    // every head, the state drawn, the row repainted.
+    test::StandIn standIn;
+    if (!standIn.start()) {
+        std::fprintf(stderr, "the stand-in did not start\n");
+        return 1;
+    }
+    Di membership;
+    membership.au = kShop;
+    membership.opAu = kMe;
+    membership.grade = QStringLiteral("creator");
+    ConvScreen::autoLoad() = true;
+    ConvScreenArgs controlledArgs = args;
+    controlledArgs.di = {membership};
+    auto *controlled = new ConvScreen(controlledArgs);
+    controlled->resize(280, 800);
+    controlled->show();
+    const auto spinUntil = [&](const std::function<bool()> &done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 10000)
+            app.processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    };
+    if (!spinUntil([&] { return !controlled->lists().chat[0].isEmpty(); })) {
+        std::fprintf(stderr, "the list did not load\n");
+        return 1;
+    }
     std::vector<double> message;
-    list->showState(stateOf(visitors));
-    app.processEvents();
     for (int round = 0; round < 7; ++round) {
+        // Past the refresh limit and the pause, as a message a while after the last one.
+        QElapsedTimer gap;
+        gap.start();
+        spinUntil([&] { return gap.elapsed() > 1100 && !viListPaused(); });
         VisitorPtr v = visitors.at(round * 4 * 97);  // on me
         v->lastMessageTs = QDateTime::currentDateTime().addSecs(round).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         v->lastMessage = v->au + QString::fromLatin1(kLastMessageSeparator) + QStringLiteral("پیام تازه %1").arg(round);
         bool painted = false;
-        const auto conn = QObject::connect(list->visitorModel(), &QAbstractItemModel::rowsMoved, list, [&] {
-            list->visitorView()->viewport()->repaint();
+        const auto conn = QObject::connect(controlled->visitorModel(), &QAbstractItemModel::rowsMoved, controlled, [&] {
+            controlled->visitorView()->viewport()->repaint();
             painted = true;
-        });
-        // What the list controller's refresh does on the box's queued change:
-        // the box's heads, their unread flags, a new state drawn.
-        addListenerToViList(QStringLiteral("bench"), [&] {
-            deleteViListListener(QStringLiteral("bench"));
-            QList<VisitorPtr> now;
-            for (const auto &r : box->records<Visitor>())
-                now.append(r);
-            for (const VisitorPtr &h : now)
-                h->unread = h->activeOp == u"closed" || checkLastVisit(visitorRepository, *h, kMe);
-            list->showState(stateOf(now));
         });
         QElapsedTimer t;
         t.start();
@@ -227,10 +252,15 @@ int main(int argc, char **argv)
             app.processEvents();
         message.push_back(t.nsecsElapsed() / 1e6);
         QObject::disconnect(conn);
+        if (!painted) {
+            std::fprintf(stderr, "the row was not moved\n");
+            return 1;
+        }
     }
     std::printf("one visitor message, saved record to repainted row: %.2f ms median (goal 16 ms)\n", median(message));
-    std::printf("rows told of the change: %d moves, %d resets\n", list->visitorModel()->changes().moves,
-                list->visitorModel()->changes().resets);
+    std::printf("rows told of the change: %d moves, %d resets\n", controlled->visitorModel()->changes().moves,
+                controlled->visitorModel()->changes().resets);
+    delete controlled;
 
     // 4. Each state in a process of its own.
     const auto resident = [&](const char *mode) {

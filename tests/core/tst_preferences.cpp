@@ -111,6 +111,61 @@ private Q_SLOTS:
         resetClock();
     }
 
+    // The list reads stamps from a table kept beside the store: after every
+    // kind of change it must answer what the stored text says.
+    void lastCheckedTableFollowsEveryChange()
+    {
+        auto &sp = VisitorRepository::instance().sp();
+        const QStringList visitors{"vis", "vi2", "", "visop1"};
+        const QStringList operators{"op1", "op2", "p1", ""};
+        const auto agrees = [&](const char *step) {
+            for (const QString &o : operators) {
+                for (const QString &v : visitors) {
+                    bool ok = false;
+                    const qint64 stored = sp.getLastVisitorChecked(v, o).toLongLong(&ok);
+                    const std::optional<qint64> read = sp.lastVisitorCheckedMillis(v, o);
+                    if (read != (ok ? std::optional<qint64>(stored) : std::nullopt)) {
+                        qWarning() << step << "visitor" << v << "operator" << o;
+                        return false;
+                    }
+                }
+            }
+            // Leaves the first operator's table built, so the next change
+            // must be carried into it rather than read afresh.
+            sp.lastVisitorCheckedMillis(QString(), operators.first());
+            return true;
+        };
+        setClock(Clock{[] { return qint64(1765792800123456); }, QTimeZone::utc()});
+        QVERIFY(agrees("empty"));
+        QCOMPARE(sp.lastVisitorCheckedMillis(QStringLiteral("vis"), QStringLiteral("op1")), std::optional<qint64>(0));
+        sp.setLastVisitorChecked(QStringLiteral("vis"), QStringLiteral("op1"));
+        QCOMPARE(sp.lastVisitorCheckedMillis(QStringLiteral("vis"), QStringLiteral("op1")),
+                 std::optional<qint64>(1765792800123));
+        QVERIFY(agrees("stamped"));
+        setClock(Clock{[] { return qint64(1765792900000000); }, QTimeZone::utc()});
+        sp.setLastVisitorChecked(QStringLiteral("vis"), QStringLiteral("op1"));
+        sp.setLastVisitorChecked(QStringLiteral("vi2"), QStringLiteral("op2"));
+        QVERIFY(agrees("stamped again"));
+        // The same keys written by other roads: the two aus are simply joined.
+        preferences().setString(QStringLiteral("vi2op1"), QStringLiteral("not a number"));
+        preferences().setString(QStringLiteral("visop2"), QStringLiteral(" 42 "));
+        preferences().setString(QStringLiteral("op1"), QStringLiteral("7"));
+        QVERIFY(agrees("written as texts"));
+        preferences().setBool(QStringLiteral("visop1"), true);
+        QVERIFY(agrees("turned into a flag"));
+        preferences().remove(QStringLiteral("vi2op2"));
+        QVERIFY(agrees("removed"));
+        // Another file under the same store, and a new store over it.
+        preferences().flush();
+        writeFile("{\"lumeno.visop1\": \"99\", \"lumeno.vi2op2\": \"x\", \"lumeno.visop2\": true}");
+        QVERIFY(preferences().open());
+        QVERIFY(agrees("file read again"));
+        QCOMPARE(sp.lastVisitorCheckedMillis(QStringLiteral("vis"), QStringLiteral("op1")), std::optional<qint64>(99));
+        usePreferenceFile(m_file);
+        QVERIFY(agrees("new store"));
+        resetClock();
+    }
+
     void pushTokenOnlyWhileNeeded()
     {
         auto &op = OperatorRepository::instance();

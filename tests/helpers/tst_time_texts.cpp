@@ -195,6 +195,38 @@ private Q_SLOTS:
         }
     }
 
+    // The quick reading does its own calendar arithmetic: every day of two
+    // centuries, and texts at the edges of each field, read as the general
+    // parser reads them (or are refused by both).
+    void serverTimeMillisAgreesOnTheCalendar()
+    {
+        const auto agree = [](const QString &text) {
+            const auto general = parseServerTime(text);
+            const auto quick = serverTimeMillis(text);
+            if (!general || !general->isValid())
+                return !quick;
+            return quick && *quick == general->toMSecsSinceEpoch();
+        };
+        for (QDate day(1899, 12, 25); day <= QDate(2101, 1, 5); day = day.addDays(1)) {
+            const QString text = day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:58");
+            QVERIFY2(agree(text), qPrintable(text));
+        }
+        for (const char *text : {"2024-02-29 10:00:00", "2023-02-29 10:00:00", "1900-02-29 10:00:00",
+                                 "2000-02-29 10:00:00", "2100-02-29 10:00:00", "0000-01-01 00:00:00",
+                                 "0001-01-01 00:00:00", "9999-12-31 23:59:59", "1969-12-31 23:59:59",
+                                 "2024-13-01 10:00:00", "2024-00-10 10:00:00", "2024-04-31 10:00:00",
+                                 "2024-05-00 10:00:00", "2024-05-12 24:00:00", "2024-05-12 23:60:00",
+                                 "2024-05-12 23:59:60", "2024-05-12 1:00:000", "2024/05/12 10:00:00",
+                                 "2024-05-12T10:00:00", "2024-05-12 10:00:0x", " 2024-05-12 10:00:0"})
+            QVERIFY2(agree(QString::fromLatin1(text)), text);
+        QVERIFY2(agree(QStringLiteral("۲۰۲۴-۰۵-۱۲ ۱۰:۰۰:۰۰")), "Persian digits");
+        // A clock moved to another zone is followed at once.
+        const QString text = QStringLiteral("2024-05-12 10:00:00");
+        const qint64 inTehran = *serverTimeMillis(text);
+        setClock(Clock{[] { return kNowMicros; }, QTimeZone::utc()});
+        QCOMPARE(*serverTimeMillis(text), inTehran + (3 * 3600 + 1800) * 1000);
+    }
+
     void persianMonthNames()
     {
         const QStringList names{"فروردین", "اردیبهشت", "خرداد", "تیر", "مرداد", "شهریور",

@@ -3,6 +3,7 @@
 #include "data/source/server_settings.h"
 #include "ui/conv_screen/conv_lists.h"
 #include "ui/conv_screen/conversation_rows.h"
+#include "ui/utils/ownership.h"
 
 #include <QTest>
 
@@ -76,6 +77,80 @@ private Q_SLOTS:
         QCOMPARE(lists.closed.size(), 2);
         QVERIFY(lists.closed.contains(a1) && !lists.closed.contains(a2));  // the first of its au stays
         QCOMPARE(lists.closed.first(), badTime);  // an unreadable time sorts as the greatest
+    }
+
+    // Equal times keep the box's order, and so do the unreadable ones, which go first.
+    void equalTimesKeepTheirOrder()
+    {
+        QList<VisitorPtr> all;
+        for (const char *au : {"a", "b", "c", "d", "e", "f"})
+            all << visitor(QString::fromLatin1(au), "closed", "2024-05-12 09:00:00");
+        all[1]->lastAction = QStringLiteral("2024-05-12 10:00:00");
+        all[3]->lastAction = QStringLiteral("unreadable");
+        all[5]->lastAction = QStringLiteral("");
+        all[4]->lastAction = QStringLiteral(" 2024-05-12 10:00:00 ");  // read trimmed
+        QCOMPARE(aus(computeConvLists(valueUpdate(all)).closed), (QStringList{"d", "f", "b", "e", "a", "c"}));
+    }
+
+    // Many conversations, many active-op texts and two widgets that read the
+    // same text apart: each lands where the ownership tests put it, and
+    // Closed keeps the first of each au.
+    void manyOwnersAndVisitors()
+    {
+        MWidget mine = widget(kShopAu, "Shop");
+        MWidget strict = widget(kBlogAu, "Blog");
+        strict.config.departements.first().partners.push_back(kJohnAu.toStdString());  // not for me
+        QList<VisitorPtr> all;
+        for (int i = 0; i < 60; ++i) {
+            const QString owner = i % 3 == 0 ? kMe : i % 3 == 1 ? QStringLiteral("op%1").arg(i % 20) : QStringLiteral("waiting");
+            all << visitor(QStringLiteral("v%1").arg(i % 25), owner, QStringLiteral("2024-05-12 09:%1:00").arg(i % 60, 2, 10, QLatin1Char('0')),
+                           true, i % 2 ? kShopAu : kBlogAu);
+            if (i % 7 == 0)
+                all.last()->activeOp = QStringLiteral("closed");
+        }
+        const ConvLists lists = computeConvLists(valueUpdate(all, {mine, strict}));
+        const Operator me = sara();
+        for (const VisitorPtr &v : all) {
+            Visitor probe = *v;
+            const MWidget &w = v->widgetAu == kShopAu ? mine : strict;
+            QCOMPARE(lists.chat[0].contains(v), thisVisitorOnMe(me, probe, w));
+            QCOMPARE(lists.chat[1].contains(v), thisVisitorOnWait(me, probe, w));
+            QCOMPARE(lists.chat[2].contains(v), thisVisitorOnOther(me, probe, w));
+        }
+        QList<VisitorPtr> closed;
+        for (const VisitorPtr &v : all)
+            if (v->activeOp == u"[]")
+                closed << v;
+        const QList<VisitorPtr> firsts = deleteDuplicates(closed);
+        QCOMPARE(lists.closed.size(), firsts.size());
+        for (const VisitorPtr &v : firsts)
+            QVERIFY(lists.closed.contains(v));
+    }
+
+    // The badge asks whether the sender part of the last message is the visitor.
+    void badgeSenderIsTheTextBeforeTheFirstSeparator_data()
+    {
+        const QString sep = QString::fromLatin1(kLastMessageSeparator);
+        QTest::addColumn<QString>("au");
+        QTest::addColumn<QString>("lastMessage");
+        QTest::newRow("his") << "v1" << "v1" + sep + "hi";
+        QTest::newRow("his, no text") << "v1" << "v1";
+        QTest::newRow("his, separator only") << "v1" << "v1" + sep;
+        QTest::newRow("longer au") << "v1" << "v12" + sep + "hi";
+        QTest::newRow("shorter au") << "v1" << "v" + sep + "v1";
+        QTest::newRow("text names him") << "v1" << kMe + sep + "v1" + sep;
+        QTest::newRow("au holds the separator") << "v1" + sep + "x" << "v1" + sep + "x" + sep + "hi";
+        QTest::newRow("half a separator") << "v1" << "v1" + sep.left(5) + "hi";
+        QTest::newRow("none") << "v1" << "";
+    }
+    void badgeSenderIsTheTextBeforeTheFirstSeparator()
+    {
+        QFETCH(QString, au);
+        QFETCH(QString, lastMessage);
+        auto v = visitor(au, kMe, "2024-05-12 09:00:00");
+        v->unread = true;
+        v->lastMessage = lastMessage;
+        QCOMPARE(computeConvLists(valueUpdate({v})).meBadge, lastMessageSender(*v) == au ? 1 : 0);
     }
 
     // Only unread conversations whose last message came from the visitor count.

@@ -48,6 +48,10 @@ public:
     {
         return m_sp.getLastVisitorChecked(visitorAu, operatorAu);
     }
+    std::optional<qint64> lastVisitorCheckedMillis(const QString &visitorAu, const QString &operatorAu)
+    {
+        return m_sp.lastVisitorCheckedMillis(visitorAu, operatorAu);
+    }
 
     // Sends a message. A text message shows at once as a pending copy in its
     // channel's box (this very object, id "sending" + id, the pending time)

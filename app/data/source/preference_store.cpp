@@ -47,6 +47,7 @@ bool PreferenceStore::open()
 {
     m_open = true;
     m_refused = false;
+    m_numbersBuilt = false;
     const QFileInfo info(m_filePath);
     if (!info.exists())
         return true;
@@ -104,6 +105,42 @@ std::optional<QString> PreferenceStore::getString(const QString &key) const
     return *it;
 }
 
+namespace {
+
+std::optional<qint64> numberOf(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+}  // namespace
+
+const PreferenceStore::Numbers &PreferenceStore::numbersEndingWith(const QString &suffix) const
+{
+    if (m_numbersBuilt && m_numbersSuffix == suffix)
+        return m_numbers;
+    index();
+    m_numbers.clear();
+    m_numbersSuffix = suffix;
+    for (auto it = m_strings.constBegin(); it != m_strings.constEnd(); ++it)
+        if (it.key().endsWith(suffix))
+            m_numbers.insert_or_assign(it.key().chopped(suffix.size()), numberOf(it.value()));
+    m_numbersBuilt = true;
+    return m_numbers;
+}
+
+void PreferenceStore::keepNumber(const QString &key, const QString *value)
+{
+    if (!m_numbersBuilt || !key.endsWith(m_numbersSuffix))
+        return;
+    QString rest = key.chopped(m_numbersSuffix.size());
+    if (value)
+        m_numbers.insert_or_assign(std::move(rest), numberOf(*value));
+    else
+        m_numbers.erase(rest);
+}
+
 std::optional<bool> PreferenceStore::getBool(const QString &key) const
 {
     const auto it = m_values.find(prefixed(key));
@@ -117,6 +154,7 @@ void PreferenceStore::setString(const QString &key, const QString &value)
     m_values[prefixed(key)] = value.toStdString();
     if (m_indexed)
         m_strings.insert(key, value);
+    keepNumber(key, &value);
     scheduleWrite();
 }
 
@@ -124,12 +162,14 @@ void PreferenceStore::setBool(const QString &key, bool value)
 {
     m_values[prefixed(key)] = value;
     m_strings.remove(key);
+    keepNumber(key, nullptr);
     scheduleWrite();
 }
 
 void PreferenceStore::remove(const QString &key)
 {
     m_strings.remove(key);
+    keepNumber(key, nullptr);
     if (m_values.erase(prefixed(key)) > 0)
         scheduleWrite();
 }

@@ -5,9 +5,12 @@
 #include <QString>
 #include <QTimer>
 
+#include "data/quick_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <unordered_map>
 
 namespace lumeno {
 
@@ -41,6 +44,14 @@ public:
     void setBool(const QString &key, bool value);
     void remove(const QString &key);
 
+    // The texts of the keys that end in `suffix`, read as whole numbers, by
+    // the rest of each key; a text that is no number maps to nullopt. Kept
+    // in step with every change and reload: the conversation list reads one
+    // stamp per conversation of the signed-in operator at every refresh, and
+    // joining and parsing keys there cost more than the rest of its work.
+    using Numbers = std::unordered_map<QString, std::optional<qint64>, QuickTextHash, SameText>;
+    const Numbers &numbersEndingWith(const QString &suffix) const;
+
     // Writes pending changes now; false when the file could not be written.
     bool flush();
 
@@ -58,6 +69,11 @@ private:
     void index() const;
     mutable QHash<QString, QString> m_strings;
     mutable bool m_indexed = false;
+    // One suffix at a time: the signed-in operator's.
+    void keepNumber(const QString &key, const QString *value);
+    mutable Numbers m_numbers;
+    mutable QString m_numbersSuffix;
+    mutable bool m_numbersBuilt = false;
     QTimer m_writeTimer;
     bool m_open = false;
     bool m_dirty = false;

@@ -157,4 +157,13 @@ QString VisitoreSpDataSource::getLastVisitorChecked(const QString &visitorAu, co
     return preferences().getString(visitorAu + operatorAu).value_or(QStringLiteral("0"));
 }
 
+std::optional<qint64> VisitoreSpDataSource::lastVisitorCheckedMillis(const QString &visitorAu,
+                                                                     const QString &operatorAu)
+{
+    // The key is the two aus joined: the operator's are its suffix.
+    const PreferenceStore::Numbers &stamps = preferences().numbersEndingWith(operatorAu);
+    const auto it = stamps.find(visitorAu);
+    return it == stamps.end() ? std::optional<qint64>(0) : it->second;
+}
+
 }  // namespace lumeno

@@ -43,6 +43,9 @@ public:
     QString data(const QString &key, std::optional<QString> value = std::nullopt);
     void setLastVisitorChecked(const QString &visitorAu, const QString &operatorAu);
     QString getLastVisitorChecked(const QString &visitorAu, const QString &operatorAu);
+    // The same stamp read as milliseconds: 0 when there is none, nullopt
+    // when the stored text is no number.
+    std::optional<qint64> lastVisitorCheckedMillis(const QString &visitorAu, const QString &operatorAu);
 };
 
 // Keys built from "mode": "op" on the desktop, so "op" + "BrowserId".

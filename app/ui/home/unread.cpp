@@ -7,14 +7,13 @@ namespace lumeno {
 
 bool checkLastVisit(VisitorRepository &visitors, const Visitor &visitor, const QString &operatorAu)
 {
-    bool ok = false;
-    const qint64 looked = visitors.getLastVisitorChecked(visitor.au, operatorAu).toLongLong(&ok);
-    if (!ok || !visitor.lastMessageTs)
+    const std::optional<qint64> looked = visitors.lastVisitorCheckedMillis(visitor.au, operatorAu);
+    if (!looked || !visitor.lastMessageTs)
         return true;
     const std::optional<qint64> last = serverTimeMillis(*visitor.lastMessageTs);
     if (!last)
         return true;
-    return looked < *last;
+    return *looked < *last;
 }
 
 }  // namespace lumeno

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <limits>
+
 namespace lumeno {
 
 namespace {
@@ -57,64 +59,89 @@ namespace {
 
 // Offsets of the clock's zone by local hour: zones change their offset on a
 // whole hour almost everywhere; an hour whose two ends differ is never kept.
+// Lists read their times in order, so the last hour asked is asked again.
 struct HourOffsets {
-    QByteArray zone;
+    QTimeZone zone;
     QHash<qint64, int> byHour;
+    qint64 lastHour = std::numeric_limits<qint64>::min();
+    int lastOffset = 0;
 };
 
-bool digitsAt(const QString &t, std::initializer_list<int> at)
+HourOffsets &hourOffsets()
 {
-    for (int i : at)
-        if (t.at(i) < u'0' || t.at(i) > u'9')
-            return false;
-    return true;
+    static thread_local HourOffsets offsets;
+    return offsets;
 }
 
-int number(const QString &t, int from, int count)
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+constexpr qint64 daysFromCivil(int y, int m, int d)
 {
-    int n = 0;
-    for (int i = from; i < from + count; ++i)
-        n = n * 10 + (t.at(i).unicode() - u'0');
-    return n;
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
+}
+static_assert(daysFromCivil(1970, 1, 1) == 0 && daysFromCivil(2000, 3, 1) == 11017);
+
+// The dates QDate takes: there is no year 0.
+constexpr bool isCivilDate(int y, int m, int d)
+{
+    if (y == 0 || m < 1 || m > 12 || d < 1)
+        return false;
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    return d <= kDays[m - 1] + (m == 2 && leap);
+}
+
+// The plain server form "yyyy-MM-dd HH:mm:ss" read digit by digit; nullopt
+// sends the text to the general parser.
+std::optional<qint64> plainServerTimeMillis(const QString &text)
+{
+    ServerTimeFields f;
+    if (!readPlainServerTime(text, f))
+        return std::nullopt;
+    const int y = f.year, mo = f.month, d = f.day, h = f.hour, mi = f.minute, s = f.second;
+    if (!isCivilDate(y, mo, d) || h > 23 || mi > 59 || s > 59)
+        return std::nullopt;
+    const qint64 days = daysFromCivil(y, mo, d);
+    const qint64 hour = days * 24 + h;
+
+    HourOffsets &cache = hourOffsets();
+    const QTimeZone &zone = clock().zone;
+    if (cache.zone != zone) {
+        cache.zone = zone;
+        cache.byHour.clear();
+        cache.lastHour = std::numeric_limits<qint64>::min();
+    }
+    if (hour != cache.lastHour) {
+        auto it = cache.byHour.constFind(hour);
+        if (it == cache.byHour.constEnd()) {
+            const QDate date(y, mo, d);
+            const QDateTime start(date, QTime(h, 0), zone);
+            const QDateTime end(date, QTime(h, 59, 59), zone);
+            // A changing hour (or one the zone skips) takes the general road.
+            if (!start.isValid() || !end.isValid() || start.offsetFromUtc() != end.offsetFromUtc()
+                || start.time() != QTime(h, 0) || end.time() != QTime(h, 59, 59))
+                return std::nullopt;
+            if (cache.byHour.size() > 100000)
+                cache.byHour.clear();
+            it = cache.byHour.insert(hour, start.offsetFromUtc());
+        }
+        cache.lastHour = hour;
+        cache.lastOffset = *it;
+    }
+    const qint64 local = days * 86400 + h * 3600 + mi * 60 + s;
+    return (local - cache.lastOffset) * 1000;
 }
 
 }  // namespace
 
 std::optional<qint64> serverTimeMillis(const QString &text)
 {
-    const bool plain = text.size() == 19 && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u' '
-                       && text.at(13) == u':' && text.at(16) == u':'
-                       && digitsAt(text, {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18});
-    if (plain) {
-        const QDate date(number(text, 0, 4), number(text, 5, 2), number(text, 8, 2));
-        const int h = number(text, 11, 2), m = number(text, 14, 2), s = number(text, 17, 2);
-        if (date.isValid() && QTime::isValid(h, m, s)) {
-            static thread_local HourOffsets cache;
-            const QTimeZone &zone = clock().zone;
-            if (cache.zone != zone.id()) {
-                cache.zone = zone.id();
-                cache.byHour.clear();
-            }
-            const qint64 hour = date.toJulianDay() * 24 + h;
-            auto it = cache.byHour.constFind(hour);
-            if (it == cache.byHour.constEnd()) {
-                const QDateTime start(date, QTime(h, 0), zone);
-                const QDateTime end(date, QTime(h, 59, 59), zone);
-                // A changing hour (or one the zone skips) takes the general road.
-                if (start.isValid() && end.isValid() && start.offsetFromUtc() == end.offsetFromUtc()
-                    && start.time() == QTime(h, 0) && end.time() == QTime(h, 59, 59)) {
-                    if (cache.byHour.size() > 100000)
-                        cache.byHour.clear();
-                    it = cache.byHour.insert(hour, start.offsetFromUtc());
-                }
-            }
-            if (it != cache.byHour.constEnd()) {
-                const qint64 local =
-                    (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * 86400 + h * 3600 + m * 60 + s;
-                return (local - *it) * 1000;
-            }
-        }
-    }
+    if (const std::optional<qint64> quick = plainServerTimeMillis(text))
+        return quick;
     const auto parsed = parseServerTime(text);
     if (!parsed || !parsed->isValid())
         return std::nullopt;

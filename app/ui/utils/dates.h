@@ -14,6 +14,35 @@ namespace lumeno {
 // trailing "Z" or offset (then converted to the clock's zone).
 std::optional<QDateTime> parseServerTime(const QString &text);
 
+// The six numbers of the plain server form "yyyy-MM-dd HH:mm:ss", read digit
+// by digit (lists read thousands per refresh); false for a text of another
+// form. The numbers are not checked against the calendar.
+struct ServerTimeFields {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+inline bool readPlainServerTime(QStringView text, ServerTimeFields &f) noexcept
+{
+    if (text.size() != 19)
+        return false;
+    const char16_t *c = text.utf16();
+    if (c[4] != u'-' || c[7] != u'-' || c[10] != u' ' || c[13] != u':' || c[16] != u':')
+        return false;
+    bool bad = false;
+    const auto digit = [&](int i) {
+        const unsigned d = unsigned(c[i]) - u'0';
+        bad |= d > 9;
+        return int(d);
+    };
+    const auto two = [&](int i) { return digit(i) * 10 + digit(i + 1); };
+    f.year = two(0) * 100 + two(2);
+    f.month = two(5);
+    f.day = two(8);
+    f.hour = two(11);
+    f.minute = two(14);
+    f.second = two(17);
+    return !bad;
+}
+
 // The same time as milliseconds since the epoch. The plain server form is read
 // without the general parser (lists read thousands of them per refresh).
 std::optional<qint64> serverTimeMillis(const QString &text);

@@ -1,11 +1,12 @@
 #include "ui/utils/ownership.h"
 
+#include "data/quick_text.h"
+
 #include <QSet>
 
 #include <algorithm>
 
 #include <optional>
-#include <string_view>
 
 namespace lumeno {
 
@@ -33,21 +34,23 @@ Entry readEntry(const Json &value)
     return e;
 }
 
-// Every occurrence of `what` by "[]". Looked for first with a plain search:
+// Every occurrence of `what` by "[]". Looked for first with a quick search:
 // lists test thousands of texts per refresh and nearly none holds either word.
-void replaceWithEmptyList(QString &text, std::u16string_view what)
+void replaceWithEmptyList(QString &text, QStringView what)
 {
-    const std::u16string_view view(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()));
-    if (view.find(what) == std::u16string_view::npos)
+    if (quickIndexOf(text, what) < 0)
         return;
-    text.replace(QString::fromRawData(reinterpret_cast<const QChar *>(what.data()), qsizetype(what.size())),
-                 QStringLiteral("[]"));
+    text.replace(what.toString(), QStringLiteral("[]"));
 }
 
 void normalise(Visitor &visitor)
 {
-    replaceWithEmptyList(visitor.activeOp, u"closed");
-    replaceWithEmptyList(visitor.activeOp, u"waiting");
+    static constexpr QStringView kClosed = u"closed";
+    static constexpr QStringView kWaiting = u"waiting";
+    if (!quickHoldsEither(visitor.activeOp, kClosed[0].unicode(), kWaiting[0].unicode()))
+        return;
+    replaceWithEmptyList(visitor.activeOp, kClosed);
+    replaceWithEmptyList(visitor.activeOp, kWaiting);
 }
 
 // The entries of a normalised text: its JSON list, or the whole text as the
@@ -207,12 +210,12 @@ QStringList getWidgetAuList(const QList<Di> &memberships)
 QList<VisitorPtr> deleteDuplicates(const QList<VisitorPtr> &visitors)
 {
     QList<VisitorPtr> out;
-    QSet<QString> seen;
+    out.reserve(visitors.size());
+    // Views of the aus of `visitors`, which outlive the walk.
+    QuickTextSet seen(visitors.size());
     for (const VisitorPtr &v : visitors) {
-        if (v && !seen.contains(v->au)) {
-            seen.insert(v->au);
+        if (v && seen.insert(v->au))
             out << v;
-        }
     }
     return out;
 }
