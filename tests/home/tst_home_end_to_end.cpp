@@ -51,7 +51,9 @@ private Q_SLOTS:
         const VisitorPtr top = list->visitorModel()->visitorAt(0);
         QCOMPARE(top->au, QStringLiteral("visita0001"));
         QVERIFY(top->unread);
-        QCOMPARE(list->lists().meBadge, 1);
+        // The row's record is the session's, changed in place: the list's own
+        // state follows at its next refresh.
+        QTRY_COMPARE_WITH_TIMEOUT(list->lists().meBadge, 1, 5000);
         const ConversationRowText row = conversationRowText(*top, true, false, false, 0);
         QVERIFY(row.emphasised);
         QCOMPARE(row.preview, text);
