@@ -11,7 +11,7 @@ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUI
 cmake --build build-fuzz -- -j4
 
 mkdir -p build-fuzz/findings
-for target in fuzz_frames fuzz_records fuzz_box fuzz_json fuzz_reply fuzz_settings; do
+for target in fuzz_frames fuzz_records fuzz_box fuzz_json fuzz_reply fuzz_settings fuzz_times; do
   seeds="fuzz/seeds/${target#fuzz_}"
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
