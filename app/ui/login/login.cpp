@@ -44,7 +44,7 @@ QImage bundledPicture(const QString &path, const QRect &part = {})
 }
 
 // The picture lies partly beyond the lower left corner: only its upper right
-// part is ever seen, and only that part is kept (a third of its memory).
+// part is ever seen, and only that part is kept (less than half of its memory).
 QRect seenPart(int side)
 {
     const int outside = int(side * theme::kLoginPictureOutside);
