@@ -24,15 +24,7 @@
 
 using namespace automationtest;
 
-namespace {
-
-template <class Pred>
-bool waitUntil(Pred pred)
-{
-    return QTest::qWaitFor(pred, 10000);
-}
-
-}  // namespace
+using lumeno::test::waitUntil;
 
 int main(int argc, char **argv)
 {

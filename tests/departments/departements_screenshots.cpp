@@ -33,11 +33,7 @@ using namespace lumeno::test;
 
 namespace {
 
-template <class Pred>
-bool waitUntil(Pred pred)
-{
-    return QTest::qWaitFor(pred, 10000);
-}
+using lumeno::test::waitUntil;
 
 template <class T>
 T *popup()

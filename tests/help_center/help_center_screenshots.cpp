@@ -31,11 +31,7 @@ using namespace helptest;
 
 namespace {
 
-template <class Pred>
-bool waitUntil(Pred pred)
-{
-    return QTest::qWaitFor(pred, 10000);
-}
+using lumeno::test::waitUntil;
 
 // A picture for the article's picture block, uploaded to the stand-in.
 QString uploadedPicture()

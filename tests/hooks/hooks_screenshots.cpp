@@ -27,15 +27,7 @@
 
 using namespace hookstest;
 
-namespace {
-
-template <class Pred>
-bool waitUntil(Pred pred)
-{
-    return QTest::qWaitFor(pred, 10000);
-}
-
-}  // namespace
+using lumeno::test::waitUntil;
 
 int main(int argc, char **argv)
 {

@@ -17,6 +17,13 @@
 
 namespace lumeno::test {
 
+// Waits up to ten seconds for a screen to reach the state a picture shows.
+template <class Pred>
+bool waitUntil(Pred pred)
+{
+    return QTest::qWaitFor(pred, 10000);
+}
+
 // Writes a picture and says so on the output, for the screenshot programs.
 inline bool savePicture(const QPixmap &picture, const QString &path)
 {
