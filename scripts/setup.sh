@@ -7,7 +7,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 packages=(
   cmake g++ ninja-build ccache pkg-config
   qt6-base-dev qt6-websockets-dev qt6-multimedia-dev qt6-svg-dev qt6-translations-l10n
-  qcoro-qt6-dev qtkeychain-qt6-dev libssl-dev nlohmann-json3-dev zlib1g-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev libssl-dev nlohmann-json3-dev zlib1g-dev libfontconfig-dev
   libbenchmark-dev
   g++-mingw-w64-x86-64
   xvfb xauth x11-utils imagemagick dbus dbus-x11 gnome-keyring libsecret-1-0

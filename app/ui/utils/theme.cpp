@@ -1,5 +1,7 @@
 #include "ui/utils/theme.h"
 
+#include "ui/utils/font_configuration.h"
+
 #include <QFontDatabase>
 #include <QResource>
 #include <QVariant>
@@ -40,6 +42,7 @@ void installFonts()
     if (done)
         return;
     done = true;
+    loadFontConfiguration();
     for (const char *file : {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Bold.ttf",
                              ":/fonts/Vazirmatn-ExtraLight.ttf"})
     {
