@@ -46,13 +46,20 @@ private Q_SLOTS:
         QTRY_VERIFY(!AlertDialog::current());
     }
 
-    // The large picture is decoded off the window's thread and painted when it is in;
-    // a page closed before that is not touched.
+    // The large picture is read once the page is first painted, off the
+    // window's thread, and painted when it is in; a page closed before that is
+    // not touched.
     void pictureComesInAfterThePage()
     {
         auto login = std::make_unique<Login>(false, std::nullopt);
+        QTest::qWait(50);
+        QVERIFY(!login->hasPicture());
+        login->show();
         QTRY_VERIFY(login->hasPicture());
         auto gone = std::make_unique<Login>(true, std::nullopt);
+        gone->show();
+        QVERIFY(QTest::qWaitForWindowExposed(gone.get()));
+        gone->repaint();
         gone.reset();
         QTest::qWait(50);
     }

@@ -57,7 +57,6 @@ Login::Login(bool dark, std::optional<QString> rp, QWidget *parent)
     : QWidget(parent), m_dark(dark), m_rp(std::move(rp))
 {
     setObjectName(QStringLiteral("Login"));
-    loadPicture();
     qDebug().noquote() << "mylog : Login created";
     theme::markDark(this, dark);
     const auto colours = theme::palette(dark);
@@ -132,7 +131,9 @@ QWidget *Login::buildNavBar()
 void Login::loadPicture()
 {
     // Decoding the large picture took a good part of the time to the first
-    // window: the page is up first, and the picture comes in when it is read.
+    // window, and decoding it on another thread while the window was built
+    // and mapped still slowed both: it is read once the page is first painted,
+    // and painted when it is in.
     QPointer<Login> self(this);
     QThreadPool::globalInstance()->start([self] {
         QImage image = bundledPicture(QStringLiteral(":/assets/lumenogls.png"), seenPart(theme::kLoginPictureSize));
@@ -150,6 +151,10 @@ void Login::loadPicture()
 
 void Login::paintEvent(QPaintEvent *)
 {
+    if (!m_pictureAsked) {
+        m_pictureAsked = true;
+        loadPicture();
+    }
     QPainter p(this);
     p.fillRect(rect(), theme::palette(m_dark).screenBackground);
     if (m_picture.isNull())

@@ -56,6 +56,7 @@ private:
     QVBoxLayout *m_formHolder = nullptr;
     QPointer<LoginPartView> m_part;
     QPixmap m_picture;
+    bool m_pictureAsked = false;
     bool m_leaving = false;
 };
 
