@@ -6,8 +6,7 @@
 
 namespace lumeno::net {
 
-// One websocket connection, opened once. Its signals come from the event
-// loop, never from inside open().
+// One websocket connection, opened once.
 class WebSocketLink : public QObject {
     Q_OBJECT
 public:

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 namespace lumeno {
 
 PictureCache &PictureCache::instance()
@@ -87,7 +89,9 @@ void PictureCache::fetch(const QUrl &url)
         try {
             m_http = net::networkModule().http();
         } catch (const net::ModuleUnavailable &e) {
-            qWarning("pictures cannot be fetched: %s", e.what());
+            static bool told = false;
+            if (!std::exchange(told, true))
+                qWarning("pictures cannot be fetched: %s", e.what());
             failSoon(url);
             return;
         }
