@@ -1,5 +1,7 @@
 #include "socketio/socket_io_client.h"
 
+#include "network/network_module.h"
+#include "network/web_socket_link.h"
 #include "socketio/packets.h"
 
 #include <QHash>
@@ -7,7 +9,6 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUrlQuery>
-#include <QWebSocket>
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,7 @@ public:
     State state = State::Idle;
     bool wanted = false;  // connect() called and no disconnect() since
     int attempts = 0;     // reconnection attempts since the last connect
-    QWebSocket *socket = nullptr;
+    net::WebSocketLink *socket = nullptr;
     QTimer pingWatch;     // no ping within interval + time-out: the link is dead
     QTimer connectWatch;  // no namespace connect within the time-out
     QTimer retryTimer;
@@ -90,18 +91,31 @@ public:
     {
         dropSocket();
         state = State::Opening;
-        socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, q);
-        QWebSocket *s = socket;
-        QObject::connect(s, &QWebSocket::textMessageReceived, q, [this, s](const QString &frame) {
+        try {
+            socket = net::networkModule().webSocket(q);
+        } catch (const net::ModuleUnavailable &e) {
+            // Told from the event loop, as a socket's own failure would be; retried like one.
+            const QString reason = QString::fromStdString(e.what());
+            QTimer::singleShot(0, q, [this, reason] {
+                if (state != State::Opening || socket)
+                    return;
+                QPointer<SocketIoClient> alive(q);
+                Q_EMIT q->connectError(reason);
+                if (alive)
+                    lost(QStringLiteral("transport error"));
+            });
+            return;
+        }
+        net::WebSocketLink *s = socket;
+        QObject::connect(s, &net::WebSocketLink::textReceived, q, [this, s](const QString &frame) {
             if (s == socket)
                 onFrame(frame.toStdString());
         });
-        // Binary frames carry attachments, which this client does not take.
-        QObject::connect(s, &QWebSocket::disconnected, q, [this, s] {
+        QObject::connect(s, &net::WebSocketLink::disconnected, q, [this, s] {
             if (s == socket)
                 lost(QStringLiteral("transport close"));
         });
-        QObject::connect(s, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), q, [this, s](QAbstractSocket::SocketError) {
+        QObject::connect(s, &net::WebSocketLink::failed, q, [this, s](const QString &) {
             if (s == socket)
                 lost(QStringLiteral("transport error"));
         });
@@ -113,7 +127,7 @@ public:
     {
         if (!socket)
             return;
-        QWebSocket *s = socket;
+        net::WebSocketLink *s = socket;
         socket = nullptr;
         QObject::disconnect(s, nullptr, q, nullptr);
         // Not a child any more: it may be the one whose signal is running now.
@@ -125,7 +139,7 @@ public:
     void send(const std::string &frame)
     {
         if (socket)
-            socket->sendTextMessage(QString::fromStdString(frame));
+            socket->sendText(QString::fromStdString(frame));
     }
 
     void onFrame(const std::string &frame)
@@ -294,11 +308,11 @@ void SocketIoClient::disconnect()
         bye.type = SioType::Disconnect;
         bye.nsp = d->nsp;
         d->send(encodeEio(EioType::Message, encodeSio(bye)));
-        if (QWebSocket *s = d->socket) {
+        if (net::WebSocketLink *s = d->socket) {
             // Kept until the goodbye is out, so the server hears a clean leave.
             d->socket = nullptr;
             QObject::disconnect(s, nullptr, this, nullptr);
-            QObject::connect(s, &QWebSocket::disconnected, s, &QObject::deleteLater);
+            QObject::connect(s, &net::WebSocketLink::disconnected, s, &QObject::deleteLater);
             QTimer::singleShot(1000, s, &QObject::deleteLater);
             s->close();
         }

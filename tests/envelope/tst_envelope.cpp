@@ -6,7 +6,6 @@
 #include "ui/utils/clock.h"
 #include "ui/utils/server_envelope.h"
 
-#include <QHttpMultiPart>
 #include <QTest>
 #include <QCoro/QCoroTask>
 
@@ -288,9 +287,9 @@ private Q_SLOTS:
     void multipartFilePart()
     {
         m_listener->reply = {200, "application/json", "{\"status_message\":\"Ok\"}"};
-        auto parts = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
-        parts->append(textPart(QStringLiteral("browser"), QStringLiteral("b1")));
-        parts->append(filePart(QStringLiteral("picture"), QByteArray("\x89PNG\r\n\0bytes", 12)));
+        MultipartForm parts;
+        parts.addText(QStringLiteral("browser"), QStringLiteral("b1"))
+            .addFile(QStringLiteral("picture"), QByteArray("\x89PNG\r\n\0bytes", 12));
         HttpClient client;
         waitForResult(client.post(QStringLiteral("php/op/upload.php"), std::move(parts)));
         QCOMPARE(m_listener->requests.size(), 1);

@@ -3,7 +3,6 @@
 #include "data/source/remote_call.h"
 
 #include <QBuffer>
-#include <QHttpMultiPart>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
@@ -43,14 +42,14 @@ QCoro::Task<std::optional<QString>> chatUpload(WidgetRepository &repo, const QSt
 }
 
 // A multipart form of text fields and, when given, the file part last.
-std::unique_ptr<QHttpMultiPart> form(const QList<std::pair<QString, QString>> &fields,
-                                     const std::optional<QByteArray> &file = std::nullopt)
+MultipartForm form(const QList<std::pair<QString, QString>> &fields,
+                  const std::optional<QByteArray> &file = std::nullopt)
 {
-    auto parts = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    MultipartForm parts;
     for (const auto &[key, value] : fields)
-        parts->append(textPart(key, value));
+        parts.addText(key, value);
     if (file)
-        parts->append(filePart(QStringLiteral("file"), *file));
+        parts.addFile(QStringLiteral("file"), *file);
     return parts;
 }
 
@@ -65,7 +64,7 @@ class TestWidgetUploads : public QObject {
 
     QString root() { return QStringLiteral("http://127.0.0.1:%1/").arg(m_fixture.standIn().port()); }
 
-    Json post(const QString &path, std::unique_ptr<QHttpMultiPart> parts)
+    Json post(const QString &path, MultipartForm parts)
     {
         return waitForResult(remote::upload(m_client, path, std::move(parts)));
     }

@@ -1,72 +1,39 @@
 #include "data/source/credential_store.h"
 
+#include "network/network_module.h"
 #include "version_block.h"
-
-#include <qt6keychain/keychain.h>
-
-#include <QCoro/QCoroSignal>
-#include <QTimer>
-
-#include <chrono>
 
 namespace lumeno {
 
-namespace {
-
-using namespace std::chrono_literals;
-
-// A store that is not unlocked can leave a job waiting forever.
-constexpr auto kJobTimeout = 15s;
-
-// Runs the job to its end; the error it ended with.
-QCoro::Task<QKeychain::Error> finish(QKeychain::Job *job, const char *what)
-{
-    job->setAutoDelete(false);
-    job->start();
-    const auto done = co_await qCoro(job, &QKeychain::Job::finished, kJobTimeout);
-    if (!done)
-        throw CredentialStoreError(std::string("the credential store did not answer a ") + what);
-    co_return job->error();
-}
-
-[[noreturn]] void refused(const QKeychain::Job &job, const char *what)
-{
-    throw CredentialStoreError(std::string("the credential store refused a ") + what + ": "
-                               + job.errorString().toStdString());
-}
-
-}  // namespace
-
 KeychainCredentialStore::KeychainCredentialStore(QString service) : m_service(std::move(service)) {}
+
+KeychainCredentialStore::~KeychainCredentialStore() = default;
+
+CredentialStore &KeychainCredentialStore::backend()
+{
+    if (!m_backend) {
+        try {
+            m_backend = net::networkModule().credentialStore(m_service);
+        } catch (const net::ModuleUnavailable &e) {
+            throw CredentialStoreError(std::string("the credential store cannot be reached: ") + e.what());
+        }
+    }
+    return *m_backend;
+}
 
 QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(const QString &name)
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setKey(name);
-    const auto error = co_await finish(&job, "read");
-    if (error == QKeychain::EntryNotFound)
-        co_return std::nullopt;
-    if (error != QKeychain::NoError)
-        refused(job, "read");
-    co_return job.textData();
+    co_return co_await backend().read(name);
 }
 
 QCoro::Task<void> KeychainCredentialStore::write(const QString &name, const QString &value)
 {
-    QKeychain::WritePasswordJob job(m_service);
-    job.setKey(name);
-    job.setTextData(value);
-    if (co_await finish(&job, "write") != QKeychain::NoError)
-        refused(job, "write");
+    co_await backend().write(name, value);
 }
 
 QCoro::Task<void> KeychainCredentialStore::remove(const QString &name)
 {
-    QKeychain::DeletePasswordJob job(m_service);
-    job.setKey(name);
-    const auto error = co_await finish(&job, "removal");
-    if (error != QKeychain::NoError && error != QKeychain::EntryNotFound)
-        refused(job, "removal");
+    co_await backend().remove(name);
 }
 
 namespace {

@@ -26,16 +26,23 @@ public:
     virtual QCoro::Task<void> remove(const QString &name) = 0;
 };
 
-// The system's store, through qtkeychain, under the service "lumeno".
+// The system's store under the given service ("lumeno" for the console).
+// Its implementation is in the network module, reached at the first use: a
+// signed-out start never touches it. A module that cannot be loaded fails
+// each call with CredentialStoreError.
 class KeychainCredentialStore final : public CredentialStore {
 public:
     explicit KeychainCredentialStore(QString service);
+    ~KeychainCredentialStore() override;
     QCoro::Task<std::optional<QString>> read(const QString &name) override;
     QCoro::Task<void> write(const QString &name, const QString &value) override;
     QCoro::Task<void> remove(const QString &name) override;
 
 private:
+    CredentialStore &backend();
+
     QString m_service;
+    std::unique_ptr<CredentialStore> m_backend;
 };
 
 CredentialStore &credentialStore();

@@ -2,7 +2,6 @@
 
 #include "data/source/remote_call.h"
 
-#include <QHttpMultiPart>
 
 #include <initializer_list>
 #include <utility>
@@ -32,13 +31,13 @@ Json payload(Keys keys)
     return out;
 }
 
-std::unique_ptr<QHttpMultiPart> form(Keys keys, const std::optional<QByteArray> &file)
+MultipartForm form(Keys keys, const std::optional<QByteArray> &file)
 {
-    auto parts = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    MultipartForm parts;
     for (const auto &[key, value] : keys)
-        parts->append(textPart(QString::fromLatin1(key), value));
+        parts.addText(QString::fromLatin1(key), value);
     if (file)
-        parts->append(filePart(QStringLiteral("file"), *file));
+        parts.addFile(QStringLiteral("file"), *file);
     return parts;
 }
 

@@ -1,7 +1,5 @@
 #include "data/source/remote_call.h"
 
-#include <QHttpMultiPart>
-
 namespace lumeno::remote {
 
 QCoro::Task<Json> post(HttpClient &client, QString path, Json payload)
@@ -16,9 +14,9 @@ QCoro::Task<Json> get(HttpClient &client, QString path, QueryItems query)
     co_return replyObject(reply);
 }
 
-QCoro::Task<Json> upload(HttpClient &client, QString path, std::unique_ptr<QHttpMultiPart> parts)
+QCoro::Task<Json> upload(HttpClient &client, QString path, MultipartForm form)
 {
-    const ServerReply reply = co_await client.post(std::move(path), std::move(parts));
+    const ServerReply reply = co_await client.post(std::move(path), std::move(form));
     co_return replyObject(reply);
 }
 

@@ -10,8 +10,6 @@
 #include <memory>
 #include <optional>
 
-class QHttpMultiPart;
-
 // The shapes every remote data source uses to reach the web server: the
 // enveloped post and get, the multipart upload and the plain requests, and
 // the one test of a reply ("status_message" is exactly "Ok").
@@ -33,7 +31,7 @@ QCoro::Task<Json> post(HttpClient &client, QString path, Json payload);
 // Enveloped get of the keys, joined in the given order.
 QCoro::Task<Json> get(HttpClient &client, QString path, QueryItems query);
 // Multipart upload; the caller's parts end with the file part "file".
-QCoro::Task<Json> upload(HttpClient &client, QString path, std::unique_ptr<QHttpMultiPart> parts);
+QCoro::Task<Json> upload(HttpClient &client, QString path, MultipartForm form);
 // Plain GET, no envelope.
 QCoro::Task<Json> plainGet(HttpClient &client, QString path);
 // Plain POST of a JSON object as the body (UTF-8, said so in its content

@@ -5,7 +5,6 @@
 #include "ui/utils/codes.h"
 
 #include <QDebug>
-#include <QHttpMultiPart>
 #include <QIODevice>
 
 namespace lumeno {
@@ -150,17 +149,14 @@ std::optional<QString> storedAddress(const Json &reply)
     return json::textForm(*data);
 }
 
-std::unique_ptr<QHttpMultiPart> chatUploadParts(const QString &browser, const QString &name, QHttpPart file)
+MultipartForm chatUploadParts(const QString &browser, const QString &name)
 {
-    auto parts = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
-    parts->append(textPart(QStringLiteral("browser"), browser));
-    parts->append(textPart(QStringLiteral("name"), name));
-    parts->append(std::move(file));
+    MultipartForm parts;
+    parts.addText(QStringLiteral("browser"), browser).addText(QStringLiteral("name"), name);
     return parts;
 }
 
-QCoro::Task<std::optional<QString>> chatUpload(HttpClient &client, QString path,
-                                               std::unique_ptr<QHttpMultiPart> parts)
+QCoro::Task<std::optional<QString>> chatUpload(HttpClient &client, QString path, MultipartForm parts)
 {
     const Json reply = co_await remote::upload(client, std::move(path), std::move(parts));
     co_return storedAddress(reply);
@@ -169,15 +165,16 @@ QCoro::Task<std::optional<QString>> chatUpload(HttpClient &client, QString path,
 QCoro::Task<std::optional<QString>> chatUpload(HttpClient &client, QString path, const QString &browser,
                                                const QString &name, QByteArray file)
 {
-    return chatUpload(client, std::move(path),
-                      chatUploadParts(browser, name, filePart(QStringLiteral("file"), file)));
+    MultipartForm parts = chatUploadParts(browser, name);
+    parts.addFile(QStringLiteral("file"), std::move(file));
+    return chatUpload(client, std::move(path), std::move(parts));
 }
 
 QCoro::Task<std::optional<QString>> chatUpload(HttpClient &client, QString path, const QString &browser,
                                                const QString &name, std::unique_ptr<QIODevice> file)
 {
-    auto parts = chatUploadParts(browser, name, filePart(QStringLiteral("file"), file.get()));
-    file.release()->setParent(parts.get());
+    MultipartForm parts = chatUploadParts(browser, name);
+    parts.addFile(QStringLiteral("file"), std::move(file));
     return chatUpload(client, std::move(path), std::move(parts));
 }
 

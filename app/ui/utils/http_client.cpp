@@ -2,12 +2,9 @@
 
 #include "data/json.h"
 #include "data/source/server_settings.h"
+#include "network/network_module.h"
 
-#include <QHttpMultiPart>
-#include <QIODevice>
-#include <QMetaEnum>
 #include <QRegularExpression>
-#include <QCoro/QCoroNetworkReply>
 
 namespace lumeno {
 
@@ -26,24 +23,10 @@ bool markedAsJson(const QString &type)
         || (media.startsWith(QLatin1String("application/")) && media.endsWith(QLatin1String("+json")));
 }
 
-std::string errorName(QNetworkReply::NetworkError code)
+// The module names the error; a reply read without it shows the number.
+std::string errorName(const net::HttpReplyData &reply)
 {
-    const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(code);
-    return key ? key : std::to_string(int(code));
-}
-
-QString dispositionFor(const QString &formKey)
-{
-    return QStringLiteral("form-data; name=\"%1\"").arg(formKey);
-}
-
-QHttpPart fileHeaders(const QString &formKey)
-{
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   dispositionFor(formKey) + QStringLiteral("; filename=\"file\""));
-    part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-    return part;
+    return reply.errorName.empty() ? std::to_string(int(reply.error)) : reply.errorName;
 }
 
 }  // namespace
@@ -79,14 +62,16 @@ HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() = default;
 
-QNetworkAccessManager &HttpClient::manager()
+net::HttpTransport &HttpClient::transport()
 {
-    if (!m_nam) {
-        m_nam = std::make_unique<QNetworkAccessManager>();
-        // No limit on connecting or on the transfer.
-        m_nam->setTransferTimeout(0);
+    if (!m_transport) {
+        try {
+            m_transport = net::networkModule().http();
+        } catch (const net::ModuleUnavailable &e) {
+            throw HttpError(0, QNetworkReply::UnknownNetworkError, e.what());
+        }
     }
-    return *m_nam;
+    return *m_transport;
 }
 
 QUrl HttpClient::resolve(const QString &path) const
@@ -96,50 +81,38 @@ QUrl HttpClient::resolve(const QString &path) const
 
 QCoro::Task<ServerReply> HttpClient::get(QString path)
 {
-    QNetworkRequest request(resolve(path));
-    co_return co_await finish(manager().get(request));
+    co_return readServerReply(co_await transport().get(resolve(path)));
 }
 
 QCoro::Task<ServerReply> HttpClient::post(QString path, QByteArray body, QByteArray contentType)
 {
-    QNetworkRequest request(resolve(path));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    co_return co_await finish(manager().post(request, body));
+    co_return readServerReply(co_await transport().post(resolve(path), std::move(body), std::move(contentType)));
 }
 
-QCoro::Task<ServerReply> HttpClient::post(QString path, std::unique_ptr<QHttpMultiPart> parts)
+QCoro::Task<ServerReply> HttpClient::post(QString path, MultipartForm form)
 {
-    QNetworkRequest request(resolve(path));
-    QNetworkReply *reply = manager().post(request, parts.get());
-    parts.release()->setParent(reply);
-    co_return co_await finish(reply);
-}
-
-QCoro::Task<ServerReply> HttpClient::finish(QNetworkReply *raw)
-{
-    // The caller resumes inside the reply's own finished signal: delete it later.
-    struct DeleteLater {
-        void operator()(QNetworkReply *r) const { r->deleteLater(); }
-    };
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
-    co_await reply.get();
-
-    const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    co_return readServerReply(statusValue.isValid() ? statusValue.toInt() : 0, reply->error(),
-                              reply->header(QNetworkRequest::ContentTypeHeader).toString(), reply->readAll());
+    co_return readServerReply(co_await transport().postForm(resolve(path), std::move(form)));
 }
 
 ServerReply readServerReply(int status, QNetworkReply::NetworkError error, const QString &contentType,
                             const QByteArray &body)
 {
+    return readServerReply(net::HttpReplyData{status, error, {}, contentType, body});
+}
+
+ServerReply readServerReply(const net::HttpReplyData &reply)
+{
+    const int status = reply.status;
+    const QNetworkReply::NetworkError error = reply.error;
+    const QByteArray &body = reply.body;
     if (status == 0)
-        throw HttpError(0, error, "no reply from the server: " + errorName(error));
+        throw HttpError(0, error, "no reply from the server: " + errorName(reply));
     if (status < 200 || status > 299)
         throw HttpError(status, error, "the server replied with status " + std::to_string(status));
     if (error != QNetworkReply::NoError)
-        throw HttpError(status, error, "the reply was cut off: " + errorName(error));
+        throw HttpError(status, error, "the reply was cut off: " + errorName(reply));
 
-    if (!markedAsJson(contentType))
+    if (!markedAsJson(reply.contentType))
         return ServerReply{QString::fromUtf8(body)};
     if (body.trimmed().isEmpty())
         return ServerReply{nlohmann::ordered_json()};
@@ -149,28 +122,6 @@ ServerReply readServerReply(int status, QNetworkReply::NetworkError error, const
     if (decoded.is_discarded())
         throw ReplyFormatError("the server's JSON reply cannot be read");
     return ServerReply{std::move(decoded)};
-}
-
-QHttpPart textPart(const QString &formKey, const QString &value)
-{
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader, dispositionFor(formKey));
-    part.setBody(value.toUtf8());
-    return part;
-}
-
-QHttpPart filePart(const QString &formKey, const QByteArray &content)
-{
-    QHttpPart part = fileHeaders(formKey);
-    part.setBody(content);
-    return part;
-}
-
-QHttpPart filePart(const QString &formKey, QIODevice *device)
-{
-    QHttpPart part = fileHeaders(formKey);
-    part.setBodyDevice(device);
-    return part;
 }
 
 }  // namespace lumeno

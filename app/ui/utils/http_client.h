@@ -1,8 +1,8 @@
 #pragma once
 
+#include "network/http_transport.h"
+
 #include <QByteArray>
-#include <QHttpPart>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QString>
 #include <QUrl>
@@ -14,10 +14,9 @@
 #include <stdexcept>
 #include <variant>
 
-class QHttpMultiPart;
-class QIODevice;
-
 namespace lumeno {
+
+using net::MultipartForm;
 
 // A failed connection (status 0) or a reply status outside 200..299. The
 // message never holds a body: replies carry passwords.
@@ -54,6 +53,7 @@ struct ServerReply {
 // What a finished reply gives: its HTTP status (0 when none came), the
 // network error, the Content-Type header as received and the body. Throws
 // HttpError or ReplyFormatError as the client's requests do.
+ServerReply readServerReply(const net::HttpReplyData &reply);
 ServerReply readServerReply(int status, QNetworkReply::NetworkError error, const QString &contentType,
                             const QByteArray &body);
 
@@ -75,24 +75,16 @@ public:
 
     QCoro::Task<ServerReply> get(QString path);
     QCoro::Task<ServerReply> post(QString path, QByteArray body, QByteArray contentType);
-    // The parts go with the request and are freed with it.
-    QCoro::Task<ServerReply> post(QString path, std::unique_ptr<QHttpMultiPart> parts);
+    // The form and its devices go with the request and are freed with it.
+    QCoro::Task<ServerReply> post(QString path, MultipartForm form);
 
 private:
-    QCoro::Task<ServerReply> finish(QNetworkReply *reply);
-    // Made at the first request: every repository owns a client, and
-    // making the manager early put the network stack on the way to the first screen.
-    QNetworkAccessManager &manager();
+    // Made at the first request: every repository owns a client, and the
+    // network stack is not on the way to the first screen. A module that
+    // cannot be loaded fails the request as a network failure.
+    net::HttpTransport &transport();
 
-    std::unique_ptr<QNetworkAccessManager> m_nam;
+    std::unique_ptr<net::HttpTransport> m_transport;
 };
-
-// Parts of a multipart form. Every file goes with the file name "file" and
-// the type application/octet-stream.
-QHttpPart textPart(const QString &formKey, const QString &value);
-QHttpPart filePart(const QString &formKey, const QByteArray &content);
-// The device is read while the request is sent; the caller keeps it alive
-// until then (parenting it to the multipart object does).
-QHttpPart filePart(const QString &formKey, QIODevice *device);
 
 }  // namespace lumeno

@@ -1,14 +1,15 @@
 #include "ui/utils/network_picture.h"
 
 #include "data/source/server_settings.h"
+#include "network/network_module.h"
 #include "ui/utils/http_client.h"
 
 #include <QImage>
-#include <QNetworkReply>
 #include <QTimer>
 #include <QPainter>
 #include <QPainterPath>
-#include <QCoro/QCoroNetworkReply>
+
+#include <utility>
 
 namespace lumeno {
 
@@ -71,31 +72,45 @@ void PictureCache::wake(const QUrl &url)
         handle.resume();
 }
 
+void PictureCache::failSoon(const QUrl &url)
+{
+    m_entries.insert(url, Entry{Status::Failed, {}});
+    QTimer::singleShot(0, this, [this, url] { Q_EMIT changed(url); });
+}
+
 void PictureCache::fetch(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        m_entries.insert(url, Entry{Status::Failed, {}});
-        // Told later, like a fetch, so a view asking in its paint is not repainted from inside it.
-        QTimer::singleShot(0, this, [this, url] { Q_EMIT changed(url); });
+        failSoon(url);
         return;
+    }
+    if (!m_http) {
+        try {
+            m_http = net::networkModule().http();
+        } catch (const net::ModuleUnavailable &e) {
+            static bool told = false;
+            if (!std::exchange(told, true))
+                qWarning("pictures cannot be fetched: %s", e.what());
+            failSoon(url);
+            return;
+        }
     }
     m_entries.insert(url, Entry{});
     ++m_fetches;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = m_nam.get(request);
-    const int generation = m_generation;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, generation] {
-        reply->deleteLater();
-        if (generation != m_generation)
-            return;
-        QImage image;
-        const bool ok = reply->error() == QNetworkReply::NoError && image.loadFromData(reply->readAll());
-        m_entries.insert(url, ok ? Entry{Status::Ready, QPixmap::fromImage(image)} : Entry{Status::Failed, {}});
-        Q_EMIT changed(url);
-        wake(url);
-    });
+    receive(*m_http, url, m_generation);
+}
+
+QCoro::Task<> PictureCache::receive(net::HttpTransport &http, QUrl url, int generation)
+{
+    const net::HttpReplyData reply = co_await http.get(url);
+    if (generation != m_generation)
+        co_return;
+    QImage image;
+    const bool ok = reply.error == QNetworkReply::NoError && image.loadFromData(reply.body);
+    m_entries.insert(url, ok ? Entry{Status::Ready, QPixmap::fromImage(image)} : Entry{Status::Failed, {}});
+    Q_EMIT changed(url);
+    wake(url);
 }
 
 CirclePicture::CirclePicture(int size, std::optional<QColor> fill, QWidget *parent) : QWidget(parent), m_fill(fill)

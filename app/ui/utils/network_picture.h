@@ -1,8 +1,9 @@
 #pragma once
 
+#include "network/http_transport.h"
+
 #include <QColor>
 #include <QHash>
-#include <QNetworkAccessManager>
 #include <QPixmap>
 #include <QPointer>
 #include <QUrl>
@@ -10,6 +11,7 @@
 #include <QCoro/QCoroTask>
 
 #include <coroutine>
+#include <memory>
 #include <optional>
 
 namespace lumeno {
@@ -45,6 +47,10 @@ Q_SIGNALS:
 
 private:
     void fetch(const QUrl &url);
+    QCoro::Task<> receive(net::HttpTransport &http, QUrl url, int generation);
+    // Remembers a failure and tells of it from the event loop, so a view
+    // asking in its paint is not repainted from inside it.
+    void failSoon(const QUrl &url);
     // Resumes the loads waiting for that address (all of them when empty).
     void wake(const QUrl &url);
 
@@ -63,7 +69,8 @@ private:
         Status status = Status::Loading;
         QPixmap pixmap;
     };
-    QNetworkAccessManager m_nam;
+    // Made at the first fetch, with the network module.
+    std::unique_ptr<net::HttpTransport> m_http;
     QHash<QUrl, Entry> m_entries;
     QHash<QUrl, QList<std::coroutine_handle<>>> m_waiters;
     int m_fetches = 0;
