@@ -4,6 +4,7 @@
 #include "composer_fakes.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/chat/chat_header.h"
+#include "ui/chat/composer_icons.h"
 #include "ui/home/chat_info_screen/chat_info_screen.h"
 #include "ui/home/chat_info_screen/visits_list.h"
 #include "ui/utils/dialogs.h"
@@ -79,6 +80,32 @@ class TestChatHeader : public QObject {
     }
 
 private Q_SLOTS:
+    // Every icon is drawn, at both scales, in the colour and opacity asked for.
+    void iconsAreDrawnInTheirColour()
+    {
+        const QColor colour(200, 30, 60, 128);
+        for (int i = 0; i <= int(ChatIcon::NoEntry); ++i) {
+            const QIcon icon = chatIcon(ChatIcon(i), colour, 24);
+            for (const qreal scale : {1.0, 2.0}) {
+                const QImage image = icon.pixmap(QSize(24, 24), scale).toImage().convertToFormat(QImage::Format_ARGB32);
+                QCOMPARE(image.size(), QSize(24, 24) * scale);
+                int drawn = 0;
+                int maxAlpha = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QColor pixel = image.pixelColor(x, y);
+                        maxAlpha = std::max(maxAlpha, pixel.alpha());
+                        if (pixel.alpha() > 100) {
+                            ++drawn;
+                            QVERIFY2(pixel.red() > 150 && pixel.green() < 80, qPrintable(QString::number(i)));
+                        }
+                    }
+                QVERIFY2(drawn > 10 * scale * scale, qPrintable(QString::number(i)));
+                QVERIFY(maxAlpha <= 130);
+            }
+        }
+    }
+
     void initTestCase()
     {
         AppLocalizations::install(lookupAppLocalizations(QStringLiteral("en")));

@@ -1,8 +1,8 @@
 #include "ui/chat/composer_icons.h"
 
-#include <QPainter>
+#include <QBuffer>
+#include <QImageReader>
 #include <QPixmap>
-#include <QSvgRenderer>
 
 namespace lumeno {
 
@@ -57,14 +57,20 @@ QIcon chatIcon(ChatIcon icon, const QColor &colour, int size)
     const QString svg = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" opacity="%1">%2</svg>)")
                             .arg(colour.alphaF())
                             .arg(body);
-    QSvgRenderer renderer(svg.toUtf8());
+    // Read through the image plug-in rather than the vector library itself:
+    // linked, that library was loaded at every start for icons only the chat shows.
+    const QByteArray bytes = svg.toUtf8();
     QIcon out;
     for (const int scale : {1, 2}) {
-        QPixmap pixmap(size * scale, size * scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer, "svg");
+        reader.setScaledSize(QSize(size * scale, size * scale));
+        QPixmap pixmap = QPixmap::fromImage(reader.read());
+        if (pixmap.isNull()) {
+            pixmap = QPixmap(size * scale, size * scale);
+            pixmap.fill(Qt::transparent);
+        }
         pixmap.setDevicePixelRatio(scale);
         out.addPixmap(pixmap);
     }
