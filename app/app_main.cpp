@@ -120,9 +120,14 @@ QCoro::Task<> Application::run(QUrl baseAddress)
     // 7. Start decision; it is made again at every restart.
     const std::optional<QString> rp = link.rp;
     m_view->setDecision([rp]() -> QCoro::Task<PanelArgs> { co_return PanelArgs{rp, co_await isSignedIn()}; });
-    auto decision = isSignedIn();  // the credential store answers while the shell is prepared
-    Panel::applyShell();
-    QFontMetrics(QApplication::font()).height();  // loads the font database now
+    auto decision = isSignedIn();
+    if (!decision.isReady()) {
+        // The credential store answers while the shell is prepared (the
+        // panel applies it again, which is then cheap). A start that needs
+        // no answer has it at once and applies it only once.
+        Panel::applyShell();
+        QFontMetrics(QApplication::font()).height();  // loads the font database now
+    }
     const bool signedIn = co_await std::move(decision);
     if (!self)
         co_return;
