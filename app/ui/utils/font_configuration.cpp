@@ -22,12 +22,12 @@ bool keepsConfigurationFile(QStringView fileName)
 
 namespace {
 
-// The kept files of a configuration folder, as the library orders them.
+// The kept files of a configuration folder, in the library's order (by name;
+// the names it reads are digits and ASCII, where both orders agree).
 QStringList keptFiles(const QString &folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::System, QDir::NoSort);
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name);
     names.removeIf([](const QString &name) { return !keepsConfigurationFile(name); });
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
     return names;
 }
 
