@@ -4,9 +4,9 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/home/home_screen.h"
 #include "ui/login/login.h"
-#include "ui/utils/global_focus.h"
-#include "ui/utils/page_stack.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QDebug>

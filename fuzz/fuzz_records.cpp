@@ -3,7 +3,7 @@
 #include "data/source/server_settings.h"
 #include "socketio/packets.h"
 #include "ui/home/stream_records.h"
-#include "ui/utils/cipher.h"
+#include "ui/utils/net/cipher.h"
 
 #include <cstdint>
 

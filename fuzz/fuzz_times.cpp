@@ -1,8 +1,8 @@
 // Server times: the quick reading of the plain form agrees with the general
 // parser on every text, in zones with offset changes, also when the zone
 // changes between two readings.
-#include "ui/utils/clock.h"
-#include "ui/utils/dates.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/core/dates.h"
 
 #include <QTimeZone>
 

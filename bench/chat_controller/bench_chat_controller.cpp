@@ -12,8 +12,8 @@
 #include "data/source/preference_store.h"
 #include "stand_in.h"
 #include "ui/chat/chat_screen_bloc.h"
-#include "ui/utils/clock.h"
-#include "ui/utils/listerners_manager.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/core/listerners_manager.h"
 #include "wait_for.h"
 
 #include <QCoreApplication>

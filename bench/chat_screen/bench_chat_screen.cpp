@@ -9,7 +9,7 @@
 
 #include "ui/chat/message_list_model.h"
 #include "ui/chat/message_list_view.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -17,9 +17,9 @@
 #include "ui/conv_screen/conv_lists.h"
 #include "ui/conv_screen/conv_screen.h"
 #include "ui/conv_screen/conversation_rows.h"
-#include "ui/home/unread.h"
+#include "ui/utils/core/unread.h"
 #include "ui/login/login.h"
-#include "ui/utils/listerners_manager.h"
+#include "ui/utils/core/listerners_manager.h"
 #include "stand_in.h"
 
 #include <QApplication>

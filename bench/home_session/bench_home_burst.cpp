@@ -5,7 +5,7 @@
 #include "data/box/box.h"
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
-#include "ui/utils/listerners_manager.h"
+#include "ui/utils/core/listerners_manager.h"
 
 #include <QApplication>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "data/json.h"
 #include "data/source/preference_store.h"
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QFile>
 #include <QHBoxLayout>

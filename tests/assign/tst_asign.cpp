@@ -9,7 +9,7 @@
 #include "ui/asign/asign_screen_bloc.h"
 #include "ui/conv_screen/conv_lists.h"
 #include "ui/departments/departement_operators_screen.h"
-#include "ui/utils/network_picture.h"
+#include "ui/utils/widgets/network_picture.h"
 
 #include <QCheckBox>
 #include <QLabel>

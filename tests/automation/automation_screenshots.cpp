@@ -10,8 +10,8 @@
 #include "ui/dialog_flow/dialog_flow_screen.h"
 #include "ui/menu_maker/menu_maker_bloc.h"
 #include "ui/menu_maker/menu_maker_screen.h"
-#include "ui/utils/page_stack.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/widget_hooks/condition_maker_screen.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "ui/departments/departement_operators_screen.h"
 #include "ui/menu_maker/menu_maker_bloc.h"
 #include "ui/menu_maker/menu_maker_screen.h"
-#include "ui/utils/light_input.h"
-#include "ui/utils/network_picture.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/network_picture.h"
 #include "ui/widget_hooks/condition_maker_screen.h"
 
 #include <QLabel>

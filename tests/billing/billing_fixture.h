@@ -6,8 +6,8 @@
 #include "platform/services.h"
 #include "support/memory_credential_store.h"
 #include "support/stand_in.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/modal_panel.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/modal_panel.h"
 
 #include <QApplication>
 #include <QList>

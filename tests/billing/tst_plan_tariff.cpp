@@ -8,12 +8,12 @@
 #include "ui/account_wallet/make_invoice_screen.h"
 #include "ui/account_wallet/plan_tariff.h"
 #include "ui/op_analytics/analytics_parts.h"
-#include "ui/utils/clock.h"
-#include "ui/utils/jalali_range_picker.h"
-#include "ui/utils/prices.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/widgets/jalali_range_picker.h"
+#include "ui/utils/core/prices.h"
 #include "ui/widget_bot_charge/make_ai_invoice_screen.h"
 #include "ui/widget_bot_charge/widget_bot_charge_bloc.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/setting_rows.h"
 
 #include <QApplication>
 #include <QCalendar>

@@ -11,7 +11,7 @@
 #include "ui/account_wallet/plan_tariff.h"
 #include "ui/account_wallet/wallet_bloc.h"
 #include "ui/account_wallet/wallet_screen.h"
-#include "ui/utils/dialogs.h"
+#include "ui/utils/widgets/dialogs.h"
 
 #include <QLabel>
 #include <QPushButton>

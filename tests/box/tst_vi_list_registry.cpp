@@ -1,6 +1,6 @@
 #include "box_fixture.h"
 
-#include "ui/utils/listerners_manager.h"
+#include "ui/utils/core/listerners_manager.h"
 
 #include <QTest>
 

@@ -5,8 +5,8 @@
 
 #include "chat_fixture.h"
 
-#include "ui/utils/clock.h"
-#include "ui/utils/dates.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/core/dates.h"
 
 using namespace chattest;
 

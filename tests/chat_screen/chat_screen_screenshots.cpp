@@ -8,8 +8,8 @@
 #include "envelope/http_listener.h"
 #include "data/source/server_settings.h"
 #include "ui/chat/message_list_view.h"
-#include "ui/utils/page_stack.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -5,16 +5,16 @@
 #include "chat_screen_fixture.h"
 
 #include "http_listener.h"
-#include "ui/utils/isolated_widget.h"
-#include "ui/utils/network_picture.h"
+#include "ui/utils/widgets/isolated_widget.h"
+#include "ui/utils/widgets/network_picture.h"
 
 #include "data/source/server_settings.h"
 #include "platform/services.h"
 #include "ui/chat/message_list_model.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/image_view/image_view_screen.h"
-#include "ui/utils/external_links.h"
-#include "ui/utils/page_stack.h"
+#include "ui/utils/net/external_links.h"
+#include "ui/utils/core/page_stack.h"
 #include "ui/widget/home/help_element_view.h"
 #include "ui/widget/home/widget_article.h"
 

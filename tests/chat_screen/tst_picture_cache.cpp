@@ -2,7 +2,7 @@
 // failures remembered, and nothing but web addresses fetched.
 
 #include "http_listener.h"
-#include "ui/utils/network_picture.h"
+#include "ui/utils/widgets/network_picture.h"
 
 #include <QBuffer>
 #include <QImage>

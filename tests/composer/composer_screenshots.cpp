@@ -10,7 +10,7 @@
 #include "support/screenshot.h"
 #include "ui/chat/chat_header.h"
 #include "ui/chat/composer.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QDir>

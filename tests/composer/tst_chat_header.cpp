@@ -5,11 +5,11 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/chat/chat_header.h"
 #include "ui/chat/composer_icons.h"
-#include "ui/home/chat_info_screen/chat_info_screen.h"
-#include "ui/home/chat_info_screen/visits_list.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/global_focus.h"
-#include "ui/utils/page_stack.h"
+#include "ui/chat_info_screen/chat_info_screen.h"
+#include "ui/chat_info_screen/visits_list.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/core/page_stack.h"
 
 #include <QLabel>
 #include <QMenu>

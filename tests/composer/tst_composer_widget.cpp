@@ -4,8 +4,8 @@
 #include "composer_fakes.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/chat/composer.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/global_focus.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/global_focus.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
-#include "ui/utils/bloc.h"
-#include "ui/utils/page_stack.h"
+#include "ui/utils/core/bloc.h"
+#include "ui/utils/core/page_stack.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ui/utils/global_focus.h"
+#include "ui/utils/widgets/global_focus.h"
 
 #include <QLineEdit>
 #include <QPushButton>

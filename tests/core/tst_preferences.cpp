@@ -3,7 +3,7 @@
 #include "data/repository/visitor_repository.h"
 #include "data/source/credential_store.h"
 #include "data/source/preference_store.h"
-#include "ui/utils/clock.h"
+#include "ui/utils/core/clock.h"
 #include "wait_for.h"
 
 #include <QCoro/QCoroTask>

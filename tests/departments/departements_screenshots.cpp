@@ -14,9 +14,9 @@
 #include "ui/departments/departements_bloc.h"
 #include "ui/departments/departements_screen.h"
 #include "ui/departments/emoji_wheel.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/light_input.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QDir>

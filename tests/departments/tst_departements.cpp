@@ -13,8 +13,8 @@
 #include "ui/departments/departements_bloc.h"
 #include "ui/departments/departements_screen.h"
 #include "ui/departments/emoji_wheel.h"
-#include "ui/utils/light_input.h"
-#include "ui/utils/scroll_behavior.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/scroll_behavior.h"
 #include "ui/widget_info/widget_info_screen.h"
 
 #include <QApplication>

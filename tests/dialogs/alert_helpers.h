@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/utils/dialogs.h"
+#include "ui/utils/widgets/dialogs.h"
 
 #include <QPushButton>
 #include <QTest>

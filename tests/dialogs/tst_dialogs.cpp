@@ -1,9 +1,9 @@
 #include "dialogs/alert_helpers.h"
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/clock_range_picker.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/global_focus.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/clock_range_picker.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "platform/services.h"
-#include "ui/utils/copyable_text.h"
-#include "ui/utils/global_focus.h"
-#include "ui/utils/isolated_widget.h"
-#include "ui/utils/light_input.h"
-#include "ui/utils/linkify.h"
-#include "ui/utils/page_stack.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/copyable_text.h"
+#include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/isolated_widget.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/utils/core/linkify.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,8 +3,8 @@
 #include "node_cipher.h"
 #include "support/wait_for.h"
 
-#include "ui/utils/clock.h"
-#include "ui/utils/server_envelope.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/net/server_envelope.h"
 
 #include <QTest>
 #include <QCoro/QCoroTask>

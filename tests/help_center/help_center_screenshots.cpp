@@ -11,8 +11,8 @@
 #include "ui/help_center/help_cat_title_screen.h"
 #include "ui/help_center/help_center_settings_screen.h"
 #include "ui/help_center/help_questions_dialog_screen.h"
-#include "ui/utils/light_input.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QBuffer>

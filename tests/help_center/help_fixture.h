@@ -70,8 +70,8 @@ inline QStringList codesOf(const nlohmann::ordered_json &list)
 
 #include "dialogs/alert_helpers.h"
 #include "widget_info/settings_fixture.h"
-#include "ui/utils/overlay_dialog.h"
-#include "ui/utils/page_stack.h"
+#include "ui/utils/widgets/overlay_dialog.h"
+#include "ui/utils/core/page_stack.h"
 
 #include <QWidget>
 

@@ -9,10 +9,10 @@
 #include "ui/help_center/help_category_list.h"
 #include "ui/help_center/help_center_settings_screen.h"
 #include "ui/help_center/help_questions_dialog_screen.h"
-#include "ui/utils/light_input.h"
+#include "ui/utils/widgets/light_input.h"
 #include "ui/widget_info/wi_info_bloc.h"
 #include "ui/widget_info/widget_info_screen.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_settings/wi_settings_bloc.h"
 #include "ui/widget_settings/widget_settings.h"
 

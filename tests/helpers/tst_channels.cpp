@@ -1,4 +1,4 @@
-#include "ui/utils/channels.h"
+#include "ui/utils/core/channels.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "ui/utils/colors.h"
-#include "ui/utils/dates.h"
-#include "ui/utils/format_error.h"
-#include "ui/utils/sizes.h"
+#include "ui/utils/widgets/colors.h"
+#include "ui/utils/core/dates.h"
+#include "ui/utils/core/format_error.h"
+#include "ui/utils/core/sizes.h"
 
 #include <QLocale>
 #include <QTest>

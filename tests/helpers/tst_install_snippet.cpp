@@ -1,5 +1,5 @@
 #include "data/source/server_settings.h"
-#include "ui/utils/install_snippet.h"
+#include "ui/utils/core/install_snippet.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

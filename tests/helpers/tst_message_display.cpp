@@ -1,5 +1,5 @@
-#include "ui/utils/clock.h"
-#include "ui/utils/message_display.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/core/message_display.h"
 
 #include <QTest>
 

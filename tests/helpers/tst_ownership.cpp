@@ -1,4 +1,4 @@
-#include "ui/utils/ownership.h"
+#include "ui/utils/core/ownership.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "ui/utils/prices.h"
+#include "ui/utils/core/prices.h"
 
 #include <QLocale>
 #include <QTest>

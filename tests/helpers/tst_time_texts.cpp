@@ -1,7 +1,7 @@
-#include "ui/utils/clock.h"
-#include "ui/utils/dates.h"
-#include "ui/utils/format_error.h"
-#include "ui/utils/persian_text.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/core/dates.h"
+#include "ui/utils/core/format_error.h"
+#include "ui/utils/core/persian_text.h"
 
 #include <QLocale>
 #include <QTest>

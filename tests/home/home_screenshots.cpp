@@ -18,9 +18,9 @@
 #include "ui/conv_screen/conv_screen.h"
 #include "ui/conv_screen/conv_screen_parts.h"
 #include "ui/op_info/operator_info_screen.h"
-#include "ui/utils/listerners_manager.h"
-#include "ui/utils/ownership.h"
-#include "ui/utils/page_stack.h"
+#include "ui/utils/core/listerners_manager.h"
+#include "ui/utils/core/ownership.h"
+#include "ui/utils/core/page_stack.h"
 
 #include <QApplication>
 #include <QDir>

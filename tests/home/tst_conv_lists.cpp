@@ -3,7 +3,7 @@
 #include "data/source/server_settings.h"
 #include "ui/conv_screen/conv_lists.h"
 #include "ui/conv_screen/conversation_rows.h"
-#include "ui/utils/ownership.h"
+#include "ui/utils/core/ownership.h"
 
 #include <QTest>
 

@@ -11,7 +11,7 @@
 #include "data/source/credential_store.h"
 #include "data/source/preference_store.h"
 #include "ui/conv_screen/conv_screen_bloc.h"
-#include "ui/utils/listerners_manager.h"
+#include "ui/utils/core/listerners_manager.h"
 
 #include <QTemporaryDir>
 #include <QTest>

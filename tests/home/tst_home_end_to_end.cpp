@@ -9,7 +9,7 @@
 #include "ui/conv_screen/conv_screen.h"
 #include "ui/conv_screen/conversation_rows.h"
 #include "ui/home/home_screen.h"
-#include "ui/utils/page_stack.h"
+#include "ui/utils/core/page_stack.h"
 
 #include <QTest>
 

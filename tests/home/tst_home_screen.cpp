@@ -8,9 +8,9 @@
 #include "ui/conv_screen/conv_header.h"
 #include "ui/conv_screen/conv_screen.h"
 #include "ui/op_info/operator_info_screen.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/global_focus.h"
-#include "ui/utils/page_stack.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/core/page_stack.h"
 
 #include <QLabel>
 #include <QListView>

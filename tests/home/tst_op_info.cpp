@@ -6,7 +6,7 @@
 #include "data/source/preference_store.h"
 #include "ui/op_info/op_info_bloc.h"
 #include "ui/op_info/operator_info_screen.h"
-#include "ui/utils/light_input.h"
+#include "ui/utils/widgets/light_input.h"
 
 #include <QBuffer>
 #include <QImage>

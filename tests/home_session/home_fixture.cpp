@@ -10,8 +10,8 @@
 #include "data/repository/widget_repository.h"
 #include "data/source/credential_store.h"
 #include "data/source/preference_store.h"
-#include "ui/utils/cipher.h"
-#include "ui/utils/listerners_manager.h"
+#include "ui/utils/net/cipher.h"
+#include "ui/utils/core/listerners_manager.h"
 
 #include <QTest>
 #include <QUuid>

@@ -8,7 +8,7 @@
 #include "platform/services.h"
 #include "ui/home/home_bloc.h"
 #include "ui/home/home_states.h"
-#include "ui/home/home_stream.h"
+#include "ui/utils/core/home_stream.h"
 
 #include <QList>
 #include <QString>

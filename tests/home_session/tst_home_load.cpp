@@ -3,9 +3,9 @@
 #include "data/box/box.h"
 #include "data/repository/widget_repository.h"
 #include "data/source/preference_store.h"
-#include "ui/utils/channels.h"
+#include "ui/utils/core/channels.h"
 #include "socketio/socket_io_client.h"
-#include "ui/utils/ownership.h"
+#include "ui/utils/core/ownership.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -4,10 +4,10 @@
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
 #include "data/source/preference_store.h"
-#include "ui/utils/channels.h"
-#include "ui/utils/cipher.h"
-#include "ui/utils/clock.h"
-#include "ui/utils/listerners_manager.h"
+#include "ui/utils/core/channels.h"
+#include "ui/utils/net/cipher.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/core/listerners_manager.h"
 
 #include <QTest>
 

@@ -5,8 +5,8 @@
 #include "data/repository/widget_repository.h"
 #include "data/source/preference_store.h"
 #include "socketio/socket_io_client.h"
-#include "ui/utils/channels.h"
-#include "ui/utils/clock.h"
+#include "ui/utils/core/channels.h"
+#include "ui/utils/core/clock.h"
 
 #include <QTest>
 

@@ -8,13 +8,13 @@
 
 #include "ui/bot_config/bot_config.h"
 #include "ui/bot_config/bot_config_bloc.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/widget_hooks/condition_maker_screen.h"
 #include "ui/widget_hooks/hook_maker_screen.h"
 #include "ui/widget_hooks/hooks_list_screen.h"
 #include "ui/widget_hooks/widget_hooks_bloc.h"
-#include "ui/widget_info/form_switch.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/form_switch.h"
+#include "ui/utils/widgets/setting_rows.h"
 
 #include <QApplication>
 #include <QDir>

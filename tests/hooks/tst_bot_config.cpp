@@ -3,8 +3,8 @@
 
 #include "ui/bot_config/bot_config.h"
 #include "ui/bot_config/bot_config_bloc.h"
-#include "ui/widget_info/form_switch.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/form_switch.h"
+#include "ui/utils/widgets/setting_rows.h"
 
 #include <QLabel>
 #include <QLineEdit>

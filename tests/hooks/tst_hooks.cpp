@@ -5,8 +5,8 @@
 #include "ui/widget_hooks/hook_maker_screen.h"
 #include "ui/widget_hooks/hooks_list_screen.h"
 #include "ui/widget_hooks/widget_hooks_bloc.h"
-#include "ui/widget_info/form_switch.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/form_switch.h"
+#include "ui/utils/widgets/setting_rows.h"
 
 #include <QLabel>
 #include <QLineEdit>

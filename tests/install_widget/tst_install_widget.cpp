@@ -5,8 +5,8 @@
 #include "ui/install_widget/install_links.h"
 #include "ui/install_widget/install_widget_screen.h"
 #include "ui/install_widget/wordpress_installation.h"
-#include "ui/utils/install_snippet.h"
-#include "ui/utils/overlay_dialog.h"
+#include "ui/utils/core/install_snippet.h"
+#include "ui/utils/widgets/overlay_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,9 +2,9 @@
 
 #include "dialogs/alert_helpers.h"
 #include "ui/login/login.h"
-#include "ui/login/login_inputs.h"
+#include "ui/utils/widgets/input_rows.h"
 #include "ui/login/login_parts.h"
-#include "ui/utils/page_stack.h"
+#include "ui/utils/core/page_stack.h"
 
 #include <QApplication>
 #include <QLineEdit>

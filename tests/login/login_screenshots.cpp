@@ -9,7 +9,7 @@
 #include "support/screenshot.h"
 #include "ui/login/login.h"
 #include "ui/login/login_bloc.h"
-#include "ui/utils/page_stack.h"
+#include "ui/utils/core/page_stack.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,10 +5,10 @@
 #include "ui/home/home_screen.h"
 #include "ui/login/login.h"
 #include "ui/login/login_bloc.h"
-#include "ui/login/login_inputs.h"
+#include "ui/utils/widgets/input_rows.h"
 #include "ui/login/login_parts.h"
-#include "ui/utils/activity_indicator.h"
-#include "ui/utils/page_stack.h"
+#include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/core/page_stack.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -10,9 +10,9 @@
 #include "ui/home/home_screen.h"
 #include "ui/login/login.h"
 #include "ui/login/login_bloc.h"
-#include "ui/login/login_inputs.h"
+#include "ui/utils/widgets/input_rows.h"
 #include "ui/login/login_parts.h"
-#include "ui/utils/page_stack.h"
+#include "ui/utils/core/page_stack.h"
 
 #include <QApplication>
 #include <QLineEdit>

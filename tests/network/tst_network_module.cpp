@@ -4,8 +4,8 @@
 #include "data/source/credential_store.h"
 #include "network/network_module.h"
 #include "socketio/socket_io_client.h"
-#include "ui/utils/http_client.h"
-#include "ui/utils/network_picture.h"
+#include "ui/utils/net/http_client.h"
+#include "ui/utils/widgets/network_picture.h"
 #include "wait_for.h"
 
 #include <QApplication>

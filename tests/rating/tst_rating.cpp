@@ -4,9 +4,9 @@
 #include "dialogs/alert_helpers.h"
 #include "ui/rating/rating_bloc.h"
 #include "ui/rating/rating_screen.h"
-#include "ui/login/login_inputs.h"
-#include "ui/widget_info/form_switch.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/form_switch.h"
+#include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_settings/wi_settings_bloc.h"
 #include "ui/widget_settings/widget_settings.h"
 

@@ -4,7 +4,7 @@
 
 #include "visitor_fixture.h"
 
-#include "ui/utils/http_client.h"
+#include "ui/utils/net/http_client.h"
 
 #include <stdexcept>
 

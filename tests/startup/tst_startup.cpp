@@ -8,7 +8,7 @@
 #include "support/memory_credential_store.h"
 #include "ui/home/home_screen.h"
 #include "ui/login/login.h"
-#include "ui/utils/page_stack.h"
+#include "ui/utils/core/page_stack.h"
 
 #include <QApplication>
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QColor>

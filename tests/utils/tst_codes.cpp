@@ -1,4 +1,4 @@
-#include "ui/utils/codes.h"
+#include "ui/utils/net/codes.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "ui/utils/font_configuration.h"
+#include "ui/utils/core/font_configuration.h"
 
 #include <QDir>
 #include <QFile>

@@ -17,7 +17,7 @@
 #include "support/stand_in.h"
 #include "support/wait_for.h"
 #include "dialogs/alert_helpers.h"
-#include "ui/utils/dialogs.h"
+#include "ui/utils/widgets/dialogs.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>

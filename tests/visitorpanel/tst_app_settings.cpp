@@ -5,10 +5,10 @@
 #include "gen_l10n/app_localizations.h"
 #include "panel_fixture.h"
 #include "ui/app_setting/app_settings_screen.h"
-#include "ui/utils/page_stack.h"
+#include "ui/utils/core/page_stack.h"
 #include "ui/conv_screen/conv_header.h"
-#include "ui/login/login_inputs.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/setting_rows.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -4,7 +4,7 @@
 
 #include "data/repository/visitor_repository.h"
 #include "panel_fixture.h"
-#include "ui/home/chat_info_screen/bloc/chat_info_screen_bloc.h"
+#include "ui/chat_info_screen/bloc/chat_info_screen_bloc.h"
 
 #include <QSignalSpy>
 

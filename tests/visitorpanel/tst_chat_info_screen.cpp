@@ -3,10 +3,10 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "panel_fixture.h"
-#include "ui/home/chat_info_screen/chat_info_screen.h"
-#include "ui/home/chat_info_screen/visits_list.h"
-#include "ui/login/login_inputs.h"
-#include "ui/utils/global_focus.h"
+#include "ui/chat_info_screen/chat_info_screen.h"
+#include "ui/chat_info_screen/visits_list.h"
+#include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/global_focus.h"
 
 #include <QLabel>
 #include <QListView>

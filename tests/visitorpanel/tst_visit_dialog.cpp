@@ -3,7 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
 #include "recording_browser.h"
-#include "ui/home/chat_info_screen/visits_list.h"
+#include "ui/chat_info_screen/visits_list.h"
 
 #include <QLabel>
 #include <QListView>

@@ -12,11 +12,11 @@
 #include "support/stand_in.h"
 #include "support/wait_for.h"
 #include "ui/app_setting/app_settings_screen.h"
-#include "ui/home/chat_info_screen/chat_info_screen.h"
-#include "ui/home/chat_info_screen/visits_list.h"
-#include "ui/utils/page_stack.h"
-#include "ui/utils/plain_page.h"
-#include "ui/utils/theme.h"
+#include "ui/chat_info_screen/chat_info_screen.h"
+#include "ui/chat_info_screen/visits_list.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/plain_page.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,9 +7,9 @@
 #include "screenshot.h"
 
 #include "panel.h"
-#include "ui/utils/clock_range_picker.h"
+#include "ui/utils/widgets/clock_range_picker.h"
 #include "ui/widget_offline_mode/offline_mode_screen.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_start_conv/start_conv_screen.h"
 #include "ui/widget_working_hours/working_hours_screen.h"
 

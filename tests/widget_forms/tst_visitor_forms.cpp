@@ -1,10 +1,10 @@
 #include "forms_fixture.h"
 
-#include "ui/utils/light_input.h"
-#include "ui/widget_info/form_switch.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/form_switch.h"
 #include "ui/widget_offline_mode/offline_mode_screen.h"
 #include "ui/widget_offline_mode/offline_mode_screen_bloc.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_start_conv/start_conv_bloc.h"
 #include "ui/widget_start_conv/start_conv_screen.h"
 

@@ -1,8 +1,8 @@
 #include "forms_fixture.h"
 
-#include "ui/utils/clock_range_picker.h"
-#include "ui/widget_info/form_switch.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/clock_range_picker.h"
+#include "ui/utils/widgets/form_switch.h"
+#include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_working_hours/working_hours_bloc.h"
 #include "ui/widget_working_hours/working_hours_screen.h"
 

@@ -5,7 +5,7 @@
 #include "platform/services.h"
 #include "ui/install_widget/install_widget_screen.h"
 #include "ui/widget_info/widget_info_screen.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_settings/wi_settings_bloc.h"
 #include "ui/widget_settings/widget_settings.h"
 

@@ -8,7 +8,7 @@
 #include "panel.h"
 #include "ui/install_widget/install_widget_screen.h"
 #include "ui/install_widget/wordpress_installation.h"
-#include "ui/utils/overlay_dialog.h"
+#include "ui/utils/widgets/overlay_dialog.h"
 #include "ui/widget_info/wi_info_bloc.h"
 #include "ui/widget_info/widget_info_screen.h"
 #include "ui/widget_settings/wi_settings_bloc.h"

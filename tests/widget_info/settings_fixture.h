@@ -6,7 +6,7 @@
 #include "data/json.h"
 #include "data/source/preference_store.h"
 #include "data/source/sp_data_sources.h"
-#include "ui/utils/page_stack.h"
+#include "ui/utils/core/page_stack.h"
 
 #include <QBuffer>
 #include <QImage>

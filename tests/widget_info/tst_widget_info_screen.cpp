@@ -3,15 +3,15 @@
 #include "dialogs/alert_helpers.h"
 #include "ui/install_widget/install_widget_screen.h"
 #include "ui/install_widget/new_widget_road.h"
-#include "ui/utils/light_input.h"
-#include "ui/utils/overlay_dialog.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/overlay_dialog.h"
 #include "ui/widget_info/colour_dialog.h"
-#include "ui/widget_info/form_switch.h"
+#include "ui/utils/widgets/form_switch.h"
 #include "ui/widget_info/form_tiles.h"
 #include "ui/widget_info/logo_image.h"
 #include "ui/widget_info/wi_info_bloc.h"
 #include "ui/widget_info/widget_info_screen.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/setting_rows.h"
 
 #include <QApplication>
 #include <QBuffer>

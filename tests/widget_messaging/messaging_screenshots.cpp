@@ -6,14 +6,14 @@
 
 #include "panel.h"
 #include "screenshot.h"
-#include "ui/utils/light_input.h"
+#include "ui/utils/widgets/light_input.h"
 #include "ui/widget_group_mess/group_mess_screen.h"
-#include "ui/widget_info/form_switch.h"
+#include "ui/utils/widgets/form_switch.h"
 #include "ui/widget_mail/mail_screen.h"
 #include "ui/widget_mail/mail_screen_bloc.h"
 #include "ui/widget_quick_reply/quick_reply_bloc.h"
 #include "ui/widget_quick_reply/quick_reply_screen.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/setting_rows.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "messaging_fixture.h"
 
-#include "ui/utils/activity_indicator.h"
+#include "ui/utils/widgets/activity_indicator.h"
 #include "ui/widget_group_mess/group_mess_bloc.h"
 #include "ui/widget_group_mess/group_mess_screen.h"
-#include "ui/widget_info/form_switch.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/form_switch.h"
+#include "ui/utils/widgets/setting_rows.h"
 
 #include <QLabel>
 #include <QLineEdit>

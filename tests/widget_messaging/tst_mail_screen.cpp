@@ -1,10 +1,10 @@
 #include "messaging_fixture.h"
 
-#include "ui/utils/light_input.h"
-#include "ui/widget_info/form_switch.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/form_switch.h"
 #include "ui/widget_mail/mail_screen.h"
 #include "ui/widget_mail/mail_screen_bloc.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_settings/wi_settings_bloc.h"
 #include "ui/widget_settings/widget_settings.h"
 

@@ -1,7 +1,7 @@
 #include "messaging_fixture.h"
 
-#include "ui/utils/light_input.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/widget_quick_reply/quick_reply_bloc.h"
 #include "ui/widget_quick_reply/quick_reply_list.h"
 #include "ui/widget_quick_reply/quick_reply_screen.h"

@@ -3,8 +3,8 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "dialogs/alert_helpers.h"
-#include "ui/login/login_inputs.h"
-#include "ui/utils/light_input.h"
+#include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/light_input.h"
 #include "ui/widget_add_operator/add_operator_bloc.h"
 #include "ui/widget_add_operator/add_operator_screen.h"
 

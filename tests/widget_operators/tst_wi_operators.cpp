@@ -2,7 +2,7 @@
 
 #include "dialogs/alert_helpers.h"
 #include "ui/op_analytics/op_analytics_screen.h"
-#include "ui/utils/network_picture.h"
+#include "ui/utils/widgets/network_picture.h"
 #include "ui/widget_add_operator/add_operator_screen.h"
 #include "ui/widget_operators/operator_rows.h"
 #include "ui/widget_operators/wi_operators.h"

@@ -11,7 +11,7 @@
 #include "dialogs/alert_helpers.h"
 #include "panel.h"
 #include "screenshot.h"
-#include "ui/utils/light_input.h"
+#include "ui/utils/widgets/light_input.h"
 #include "ui/widget_add_operator/add_operator_bloc.h"
 #include "ui/widget_add_operator/add_operator_screen.h"
 #include "ui/widget_delete/wi_delete_bloc.h"

@@ -1,5 +1,5 @@
-#include "ui/utils/theme.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/theme.h"
+#include "ui/utils/widgets/setting_rows.h"
 
 #include <QApplication>
 #include <QLabel>

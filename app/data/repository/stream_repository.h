@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/utils/http_client.h"
+#include "ui/utils/net/http_client.h"
 
 namespace lumeno {
 

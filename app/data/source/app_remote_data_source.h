@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/operator.h"
-#include "ui/utils/http_client.h"
+#include "ui/utils/net/http_client.h"
 
 #include <QString>
 #include <QCoro/QCoroTask>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/json.h"
-#include "ui/utils/http_client.h"
-#include "ui/utils/server_envelope.h"
+#include "ui/utils/net/http_client.h"
+#include "ui/utils/net/server_envelope.h"
 
 #include <QCoro/QCoroTask>
 

@@ -2,8 +2,8 @@
 
 #include "data/source/credential_store.h"
 #include "data/source/preference_store.h"
-#include "ui/utils/clock.h"
-#include "ui/utils/codes.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/net/codes.h"
 
 namespace lumeno {
 

@@ -2,9 +2,9 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/account_wallet/billing_parts.h"
-#include "ui/utils/activity_indicator.h"
-#include "ui/utils/page_nav_bar.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/page_nav_bar.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "data/source/server_settings.h"
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/invoice.h"
-#include "ui/utils/modal_panel.h"
+#include "ui/utils/widgets/modal_panel.h"
 
 namespace lumeno {
 

@@ -2,9 +2,9 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/account_wallet/billing_parts.h"
-#include "ui/utils/prices.h"
-#include "ui/utils/theme.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/core/prices.h"
+#include "ui/utils/widgets/theme.h"
+#include "ui/utils/widgets/setting_rows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

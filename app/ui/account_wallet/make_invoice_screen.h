@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/account_wallet/plan_tariff.h"
-#include "ui/utils/modal_panel.h"
+#include "ui/utils/widgets/modal_panel.h"
 
 class QHBoxLayout;
 class QLabel;

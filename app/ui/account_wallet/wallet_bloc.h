@@ -2,7 +2,7 @@
 
 #include "data/invoice.h"
 #include "data/operator.h"
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/bloc.h"
 
 #include <QList>
 #include <QCoro/QCoroTask>

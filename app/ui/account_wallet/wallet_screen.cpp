@@ -6,7 +6,7 @@
 #include "ui/account_wallet/invoice_detail_screen.h"
 #include "ui/account_wallet/make_invoice_screen.h"
 #include "ui/account_wallet/wallet_bloc.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "data/operator.h"
 #include "ui/app_setting/app_settings_event.h"
 #include "ui/app_setting/app_settings_state.h"
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/bloc.h"
 
 #include <memory>
 

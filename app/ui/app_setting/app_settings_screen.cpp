@@ -5,12 +5,12 @@
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
 #include "ui/conv_screen/conv_header.h"
-#include "ui/login/login_inputs.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/page_stack.h"
-#include "ui/utils/screen_parts.h"
-#include "ui/utils/theme.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/theme.h"
+#include "ui/utils/widgets/setting_rows.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "data/operator.h"
 #include "data/widget.h"
 #include "ui/app_setting/app_settings_bloc.h"
-#include "ui/utils/sound_url.h"
+#include "ui/utils/net/sound_url.h"
 
 #include <QAction>
 #include <QList>

@@ -2,14 +2,14 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/departments/departement_operators_screen.h"
-#include "ui/login/login_inputs.h"
-#include "ui/utils/automation_parts.h"
-#include "ui/utils/codes.h"
-#include "ui/utils/global_focus.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/network_picture.h"
-#include "ui/utils/screen_parts.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/net/codes.h"
+#include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/widget_hooks/condition_maker_screen.h"
 
 #include <QHBoxLayout>

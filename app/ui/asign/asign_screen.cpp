@@ -5,13 +5,13 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/asign/asign_make_screen.h"
 #include "ui/asign/asign_screen_bloc.h"
-#include "ui/login/login_inputs.h"
-#include "ui/utils/activity_indicator.h"
-#include "ui/utils/automation_parts.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/screen_parts.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QLabel>
 #include <QMenu>

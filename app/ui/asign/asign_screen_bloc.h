@@ -3,8 +3,8 @@
 #include "data/widget.h"
 #include "ui/asign/asign_screen_event.h"
 #include "ui/asign/asign_screen_state.h"
-#include "ui/utils/bloc.h"
-#include "ui/utils/latest_upload.h"
+#include "ui/utils/core/bloc.h"
+#include "ui/utils/core/latest_upload.h"
 
 namespace lumeno {
 

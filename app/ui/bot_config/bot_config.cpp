@@ -4,12 +4,12 @@
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/bot_config/bot_config_bloc.h"
-#include "ui/utils/activity_indicator.h"
-#include "ui/utils/automation_parts.h"
-#include "ui/utils/global_focus.h"
-#include "ui/utils/theme.h"
-#include "ui/widget_info/form_switch.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/theme.h"
+#include "ui/utils/widgets/form_switch.h"
+#include "ui/utils/widgets/setting_rows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "data/widget.h"
 #include "ui/bot_config/bot_config_event.h"
 #include "ui/bot_config/bot_config_state.h"
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/bloc.h"
 
 namespace lumeno {
 

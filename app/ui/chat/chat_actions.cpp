@@ -8,12 +8,12 @@
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
 #include "data/source/visitor_remote_data_source.h"
-#include "ui/utils/channels.h"
-#include "ui/utils/clock.h"
-#include "ui/utils/codes.h"
-#include "ui/utils/http_client.h"
-#include "ui/utils/message_display.h"
-#include "ui/utils/ownership.h"
+#include "ui/utils/core/channels.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/net/codes.h"
+#include "ui/utils/net/http_client.h"
+#include "ui/utils/core/message_display.h"
+#include "ui/utils/core/ownership.h"
 
 #include <QDebug>
 #include <QCoro/QCoroTimer>

@@ -3,13 +3,13 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/chat/chat_screen_bloc.h"
 #include "ui/chat/composer_icons.h"
-#include "ui/home/chat_info_screen/chat_info_screen.h"
-#include "ui/home/chat_info_screen/visits_list.h"  // completes the page's types
-#include "ui/utils/dialogs.h"
-#include "ui/utils/global_focus.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/page_stack.h"
-#include "ui/utils/theme.h"
+#include "ui/chat_info_screen/chat_info_screen.h"
+#include "ui/chat_info_screen/visits_list.h"  // completes the page's types
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QMenu>

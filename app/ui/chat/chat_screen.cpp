@@ -9,12 +9,12 @@
 #include "ui/chat/message_list_model.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/image_view/image_view_screen.h"
-#include "ui/utils/activity_indicator.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/external_links.h"
-#include "ui/utils/page_stack.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/net/external_links.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/widget/home/widget_article.h"
 
 #include <QDebug>

@@ -9,7 +9,7 @@
 #include "ui/chat/chat_screen_states.h"
 #include "ui/chat/message_bubble.h"
 #include "ui/home/home_states.h"
-#include "ui/utils/isolated_widget.h"
+#include "ui/utils/widgets/isolated_widget.h"
 
 #include <QPointer>
 #include <QWidget>

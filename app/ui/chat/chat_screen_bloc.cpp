@@ -4,10 +4,10 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
-#include "ui/utils/channels.h"
-#include "ui/utils/clock.h"
-#include "ui/utils/dates.h"
-#include "ui/utils/listerners_manager.h"
+#include "ui/utils/core/channels.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/core/dates.h"
+#include "ui/utils/core/listerners_manager.h"
 
 #include <QDebug>
 #include <QHash>

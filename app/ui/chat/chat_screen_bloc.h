@@ -7,7 +7,7 @@
 #include "data/widget.h"
 #include "ui/chat/chat_screen_events.h"
 #include "ui/chat/chat_screen_states.h"
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/bloc.h"
 
 #include <QList>
 #include <QMap>

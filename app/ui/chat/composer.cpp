@@ -3,13 +3,13 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/chat/chat_screen_bloc.h"
 #include "ui/chat/composer_icons.h"
-#include "ui/utils/activity_indicator.h"
-#include "ui/utils/codes.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/global_focus.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/message_display.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/net/codes.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/core/message_display.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
 #include <QDir>

@@ -2,11 +2,11 @@
 
 #include "data/json.h"
 #include "platform/services.h"
-#include "ui/utils/message_display.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/network_picture.h"
-#include "ui/utils/sizes.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/core/message_display.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/core/sizes.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QFontMetrics>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 #include "ui/chat/message_list_model.h"
 
 #include "ui/chat/content_views.h"
-#include "ui/utils/dates.h"
-#include "ui/utils/message_display.h"
+#include "ui/utils/core/dates.h"
+#include "ui/utils/core/message_display.h"
 
 #include <QEasingCurve>
 #include <QSet>

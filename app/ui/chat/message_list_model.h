@@ -2,7 +2,7 @@
 
 #include "data/message.h"
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/global_focus.h"
+#include "ui/utils/widgets/global_focus.h"
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "ui/chat/message_list_view.h"
 
 #include "ui/chat/message_list_model.h"
-#include "ui/utils/copyable_text.h"
-#include "ui/utils/network_picture.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/copyable_text.h"
+#include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/chat/message_bubble.h"
-#include "ui/utils/copyable_text.h"
+#include "ui/utils/widgets/copyable_text.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>

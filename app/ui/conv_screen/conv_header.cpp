@@ -3,10 +3,10 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/account_wallet/wallet_screen.h"
 #include "ui/app_setting/app_settings_screen.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/image_cache.h"
-#include "ui/utils/screen_parts.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/image_cache.h"
+#include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QActionGroup>
 #include <QFrame>

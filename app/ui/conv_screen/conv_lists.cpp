@@ -1,8 +1,8 @@
 #include "ui/conv_screen/conv_lists.h"
 
 #include "data/quick_text.h"
-#include "ui/utils/dates.h"
-#include "ui/utils/ownership.h"
+#include "ui/utils/core/dates.h"
+#include "ui/utils/core/ownership.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -9,11 +9,11 @@
 #include "ui/conv_screen/conv_screen_bloc.h"
 #include "ui/conv_screen/conv_screen_parts.h"
 #include "ui/conv_screen/conversation_rows.h"
-#include "ui/login/login_inputs.h"
+#include "ui/utils/widgets/input_rows.h"
 #include "ui/op_info/operator_info_screen.h"
-#include "ui/utils/activity_indicator.h"
-#include "ui/utils/page_stack.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "data/operator.h"
 #include "ui/conv_screen/conv_lists.h"
 #include "ui/conv_screen/conv_screen_states.h"
-#include "ui/home/home_stream.h"
+#include "ui/utils/core/home_stream.h"
 
 #include <QPointer>
 #include <QString>

@@ -4,9 +4,9 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
-#include "ui/home/unread.h"
-#include "ui/utils/listerners_manager.h"
-#include "ui/utils/ownership.h"
+#include "ui/utils/core/unread.h"
+#include "ui/utils/core/listerners_manager.h"
+#include "ui/utils/core/ownership.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -5,8 +5,8 @@
 #include "data/widget.h"
 #include "ui/conv_screen/conv_screen_events.h"
 #include "ui/conv_screen/conv_screen_states.h"
-#include "ui/home/home_stream.h"
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/home_stream.h"
+#include "ui/utils/core/bloc.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "ui/conv_screen/conv_screen_parts.h"
 
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QLabel>
 #include <QMouseEvent>

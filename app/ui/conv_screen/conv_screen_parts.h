@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/utils/line_icons.h"
+#include "ui/utils/widgets/line_icons.h"
 
 #include <QList>
 #include <QString>

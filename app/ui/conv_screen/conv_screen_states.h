@@ -3,7 +3,7 @@
 #include "data/operator.h"
 #include "data/visitor.h"
 #include "data/widget.h"
-#include "ui/home/home_stream.h"
+#include "ui/utils/core/home_stream.h"
 
 #include <QList>
 #include <QString>

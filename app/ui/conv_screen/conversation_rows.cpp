@@ -2,11 +2,11 @@
 
 #include "data/source/server_settings.h"
 #include "ui/conv_screen/conv_lists.h"
-#include "ui/utils/dates.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/image_cache.h"
-#include "ui/utils/persian_text.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/core/dates.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/image_cache.h"
+#include "ui/utils/core/persian_text.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QDateTime>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "ui/departments/departement_list.h"
 
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 #include "ui/departments/departement_operators_screen.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/login/login_inputs.h"
-#include "ui/utils/network_picture.h"
-#include "ui/utils/screen_parts.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "data/operator.h"
 #include "data/widget_parts.h"
-#include "ui/utils/centred_panel.h"
+#include "ui/utils/widgets/centred_panel.h"
 
 #include <QAbstractListModel>
 #include <QHash>

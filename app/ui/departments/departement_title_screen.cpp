@@ -3,11 +3,11 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/departments/departements_bloc.h"
 #include "ui/departments/emoji_wheel.h"
-#include "ui/login/login_inputs.h"
-#include "ui/utils/automation_parts.h"
-#include "ui/utils/light_input.h"
-#include "ui/utils/screen_parts.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

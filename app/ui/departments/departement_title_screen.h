@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget_parts.h"
-#include "ui/utils/centred_panel.h"
+#include "ui/utils/widgets/centred_panel.h"
 
 #include <optional>
 

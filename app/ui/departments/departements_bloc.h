@@ -2,8 +2,8 @@
 
 #include "ui/departments/departements_events.h"
 #include "ui/departments/departements_states.h"
-#include "ui/utils/bloc.h"
-#include "ui/utils/latest_upload.h"
+#include "ui/utils/core/bloc.h"
+#include "ui/utils/core/latest_upload.h"
 
 #include <QStringList>
 #include <optional>

@@ -7,12 +7,12 @@
 #include "ui/departments/departement_operators_screen.h"
 #include "ui/departments/departement_title_screen.h"
 #include "ui/departments/departements_bloc.h"
-#include "ui/utils/activity_indicator.h"
-#include "ui/utils/automation_parts.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/page_stack.h"
-#include "ui/utils/screen_parts.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/widget_info/widget_info_screen.h"
 
 #include <QHBoxLayout>

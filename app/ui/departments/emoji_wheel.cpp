@@ -3,10 +3,10 @@
 #include "ui/departments/departements_bloc.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/login/login_inputs.h"
-#include "ui/utils/scroll_behavior.h"
-#include "ui/utils/screen_parts.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/scroll_behavior.h"
+#include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/utils/centred_panel.h"
+#include "ui/utils/widgets/centred_panel.h"
 
 #include <QAbstractScrollArea>
 #include <QStringList>

@@ -2,8 +2,8 @@
 
 #include "ui/dialog_flow/dialog_flow_event.h"
 #include "ui/dialog_flow/dialog_flow_state.h"
-#include "ui/utils/bloc.h"
-#include "ui/utils/latest_upload.h"
+#include "ui/utils/core/bloc.h"
+#include "ui/utils/core/latest_upload.h"
 
 namespace lumeno {
 

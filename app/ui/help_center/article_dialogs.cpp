@@ -1,10 +1,10 @@
 #include "ui/help_center/article_dialogs.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/automation_parts.h"
-#include "ui/utils/global_focus.h"
-#include "ui/utils/settings_page.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>

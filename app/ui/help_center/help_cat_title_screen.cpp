@@ -1,9 +1,9 @@
 #include "ui/help_center/help_cat_title_screen.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/light_input.h"
-#include "ui/utils/settings_page.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "ui/help_center/help_category_list.h"
 
-#include "ui/utils/settings_page.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -3,8 +3,8 @@
 #include "data/widget.h"
 #include "ui/help_center/help_center_settings_event.h"
 #include "ui/help_center/help_center_settings_state.h"
-#include "ui/utils/bloc.h"
-#include "ui/utils/latest_upload.h"
+#include "ui/utils/core/bloc.h"
+#include "ui/utils/core/latest_upload.h"
 
 namespace lumeno {
 

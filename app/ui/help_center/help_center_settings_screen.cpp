@@ -9,14 +9,14 @@
 #include "ui/help_center/help_center_settings_bloc.h"
 #include "ui/help_center/help_dialog.h"
 #include "ui/help_center/help_questions_dialog_screen.h"
-#include "ui/utils/activity_indicator.h"
-#include "ui/utils/automation_parts.h"
-#include "ui/utils/codes.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/page_stack.h"
-#include "ui/utils/screen_parts.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/net/codes.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "data/widget.h"
 #include "ui/help_center/help_center_settings_state.h"
-#include "ui/utils/settings_page.h"
+#include "ui/utils/widgets/settings_page.h"
 
 #include <QCoro/QCoroTask>
 

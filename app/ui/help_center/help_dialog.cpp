@@ -1,8 +1,8 @@
 #include "ui/help_center/help_dialog.h"
 
-#include "ui/utils/answer_relay.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/core/answer_relay.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/help_center.h"
-#include "ui/utils/overlay_dialog.h"
+#include "ui/utils/widgets/overlay_dialog.h"
 
 #include <QMetaType>
 #include <QVariant>

@@ -1,13 +1,13 @@
 #include "ui/help_center/help_questions_dialog_screen.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/automation_parts.h"
-#include "ui/utils/codes.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/screen_parts.h"
-#include "ui/utils/settings_page.h"
-#include "ui/utils/theme.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/net/codes.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/theme.h"
+#include "ui/utils/widgets/setting_rows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

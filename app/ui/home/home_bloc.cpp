@@ -11,12 +11,12 @@
 #include "panel.h"
 #include "platform/services.h"
 #include "socketio/socket_io_client.h"
-#include "ui/home/unread.h"
-#include "ui/utils/channels.h"
-#include "ui/utils/clock.h"
-#include "ui/utils/http_client.h"
-#include "ui/utils/listerners_manager.h"
-#include "ui/utils/ownership.h"
+#include "ui/utils/core/unread.h"
+#include "ui/utils/core/channels.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/net/http_client.h"
+#include "ui/utils/core/listerners_manager.h"
+#include "ui/utils/core/ownership.h"
 
 #include <QDebug>
 #include <QCoro/QCoroTimer>

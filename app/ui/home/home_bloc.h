@@ -8,8 +8,8 @@
 #include "socketio/socket_io_client.h"
 #include "ui/home/home_events.h"
 #include "ui/home/home_states.h"
-#include "ui/home/home_stream.h"
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/home_stream.h"
+#include "ui/utils/core/bloc.h"
 
 #include <QList>
 #include <QPointer>

@@ -5,9 +5,9 @@
 #include "data/repository/app_repository.h"
 #include "data/repository/operator_repository.h"
 #include "socketio/socket_io_client.h"
-#include "ui/utils/channels.h"
-#include "ui/utils/clock.h"
-#include "ui/utils/ownership.h"
+#include "ui/utils/core/channels.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/core/ownership.h"
 
 #include <QDebug>
 

@@ -10,10 +10,10 @@
 #include "platform/services.h"
 #include "socketio/socket_io_client.h"
 #include "ui/home/stream_records.h"
-#include "ui/utils/channels.h"
-#include "ui/utils/cipher.h"
-#include "ui/utils/clock.h"
-#include "ui/utils/ownership.h"
+#include "ui/utils/core/channels.h"
+#include "ui/utils/net/cipher.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/core/ownership.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

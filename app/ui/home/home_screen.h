@@ -3,7 +3,7 @@
 #include "data/widget.h"
 #include "ui/home/home_events.h"
 #include "ui/home/home_states.h"
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/bloc.h"
 
 #include <QMetaType>
 #include <QPointer>

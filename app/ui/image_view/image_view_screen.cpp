@@ -1,10 +1,10 @@
 #include "ui/image_view/image_view_screen.h"
 
-#include "ui/utils/external_links.h"
-#include "ui/utils/page_stack.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/network_picture.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/net/external_links.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>

@@ -2,8 +2,8 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
-#include "ui/utils/settings_page.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QClipboard>
 #include <QDebug>

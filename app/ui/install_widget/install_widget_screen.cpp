@@ -4,8 +4,8 @@
 #include "ui/install_widget/install_links.h"
 #include "ui/install_widget/install_parts.h"
 #include "ui/install_widget/wordpress_installation.h"
-#include "ui/utils/install_snippet.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/core/install_snippet.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "ui/install_widget/new_widget_road.h"
 
 #include "ui/install_widget/install_widget_screen.h"
-#include "ui/utils/page_stack.h"
+#include "ui/utils/core/page_stack.h"
 #include "ui/widget_info/widget_info_screen.h"
 
 #include <QPointer>

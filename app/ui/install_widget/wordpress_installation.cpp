@@ -3,9 +3,9 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/install_widget/install_links.h"
 #include "ui/install_widget/install_parts.h"
-#include "ui/utils/overlay_dialog.h"
-#include "ui/utils/settings_page.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/overlay_dialog.h"
+#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QLabel>
 #include <QPushButton>

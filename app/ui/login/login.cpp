@@ -5,9 +5,9 @@
 #include "ui/login/login_alerts.h"
 #include "ui/login/login_bloc.h"
 #include "ui/login/login_parts.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/page_stack.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "ui/login/login_alerts.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/theme.h"
 
 namespace lumeno {
 

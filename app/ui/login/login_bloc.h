@@ -3,7 +3,7 @@
 #include "data/operator.h"
 #include "ui/login/login_events.h"
 #include "ui/login/login_states.h"
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/bloc.h"
 
 #include <QString>
 #include <QCoro/QCoroTask>

@@ -3,9 +3,9 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/login/login_alerts.h"
 #include "ui/login/login_bloc.h"
-#include "ui/login/login_inputs.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

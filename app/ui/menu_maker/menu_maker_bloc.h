@@ -2,8 +2,8 @@
 
 #include "ui/menu_maker/menu_maker_event.h"
 #include "ui/menu_maker/menu_maker_state.h"
-#include "ui/utils/bloc.h"
-#include "ui/utils/latest_upload.h"
+#include "ui/utils/core/bloc.h"
+#include "ui/utils/core/latest_upload.h"
 
 #include "data/widget.h"
 

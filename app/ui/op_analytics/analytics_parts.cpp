@@ -2,12 +2,12 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/account_wallet/billing_page.h"
-#include "ui/utils/activity_indicator.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/network_picture.h"
-#include "ui/utils/page_nav_bar.h"
-#include "ui/utils/persian_text.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/page_nav_bar.h"
+#include "ui/utils/core/persian_text.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/utils/jalali_range_picker.h"
+#include "ui/utils/widgets/jalali_range_picker.h"
 
 #include <QDate>
 #include <QList>

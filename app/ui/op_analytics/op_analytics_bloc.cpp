@@ -1,8 +1,8 @@
 #include "ui/op_analytics/op_analytics_bloc.h"
 
 #include "data/repository/operator_repository.h"
-#include "ui/utils/clock.h"
-#include "ui/utils/jalali_range_picker.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/widgets/jalali_range_picker.h"
 
 #include <QDebug>
 

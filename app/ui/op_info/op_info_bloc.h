@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/operator.h"
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/bloc.h"
 
 #include <QByteArray>
 #include <QString>

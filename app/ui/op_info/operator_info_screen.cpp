@@ -3,14 +3,14 @@
 #include "data/repository/operator_repository.h"
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
-#include "ui/login/login_inputs.h"
-#include "ui/utils/activity_indicator.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/image_cache.h"
-#include "ui/utils/light_input.h"
-#include "ui/utils/page_nav_bar.h"
-#include "ui/utils/page_stack.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/image_cache.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/page_nav_bar.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QFile>
 #include <QGridLayout>

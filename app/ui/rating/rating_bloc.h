@@ -3,7 +3,7 @@
 #include "data/widget.h"
 #include "ui/rating/rating_event.h"
 #include "ui/rating/rating_state.h"
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/bloc.h"
 
 namespace lumeno {
 

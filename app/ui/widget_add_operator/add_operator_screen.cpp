@@ -2,10 +2,10 @@
 
 #include "data/repository/operator_repository.h"
 #include "gen_l10n/app_localizations.h"
-#include "ui/login/login_inputs.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/light_input.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/widget_add_operator/add_operator_bloc.h"
 #include "ui/widget_info/widget_info_screen.h"
 

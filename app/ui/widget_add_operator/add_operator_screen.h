@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/settings_page.h"
+#include "ui/utils/widgets/settings_page.h"
 #include "ui/widget_add_operator/add_operator_states.h"
 
 #include <QCoro/QCoroTask>

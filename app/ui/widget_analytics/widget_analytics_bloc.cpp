@@ -2,8 +2,8 @@
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
-#include "ui/utils/clock.h"
-#include "ui/utils/jalali_range_picker.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/widgets/jalali_range_picker.h"
 
 #include <QDebug>
 

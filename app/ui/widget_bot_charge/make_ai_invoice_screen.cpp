@@ -3,10 +3,10 @@
 #include "data/json.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/account_wallet/billing_parts.h"
-#include "ui/utils/clock.h"
-#include "ui/utils/codes.h"
-#include "ui/utils/prices.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/core/clock.h"
+#include "ui/utils/net/codes.h"
+#include "ui/utils/core/prices.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QLabel>
 #include <QPushButton>

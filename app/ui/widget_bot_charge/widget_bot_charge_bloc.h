@@ -2,7 +2,7 @@
 
 #include "data/invoice.h"
 #include "data/widget.h"
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/bloc.h"
 
 #include <QList>
 #include <QCoro/QCoroTask>

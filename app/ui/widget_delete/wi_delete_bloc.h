@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/bloc.h"
 #include "ui/widget_delete/wi_delete_events.h"
 #include "ui/widget_delete/wi_delete_states.h"
 

@@ -3,10 +3,10 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/activity_indicator.h"
-#include "ui/utils/automation_parts.h"
-#include "ui/utils/screen_parts.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/widget_delete/wi_delete_bloc.h"
 
 #include <QDebug>

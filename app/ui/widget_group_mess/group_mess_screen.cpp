@@ -2,14 +2,14 @@
 
 #include "data/repository/visitor_repository.h"
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/activity_indicator.h"
-#include "ui/utils/automation_parts.h"
-#include "ui/utils/dialogs.h"
-#include "ui/utils/global_focus.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/widget_group_mess/group_mess_bloc.h"
-#include "ui/widget_info/form_switch.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/form_switch.h"
+#include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_info/widget_info_screen.h"
 
 #include <QDebug>

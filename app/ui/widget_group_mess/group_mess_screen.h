@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/settings_page.h"
+#include "ui/utils/widgets/settings_page.h"
 #include "ui/widget_group_mess/group_mess_state.h"
 
 #include <QCoro/QCoroTask>

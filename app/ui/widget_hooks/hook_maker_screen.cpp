@@ -1,13 +1,13 @@
 #include "ui/widget_hooks/hook_maker_screen.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/automation_parts.h"
-#include "ui/utils/codes.h"
-#include "ui/utils/global_focus.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/net/codes.h"
+#include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/widget_hooks/condition_maker_screen.h"
-#include "ui/widget_info/form_switch.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/form_switch.h"
+#include "ui/utils/widgets/setting_rows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/automation.h"
-#include "ui/utils/settings_page.h"
+#include "ui/utils/widgets/settings_page.h"
 
 #include <QMetaType>
 

@@ -2,7 +2,7 @@
 
 #include "data/automation.h"
 #include "data/widget.h"
-#include "ui/utils/settings_page.h"
+#include "ui/utils/widgets/settings_page.h"
 
 #include <QCoro/QCoroTask>
 

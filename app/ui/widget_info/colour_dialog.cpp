@@ -1,11 +1,11 @@
 #include "ui/widget_info/colour_dialog.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/colors.h"
-#include "ui/utils/global_focus.h"
-#include "ui/utils/overlay_dialog.h"
-#include "ui/utils/settings_page.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/colors.h"
+#include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/overlay_dialog.h"
+#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

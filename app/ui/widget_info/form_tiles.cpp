@@ -1,8 +1,8 @@
 #include "ui/widget_info/form_tiles.h"
 
-#include "ui/utils/network_picture.h"
-#include "ui/utils/settings_page.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/bloc.h"
 #include "ui/widget_info/wi_info_events.h"
 #include "ui/widget_info/wi_info_states.h"
 

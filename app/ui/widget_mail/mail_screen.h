@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/filling_page.h"
+#include "ui/utils/widgets/filling_page.h"
 #include "ui/widget_mail/mail_screen_state.h"
 
 #include <QCoro/QCoroTask>

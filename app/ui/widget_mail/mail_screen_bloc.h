@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/bloc.h"
 #include "ui/widget_mail/mail_screen_event.h"
 #include "ui/widget_mail/mail_screen_state.h"
 

@@ -1,10 +1,10 @@
 #include "ui/widget_operators/operator_rows.h"
 
 #include "data/source/server_settings.h"
-#include "ui/utils/http_client.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/network_picture.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/net/http_client.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

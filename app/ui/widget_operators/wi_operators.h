@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/utils/settings_page.h"
+#include "ui/utils/widgets/settings_page.h"
 #include "ui/widget_operators/wi_operators_states.h"
 
 #include <QCoro/QCoroTask>

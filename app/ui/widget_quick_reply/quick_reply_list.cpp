@@ -1,9 +1,9 @@
 #include "ui/widget_quick_reply/quick_reply_list.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/settings_page.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QPainter>
 #include <QTextLayout>

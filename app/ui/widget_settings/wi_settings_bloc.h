@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/bloc.h"
 #include "ui/widget_settings/wi_settings_events.h"
 #include "ui/widget_settings/wi_settings_states.h"
 

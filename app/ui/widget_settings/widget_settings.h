@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/operator.h"
-#include "ui/utils/settings_page.h"
+#include "ui/utils/widgets/settings_page.h"
 #include "ui/widget_settings/wi_settings_states.h"
 
 #include <QCoro/QCoroTask>

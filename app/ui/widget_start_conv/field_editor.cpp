@@ -1,12 +1,12 @@
 #include "ui/widget_start_conv/field_editor.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/light_input.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/settings_page.h"
-#include "ui/utils/theme.h"
-#include "ui/widget_info/form_switch.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/theme.h"
+#include "ui/utils/widgets/form_switch.h"
+#include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_start_conv/form_bloc.h"
 
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "ui/widget_start_conv/form_body.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/automation_parts.h"
-#include "ui/utils/global_focus.h"
-#include "ui/utils/settings_page.h"
-#include "ui/utils/theme.h"
-#include "ui/widget_info/form_switch.h"
-#include "ui/widget_settings/category_button.h"
+#include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/theme.h"
+#include "ui/utils/widgets/form_switch.h"
+#include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_start_conv/form_bloc.h"
 
 #include <QHBoxLayout>

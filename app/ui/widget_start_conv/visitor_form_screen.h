@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/settings_page.h"
+#include "ui/utils/widgets/settings_page.h"
 #include "ui/widget_start_conv/field_editor.h"
 #include "ui/widget_start_conv/form_body.h"
 #include "ui/widget_start_conv/form_states.h"

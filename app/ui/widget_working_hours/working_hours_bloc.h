@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/utils/bloc.h"
+#include "ui/utils/core/bloc.h"
 #include "ui/widget_working_hours/working_hours_events.h"
 #include "ui/widget_working_hours/working_hours_states.h"
 

@@ -1,10 +1,10 @@
 #include "ui/widget/home/help_element_view.h"
 
-#include "ui/utils/external_links.h"
-#include "ui/utils/linkify.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/network_picture.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/net/external_links.h"
+#include "ui/utils/core/linkify.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "ui/widget/home/widget_article.h"
 
-#include "ui/utils/page_stack.h"
-#include "ui/utils/line_icons.h"
-#include "ui/utils/theme.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/widget/home/help_element_view.h"
 
 #include <QFrame>

@@ -1,0 +1,182 @@
+#include "ui/chat_info_screen/bloc/chat_info_screen_bloc.h"
+
+#include "data/json.h"
+#include "data/repository/operator_repository.h"
+#include "data/repository/visitor_repository.h"
+#include "data/repository/widget_repository.h"
+
+#include <QDebug>
+
+namespace lumeno {
+
+std::optional<QStringList> decodeTags(const QString &tags)
+{
+    try {
+        const json::Json list = json::parse(tags);
+        if (!list.is_array())
+            return std::nullopt;
+        QStringList out;
+        for (const json::Json &tag : list) {
+            if (!tag.is_string())
+                return std::nullopt;
+            out << QString::fromStdString(tag.get<std::string>());
+        }
+        return out;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+QString encodeTags(const QStringList &tags)
+{
+    json::Json list = json::Json::array();
+    for (const QString &tag : tags)
+        list.push_back(tag.toStdString());
+    return json::dumpText(list);
+}
+
+ChatInfoScreenBloc::ChatInfoScreenBloc(OperatorRepository &operatorRepository, WidgetRepository &widgetRepository,
+                                       VisitorRepository &visitorRepository, QObject *parent)
+    : Bloc(ChatInfoScreenInitial{}, parent),
+      m_operatorRepository(operatorRepository),
+      m_widgetRepository(widgetRepository),
+      m_visitorRepository(visitorRepository)
+{
+    qDebug().noquote() << "mylog : ChatInfoScreenBloc created";
+}
+
+void ChatInfoScreenBloc::onClose()
+{
+    qDebug().noquote() << "mylog : ChatInfoScreenBloc closed";
+}
+
+void ChatInfoScreenBloc::publishLoad(ChatInfoScreenFailure failure)
+{
+    publish(ChatInfoScreenLoad{m_visitor, m_ipInfo, m_visits, m_rating, failure});
+}
+
+QCoro::Task<> ChatInfoScreenBloc::handle(ChatInfoScreenEvent event)
+{
+    if (auto *e = std::get_if<ChatInfoScreenPageInitial>(&event)) {
+        m_visitor = e->visitor;
+        m_confirmedTags = m_visitor ? m_visitor->tags : QString();
+        m_confirmedRequest = m_tagRequests;
+        m_visits.reset();
+        m_ipInfo.reset();
+        publishLoad();
+    } else if (!m_visitor) {
+        co_return;  // nothing shown yet
+    } else if (auto *e = std::get_if<ChatInfoScreenLoadStatics>(&event)) {
+        co_await loadStatics(std::move(e->opAu));
+    } else if (auto *e = std::get_if<ChatInfoScreenUpdateVisitorData>(&event)) {
+        co_await updateVisitorData(std::move(*e));
+    } else if (auto *e = std::get_if<ChatInfoScreenNewTag>(&event)) {
+        co_await changeTags(std::move(e->tag), true);
+    } else if (auto *e = std::get_if<ChatInfoScreenDeleteTag>(&event)) {
+        co_await changeTags(std::move(e->tag), false);
+    }
+}
+
+QCoro::Task<> ChatInfoScreenBloc::loadStatics(QString opAu)
+{
+    auto alive = this->alive();
+    const VisitorPtr visitor = m_visitor;
+    const QString browser = m_operatorRepository.broswerId();
+    auto visits = co_await m_widgetRepository.getVisitorStatics(browser, visitor->au);
+    if (!alive)
+        co_return;
+    m_visits = std::move(visits);
+    auto ipInfo = co_await m_widgetRepository.getInformationOfIp(visitor->ip);
+    if (!alive)
+        co_return;
+    m_ipInfo = std::move(ipInfo);
+    QString rating = co_await m_visitorRepository.getVisitorRate(browser, visitor->widgetAu, opAu, visitor->au);
+    if (!alive)
+        co_return;
+    m_rating = std::move(rating);
+    // A refused visits list publishes nothing: the button stays.
+    if (m_visits)
+        publishLoad();
+}
+
+QCoro::Task<> ChatInfoScreenBloc::updateVisitorData(ChatInfoScreenUpdateVisitorData data)
+{
+    auto alive = this->alive();
+    const VisitorPtr visitor = m_visitor;
+    VisitorPtr answer;
+    try {
+        answer = co_await m_visitorRepository.setVisitorData(data.name, visitor->au, visitor->widgetAu, data.phone,
+                                                             data.mail);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "mylog : the visitor's details were not saved:" << e.what();
+    }
+    if (!alive)
+        co_return;
+    if (!answer) {
+        publishLoad(ChatInfoScreenFailure::Data);
+        co_return;
+    }
+    // The held record takes the server's details, so that the panel and
+    // later tag changes keep working on the one record the box holds.
+    visitor->name = answer->name;
+    visitor->phone = answer->phone;
+    visitor->mail = answer->mail;
+    visitor->descr = answer->descr;
+    publishLoad();
+}
+
+QCoro::Task<> ChatInfoScreenBloc::changeTags(QString tag, bool add)
+{
+    auto alive = this->alive();
+    const VisitorPtr visitor = m_visitor;
+    std::optional<QStringList> tags = decodeTags(visitor->tags);
+    if (!tags) {
+        qWarning().noquote() << "mylog : the visitor's tags are not a list of texts; nothing was changed";
+        publishLoad(ChatInfoScreenFailure::Tags);
+        co_return;
+    }
+    if (add)
+        tags->append(tag);
+    else
+        tags->removeOne(tag);
+    visitor->tags = encodeTags(*tags);
+
+    const QString before = m_confirmedTags;
+    const quint64 request = ++m_tagRequests;
+
+    std::optional<QStringList> answer;
+    try {
+        answer = co_await m_visitorRepository.setTags(visitor);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "mylog : the visitor's tags were not saved:" << e.what();
+    }
+    // The controller may have gone, or moved on to another visitor, meanwhile.
+    const bool current = alive && m_visitor == visitor;
+    // Only the answer to the latest change decides what is shown; an earlier
+    // one still tells what the server took.
+    const bool latest = current && request == m_tagRequests;
+    if (answer) {
+        const QString confirmed = encodeTags(*answer);
+        if (current && request > m_confirmedRequest) {
+            m_confirmedTags = confirmed;
+            m_confirmedRequest = request;
+        }
+        if ((latest || !current) && visitor->tags != confirmed) {
+            visitor->tags = confirmed;
+            try {
+                visitor->save();
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "mylog : the visitor's tags were not stored:" << e.what();
+            }
+        }
+    } else if (latest || !current) {
+        // Neither the server nor the box took the change.
+        visitor->tags = current ? m_confirmedTags : before;
+    }
+    // A later change carries this one too: its answer tells whether it failed.
+    if (!current || (!answer && !latest))
+        co_return;
+    publishLoad(answer ? ChatInfoScreenFailure::None : ChatInfoScreenFailure::Tags);
+}
+
+}  // namespace lumeno

@@ -1,0 +1,127 @@
+#include "ui/utils/net/http_client.h"
+
+#include "data/json.h"
+#include "data/source/server_settings.h"
+#include "network/network_module.h"
+
+#include <QRegularExpression>
+
+namespace lumeno {
+
+namespace {
+
+bool startsWithScheme(const QString &path)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    return scheme.match(path).hasMatch();
+}
+
+bool markedAsJson(const QString &type)
+{
+    const QString media = type.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    return media == QLatin1String("application/json")
+        || (media.startsWith(QLatin1String("application/")) && media.endsWith(QLatin1String("+json")));
+}
+
+// The module names the error; a reply read without it shows the number.
+std::string errorName(const net::HttpReplyData &reply)
+{
+    return reply.errorName.empty() ? std::to_string(int(reply.error)) : reply.errorName;
+}
+
+}  // namespace
+
+const nlohmann::ordered_json &ServerReply::json() const
+{
+    if (const auto *j = std::get_if<nlohmann::ordered_json>(&body))
+        return *j;
+    throw ReplyFormatError("the server's reply is not JSON");
+}
+
+QString ServerReply::text() const
+{
+    if (const auto *t = std::get_if<QString>(&body))
+        return *t;
+    return QString::fromStdString(std::get<nlohmann::ordered_json>(body).dump());
+}
+
+QUrl resolveRequestUrl(const QUrl &webRoot, const QString &path)
+{
+    if (startsWithScheme(path))
+        return QUrl(path);
+    QString url = webRoot.toString() + QStringLiteral("//") + path;
+    const int schemeEnd = url.indexOf(QLatin1String("://"));
+    const int from = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    QString rest = url.mid(from);
+    static const QRegularExpression slashes(QStringLiteral("/{2,}"));
+    rest.replace(slashes, QStringLiteral("/"));
+    return QUrl(url.left(from) + rest);
+}
+
+HttpClient::HttpClient() = default;
+
+HttpClient::~HttpClient() = default;
+
+net::HttpTransport &HttpClient::transport()
+{
+    if (!m_transport) {
+        try {
+            m_transport = net::networkModule().http();
+        } catch (const net::ModuleUnavailable &e) {
+            throw HttpError(0, QNetworkReply::UnknownNetworkError, e.what());
+        }
+    }
+    return *m_transport;
+}
+
+QUrl HttpClient::resolve(const QString &path) const
+{
+    return resolveRequestUrl(serverSettings().web, path);
+}
+
+QCoro::Task<ServerReply> HttpClient::get(QString path)
+{
+    co_return readServerReply(co_await transport().get(resolve(path)));
+}
+
+QCoro::Task<ServerReply> HttpClient::post(QString path, QByteArray body, QByteArray contentType)
+{
+    co_return readServerReply(co_await transport().post(resolve(path), std::move(body), std::move(contentType)));
+}
+
+QCoro::Task<ServerReply> HttpClient::post(QString path, MultipartForm form)
+{
+    co_return readServerReply(co_await transport().postForm(resolve(path), std::move(form)));
+}
+
+ServerReply readServerReply(int status, QNetworkReply::NetworkError error, const QString &contentType,
+                            const QByteArray &body)
+{
+    return readServerReply(net::HttpReplyData{status, error, {}, contentType, body});
+}
+
+ServerReply readServerReply(const net::HttpReplyData &reply)
+{
+    const int status = reply.status;
+    const QNetworkReply::NetworkError error = reply.error;
+    const QByteArray &body = reply.body;
+    if (status == 0)
+        throw HttpError(0, error, "no reply from the server: " + errorName(reply));
+    if (status < 200 || status > 299)
+        throw HttpError(status, error, "the server replied with status " + std::to_string(status));
+    if (error != QNetworkReply::NoError)
+        throw HttpError(status, error, "the reply was cut off: " + errorName(reply));
+
+    if (!markedAsJson(reply.contentType))
+        return ServerReply{QString::fromUtf8(body)};
+    if (body.trimmed().isEmpty())
+        return ServerReply{nlohmann::ordered_json()};
+    if (json::nestsDeeperThan(std::string_view(body.constData(), std::size_t(body.size())), json::kMaxParseDepth))
+        throw ReplyFormatError("the server's JSON reply nests too deep");
+    auto decoded = nlohmann::ordered_json::parse(body.cbegin(), body.cend(), nullptr, false);
+    if (decoded.is_discarded())
+        throw ReplyFormatError("the server's JSON reply cannot be read");
+    return ServerReply{std::move(decoded)};
+}
+
+}  // namespace lumeno

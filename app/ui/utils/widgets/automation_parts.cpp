@@ -1,0 +1,196 @@
+#include "ui/utils/widgets/automation_parts.h"
+
+#include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &subtitle, bool dark,
+                         std::function<void()> onTap, int subtitleLines)
+{
+    const theme::Palette pal = theme::palette(dark);
+    auto *row = new QPushButton(parent);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setMinimumHeight(theme::kEditorRowHeight);
+    row->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: %2px; }")
+                           .arg(QColor::fromRgba(dark ? theme::kDarkEditorRowBackground : theme::kEditorRowBackground)
+                                    .name())
+                           .arg(theme::kInputRadius));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(theme::kInputPadding, 4, theme::kInputPadding, 4);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *titleLabel = new QLabel(row);
+    titleLabel->setObjectName(QStringLiteral("rowTitle"));
+    titleLabel->setFont(theme::bodyFont());
+    setTextColour(titleLabel, pal.bodyText);
+    titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // One line each, cut with an ellipsis.
+    titleLabel->setText(titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, theme::kEditorColumnWidth - 120));
+    texts->addWidget(titleLabel);
+    if (!subtitle.isNull()) {
+        auto *sub = new QLabel(row);
+        sub->setObjectName(QStringLiteral("rowSubtitle"));
+        sub->setFont(theme::navActionFont());
+        setTextColour(sub, QColor::fromRgba(theme::kInfoSecondaryText));
+        sub->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QStringList lines = subtitle.split(QLatin1Char('\n'));
+        const bool more = lines.size() > subtitleLines;
+        if (subtitleLines <= 1)
+            lines = {lines.join(QLatin1Char(' '))};
+        lines = lines.mid(0, qMax(1, subtitleLines));
+        if (more && subtitleLines > 1)
+            lines.last() += QStringLiteral("…");
+        for (QString &line : lines)
+            line = sub->fontMetrics().elidedText(line, Qt::ElideRight, theme::kEditorColumnWidth - 120);
+        sub->setText(lines.join(QLatin1Char('\n')));
+        texts->addWidget(sub);
+    }
+    layout->addLayout(texts, 1);
+    auto *more = new QLabel(pickText(QString::fromUtf8("بیشتر"), QStringLiteral("More")) + QStringLiteral("  ›"), row);
+    more->setFont(theme::navActionFont());
+    setTextColour(more, QColor::fromRgba(theme::kInfoSecondaryText));
+    more->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(more);
+    // A push button does not grow with what its layout holds.
+    row->setMinimumHeight(qMax(theme::kEditorRowHeight, layout->sizeHint().height() + 8));
+    QObject::connect(row, &QPushButton::clicked, row, [onTap = std::move(onTap)] { onTap(); });
+    return row;
+}
+
+QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function<void()> onTap)
+{
+    auto *button = new QPushButton(label, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(theme::navTitleFont());
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }")
+                              .arg(QColor::fromRgba(theme::kPrimary).name()));
+    QObject::connect(button, &QPushButton::clicked, button, [onTap = std::move(onTap)] { onTap(); });
+    return button;
+}
+
+QWidget *makeCrumbBar(QWidget *parent, QHBoxLayout **entries)
+{
+    auto *holder = new QWidget(parent);
+    *entries = new QHBoxLayout(holder);
+    (*entries)->setContentsMargins(theme::kInfoPanelSpacing, 4, theme::kInfoPanelSpacing, 4);
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(theme::kInputRowHeight);
+    scroll->setWidget(holder);
+    return scroll;
+}
+
+QToolButton *makeCrumb(QWidget *parent, const QString &text, bool dark, std::function<void()> onTap)
+{
+    auto *crumb = new QToolButton(parent);
+    crumb->setAutoRaise(true);
+    crumb->setCursor(Qt::PointingHandCursor);
+    crumb->setFont(theme::navActionFont());
+    crumb->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }")
+                             .arg(theme::palette(dark).bodyText.name(QColor::HexArgb)));
+    crumb->setText(crumb->fontMetrics().elidedText(text, Qt::ElideRight, theme::kCrumbMaxWidth) +
+                   QStringLiteral(" ›"));
+    QObject::connect(crumb, &QToolButton::clicked, crumb, [onTap = std::move(onTap)] { onTap(); });
+    return crumb;
+}
+
+QWidget *makeScrolling(QWidget *parent, QWidget *content)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("readFailure"));
+    auto *layout = new QVBoxLayout(box);
+    layout->addStretch();
+    auto *text = new QLabel(pickText(QString::fromUtf8("این بخش از سرور خوانده نشد. تا خوانده نشود چیزی ذخیره نمی شود "
+                                                       "تا نسخه ی ذخیره شده از بین نرود."),
+                                     QStringLiteral("This could not be read from the server. Nothing is saved until "
+                                                    "it is, so the stored copy is not lost.")),
+                            box);
+    text->setObjectName(QStringLiteral("readFailureText"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setFont(theme::navTitleFont());
+    setTextColour(text, theme::palette(dark).bodyText);
+    text->setMinimumHeight(text->fontMetrics().lineSpacing() * 3);
+    layout->setContentsMargins(theme::kPagePadding * 4, 0, theme::kPagePadding * 4, 0);
+    layout->addWidget(text);
+    auto *button = makeTextButton(box, pickText(QString::fromUtf8("تلاش دوباره"), QStringLiteral("Try again")), [] {});
+    button->setObjectName(QStringLiteral("readFailureRetry"));
+    layout->addWidget(button, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    if (retry)
+        *retry = button;
+    return box;
+}
+
+QLabel *makeOutcomeLine(QWidget *parent)
+{
+    auto *line = new QLabel(parent);
+    line->setObjectName(QStringLiteral("outcomeLine"));
+    line->setWordWrap(true);
+    line->setAlignment(Qt::AlignCenter);
+    line->setFont(theme::navActionFont());
+    setTextColour(line, QColor::fromRgba(theme::kDestructive));
+    line->hide();
+    return line;
+}
+
+void styleTextField(QWidget *field, bool dark)
+{
+    const theme::Palette pal = theme::palette(dark);
+    const QColor border = QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder);
+    field->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: 1px solid %4; border-radius: %5px; "
+                                        "padding: 4px %6px; }")
+                             .arg(QString::fromLatin1(field->metaObject()->className()), pal.screenBackground.name(),
+                                  pal.bodyText.name(QColor::HexArgb), border.name())
+                             .arg(theme::kInputRadius)
+                             .arg(theme::kInputPadding));
+    if (auto *box = qobject_cast<QPlainTextEdit *>(field)) {
+        QTextOption option = box->document()->defaultTextOption();
+        option.setTextDirection(QGuiApplication::layoutDirection());
+        option.setAlignment(Qt::AlignAbsolute |
+                            (QGuiApplication::isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+        box->document()->setDefaultTextOption(option);
+    }
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        else if (QLayout *inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
+
+}  // namespace lumeno

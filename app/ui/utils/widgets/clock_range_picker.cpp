@@ -1,0 +1,249 @@
+#include "ui/utils/widgets/clock_range_picker.h"
+
+#include "gen_l10n/app_localizations.h"
+#include "ui/utils/core/answer_relay.h"
+#include "ui/utils/widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QCoro/QCoroSignal>
+
+#include <cmath>
+#include <numbers>
+
+namespace lumeno {
+
+namespace {
+
+constexpr int kMinutesPerDay = 24 * 60;
+
+int minutesOf(QTime time)
+{
+    return time.hour() * 60 + time.minute();
+}
+
+double angleOf(QTime time)
+{
+    return 2 * std::numbers::pi * minutesOf(time) / kMinutesPerDay;
+}
+
+QString timeText(QTime time)
+{
+    return time.toString(QStringLiteral("HH:mm"));  // Western digits in every locale
+}
+
+}  // namespace
+
+ClockRangeDial::ClockRangeDial(QTime start, QTime end, bool dark, QWidget *parent)
+    : QWidget(parent), m_start(start), m_end(end), m_dark(dark)
+{
+    setObjectName(QStringLiteral("clockRangeDial"));
+    setLayoutDirection(Qt::LeftToRight);  // a clock face is never mirrored
+    setMinimumSize(200, 200);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QPointF ClockRangeDial::centre() const
+{
+    return QRectF(rect()).center();
+}
+
+double ClockRangeDial::radius() const
+{
+    return std::min(width(), height()) / 2.0 - theme::kClockRingWidth;
+}
+
+QPointF ClockRangeDial::pointFor(QTime time) const
+{
+    const double a = angleOf(time);  // 0:00 at the top, clockwise
+    return centre() + QPointF(std::sin(a), -std::cos(a)) * radius();
+}
+
+QTime ClockRangeDial::timeAt(const QPointF &point) const
+{
+    const QPointF d = point - centre();
+    double a = std::atan2(d.x(), -d.y());
+    if (a < 0)
+        a += 2 * std::numbers::pi;
+    const int step = theme::kClockMinuteStep;
+    const int minutes = int(std::lround(a / (2 * std::numbers::pi) * kMinutesPerDay / step)) * step % kMinutesPerDay;
+    return QTime(minutes / 60, minutes % 60);
+}
+
+void ClockRangeDial::paintEvent(QPaintEvent *)
+{
+    const auto colours = theme::palette(m_dark);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = centre();
+    const double r = radius();
+
+    QPen ring(QColor::fromRgba(m_dark ? theme::kDarkClockRing : theme::kClockRing), theme::kClockRingWidth);
+    p.setPen(ring);
+    p.drawEllipse(c, r, r);
+
+    // The chosen range, clockwise from start to end.
+    const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    const int from = minutesOf(m_start);
+    int span = (minutesOf(m_end) - from + kMinutesPerDay) % kMinutesPerDay;
+    QPen arc(colours.primary, theme::kClockRingWidth, Qt::SolidLine, Qt::FlatCap);
+    p.setPen(arc);
+    // Qt angles: 1/16 degree, counter-clockwise from three o'clock.
+    p.drawArc(box, int((90.0 - from * 360.0 / kMinutesPerDay) * 16), int(-span * 360.0 / kMinutesPerDay * 16));
+
+    p.setPen(colours.bodyText);
+    p.setFont(theme::navActionFont());
+    for (int hour = 0; hour < 24; ++hour) {
+        const double a = 2 * std::numbers::pi * hour / 24;
+        const QPointF dir(std::sin(a), -std::cos(a));
+        const double inner = r - theme::kClockRingWidth / 2.0 - (hour % 3 == 0 ? 10 : 5);
+        p.drawLine(c + dir * (r - theme::kClockRingWidth / 2.0 - 2), c + dir * inner);
+        if (hour % 3 == 0) {
+            const QPointF at = c + dir * (inner - 14);
+            p.drawText(QRectF(at.x() - 14, at.y() - 10, 28, 20), Qt::AlignCenter, QString::number(hour));
+        }
+    }
+
+    for (QTime t : {m_start, m_end}) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colours.primaryContrasting);
+        p.drawEllipse(pointFor(t), theme::kClockHandleRadius, theme::kClockHandleRadius);
+        p.setBrush(colours.primary);
+        p.drawEllipse(pointFor(t), theme::kClockHandleRadius - 4, theme::kClockHandleRadius - 4);
+    }
+}
+
+void ClockRangeDial::mousePressEvent(QMouseEvent *event)
+{
+    const QPointF at = event->position();
+    const double toStart = QLineF(at, pointFor(m_start)).length();
+    const double toEnd = QLineF(at, pointFor(m_end)).length();
+    const double reach = theme::kClockHandleRadius * 1.5;
+    if (std::min(toStart, toEnd) > reach) {
+        m_dragging = Handle::None;
+        return;
+    }
+    m_dragging = toStart <= toEnd ? Handle::Start : Handle::End;
+    event->accept();
+}
+
+void ClockRangeDial::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging == Handle::None)
+        return;
+    const QTime t = timeAt(event->position());
+    if (m_dragging == Handle::Start && t != m_start) {
+        m_start = t;
+        Q_EMIT startChanged(t);
+    } else if (m_dragging == Handle::End && t != m_end) {
+        m_end = t;
+        Q_EMIT endChanged(t);
+    }
+    update();
+}
+
+void ClockRangeDial::mouseReleaseEvent(QMouseEvent *event)
+{
+    mouseMoveEvent(event);
+    m_dragging = Handle::None;
+}
+
+ClockRangePopup::ClockRangePopup(QWidget *context, const AppLocalizations &l10n, QTime start, QTime end)
+    : QWidget(context ? context->window() : nullptr, Qt::Popup)
+{
+    setObjectName(QStringLiteral("clockRangePicker"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    const bool dark = theme::isDark(context);
+    const auto colours = theme::palette(dark);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkAlertBackground : theme::kAlertBackground));
+    setPalette(pal);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *box = new QWidget(this);
+    box->setFixedHeight(theme::kClockPickerHeight);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->setSpacing(0);
+
+    auto *band = new QWidget(box);
+    band->setAutoFillBackground(true);
+    QPalette bandPal = band->palette();
+    bandPal.setColor(QPalette::Window, colours.primary);
+    band->setPalette(bandPal);
+    auto *bandLayout = new QHBoxLayout(band);
+    auto whiteLabel = [&](const QString &text) {
+        auto *label = new QLabel(text, band);
+        label->setFont(theme::navActionFont());
+        label->setAlignment(Qt::AlignCenter);
+        QPalette lp = label->palette();
+        lp.setColor(QPalette::WindowText, colours.primaryContrasting);
+        label->setPalette(lp);
+        return label;
+    };
+    auto addColumn = [&](const QString &caption, QTime time, const char *name) {
+        auto *col = new QVBoxLayout;
+        col->addWidget(whiteLabel(caption));
+        QLabel *value = whiteLabel(timeText(time));
+        value->setObjectName(QLatin1String(name));
+        col->addWidget(value);
+        bandLayout->addLayout(col);
+        return value;
+    };
+    m_startText = addColumn(pickText(l10n, QStringLiteral("از"), QStringLiteral("From")), start, "startTime");
+    m_endText = addColumn(pickText(l10n, QStringLiteral("تا"), QStringLiteral("To")), end, "endTime");
+    boxLayout->addWidget(band);
+
+    m_dial = new ClockRangeDial(start, end, dark, box);
+    boxLayout->addWidget(m_dial, 1);
+    layout->addWidget(box);
+    connect(m_dial, &ClockRangeDial::startChanged, this, [this](QTime t) { m_startText->setText(timeText(t)); });
+    connect(m_dial, &ClockRangeDial::endChanged, this, [this](QTime t) { m_endText->setText(timeText(t)); });
+
+    auto *ok = new QPushButton(pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK")), this);
+    ok->setObjectName(QStringLiteral("clockRangeOk"));
+    ok->setFont(theme::font(theme::kNavActionSize, QFont::Bold));
+    ok->setMinimumHeight(theme::kAlertActionHeight);
+    ok->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
+                          .arg(colours.primary.name(QColor::HexArgb)));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        Q_EMIT confirmed(m_dial->start(), m_dial->end());
+        close();
+    });
+    layout->addWidget(ok);
+
+    if (QWidget *win = parentWidget()) {
+        const QRect frame = win->geometry();
+        const int h = sizeHint().height();
+        setGeometry(frame.x(), frame.y() + std::max(0, (frame.height() - h) / 2), frame.width(), h);
+    }
+}
+
+QCoro::Task<std::optional<TimeRange>> clockRangePicker(QWidget *context, const AppLocalizations &l10n, QTime start,
+                                                       QTime end)
+{
+    auto *popup = new ClockRangePopup(context, l10n, start, end);
+    QPointer<AnswerRelay> relay = new AnswerRelay(popup);
+    QObject::connect(popup, &ClockRangePopup::confirmed, relay.data(), [relay](QTime from, QTime to) {
+        relay->finish(QVariant::fromValue(QList<QTime>{from, to}));
+    });
+    popup->show();
+    const std::optional<QVariant> answer = co_await qCoro(relay.data(), &AnswerRelay::done);
+    if (!answer)
+        co_return std::nullopt;
+    const auto times = answer->value<QList<QTime>>();
+    co_return TimeRange{times.value(0), times.value(1)};
+}
+
+}  // namespace lumeno

@@ -1,0 +1,211 @@
+#include "ui/utils/widgets/dialogs.h"
+
+#include "gen_l10n/app_localizations.h"
+#include "ui/utils/core/answer_relay.h"
+#include "ui/utils/widgets/theme.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QCoro/QCoroSignal>
+
+namespace lumeno {
+
+namespace {
+
+QFrame *separatorLine(QWidget *parent, const QColor &colour, bool vertical)
+{
+    auto *line = new QFrame(parent);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, colour);
+    line->setPalette(pal);
+    if (vertical)
+        line->setFixedWidth(1);
+    else
+        line->setFixedHeight(1);
+    return line;
+}
+
+QString actionStyle(const QColor &colour)
+{
+    return QStringLiteral("QPushButton { border: none; background: transparent; color: %1; padding: 0 8px; }")
+        .arg(colour.name(QColor::HexArgb));
+}
+
+QLabel *alertLabel(QWidget *parent, const QString &text, const QFont &font, const QColor &colour)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextFormat(Qt::PlainText);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+    return label;
+}
+
+}  // namespace
+
+AlertDialog::AlertDialog(QWidget *context, const QString &title, const QString &text,
+                         const QList<AlertAction> &actions, const AlertLook &look)
+    : QDialog(context ? context->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("alertDialog"));
+    const bool dark = look.dark.value_or(theme::isDark(context));
+    const auto colours = theme::palette(dark);
+    m_separator = QColor::fromRgba(dark ? theme::kDarkAlertSeparator : theme::kAlertSeparator);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkAlertBackground : theme::kAlertBackground));
+    setPalette(pal);
+    setFixedWidth(theme::kAlertWidth);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *body = new QVBoxLayout;
+    const int pad = theme::kAlertPadding;
+    body->setContentsMargins(pad, pad, pad, pad);
+    body->setSpacing(pad / 4);
+    m_title = alertLabel(this, title, theme::font(theme::kNavActionSize, QFont::Bold),
+                         look.titleColour.value_or(colours.bodyText));
+    m_title->setObjectName(QStringLiteral("alertTitle"));
+    m_text = alertLabel(this, text, theme::navActionFont(), colours.bodyText);
+    m_text->setObjectName(QStringLiteral("alertText"));
+    body->addWidget(m_title);
+    body->addWidget(m_text);
+    layout->addLayout(body);
+    layout->addWidget(separatorLine(this, m_separator, false));
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (int i = 0; i < actions.size(); ++i) {
+        const AlertAction &action = actions[i];
+        if (i > 0)
+            row->addWidget(separatorLine(this, m_separator, true));
+        auto *button = new QPushButton(action.label, this);
+        button->setObjectName(QStringLiteral("alertAction%1").arg(i));
+        button->setFont(theme::font(theme::kNavActionSize, action.isDefault ? QFont::Bold : QFont::Normal));
+        button->setMinimumHeight(theme::kAlertActionHeight);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(actionStyle(action.destructive ? QColor::fromRgba(theme::kDestructive) : colours.primary));
+        button->setAutoDefault(false);
+        if (action.isDefault)
+            button->setDefault(true);
+        connect(button, &QPushButton::clicked, this, [this, i] { press(i); });
+        row->addWidget(button, 1);
+        m_actions.append(button);
+    }
+    layout->addLayout(row);
+
+    for (QPushButton *button : std::as_const(m_actions)) {
+        if (button->isDefault()) {
+            setFocusProxy(button);
+            break;
+        }
+    }
+}
+
+QString AlertDialog::title() const
+{
+    return m_title->text();
+}
+
+QString AlertDialog::text() const
+{
+    return m_text->text();
+}
+
+AlertDialog *AlertDialog::current()
+{
+    if (auto *dialog = qobject_cast<AlertDialog *>(QApplication::activeModalWidget()))
+        return dialog;
+    AlertDialog *found = nullptr;
+    for (QWidget *w : QApplication::allWidgets()) {
+        auto *dialog = qobject_cast<AlertDialog *>(w);
+        if (dialog && dialog->isVisible() && !dialog->m_answered)
+            found = dialog;
+    }
+    return found;
+}
+
+void AlertDialog::press(int index)
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    Q_EMIT answered(index);
+    hide();
+    deleteLater();
+}
+
+void AlertDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void AlertDialog::closeEvent(QCloseEvent *event)
+{
+    if (!m_answered)
+        event->ignore();
+}
+
+void AlertDialog::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(m_separator);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+QCoro::Task<std::optional<int>> showAlert(QWidget *context, QString title, QString text, QList<AlertAction> actions,
+                                          AlertLook look)
+{
+    auto *dialog = new AlertDialog(context, title, text, actions, look);
+    QPointer<AnswerRelay> relay = new AnswerRelay(dialog);
+    QObject::connect(dialog, &AlertDialog::answered, relay.data(),
+                     [relay](int index) { relay->finish(QVariant(index)); });
+    dialog->open();
+    const std::optional<QVariant> answer = co_await qCoro(relay.data(), &AnswerRelay::done);
+    if (!answer)
+        co_return std::nullopt;
+    co_return answer->toInt();
+}
+
+QCoro::Task<std::optional<int>> oneBtnDialog(QWidget *context, QString title, QString text, QString label)
+{
+    return showAlert(context, std::move(title), std::move(text), {AlertAction{std::move(label), true, false}});
+}
+
+QCoro::Task<std::optional<int>> twoBtnDialog(QWidget *context, QString title, QString text, QString first,
+                                             QString second)
+{
+    return showAlert(context, std::move(title), std::move(text),
+                     {AlertAction{std::move(first), true, false}, AlertAction{std::move(second), false, false}});
+}
+
+QCoro::Task<> errorDialog(QWidget *context, QString title, QString text, const AppLocalizations &l10n, bool dark)
+{
+    const QString ok = pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK"));
+    AlertLook look;
+    look.dark = dark;
+    look.titleColour = QColor::fromRgba(dark ? theme::kDarkAlertTitle : theme::kAlertTitle);
+    QList<AlertAction> actions{AlertAction{ok, true, false}};
+    co_await showAlert(context, std::move(title), std::move(text), std::move(actions), look);
+}
+
+}  // namespace lumeno

@@ -1,0 +1,87 @@
+#include "ui/utils/widgets/light_input.h"
+
+#include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace lumeno {
+
+RowLook RowLook::light()
+{
+    return RowLook{theme::kInputRowHeight, theme::kInputRadius, false, theme::navTitleFont(),
+                   theme::font(theme::kBodySize, theme::kInputTextWeight), theme::kInputLabelMinWidth};
+}
+
+LabelledRow::LabelledRow(const QString &label, bool dark, const RowLook &look, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("labelledRow"));
+    const auto colours = theme::palette(dark);
+    const QColor border = QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder);
+    const QColor fill = QColor::fromRgba(dark ? theme::kDarkFilledRowBackground : theme::kFilledRowBackground);
+    setFixedHeight(look.height);
+    setStyleSheet(QStringLiteral("QFrame#labelledRow { border: %1; border-radius: %2px; background: %3; }"
+                                 "QLineEdit { border: none; background: transparent; color: %4; }")
+                      .arg(look.filled ? QStringLiteral("none")
+                                       : QStringLiteral("1px solid ") + border.name(QColor::HexArgb))
+                      .arg(look.radius)
+                      .arg(look.filled ? fill.name(QColor::HexArgb) : QStringLiteral("transparent"),
+                           colours.bodyText.name(QColor::HexArgb)));
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(theme::kInputPadding, 0, theme::kInputPadding, 0);
+    m_label = new QLabel(label, this);
+    m_label->setObjectName(QStringLiteral("rowLabel"));
+    m_label->setFont(look.labelFont);
+    m_label->setMinimumWidth(look.labelMinWidth);
+    QPalette labelPal = m_label->palette();
+    labelPal.setColor(QPalette::WindowText, colours.bodyText);
+    m_label->setPalette(labelPal);
+    layout->addWidget(m_label);
+
+    m_editor = new QLineEdit(this);
+    m_editor->setFont(look.textFont);
+    QPalette editPal = m_editor->palette();
+    editPal.setColor(QPalette::PlaceholderText, QColor::fromRgba(theme::kPlaceholderText));
+    m_editor->setPalette(editPal);
+    layout->addWidget(m_editor, 1);
+    setFocusProxy(m_editor);
+}
+
+QString LabelledRow::text() const
+{
+    return m_editor->text();
+}
+
+QString LabelledRow::label() const
+{
+    return m_label->text();
+}
+
+LightInput::LightInput(const QString &text, const QString &hint, const QString &label, bool dark, QWidget *parent)
+    : LabelledRow(label, dark, RowLook::light(), parent), m_focusName(hint + label)
+{
+    editor()->setPlaceholderText(hint);
+    refresh(text);
+}
+
+void LightInput::refresh(const QString &text)
+{
+    // Setting an equal text would still move the cursor of the one who types.
+    if (editor()->text() != text)
+        editor()->setText(text);
+    setGlobalFocous(editor(), m_focusName);
+}
+
+LightInput2::LightInput2(const QString &label, bool dark, std::function<void(const QString &)> onChanged,
+                         QWidget *parent)
+    : LabelledRow(label, dark, RowLook::light(), parent)
+{
+    setGlobalFocous(editor(), label);
+    if (onChanged)
+        connect(editor(), &QLineEdit::textEdited, this, [cb = std::move(onChanged)](const QString &t) { cb(t); });
+}
+
+}  // namespace lumeno

@@ -1,0 +1,175 @@
+#include "ui/utils/widgets/network_picture.h"
+
+#include "data/source/server_settings.h"
+#include "network/network_module.h"
+#include "ui/utils/net/http_client.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <utility>
+
+namespace lumeno {
+
+PictureCache &PictureCache::instance()
+{
+    static auto *cache = new PictureCache;
+    return *cache;
+}
+
+QCoro::Task<std::optional<QPixmap>> PictureCache::load(QString path)
+{
+    const QUrl url = resolveRequestUrl(serverSettings().web, path);
+    // A named awaiter: GCC 12 mishandles temporaries with members that own memory inside co_await.
+    while (status(url) == Status::Loading) {
+        Wait wait{this, url};
+        co_await wait;
+    }
+    const Entry entry = m_entries.value(url);
+    if (entry.status == Status::Ready)
+        co_return entry.pixmap;
+    co_return std::nullopt;
+}
+
+QPixmap PictureCache::picture(const QUrl &url)
+{
+    auto it = m_entries.find(url);
+    if (it == m_entries.end()) {
+        fetch(url);
+        it = m_entries.find(url);
+    }
+    return it->status == Status::Ready ? it->pixmap : QPixmap();
+}
+
+PictureCache::Status PictureCache::status(const QUrl &url)
+{
+    picture(url);
+    return m_entries.value(url).status;
+}
+
+void PictureCache::clear()
+{
+    m_entries.clear();
+    m_fetches = 0;
+    ++m_generation;
+    // Their fetches are forgotten: the waiting loads ask again.
+    wake(QUrl());
+}
+
+void PictureCache::wake(const QUrl &url)
+{
+    QList<std::coroutine_handle<>> waiting;
+    if (url.isEmpty()) {
+        for (auto &list : m_waiters)
+            waiting += list;
+        m_waiters.clear();
+    } else {
+        waiting = m_waiters.take(url);
+    }
+    for (auto handle : waiting)
+        handle.resume();
+}
+
+void PictureCache::failSoon(const QUrl &url)
+{
+    m_entries.insert(url, Entry{Status::Failed, {}});
+    QTimer::singleShot(0, this, [this, url] { Q_EMIT changed(url); });
+}
+
+void PictureCache::fetch(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        failSoon(url);
+        return;
+    }
+    if (!m_http) {
+        try {
+            m_http = net::networkModule().http();
+        } catch (const net::ModuleUnavailable &e) {
+            static bool told = false;
+            if (!std::exchange(told, true))
+                qWarning("pictures cannot be fetched: %s", e.what());
+            failSoon(url);
+            return;
+        }
+    }
+    m_entries.insert(url, Entry{});
+    ++m_fetches;
+    receive(*m_http, url, m_generation);
+}
+
+QCoro::Task<> PictureCache::receive(net::HttpTransport &http, QUrl url, int generation)
+{
+    const net::HttpReplyData reply = co_await http.get(url);
+    if (generation != m_generation)
+        co_return;
+    QImage image;
+    const bool ok = reply.error == QNetworkReply::NoError && image.loadFromData(reply.body);
+    m_entries.insert(url, ok ? Entry{Status::Ready, QPixmap::fromImage(image)} : Entry{Status::Failed, {}});
+    Q_EMIT changed(url);
+    wake(url);
+}
+
+CirclePicture::CirclePicture(int size, std::optional<QColor> fill, QWidget *parent) : QWidget(parent), m_fill(fill)
+{
+    setObjectName(QStringLiteral("circlePicture"));
+    setFixedSize(size, size);
+}
+
+void CirclePicture::load(const QString &path, const QString &fallbackPath)
+{
+    const QString requested = path + QLatin1Char('\n') + fallbackPath;
+    if (requested == m_requested)
+        return;
+    m_requested = requested;
+    fetch(path, fallbackPath);
+}
+
+void CirclePicture::setFill(std::optional<QColor> fill)
+{
+    if (fill == m_fill)
+        return;
+    m_fill = fill;
+    update();
+}
+
+QCoro::Task<> CirclePicture::fetch(QString path, QString fallbackPath)
+{
+    QPointer<CirclePicture> self(this);
+    const int generation = ++m_generation;
+    std::optional<QPixmap> pixmap = co_await PictureCache::instance().load(path);
+    if (!self || generation != m_generation)
+        co_return;
+    QString arrived = path;
+    if (!pixmap) {
+        arrived = fallbackPath;
+        pixmap = co_await PictureCache::instance().load(fallbackPath);
+        if (!self || generation != m_generation)
+            co_return;
+    }
+    m_pixmap = pixmap.value_or(QPixmap());
+    m_shownPath = arrived;
+    update();
+    Q_EMIT shown(arrived);
+}
+
+void CirclePicture::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(rect()));
+    p.setClipPath(circle);
+    if (m_fill)
+        p.fillRect(rect(), *m_fill);
+    else if (m_pixmap.isNull())
+        p.fillRect(rect(), palette().color(QPalette::Mid));
+    if (!m_pixmap.isNull())
+        p.drawPixmap(rect(), m_pixmap);
+}
+
+}  // namespace lumeno

@@ -1,0 +1,94 @@
+#include "ui/utils/widgets/screen_parts.h"
+
+#include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/theme.h"
+
+#include <QFrame>
+#include <QMenu>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lumeno {
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    pal.setColor(QPalette::Text, colour);
+    pal.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(pal);
+}
+
+void styleMenu(QMenu *menu, bool dark)
+{
+    const QColor background = QColor::fromRgba(dark ? theme::kDarkBarBackground : theme::kScreenBackground);
+    const QColor text = QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText);
+    const QColor line = QColor::fromRgba(dark ? theme::kDarkPaneDivider : theme::kPaneDivider);
+    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
+                                       "QMenu::item { padding: 6px 14px; }"
+                                       "QMenu::item:selected { background: rgba(0,122,255,0.18); }"
+                                       "QMenu::item:disabled { color: %4; }"
+                                       "QMenu::separator { height: 1px; background: %3; margin: 3px 6px; }")
+                            .arg(background.name(), text.name(QColor::HexArgb), line.name(),
+                                 QColor::fromRgba(theme::kGreyText).name()));
+}
+
+void fillScreenBackground(QWidget *widget, bool dark)
+{
+    widget->setAutoFillBackground(true);
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, theme::palette(dark).screenBackground);
+    widget->setPalette(pal);
+}
+
+QToolButton *makeBackButton(QWidget *parent, const QString &label, bool dark)
+{
+    const QColor primary = theme::palette(dark).primary;
+    auto *back = new QToolButton(parent);
+    back->setText(label);
+    back->setIcon(lineIcon(LineIcon::BackChevron, primary, theme::kInfoIconSize));
+    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    back->setAutoRaise(true);
+    back->setCursor(Qt::PointingHandCursor);
+    back->setFont(theme::navActionFont());
+    setTextColour(back, primary);
+    QObject::connect(back, &QToolButton::clicked, back, [back] {
+        if (PageStack *stack = PageStack::of(back))
+            stack->pop();
+    });
+    return back;
+}
+
+WaitingPages makeWaitingPages(QWidget *parent, bool dark)
+{
+    WaitingPages out;
+    out.pages = new QStackedWidget(parent);
+    auto *waiting = new QWidget(out.pages);
+    auto *layout = new QVBoxLayout(waiting);
+    layout->addWidget(new ActivityIndicator(theme::palette(dark).bodyText, waiting), 0, Qt::AlignCenter);
+    out.pages->addWidget(waiting);
+    out.scroll = new QScrollArea(out.pages);
+    out.scroll->setWidgetResizable(true);
+    out.scroll->setFrameShape(QFrame::NoFrame);
+    out.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    out.pages->addWidget(out.scroll);
+    return out;
+}
+
+QFrame *makeShadedBox(QWidget *parent, const QString &objectName, bool dark)
+{
+    auto *box = new QFrame(parent);
+    box->setObjectName(objectName);
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }")
+                           .arg(objectName,
+                                QColor::fromRgba(dark ? theme::kDarkInfoBoxBackground : theme::kInfoBoxBackground)
+                                    .name())
+                           .arg(theme::kInputRadius));
+    return box;
+}
+
+}  // namespace lumeno
