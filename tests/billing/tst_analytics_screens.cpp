@@ -5,7 +5,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/widget.h"
 #include "gen_l10n/app_localizations.h"
-#include "ui/op_analytics/analytics_parts.h"
+#include "ui/utils/widgets/analytics_parts.h"
 #include "ui/op_analytics/op_analytics_bloc.h"
 #include "ui/op_analytics/op_analytics_screen.h"
 #include "ui/utils/core/clock.h"

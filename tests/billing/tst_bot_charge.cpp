@@ -3,7 +3,7 @@
 
 #include "billing_fixture.h"
 #include "gen_l10n/app_localizations.h"
-#include "ui/account_wallet/billing_parts.h"
+#include "ui/utils/widgets/billing_parts.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/widget_bot_charge/make_ai_invoice_screen.h"
 #include "ui/widget_bot_charge/widget_bot_charge.h"

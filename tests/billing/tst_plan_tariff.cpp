@@ -3,11 +3,11 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
-#include "ui/account_wallet/billing_parts.h"
+#include "ui/utils/widgets/billing_parts.h"
 #include "ui/account_wallet/invoice_detail_screen.h"
 #include "ui/account_wallet/make_invoice_screen.h"
 #include "ui/account_wallet/plan_tariff.h"
-#include "ui/op_analytics/analytics_parts.h"
+#include "ui/utils/widgets/analytics_parts.h"
 #include "ui/utils/core/clock.h"
 #include "ui/utils/widgets/jalali_range_picker.h"
 #include "ui/utils/core/prices.h"

@@ -5,7 +5,7 @@
 #include "billing_fixture.h"
 #include "data/repository/operator_repository.h"
 #include "gen_l10n/app_localizations.h"
-#include "ui/account_wallet/billing_parts.h"
+#include "ui/utils/widgets/billing_parts.h"
 #include "ui/account_wallet/invoice_detail_screen.h"
 #include "ui/account_wallet/make_invoice_screen.h"
 #include "ui/account_wallet/plan_tariff.h"

@@ -15,7 +15,7 @@
 #include "ui/image_view/image_view_screen.h"
 #include "ui/utils/net/external_links.h"
 #include "ui/utils/core/page_stack.h"
-#include "ui/widget/home/help_element_view.h"
+#include "ui/utils/widgets/help_element_view.h"
 #include "ui/widget/home/widget_article.h"
 
 #include <QBuffer>

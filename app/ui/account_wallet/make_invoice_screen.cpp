@@ -1,7 +1,7 @@
 #include "ui/account_wallet/make_invoice_screen.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/account_wallet/billing_parts.h"
+#include "ui/utils/widgets/billing_parts.h"
 #include "ui/utils/core/prices.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/utils/widgets/setting_rows.h"

@@ -12,7 +12,7 @@
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/settings_page.h"
 #include "ui/utils/widgets/theme.h"
-#include "ui/widget/home/help_element_view.h"
+#include "ui/utils/widgets/help_element_view.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -2,7 +2,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/install_widget/install_links.h"
-#include "ui/install_widget/install_parts.h"
+#include "ui/utils/widgets/install_parts.h"
 #include "ui/install_widget/wordpress_installation.h"
 #include "ui/utils/core/install_snippet.h"
 #include "ui/utils/widgets/theme.h"

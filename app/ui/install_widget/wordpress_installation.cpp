@@ -2,7 +2,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/install_widget/install_links.h"
-#include "ui/install_widget/install_parts.h"
+#include "ui/utils/widgets/install_parts.h"
 #include "ui/utils/widgets/overlay_dialog.h"
 #include "ui/utils/widgets/settings_page.h"
 #include "ui/utils/widgets/theme.h"

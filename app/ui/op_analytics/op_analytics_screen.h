@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/operator.h"
-#include "ui/op_analytics/analytics_parts.h"
+#include "ui/utils/widgets/analytics_parts.h"
 
 namespace lumeno {
 

@@ -2,7 +2,7 @@
 
 #include "data/json.h"
 #include "gen_l10n/app_localizations.h"
-#include "ui/account_wallet/billing_parts.h"
+#include "ui/utils/widgets/billing_parts.h"
 #include "ui/utils/core/clock.h"
 #include "ui/utils/net/codes.h"
 #include "ui/utils/core/prices.h"

@@ -2,7 +2,7 @@
 
 #include "data/invoice.h"
 #include "data/widget.h"
-#include "ui/account_wallet/billing_page.h"
+#include "ui/utils/widgets/billing_page.h"
 
 #include <QCoro/QCoroTask>
 

@@ -17,7 +17,7 @@
 #include "data/repository/widget_repository.h"
 #include "data/source/server_settings.h"
 #include "gen_l10n/app_localizations.h"
-#include "ui/install_widget/install_parts.h"
+#include "ui/utils/widgets/install_parts.h"
 #include "ui/install_widget/install_widget_screen.h"
 #include "ui/op_analytics/op_analytics_screen.h"
 #include "ui/widget_analytics/widget_analytics_screen.h"

@@ -3,7 +3,7 @@
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/theme.h"
-#include "ui/widget/home/help_element_view.h"
+#include "ui/utils/widgets/help_element_view.h"
 
 #include <QFrame>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "ui/account_wallet/billing_parts.h"
+#include "ui/utils/widgets/billing_parts.h"
 
 #include "data/source/server_settings.h"
 #include "gen_l10n/app_localizations.h"

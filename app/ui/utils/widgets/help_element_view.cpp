@@ -1,4 +1,4 @@
-#include "ui/widget/home/help_element_view.h"
+#include "ui/utils/widgets/help_element_view.h"
 
 #include "ui/utils/net/external_links.h"
 #include "ui/utils/core/linkify.h"

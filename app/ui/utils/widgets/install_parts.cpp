@@ -1,4 +1,4 @@
-#include "ui/install_widget/install_parts.h"
+#include "ui/utils/widgets/install_parts.h"
 
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"

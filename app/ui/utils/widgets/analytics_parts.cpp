@@ -1,7 +1,7 @@
-#include "ui/op_analytics/analytics_parts.h"
+#include "ui/utils/widgets/analytics_parts.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/account_wallet/billing_page.h"
+#include "ui/utils/widgets/billing_page.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"

@@ -1,7 +1,7 @@
-#include "ui/account_wallet/billing_page.h"
+#include "ui/utils/widgets/billing_page.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/account_wallet/billing_parts.h"
+#include "ui/utils/widgets/billing_parts.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/page_nav_bar.h"
 #include "ui/utils/widgets/theme.h"
