@@ -7,7 +7,7 @@
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_add_operator/add_operator_bloc.h"
-#include "ui/widget_info/widget_info_screen.h"
+#include "ui/utils/widgets/failure_texts.h"
 
 #include <QDebug>
 #include <QLineEdit>

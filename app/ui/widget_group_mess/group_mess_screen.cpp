@@ -10,7 +10,7 @@
 #include "ui/widget_group_mess/group_mess_bloc.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/utils/widgets/setting_rows.h"
-#include "ui/widget_info/widget_info_screen.h"
+#include "ui/utils/widgets/failure_texts.h"
 
 #include <QDebug>
 #include <QFrame>

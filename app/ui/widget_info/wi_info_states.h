@@ -2,6 +2,7 @@
 
 #include "data/help_center.h"
 #include "data/widget.h"
+#include "ui/utils/widgets/failure_texts.h"
 
 #include <QList>
 
@@ -9,19 +10,6 @@
 #include <variant>
 
 namespace lumeno {
-
-// What went wrong with the request a WiInfoShow answers; the editor reports
-// it once and keeps the form as it is.
-enum class WiInfoFailure {
-    None,
-    CreateRefused,
-    SaveRefused,
-    LogoRefused,
-    LogoRemovalRefused,
-    LandingRefused,
-    PictureSaveRefused,  // the picture went up, the widget pointing at it did not save
-    Connection,
-};
 
 struct WiInfoInitial {};
 

@@ -107,12 +107,5 @@ private:
     ActivityIndicator *m_okBusy = nullptr;
 };
 
-// The texts of a failure alert of the widget editor, Persian and English.
-struct FailureText {
-    QString title;
-    QString text;
-};
-FailureText wiInfoFailureText(WiInfoFailure failure);
-
 }  // namespace lumeno
 

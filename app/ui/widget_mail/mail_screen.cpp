@@ -12,7 +12,7 @@
 #include "ui/utils/widgets/theme.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/utils/widgets/setting_rows.h"
-#include "ui/widget_info/widget_info_screen.h"
+#include "ui/utils/widgets/failure_texts.h"
 #include "ui/widget_mail/mail_screen_bloc.h"
 
 #include <QDebug>

@@ -10,7 +10,7 @@
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_add_operator/add_operator_screen.h"
-#include "ui/widget_info/widget_info_screen.h"
+#include "ui/utils/widgets/failure_texts.h"
 #include "ui/widget_operators/operator_rows.h"
 #include "ui/widget_operators/wi_operators_bloc.h"
 

@@ -12,7 +12,7 @@
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/settings_page.h"
 #include "ui/utils/widgets/theme.h"
-#include "ui/widget_info/widget_info_screen.h"
+#include "ui/utils/widgets/failure_texts.h"
 #include "ui/widget_quick_reply/quick_reply_bloc.h"
 #include "ui/widget_quick_reply/quick_reply_list.h"
 

@@ -5,7 +5,7 @@
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/theme.h"
-#include "ui/widget_info/widget_info_screen.h"
+#include "ui/utils/widgets/failure_texts.h"
 #include "ui/widget_start_conv/field_editor.h"
 #include "ui/widget_start_conv/form_bloc.h"
 #include "ui/widget_start_conv/form_body.h"
