@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/utils/core/navigation.h"
+
 #include <QString>
 #include <QWidget>
 #include <QCoro/QCoroTask>
@@ -81,8 +83,5 @@ private:
     Panel *m_panel = nullptr;
     bool m_restartPending = false;
 };
-
-// Restarts the application in place from anywhere (controllers included).
-void restartApp();
 
 }  // namespace lumeno

@@ -4,7 +4,7 @@
 #include "data/repository/operator_repository.h"
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
-#include "ui/conv_screen/conv_header.h"
+#include "ui/utils/core/navigation.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/core/page_stack.h"

@@ -4,7 +4,6 @@
 #include "ui/chat/chat_screen_bloc.h"
 #include "ui/chat/composer_icons.h"
 #include "ui/chat_info_screen/chat_info_screen.h"
-#include "ui/chat_info_screen/visits_list.h"  // completes the page's types
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/line_icons.h"

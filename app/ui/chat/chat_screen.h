@@ -8,7 +8,7 @@
 #include "ui/chat/chat_screen_events.h"
 #include "ui/chat/chat_screen_states.h"
 #include "ui/chat/message_bubble.h"
-#include "ui/home/home_states.h"
+#include "data/partner_widget.h"
 #include "ui/utils/widgets/isolated_widget.h"
 
 #include <QPointer>

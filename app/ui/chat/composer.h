@@ -4,7 +4,7 @@
 #include "platform/services.h"
 #include "ui/chat/chat_screen_states.h"
 #include "ui/chat/composer_logic.h"
-#include "ui/home/home_states.h"
+#include "data/partner_widget.h"
 
 #include <QAbstractListModel>
 #include <QListView>

@@ -5,7 +5,7 @@
 #include "data/quick_reply.h"
 #include "data/visitor.h"
 #include "data/widget_parts.h"
-#include "ui/home/home_states.h"
+#include "data/partner_widget.h"
 
 #include <QList>
 #include <QString>

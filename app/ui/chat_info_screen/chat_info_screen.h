@@ -2,6 +2,7 @@
 
 #include "data/visitor.h"
 #include "ui/chat_info_screen/bloc/chat_info_screen_bloc.h"
+#include "ui/chat_info_screen/visits_list.h"
 #include "ui/utils/widgets/line_icons.h"
 
 #include <QLineEdit>
@@ -20,7 +21,6 @@ namespace lumeno {
 
 class FilledButton;
 class FlowLayout;
-class VisitDialog;
 
 // A read-only row: icon, label, ":" and the value filling the rest.
 class DataText : public QWidget {

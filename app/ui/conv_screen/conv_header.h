@@ -2,6 +2,7 @@
 
 #include "data/operator.h"
 #include "data/widget.h"
+#include "ui/utils/core/navigation.h"
 
 #include <QList>
 #include <QString>
@@ -15,19 +16,6 @@ class QMenu;
 class QToolButton;
 
 namespace lumeno {
-
-// The screens the main menu opens that other areas build. Each area sets its
-// opener when its screen exists; until then its entry is shown disabled.
-struct MenuScreens {
-    std::function<QWidget *(bool dark, const Operator &op, const QList<Di> &partners)> wallet;
-    std::function<QWidget *(bool dark, const QList<Di> &di, const Operator &op, const QList<MWidget> &widgets)>
-        appSettings;
-    std::function<QWidget *(const QString &widgetAu, bool dark, const QString &grade, const Operator &op)>
-        widgetSettings;
-    // The editor of a new widget ("new").
-    std::function<QWidget *(bool dark)> newWidget;
-    static MenuScreens &instance();
-};
 
 enum class MenuEntry {
     Profile, Billing, OnlineStatus, Logout, DayNight, AppSettings, WidgetSettings, NewWidget, CloseAll, Search,

@@ -8,7 +8,7 @@
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
-#include "panel.h"
+#include "ui/utils/core/navigation.h"
 #include "platform/services.h"
 #include "socketio/socket_io_client.h"
 #include "ui/utils/core/unread.h"

@@ -4,6 +4,7 @@
 #include "ui/home/home_events.h"
 #include "ui/home/home_states.h"
 #include "ui/utils/core/bloc.h"
+#include "ui/utils/core/navigation.h"
 
 #include <QMetaType>
 #include <QPointer>
@@ -36,21 +37,6 @@ struct HomeShell {
 
     static HomeShell &instance();
     void reset() { *this = HomeShell{}; }
-};
-
-// The screens of the panes and pages that other areas build. Until an area
-// sets its builder the shell shows the empty view in its place.
-struct HomePanes {
-    // The conversation, reporting through onAction (action, argument): ""
-    // closes it, "move" transfers it to a department, "noCharge" ends it.
-    std::function<QWidget *(const HomeShowApp &state,
-                            std::function<void(const QString &, const QString &)> onAction)>
-        chat;
-    std::function<QWidget *(const HomeShowApp &state)> info;
-    // The editor of a new widget; it pops with QVariant::fromValue(MWidget) when it created one.
-    std::function<QWidget *(bool dark)> newWidget;
-    std::function<QWidget *(const MWidget &widget, bool dark)> installWidget;
-    static HomePanes &instance();
 };
 
 // The console's main window after sign-in: the busy indicator, the first-step

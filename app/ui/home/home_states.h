@@ -3,6 +3,7 @@
 #include "data/help_center.h"
 #include "data/invoice.h"
 #include "data/operator.h"
+#include "data/partner_widget.h"
 #include "data/visitor.h"
 #include "data/widget.h"
 #include "ui/utils/core/home_stream.h"
@@ -15,13 +16,6 @@
 #include <variant>
 
 namespace lumeno {
-
-// One widget of the operator with its creator and the creator's remaining credit.
-struct PartnerWidget {
-    QString widgetAu;
-    QString creatorAu;
-    std::optional<Invoice> remaning;  // null when refused
-};
 
 struct HomeInitial {};
 // The signed-in session.

@@ -2,7 +2,7 @@
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
-#include "panel.h"
+#include "ui/utils/core/navigation.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDebug>

@@ -1,8 +1,7 @@
 #include "ui/widget_settings/widget_screens.h"
 
-#include "ui/conv_screen/conv_header.h"
-#include "ui/home/home_screen.h"
 #include "ui/install_widget/install_widget_screen.h"
+#include "ui/utils/core/navigation.h"
 #include "ui/widget_info/widget_info_screen.h"
 #include "ui/widget_settings/widget_settings.h"
 
