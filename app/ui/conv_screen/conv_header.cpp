@@ -4,7 +4,7 @@
 #include "ui/account_wallet/wallet_screen.h"
 #include "ui/app_setting/app_settings_screen.h"
 #include "ui/utils/widgets/line_icons.h"
-#include "ui/utils/widgets/image_cache.h"
+#include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -203,8 +203,8 @@ void ConvHeader::refreshFace()
 void ConvHeader::refreshOperatorPicture()
 {
     if (m_model.op)
-        ImageCache::instance().get(ImageCache::operatorPicture(m_model.op->picture),
-                                   ImageCache::operatorFallbackPicture());
+        PictureCache::instance().pictureOr(PictureCache::operatorPicture(m_model.op->picture),
+                                   PictureCache::operatorFallbackPicture());
 }
 
 void ConvHeader::popUp(QToolButton *button, QMenu *menu)
@@ -228,8 +228,8 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
     QPixmap picture;
     if (m.op) {
         who = m.op->name && !m.op->name->isEmpty() ? *m.op->name : m.op->mail;
-        picture = ImageCache::instance().get(ImageCache::operatorPicture(m.op->picture),
-                                             ImageCache::operatorFallbackPicture());
+        picture = PictureCache::instance().pictureOr(PictureCache::operatorPicture(m.op->picture),
+                                             PictureCache::operatorFallbackPicture());
     }
     QAction *profile = entry(menu, QStringLiteral("profileEntry"), who, roundedPicture(picture, m.dark),
                              menuEntryEnabled(MenuEntry::Profile, m.isCreator, hasOp), m_actions.openProfile);

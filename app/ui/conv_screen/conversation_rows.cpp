@@ -4,7 +4,7 @@
 #include "ui/conv_screen/conv_lists.h"
 #include "ui/utils/core/dates.h"
 #include "ui/utils/widgets/line_icons.h"
-#include "ui/utils/widgets/image_cache.h"
+#include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/core/persian_text.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -368,7 +368,7 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
 
 PartnerListModel::PartnerListModel(QObject *parent) : QAbstractListModel(parent)
 {
-    connect(&ImageCache::instance(), &ImageCache::loaded, this, &PartnerListModel::pictureArrived);
+    connect(&PictureCache::instance(), &PictureCache::arrived, this, &PartnerListModel::pictureArrived);
 }
 
 void PartnerListModel::setRows(const QList<Di> &partners, const QSet<QString> &onlineAus, const VisitorPtr &selected)
@@ -427,7 +427,7 @@ void PartnerListModel::pictureArrived(const QString &url)
 {
     for (int i = 0; i < m_rows.size(); ++i) {
         const Di &d = m_rows.at(i);
-        if (d.opObj && ImageCache::operatorPicture(d.opObj->picture) == url)
+        if (d.opObj && PictureCache::operatorPicture(d.opObj->picture) == url)
             Q_EMIT dataChanged(index(i), index(i));
     }
 }
@@ -449,9 +449,9 @@ void PartnerDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     const auto [r, avatar] = beginRow(p, option, index.row(), model->isSelected(index.row()), m_dark);
     const int pad = theme::kRowPadding;
     const double a = theme::kAvatarSize;
-    const QPixmap picture = ImageCache::instance().get(
-        ImageCache::operatorPicture(partner.opObj ? partner.opObj->picture : QStringLiteral("none")),
-        ImageCache::operatorFallbackPicture());
+    const QPixmap picture = PictureCache::instance().pictureOr(
+        PictureCache::operatorPicture(partner.opObj ? partner.opObj->picture : QStringLiteral("none")),
+        PictureCache::operatorFallbackPicture());
     QPainterPath clip;
     clip.addRoundedRect(avatar, theme::kPartnerPictureRadius, theme::kPartnerPictureRadius);
     if (picture.isNull()) {

@@ -6,7 +6,7 @@
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/line_icons.h"
-#include "ui/utils/widgets/image_cache.h"
+#include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/page_nav_bar.h"
 #include "ui/utils/core/page_stack.h"
@@ -155,8 +155,8 @@ OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bo
     m_editPage->hide();
 
     connect(m_bloc, &BlocBase::stateChanged, this, &OperatorInfoScreen::render);
-    connect(&ImageCache::instance(), &ImageCache::loaded, this, [this](const QString &url) {
-        if (url == ImageCache::operatorPicture(m_pictureName))
+    connect(&PictureCache::instance(), &PictureCache::arrived, this, [this](const QString &url) {
+        if (url == PictureCache::operatorPicture(m_pictureName))
             refreshPicture();
     });
     render();
@@ -211,8 +211,8 @@ void OperatorInfoScreen::render()
 
 void OperatorInfoScreen::refreshPicture()
 {
-    const QPixmap source = ImageCache::instance().get(ImageCache::operatorPicture(m_pictureName),
-                                                      ImageCache::operatorFallbackPicture());
+    const QPixmap source = PictureCache::instance().pictureOr(PictureCache::operatorPicture(m_pictureName),
+                                                      PictureCache::operatorFallbackPicture());
     m_picture->setPixmap(circle(source));
 }
 

@@ -49,9 +49,46 @@ PictureCache::Status PictureCache::status(const QUrl &url)
     return m_entries.value(url).status;
 }
 
+QString PictureCache::operatorPicture(const QString &picture)
+{
+    // The name comes from the server: it may only name a file in that folder.
+    const QString name = QString(picture).remove(u'/').remove(u'\\');
+    return QStringLiteral("pictures/op/") + QString::fromLatin1(QUrl::toPercentEncoding(name)) +
+           QStringLiteral(".png");
+}
+
+QString PictureCache::operatorFallbackPicture()
+{
+    return QStringLiteral("pictures/op/none.png");
+}
+
+QPixmap PictureCache::pictureOr(const QString &path, const QString &fallbackPath)
+{
+    const auto it = m_arrived.constFind(path);
+    if (it != m_arrived.constEnd())
+        return *it;
+    if (!path.isEmpty() && !m_pending.contains(path)) {
+        m_pending.insert(path);
+        fetchWithFallback(path, fallbackPath);
+    }
+    return {};
+}
+
+QCoro::Task<> PictureCache::fetchWithFallback(QString path, QString fallbackPath)
+{
+    std::optional<QPixmap> picture = co_await load(path);
+    if (!picture && !fallbackPath.isEmpty())
+        picture = co_await load(fallbackPath);
+    m_pending.remove(path);
+    // A failure is kept as a null picture: asking again does not load again.
+    m_arrived.insert(path, picture.value_or(QPixmap()));
+    Q_EMIT arrived(path);
+}
+
 void PictureCache::clear()
 {
     m_entries.clear();
+    m_arrived.clear();
     m_fetches = 0;
     ++m_generation;
     // Their fetches are forgotten: the waiting loads ask again.

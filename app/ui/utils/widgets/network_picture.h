@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
+#include <QString>
 #include <QUrl>
 #include <QWidget>
 #include <QCoro/QCoroTask>
@@ -36,6 +38,14 @@ public:
     // The picture when it is in; otherwise null, and its fetch is started (once).
     QPixmap picture(const QUrl &url);
     Status status(const QUrl &url);
+    // For views that paint in one pass (list rows, menus): the picture at a
+    // path if it arrived, else its fallback's when the picture cannot be
+    // loaded; null until then, and the load starts (once). `arrived` tells
+    // them to repaint. A picture and fallback that both fail stay null.
+    QPixmap pictureOr(const QString &path, const QString &fallbackPath = {});
+    // An operator's picture on the web server and its fallback.
+    static QString operatorPicture(const QString &picture);
+    static QString operatorFallbackPicture();
     // How many fetches have been started since the start (or the last clear).
     int fetches() const { return m_fetches; }
     // Forgets every picture; for tests.
@@ -44,9 +54,12 @@ public:
 Q_SIGNALS:
     // A picture came in or failed.
     void changed(const QUrl &url);
+    // What pictureOr(path) shows came in (or failed for good).
+    void arrived(const QString &path);
 
 private:
     void fetch(const QUrl &url);
+    QCoro::Task<> fetchWithFallback(QString path, QString fallbackPath);
     QCoro::Task<> receive(net::HttpTransport &http, QUrl url, int generation);
     // Remembers a failure and tells of it from the event loop, so a view
     // asking in its paint is not repainted from inside it.
@@ -75,6 +88,9 @@ private:
     QHash<QUrl, QList<std::coroutine_handle<>>> m_waiters;
     int m_fetches = 0;
     int m_generation = 0;
+    // What pictureOr answers, by path; a failure is kept as a null picture.
+    QHash<QString, QPixmap> m_arrived;
+    QSet<QString> m_pending;
 };
 
 // A round picture over a fill colour; shows the fallback when the picture
