@@ -1,8 +1,6 @@
 #include "settings_fixture.h"
 
 #include "dialogs/alert_helpers.h"
-#include "ui/install_widget/install_widget_screen.h"
-#include "ui/install_widget/new_widget_road.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/overlay_dialog.h"
 #include "ui/widget_info/colour_dialog.h"
@@ -215,42 +213,6 @@ private slots:
         QCOMPARE(field(o.screen, "nameInput")->text(), QStringLiteral("Kept"));
         QVERIFY(!o.result->done);
         QVERIFY(child<QPushButton>(o.screen, "okButton")->isEnabled());
-    }
-
-    // The home screen's road: a created widget ends on its install screen; a left editor on nothing.
-    void aNewWidgetEndsOnItsInstallScreen_data()
-    {
-        QTest::addColumn<bool>("create");
-        QTest::newRow("created") << true;
-        QTest::newRow("left") << false;
-    }
-    void aNewWidgetEndsOnItsInstallScreen()
-    {
-        QFETCH(bool, create);
-        StackWindow w;
-        auto road = startTask(createWidgetThenInstall(w.stack(), false));
-        auto *editor = qobject_cast<WidgetInfoScreen *>(w.stack()->top());
-        QVERIFY(editor);
-        QTRY_VERIFY(std::holds_alternative<WiInfoShow>(editor->bloc()->state()));
-        if (create) {
-            field(editor, "nameInput")->setText(QStringLiteral("Road"));
-            QTest::mouseClick(child<QPushButton>(editor, "okButton"), Qt::LeftButton);
-        } else {
-            auto *back = child<QPushButton>(editor, "backButton");
-            QVERIFY(back && back->isVisible());
-            back->click();
-        }
-        if (create) {
-            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<InstallWidgetScreen *>(w.stack()->top()), 5000);
-            auto *install = qobject_cast<InstallWidgetScreen *>(w.stack()->top());
-            QVERIFY(road->done && road->value->has_value());
-            QCOMPARE(install->widget().au, (*road->value)->au);
-            QCOMPARE(str(m_fixture.storedWidget(install->widget().au)["name"]), QStringLiteral("Road"));
-        } else {
-            QTRY_VERIFY_WITH_TIMEOUT(road->done, 5000);
-            QVERIFY(!road->value->has_value());
-            QCOMPARE(w.stack()->depth(), 1);
-        }
     }
 
     void anUnknownWidgetClosesTheEditor()

@@ -18,7 +18,6 @@
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/isolated_widget.h"
 #include "ui/utils/core/page_stack.h"
-#include "ui/utils/widgets/plain_page.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QCoro/QCoroTimer>
@@ -261,16 +260,6 @@ HomeScreen::HomeScreen(bool dark, QWidget *parent) : QWidget(parent), m_dark(dar
     if (m_bloc) {
         connect(m_bloc, &BlocBase::stateChanged, this, &HomeScreen::fromBloc);
         showState(m_bloc->state());
-    } else {
-        // Without a session controller there is nothing to load: say so
-        // rather than wait for ever.
-        auto *plain = new QWidget(m_pages);
-        plain->setObjectName(QStringLiteral("noSession"));
-        buildPlainPage(plain, dark, pickText(QStringLiteral("لومنو"), QStringLiteral("Lumeno")),
-                       pickText(QStringLiteral("شما وارد شده‌اید. گفتگوها در این نسخه هنوز نمایش داده نمی‌شوند."),
-                                QStringLiteral("You are signed in. Conversations are not shown in this version yet.")));
-        m_pages->addWidget(plain);
-        m_pages->setCurrentWidget(plain);
     }
 }
 
