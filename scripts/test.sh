@@ -4,6 +4,10 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
 
+# The folders keep their shape: no screen includes back up, no shared part
+# is taken from a screen's folder.
+python3 scripts/check-includes.py
+
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
