@@ -44,5 +44,7 @@ function(lumeno_add_screenshots name)
   target_link_libraries(${name} PRIVATE app Qt6::Test ${S_LIBS})
   add_dependencies(${name} app_net)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/app)
+  # Where the stand-in's scripts are found (tests/support/screenshot.h).
+  target_compile_definitions(${name} PRIVATE LUMENO_SCREENSHOT_SOURCE="${CMAKE_SOURCE_DIR}")
   set_property(GLOBAL APPEND PROPERTY LUMENO_SCREENSHOT_PROGRAMS ${name})
 endfunction()

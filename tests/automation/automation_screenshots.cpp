@@ -4,6 +4,7 @@
 
 #include "automation_fixture.h"
 #include "support/screenshot.h"
+#include "support/stack_window.h"
 
 #include "ui/departments/departement_operators_screen.h"
 #include "ui/dialog_flow/dialog_flow_bloc.h"
@@ -29,7 +30,7 @@ using lumeno::test::waitUntil;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv, LUMENO_SOURCE);
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
     if (!folder)
         return 2;
     const QDir &out = *folder;
@@ -48,14 +49,9 @@ int main(int argc, char **argv)
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
         const auto name = [&](const char *what) { return out.filePath(QStringLiteral("%1-%2.png").arg(what, mode)); };
         fixture.fresh();
-        QWidget window;
-        window.resize(1280, 800);
-        auto *stack = new PageStack(&window);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(stack);
-        stack->show(new QWidget);
-        window.show();
+        lumeno::test::StackWindow frame;
+        QWidget &window = *frame.window();
+        PageStack *stack = frame.stack();
 
         // The menu: the root with its groups, a group, a transfer button, dialogs.
         auto *menu = new MenuMakerScreen(dark, shop);

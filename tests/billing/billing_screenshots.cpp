@@ -3,6 +3,7 @@
 // stand-in's sample data. Run by scripts/screenshots.sh on a virtual screen;
 // the folder to write to is its one argument.
 
+#include "support/screenshot.h"
 #include "billing_fixture.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/billing_parts.h"
@@ -66,16 +67,11 @@ void setSlider(QSlider *slider, double share)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: billing_screenshots <folder>\n");
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
+    if (!folder)
         return 2;
-    }
-    g_out = QDir(QString::fromLocal8Bit(argv[1]));
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    theme::installFonts();
+    g_out = *folder;
     AppLocalizations::install(std::make_unique<AppLocalizationsFa>());
-    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
-        qputenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE_ROOT);
     BillingFixture fixture;
     if (!fixture.start())
         return 1;

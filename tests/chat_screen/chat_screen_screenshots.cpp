@@ -3,6 +3,7 @@
 // in Persian, light and dark, wide and narrow. Run by scripts/screenshots.sh
 // on a virtual screen; the folder to write to is its one argument.
 
+#include "support/screenshot.h"
 #include "chat_screen_fixture.h"
 
 #include "envelope/http_listener.h"
@@ -60,14 +61,11 @@ bool save(QWidget *window, const QString &path)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: chat_screen_screenshots <folder>\n");
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
+    if (!folder)
         return 2;
-    }
-    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     AppLocalizations::install(std::make_unique<AppLocalizationsFa>());
-    theme::installFonts();
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QDir &out = *folder;
     HttpListener pictures;
     pictures.reply.contentType = "image/png";
     pictures.reply.body = picturePng();

@@ -120,16 +120,13 @@ Scene makeScene(bool dark)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: composer_screenshots <folder>\n");
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
+    if (!folder)
         return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QDir &out = *folder;
     QTemporaryDir scratch;
     usePreferenceFile(scratch.filePath(QStringLiteral("preferences.json")));
-    QApplication::setLayoutDirection(Qt::RightToLeft);
     AppLocalizations::install(lookupAppLocalizations(QStringLiteral("fa")));
-    theme::installFonts();
     platform::services().emojiPicker = std::make_shared<host::GridEmojiPicker>();
 
     bool ok = true;

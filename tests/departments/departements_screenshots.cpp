@@ -5,6 +5,7 @@
 
 #include "widget_info/settings_fixture.h"
 #include "support/screenshot.h"
+#include "support/stack_window.h"
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
@@ -54,7 +55,7 @@ MWidget loadWidget(const QString &au)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv, LUMENO_SOURCE);
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
     if (!folder)
         return 2;
     const QDir &out = *folder;
@@ -67,14 +68,9 @@ int main(int argc, char **argv)
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
         const auto name = [&](const char *what) { return out.filePath(QStringLiteral("%1-%2.png").arg(what, mode)); };
         fixture.reset();
-        QWidget window;
-        window.resize(1280, 800);
-        auto *stack = new PageStack(&window);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(stack);
-        stack->show(new QWidget);
-        window.show();
+        lumeno::test::StackWindow frame;
+        QWidget &window = *frame.window();
+        PageStack *stack = frame.stack();
 
         MWidget shop = loadWidget(QStringLiteral("wishop0001"));
         Team support;

@@ -5,6 +5,7 @@
 
 #include "help_fixture.h"
 #include "support/screenshot.h"
+#include "support/stack_window.h"
 
 #include "ui/help_center/article_dialogs.h"
 #include "ui/help_center/article_maker_screen.h"
@@ -78,7 +79,7 @@ void dismissDialogs()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv, LUMENO_SOURCE);
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
     if (!folder)
         return 2;
     const QDir &out = *folder;
@@ -111,14 +112,9 @@ int main(int argc, char **argv)
                        {"questions", nlohmann::json::array()}});
         fixture.store(kHelp, kShop, doc.dump());
 
-        QWidget window;
-        window.resize(1280, 800);
-        auto *stack = new PageStack(&window);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(stack);
-        stack->show(new QWidget);
-        window.show();
+        lumeno::test::StackWindow frame;
+        QWidget &window = *frame.window();
+        PageStack *stack = frame.stack();
 
         MWidget shop = shopWidget();
         auto *help = new HelpCenterSettingsScreen(shop, dark, false);

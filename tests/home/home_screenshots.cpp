@@ -3,6 +3,7 @@
 // main menu open and the profile page. Run by scripts/screenshots.sh on a
 // virtual screen; the folder to write to is its one argument.
 
+#include "support/screenshot.h"
 #include "fake_home.h"
 #include "stand_in.h"
 #include "support/memory_credential_store.h"
@@ -78,13 +79,10 @@ HomeShowApp sampleSession(bool dark)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: home_screenshots <folder>\n");
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
+    if (!folder)
         return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
-        qputenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE_TREE);
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QDir &out = *folder;
     QTemporaryDir scratch;
     usePreferenceFile(scratch.filePath(QStringLiteral("preferences.json")));
     preferences().setString(QStringLiteral("mode"), QStringLiteral("op"));

@@ -32,7 +32,7 @@ using lumeno::test::waitUntil;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv, LUMENO_SOURCE);
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
     if (!folder)
         return 2;
     const QDir &out = *folder;

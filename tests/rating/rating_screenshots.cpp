@@ -23,13 +23,10 @@ using namespace lumeno::test;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: rating_screenshots <folder>\n");
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
+    if (!folder)
         return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
-        qputenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE);
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QDir &out = *folder;
     Panel::applyShell();
     SettingsFixture fixture;
     if (!fixture.start())

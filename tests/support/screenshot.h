@@ -87,17 +87,18 @@ inline bool saveWithPopup(QWidget *window, QWidget *popup, const QString &path, 
     return savePicture(grabWithPanels(window, {popup}, dim ? 90 : 0), path);
 }
 
-// The start of a picture program: its folder argument, the Persian right-to-left
-// layout, the bundled fonts and where the stand-in lives. None, after a usage
+// The start of every picture program: its folder argument, the Persian
+// right-to-left layout, the bundled fonts and where the stand-in lives (the
+// source tree the program was built from, unless told). None, after a usage
 // line, without a folder.
-inline std::optional<QDir> startScreenshots(int argc, char **argv, const char *sourceDir)
+inline std::optional<QDir> startScreenshots(int argc, char **argv)
 {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <folder>\n", argc > 0 ? argv[0] : "screenshots");
         return std::nullopt;
     }
     if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
-        qputenv("LUMENO_SOURCE_DIR", sourceDir);
+        qputenv("LUMENO_SOURCE_DIR", LUMENO_SCREENSHOT_SOURCE);
     QApplication::setLayoutDirection(Qt::RightToLeft);
     theme::installFonts();
     return QDir(QString::fromLocal8Bit(argv[1]));

@@ -59,21 +59,16 @@ void showStatistics(ChatInfoScreen *panel)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: visitorpanel_screenshots <folder>\n");
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
+    if (!folder)
         return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QDir &out = *folder;
     AppLocalizations::install(std::make_unique<AppLocalizationsFa>());
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    theme::installFonts();
     QTemporaryDir scratch;
     usePreferenceFile(scratch.filePath(QStringLiteral("preferences.json")));
     preferences().setString(QStringLiteral("mode"), QStringLiteral("op"));
     initBoxStore(scratch.filePath(QStringLiteral("boxes")));
     // The stand-in service runs from the source tree, as in the tests.
-    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
-        qputenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE_TREE);
     test::StandIn standIn;
     if (!standIn.start()) {
         std::fprintf(stderr, "the stand-in service did not start\n");

@@ -3,6 +3,7 @@
 // and the alert of a refused save, Persian, light and dark, against the
 // stand-in with its sample data. The folder to write to is its one argument.
 
+#include "support/screenshot.h"
 #include "forms_fixture.h"
 #include "screenshot.h"
 
@@ -36,13 +37,10 @@ void click(QWidget *w)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: forms_screenshots <folder>\n");
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
+    if (!folder)
         return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
-        qputenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE);
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QDir &out = *folder;
     Panel::applyShell();
     SettingsFixture fixture;
     if (!fixture.start())

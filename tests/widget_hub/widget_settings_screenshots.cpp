@@ -3,6 +3,7 @@
 // dialog, Persian, light and dark, against the stand-in with its sample data.
 // The folder to write to is its one argument.
 
+#include "support/screenshot.h"
 #include "widget_info/settings_fixture.h"
 
 #include "panel.h"
@@ -38,13 +39,10 @@ bool save(QWidget *window, const QString &path)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: widget_settings_screenshots <folder>\n");
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
+    if (!folder)
         return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
-        qputenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE);
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QDir &out = *folder;
     Panel::applyShell();
     SettingsFixture fixture;
     if (!fixture.start())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stand_in.h"
+#include "support/stack_window.h"
 #include "wait_for.h"
 
 #include "data/json.h"
@@ -92,25 +93,6 @@ public:
 private:
     StandIn m_standIn;
     QTemporaryDir m_dir;
-};
-
-// A page stack in a window with a root page, for screens that pop themselves.
-class StackWindow {
-public:
-    StackWindow()
-    {
-        m_window.resize(1280, 800);
-        m_stack = new PageStack(&m_window);
-        m_stack->resize(m_window.size());
-        m_stack->replaceAll(new QWidget);
-        m_window.show();
-    }
-    PageStack *stack() const { return m_stack; }
-    QWidget *window() { return &m_window; }
-
-private:
-    QWidget m_window;
-    PageStack *m_stack = nullptr;
 };
 
 // A picture of this size, encoded.

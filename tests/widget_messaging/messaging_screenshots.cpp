@@ -2,6 +2,7 @@
 // their alerts, Persian, light and dark, against the stand-in with its sample
 // data. The folder to write to is its one argument.
 
+#include "support/screenshot.h"
 #include "messaging_fixture.h"
 
 #include "panel.h"
@@ -55,13 +56,10 @@ void saveAlert(QWidget *window, const QString &name)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: messaging_screenshots <folder>\n");
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
+    if (!folder)
         return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
-        qputenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE);
-    g_out = QDir(QString::fromLocal8Bit(argv[1]));
+    g_out = *folder;
     Panel::applyShell();
     MessagingFixture fixture;
     if (!fixture.start())

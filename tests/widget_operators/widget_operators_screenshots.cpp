@@ -4,6 +4,7 @@
 // against the stand-in with its sample data. The folder to write to is its
 // one argument.
 
+#include "support/screenshot.h"
 #include "widget_info/settings_fixture.h"
 
 #include "data/repository/operator_repository.h"
@@ -70,13 +71,10 @@ void type(LightInput *row, const QString &text)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: widget_operators_screenshots <folder>\n");
+    const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
+    if (!folder)
         return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
-        qputenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE);
-    g_out = QDir(QString::fromLocal8Bit(argv[1]));
+    g_out = *folder;
     Panel::applyShell();
     SettingsFixture fixture;
     if (!fixture.start())
