@@ -132,6 +132,7 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
       for (const op of [...ctx.held.keys()]) releaseHeld(op);
       ctx.bindings.clear();
       ctx.broadcasts = [];
+      if (ctx.resetSockets) ctx.resetSockets();
       return send(res, 200, { ok: true });
     }
     if (url.pathname === '/__stand-in/broadcasts') return send(res, 200, ctx.broadcasts);
@@ -152,6 +153,11 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
       const kind = url.searchParams.get('kind');
       if (kind) ctx.faults.set(op, kind); else ctx.faults.delete(op);
       if (kind !== 'hold') releaseHeld(op);
+      if (ctx.faultChanged) ctx.faultChanged(op, kind);
+      return send(res, 200, { ok: true });
+    }
+    if (url.pathname === '/__stand-in/socket-timing' && ctx.setSocketTiming) {
+      ctx.setSocketTiming(Number(url.searchParams.get('interval')), Number(url.searchParams.get('timeout')));
       return send(res, 200, { ok: true });
     }
     if (url.pathname === '/__stand-in/state-patch' && req.method === 'POST') {
