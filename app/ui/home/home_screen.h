@@ -37,6 +37,9 @@ struct HomeShell {
 
     static HomeShell &instance();
     void reset() { *this = HomeShell{}; }
+    // Before every restart of the application, whoever asks for it: the panes
+    // go with the view tree, so nothing may remember them.
+    void prepareRestart();
 };
 
 // The console's main window after sign-in: the busy indicator, the first-step
@@ -91,6 +94,7 @@ private:
     void add(HomeEvent event);
     void restart(bool fromNotice);
     void showLoadFailed(const HomeLoadFailed &state);
+    void applyNotice();
 
     bool m_dark;
     QString m_filter = QStringLiteral("All");
@@ -104,6 +108,9 @@ private:
     QWidget *m_failurePage = nullptr;
     QLabel *m_failureText = nullptr;
     QString m_retryFilter;
+    bool m_reconnecting = false;                   // the socket is down for longer than its ping time-out
+    std::optional<HomeLoadFailure> m_reloadFailure; // the last reload failed; the console stays
+    QString m_reloadFilter;
     QWidget *m_widePage = nullptr;
     QStackedWidget *m_middle = nullptr;
     QWidget *m_selectConversation = nullptr;
