@@ -527,7 +527,8 @@ void ChatScreen::pushPage(QWidget *page)
 
 void ChatScreen::openPicture(const QString &url)
 {
-    pushPage(new ImageViewScreen(url));
+    // Made under the screen, so that it takes the screen's dark or light colours.
+    pushPage(new ImageViewScreen(url, this));
 }
 
 void ChatScreen::openArticle(const Message &message)
