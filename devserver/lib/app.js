@@ -56,7 +56,8 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
     ok,
     refused,
     received: [],
-    faults: new Map(),   // operation path -> "refuse" | "refuse-once" | "malformed" | "drop" | "error" | "missing" (404)
+    faults: new Map(),   // operation path -> "refuse" | "refuse-once" | "malformed" | "drop" | "error" | "missing" (404) | "hold"
+    held: [],            // requests a "hold" keeps: { opPath, go }, answered when the fault changes
     bindings: createBindings(),
     broadcasts: [],      // every published record with its rooms, in order
     sockets: () => [],   // the connected sockets, once the socket server is attached
@@ -97,6 +98,8 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
   // Faults a test asked for, by operation path.
   function answer(res, opPath, produce, request = null) {
     const fault = ctx.faults.get(opPath);
+    // Kept unanswered until the test sets another fault (or none) for the path.
+    if (fault === 'hold') { ctx.held.push({ opPath, go: () => answer(res, opPath, produce, request) }); return; }
     if (fault === 'drop') { res.socket.destroy(); return; }
     if (fault === 'malformed') { send(res, 200, '{"status_message": "Ok", "data": '); return; }
     if (fault === 'refuse') { send(res, 200, refused()); return; }
@@ -116,6 +119,9 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
       ctx.state = JSON.parse(seed);
       ctx.received = [];
       ctx.faults.clear();
+      const released = ctx.held;
+      ctx.held = [];
+      for (const h of released) h.go();
       ctx.bindings.clear();
       ctx.broadcasts = [];
       return send(res, 200, { ok: true });
@@ -137,6 +143,11 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
       const op = url.searchParams.get('operation');
       const kind = url.searchParams.get('kind');
       if (kind) ctx.faults.set(op, kind); else ctx.faults.delete(op);
+      if (kind !== 'hold') {
+        const released = ctx.held.filter((h) => h.opPath === op);
+        ctx.held = ctx.held.filter((h) => h.opPath !== op);
+        for (const h of released) h.go();
+      }
       return send(res, 200, { ok: true });
     }
     if (url.pathname === '/__stand-in/state-patch' && req.method === 'POST') {
