@@ -420,6 +420,35 @@ private Q_SLOTS:
         QVERIFY(editEnabledFor(Message(QStringLiteral("x"), QStringLiteral("TEXT"), {}, {}, {}, {}, {}, {})));
     }
 
+    // An answer's opener opens its menu whole, on the screen's own colours.
+    void answerMenuShowsItsThreeActions_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void answerMenuShowsItsThreeActions()
+    {
+        QFETCH(bool, dark);
+        ChatScreen *screen = nullptr;
+        auto window = openWindow(1280, &screen, everyKind().mid(1, 2), {}, dark);
+        const int row = rowOfId(screen, QStringLiteral("m03"));
+        const RowGeometry g = screen->bubbles()->geometry(row, screen->listView()->rowRect(row));
+        QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, g.opener.center());
+        QMenu *menu = screen->findChild<QMenu *>(QStringLiteral("messageActions"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        for (const char *name : {"deleteAction", "editAction", "replyAction"}) {
+            auto *button = menu->findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY(button);
+            const QRect inMenu(button->mapTo(menu, QPoint(0, 0)), button->size());
+            QVERIFY2(menu->rect().contains(inMenu), name);
+        }
+        const QColor ground = menu->grab().toImage().pixelColor(menu->width() / 2, 2);
+        QCOMPARE(ground.lightness() < 128, dark);
+        menu->close();
+    }
+
     void visitorRowsOfferReplyOnly()
     {
         ChatScreen *screen = nullptr;
