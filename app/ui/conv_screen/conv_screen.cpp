@@ -386,7 +386,10 @@ void ConvScreen::renderTab()
         m_visitorModel->setMode(showUnread, visitMode, m_tab == OnlineTab);
         const QList<VisitorPtr> rows = shownList();
         m_visitorModel->setRows(rows, m_lists.onlineVisitorAus, value.selected);
-        m_lists_stack->setCurrentIndex(rows.isEmpty() ? EmptyPage : VisitorListPage);
+        // Online Users: "no visitors yet" only while nobody at all is online;
+        // with operators alone online the page is the (empty) list.
+        const bool empty = m_tab == OnlineTab ? value.presence.isEmpty() : rows.isEmpty();
+        m_lists_stack->setCurrentIndex(empty ? EmptyPage : VisitorListPage);
         if (visitMode && !value.visits && !m_visitsAsked) {
             m_visitsAsked = true;
             m_bloc->add(ConvScreenLoadVisits{m_filter});
