@@ -5,7 +5,7 @@
 // the stand-in's own time to serve each request is printed apart, and the
 // resident memory at the end against a bare Qt window's.
 //
-//   bench_operator_start --lumeno PATH --bare PATH [--rounds N] [--conversations N]
+//   bench_operator_start --lumeno PATH --bare PATH [--rounds N] [--conversations N] [--trace FILE]
 //
 // Needs an X display and a session bus with an unlocked keyring: run it
 // through operator_start.sh. The first round is the first start of that user
@@ -197,6 +197,7 @@ struct Options {
     std::string bare;
     int rounds = 7;
     int conversations = 10000;
+    std::string trace;  // the last round's timeline: the console's log and the stand-in's requests
 };
 
 struct Home {
@@ -234,6 +235,7 @@ bool runConsole(const Options &o, MapWatch &screen, test::StandIn &standIn, cons
     env.emplace_back("QT_MESSAGE_PATTERN", "%{time yyyy-MM-ddTHH:mm:ss.zzz} %{message}");
     const size_t servedBefore = standIn.served().size();
     std::vector<std::pair<double, int>> drawn;  // epoch ms, rows
+    std::vector<std::string> log;
     std::string tail;
 
     int errFd = -1;
@@ -245,6 +247,7 @@ bool runConsole(const Options &o, MapWatch &screen, test::StandIn &standIn, cons
     const auto readLines = [&] {
         lines.read([&](const std::string &line) {
             tail = line;
+            log.push_back(line);
             const size_t at = line.find(kDrawnLine);
             if (at == std::string::npos)
                 return;
@@ -325,6 +328,19 @@ bool runConsole(const Options &o, MapWatch &screen, test::StandIn &standIn, cons
         r.served[served[i]["path"].get<std::string>()].push_back(ms);
     }
     r.firstRequestToListMs = r.listMs - r.firstRequestMs;
+    if (!o.trace.empty()) {
+        std::ofstream out(o.trace);
+        out << "window mapped at " << r.windowMs << " ms\n";
+        for (const std::string &line : log) {
+            const QDateTime when = QDateTime::fromString(QString::fromStdString(line.substr(0, 23)),
+                                                         QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+            out << (when.isValid() ? double(when.toMSecsSinceEpoch()) - started : -1) << " console "
+                << line.substr(std::min<size_t>(24, line.size())) << "\n";
+        }
+        for (size_t i = servedBefore; i < served.size(); ++i)
+            out << served[i]["came"].get<double>() - started << " stand-in " << served[i]["path"].get<std::string>()
+                << " served in " << served[i]["ms"].get<double>() << " ms\n";
+    }
     return true;
 }
 
@@ -368,7 +384,7 @@ bool storeSignIn()
 
 int usage()
 {
-    std::fprintf(stderr, "usage: bench_operator_start --lumeno PATH --bare PATH [--rounds N] [--conversations N]\n");
+    std::fprintf(stderr, "usage: bench_operator_start --lumeno PATH --bare PATH [--rounds N] [--conversations N] [--trace FILE]\n");
     return 2;
 }
 
@@ -389,6 +405,8 @@ int main(int argc, char **argv)
             o.rounds = std::atoi(argv[++i]);
         else if (arg == "--conversations")
             o.conversations = std::atoi(argv[++i]);
+        else if (arg == "--trace")
+            o.trace = argv[++i];
         else
             return usage();
     }
