@@ -25,6 +25,34 @@ QByteArray toneWav()
 class TestAudio : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Players are made with the session's controller, before its first
+    // window: the media libraries wait until a player is asked to sound.
+    // First, as no test before it may have loaded them.
+    void theModuleIsLoadedAtTheFirstSoundNotBefore()
+    {
+        const auto mediaLoaded = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("lumeno_media");
+        };
+        QVERIFY(!mediaLoaded());
+        host::LazyMediaPlayerFactory factory(QStringLiteral(LUMENO_MODULE_DIR));
+        auto player = factory.create(nullptr);
+        player->stop();
+        QCOMPARE(player->isPlaying(), false);
+        QCOMPARE(player->duration(), 0);
+        QVERIFY(!mediaLoaded());
+
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("tone.wav")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(toneWav());
+        f.close();
+        QSignalSpy finished(player.get(), &platform::AudioPlayer::finished);
+        player->play(QUrl::fromLocalFile(f.fileName()));
+        QVERIFY(mediaLoaded());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    }
+
     void playsAFileThroughTheMediaModule()
     {
         QTemporaryDir dir;
