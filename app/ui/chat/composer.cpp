@@ -752,7 +752,13 @@ QCoro::Task<> Composer::pressMicrophone()
         m_busy = false;
         refresh();
         if (!path) {
+            // Nothing reached the file: the operator is told, not left to think it was sent.
             qWarning().noquote() << "mylog : the recording gave no file";
+            const AppLocalizations &l10n = AppLocalizations::of(this);
+            co_await oneBtnDialog(this, pickText(l10n, QStringLiteral("خطا"), QStringLiteral("Error")),
+                                  pickText(l10n, QStringLiteral("صدایی ضبط نشد؛ پیام صوتی فرستاده نشد."),
+                                           QStringLiteral("Nothing was recorded; no voice message was sent.")),
+                                  pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK")));
             co_return;
         }
         QFile file(*path);
@@ -784,7 +790,14 @@ QCoro::Task<> Composer::pressMicrophone()
     }
     if (m_recorder->isAvailable()) {
         const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("voice-%1.m4a").arg(generateCode(10)));
-        if (m_recorder->start(path)) {
+        // Recording shows only once the recorder hears the microphone, so
+        // that the operator does not speak into a recorder still starting.
+        m_busy = true;
+        const bool started = co_await m_recorder->start(path);
+        if (!self)
+            co_return;
+        m_busy = false;
+        if (started) {
             m_recording = true;
             refresh();
         } else {
