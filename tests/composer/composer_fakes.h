@@ -94,6 +94,7 @@ Q_SIGNALS:
 
 struct RecorderLog {
     bool available = true;
+    bool starts = true;  // false: start() refuses
     int created = 0;
     int destroyed = 0;
     QStringList started;
@@ -110,6 +111,8 @@ public:
     bool isAvailable() const override { return m_log.available; }
     QCoro::Task<bool> start(const QString &path) override
     {
+        if (!m_log.starts)
+            co_return false;
         m_log.started << path;
         m_path = path;
         if (m_log.gate)
@@ -146,10 +149,11 @@ public:
 class FakePermission : public platform::PermissionHandler {
 public:
     int asked = 0;
+    bool answer = true;
     QCoro::Task<bool> requestMicrophone() override
     {
         ++asked;
-        co_return true;
+        co_return answer;
     }
 };
 

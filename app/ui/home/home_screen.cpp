@@ -262,6 +262,12 @@ HomeScreen::HomeScreen(bool dark, QWidget *parent) : QWidget(parent), m_dark(dar
         m_bloc = factory(this);
     if (m_bloc) {
         connect(m_bloc, &BlocBase::stateChanged, this, &HomeScreen::fromBloc);
+        if (auto *session = qobject_cast<HomeBloc *>(m_bloc)) {
+            // The list has already left move mode; without this the transfer would look done.
+            connect(session, &HomeBloc::transferFailed, this, [this](const QString &message) {
+                oneBtnDialog(this, tr2("خطا", "Error"), message, tr2("تائید", "OK"));
+            });
+        }
         showState(m_bloc->state());
     } else {
         // Without a session controller there is nothing to load: say so
