@@ -1,7 +1,7 @@
 #include "plugins/audio_players.h"
 
-#include <QDir>
-#include <QLibrary>
+#include "plugins/media_module.h"
+
 #include <QTimer>
 
 #include <functional>
@@ -86,11 +86,10 @@ std::unique_ptr<platform::AudioPlayer> LazyMediaPlayerFactory::createNow(QObject
 {
     if (!m_tried) {
         m_tried = true;
-        // An absolute path: the module is never looked for elsewhere.
-        QLibrary module(QDir(m_moduleFolder).absoluteFilePath(QStringLiteral("lumeno_media")));
-        m_create = reinterpret_cast<Create>(module.resolve("lumeno_create_audio_player"));
+        QString error;
+        m_create = reinterpret_cast<Create>(resolveMediaFunction(m_moduleFolder, "lumeno_create_audio_player", &error));
         if (!m_create)
-            m_loadError = QStringLiteral("sound is not available: ") + module.errorString();
+            m_loadError = QStringLiteral("sound is not available: ") + error;
     }
     if (!m_create)
         return std::make_unique<UnavailablePlayer>(m_loadError, parent);
