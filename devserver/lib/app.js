@@ -56,7 +56,8 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
     ok,
     refused,
     received: [],
-    faults: new Map(),   // operation path -> "refuse" | "refuse-once" | "malformed" | "drop" | "error" | "missing" (404)
+    faults: new Map(),   // operation path -> "refuse" | "refuse-once" | "malformed" | "drop" | "error" | "missing" (404) | "hold"
+    held: [],            // requests a "hold" keeps waiting: answered once it is lifted
     bindings: createBindings(),
     broadcasts: [],      // every published record with its rooms, in order
     sockets: () => [],   // the connected sockets, once the socket server is attached
@@ -97,6 +98,7 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
   // Faults a test asked for, by operation path.
   function answer(res, opPath, produce, request = null) {
     const fault = ctx.faults.get(opPath);
+    if (fault === 'hold') { ctx.held.push({ res, opPath, produce, request }); return; }
     if (fault === 'drop') { res.socket.destroy(); return; }
     if (fault === 'malformed') { send(res, 200, '{"status_message": "Ok", "data": '); return; }
     if (fault === 'refuse') { send(res, 200, refused()); return; }
@@ -116,6 +118,8 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
       ctx.state = JSON.parse(seed);
       ctx.received = [];
       ctx.faults.clear();
+      for (const h of ctx.held) h.res.socket.destroy();
+      ctx.held = [];
       ctx.bindings.clear();
       ctx.broadcasts = [];
       return send(res, 200, { ok: true });
@@ -137,6 +141,12 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
       const op = url.searchParams.get('operation');
       const kind = url.searchParams.get('kind');
       if (kind) ctx.faults.set(op, kind); else ctx.faults.delete(op);
+      // Lifting a hold answers what it kept waiting, as if it came now.
+      if (kind !== 'hold') {
+        const waiting = ctx.held.filter((h) => h.opPath === op);
+        ctx.held = ctx.held.filter((h) => h.opPath !== op);
+        for (const h of waiting) if (!h.res.socket || !h.res.socket.destroyed) answer(h.res, h.opPath, h.produce, h.request);
+      }
       return send(res, 200, { ok: true });
     }
     if (url.pathname === '/__stand-in/state-patch' && req.method === 'POST') {
