@@ -176,6 +176,7 @@ QCoro::Task<> RestartWrapper::rebuild()
 
 void restartApp()
 {
+    HomeShell::instance().prepareRestart();
     if (auto *wrapper = RestartWrapper::current())
         wrapper->restart();
 }

@@ -75,6 +75,20 @@ function textList(value) {
 // passes an operator's presence to the others in those rooms.
 function attach(server, ctx) {
   const io = new Server(server, { transports: ['websocket'], serveClient: false });
+  // Under a test: the fault "socket.io" "refuse" drops every connection and
+  // refuses new ones until it is cleared; the ping timing applies to the
+  // connections made after it is set.
+  const defaultTiming = { pingInterval: io.engine.opts.pingInterval, pingTimeout: io.engine.opts.pingTimeout };
+  io.use((socket, next) => (ctx.faults.get('socket.io') === 'refuse' ? next(new Error('refused')) : next()));
+  ctx.faultChanged = (op, kind) => {
+    if (op !== 'socket.io' || kind !== 'refuse') return;
+    for (const s of io.of('/').sockets.values()) s.conn.close();
+  };
+  ctx.setSocketTiming = (interval, timeout) => {
+    if (Number.isInteger(interval) && interval > 0) io.engine.opts.pingInterval = interval;
+    if (Number.isInteger(timeout) && timeout > 0) io.engine.opts.pingTimeout = timeout;
+  };
+  ctx.resetSockets = () => Object.assign(io.engine.opts, defaultTiming);
   ctx.sockets = () => [...io.of('/').sockets.values()].map((s) => ({
     id: s.id,
     rooms: [...s.rooms].filter((r) => r !== s.id),

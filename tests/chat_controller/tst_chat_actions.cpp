@@ -151,7 +151,8 @@ private Q_SLOTS:
         const ChatScreenShowMessages *s = shown();
         QVERIFY(s->editMode);
         QCOMPARE(s->replyOn, edited);
-        QVERIFY(!s->replyMode && !s->botResponse);
+        QCOMPARE(s->replyMode, std::optional<bool>(false));
+        QVERIFY(!s->botResponse);
 
         const MessagePtr del = std::make_shared<Message>(QString(), QStringLiteral("DELETE"), QStringLiteral("5002"),
                                                          std::nullopt, std::nullopt, std::nullopt, std::nullopt,
@@ -417,18 +418,20 @@ private Q_SLOTS:
         QCOMPARE(text(p["mail"]), QString());
     }
 
-    // Closing the strip publishes it closed (no optional fields), then the
-    // screen closes; the typing stamp follows the composer.
+    // Closing the strip publishes it closed and nothing else: the
+    // conversation stays open. The typing stamp follows the composer.
     void stripAndTyping()
     {
         open(storedVisitor(kMaryam));
         m_bloc->add(ChatScreenReplyMessage{shown()->messages.front()});
         m_states.clear();
         m_bloc->add(ChatScreenCloseSide{false});
-        QCOMPARE(m_states.size(), 2);
+        QCOMPARE(m_states.size(), 1);
         const auto &strip = std::get<ChatScreenShowMessages>(m_states.at(0));
-        QVERIFY(!strip.replyMode && !strip.replyOn && !strip.botResponse && !strip.setResponse && !strip.editMode);
-        QVERIFY(std::holds_alternative<ChatScreenClose>(m_states.at(1)));
+        QCOMPARE(strip.replyMode, std::optional<bool>(false));
+        QVERIFY(!strip.replyOn && !strip.botResponse && !strip.setResponse && !strip.editMode);
+        QCoreApplication::processEvents();
+        QCOMPARE(count<ChatScreenClose>(), 0);
 
         m_bloc->add(ChatScreenTyping{QStringLiteral("سل")});
         QVERIFY(pref(QStringLiteral("typing")).toLongLong() > 1700000000000);

@@ -196,7 +196,8 @@ private Q_SLOTS:
         QCOMPARE(m_states.size(), 1);
         const ChatScreenShowMessages *s = shown();
         QCOMPARE(s->team->code, kSales);
-        QVERIFY(!s->replyMode && !s->botResponse);
+        QCOMPARE(s->replyMode, std::optional<bool>(false));
+        QVERIFY(!s->botResponse);
         QCOMPARE(s->setResponse, std::optional<bool>(false));
         // Both stamps are older than the 2030 messages: the chosen one is not
         // seen by its stamp either, and a team change marks every such one.

@@ -83,6 +83,7 @@ public:
 
 struct RecorderLog {
     bool available = true;
+    bool starts = true;  // false: start() refuses
     int created = 0;
     int destroyed = 0;
     QStringList started;
@@ -97,6 +98,8 @@ public:
     bool isAvailable() const override { return m_log.available; }
     bool start(const QString &path) override
     {
+        if (!m_log.starts)
+            return false;
         m_log.started << path;
         m_path = path;
         m_running = true;
@@ -129,10 +132,11 @@ public:
 class FakePermission : public platform::PermissionHandler {
 public:
     int asked = 0;
+    bool answer = true;
     QCoro::Task<bool> requestMicrophone() override
     {
         ++asked;
-        co_return true;
+        co_return answer;
     }
 };
 

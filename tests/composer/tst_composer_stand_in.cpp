@@ -7,7 +7,9 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/chat/chat_screen.h"
 #include "ui/chat/composer.h"
+#include "ui/chat/message_bubble.h"
 #include "ui/chat/message_list_model.h"
+#include "ui/chat/message_list_view.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -169,6 +171,73 @@ private Q_SLOTS:
         QTRY_VERIFY(confirmedRow(QStringLiteral("VOICE"), [](const QString &d) { return d.startsWith(QStringLiteral("http")); }));
         QFile::remove(m_recorders->log.started.value(0));
         QCOMPARE(sends(), 3);
+    }
+
+    // The reply strip on the screen: it stays while the controller publishes
+    // for other reasons, and its cross clears it and nothing else.
+    void replyStripOnTheScreen()
+    {
+        m_composer.reset();
+        m_bloc.reset();
+        QStringList actions;
+        ChatScreen screen(storedVisitor(kMaryam), [&](const QString &a, const QString &) { actions << a; }, sara(), false,
+                          m_widgets, {}, {});
+        screen.resize(1000, 800);
+        screen.show();
+        QTRY_VERIFY(screen.shown() && screen.listModel()->rowCount() > 0);
+        auto *composer = screen.findChild<Composer *>();
+        QVERIFY(composer);
+        int row = -1;
+        for (int i = 0; i < screen.listModel()->rowCount() && row < 0; ++i) {
+            if (screen.listModel()->message(i)->from == std::optional<QString>(kMaryam)
+                && screen.listModel()->message(i)->type == QLatin1String("TEXT"))
+                row = i;
+        }
+        QVERIFY(row >= 0);
+        const QString repliedId = screen.listModel()->message(row)->id;
+        const RowGeometry g = screen.bubbles()->geometry(row, screen.listView()->rowRect(row));
+        QTest::mouseClick(screen.listView()->viewport(), Qt::LeftButton, {}, g.replyButton.center());
+        QTRY_VERIFY(composer->strip()->isVisible());
+
+        // New quick replies of the widget come in: the controller publishes again.
+        QVERIFY(widgetRepo().saveQuickReply(
+            kShop, {std::make_shared<QuickReply>(QString(), QStringLiteral("ارسال"), QStringLiteral("امروز ارسال می‌شود"))}));
+        QTRY_COMPARE(screen.shown()->quickReplies.size(), 1);
+        QVERIFY(composer->strip()->isVisible());
+        composertest::typeInto(composer->input(), QStringLiteral("بله"));
+        QTest::keyClick(composer->input(), Qt::Key_Return);
+        QTRY_COMPARE(sends(), 1);
+        QCOMPARE(text(payloadOf(QStringLiteral("chat/send.php"))["reply"]), repliedId);
+        QTRY_VERIFY(!composer->strip()->isVisible());
+
+        // The cross: the strip goes, the conversation stays and follows its box.
+        row = rowOf(screen, repliedId);
+        QTest::mouseClick(screen.listView()->viewport(), Qt::LeftButton, {},
+                          screen.bubbles()->geometry(row, screen.listView()->rowRect(row)).replyButton.center());
+        QTRY_VERIFY(composer->strip()->isVisible());
+        composer->stripClose()->click();
+        QTRY_VERIFY(!composer->strip()->isVisible());
+        composertest::typeInto(composer->input(), QStringLiteral("در خدمتم"));
+        QTest::keyClick(composer->input(), Qt::Key_Return);
+        QTRY_COMPARE(sends(), 2);
+        QCOMPARE(text(payloadOf(QStringLiteral("chat/send.php"))["reply"]), QStringLiteral("0"));
+        auto incoming = std::make_shared<Message>(QStringLiteral("9001"), QStringLiteral("TEXT"), QStringLiteral("ممنون"),
+                                                  QStringLiteral("0"), kMaryam, kMaryam,
+                                                  QStringLiteral("2031-01-01 10:00:00"), QStringLiteral("firstDefault"));
+        boxStore().open(kMaryamChannel)->add(incoming);
+        QTRY_VERIFY(rowOf(screen, QStringLiteral("9001")) >= 0);
+        QVERIFY(!screen.showingSpinner());
+        QVERIFY(actions.isEmpty());
+    }
+
+private:
+    static int rowOf(const ChatScreen &screen, const QString &id)
+    {
+        for (int i = 0; i < screen.listModel()->rowCount(); ++i) {
+            if (screen.listModel()->message(i)->id == id)
+                return i;
+        }
+        return -1;
     }
 };
 

@@ -288,13 +288,38 @@ private Q_SLOTS:
         QFile::remove(*m_files->answer);
     }
 
-    void noCreditKnownSendsNothingSilently()
+    // No upload limit is known: the operator is told why before any file is
+    // picked, and one press gives one alert.
+    void noUploadLimitSaysWhy_data()
     {
+        QTest::addColumn<bool>("operatorChat");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("chat between operators") << true << "Files cannot be sent in a chat between operators.";
+        QTest::newRow("credit of the widget not read")
+            << false << "This widget's upload limit is not known yet; try again in a moment.";
+    }
+    void noUploadLimitSaysWhy()
+    {
+        QFETCH(bool, operatorChat);
+        QFETCH(QString, text);
         makeComposer(5, false);
+        if (operatorChat) {
+            auto s = baseState();
+            s.visitor->id = QStringLiteral("operator");
+            s.visitor->widgetAu = QStringLiteral("operatorsChat");
+            m_bloc->show(s);
+        }
         m_files->answer = writeFile(QStringLiteral("a.txt"), 10);
+        const int picks = m_files->calls;
         m_composer->attachButton()->click();
-        QTest::qWait(50);
-        QVERIFY(!AlertDialog::current());
+        QTRY_VERIFY(AlertDialog::current());
+        QCOMPARE(AlertDialog::current()->title(), QStringLiteral("Error"));
+        QCOMPARE(AlertDialog::current()->text(), text);
+        m_composer->attachButton()->click();  // behind the alert: no second one
+        AlertDialog *alert = AlertDialog::current();
+        alert->action(0)->click();
+        QTRY_VERIFY(!AlertDialog::current());
+        QCOMPARE(m_files->calls, picks);
         QCOMPARE(m_bloc->eventsOf<ChatScreenSendFile>().size(), 0);
     }
 
@@ -354,6 +379,40 @@ private Q_SLOTS:
         QVERIFY(!m_composer->recording());
         QVERIFY(m_recorders->log.started.isEmpty());
         m_recorders->log.available = true;
+    }
+
+    // A press that cannot record says why, in place of nothing at all.
+    void microphoneThatCannotRecordSaysWhy_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<bool>("permitted");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<QString>("text");
+        const QString none = QStringLiteral("No voice can be recorded: no microphone is available, or the console may not use it.");
+        QTest::newRow("no microphone") << false << true << true << none;
+        QTest::newRow("permission refused") << false << false << true << none;
+        QTest::newRow("recording does not start") << true << true << false << "The recording could not start.";
+    }
+    void microphoneThatCannotRecordSaysWhy()
+    {
+        QFETCH(bool, available);
+        QFETCH(bool, permitted);
+        QFETCH(bool, starts);
+        QFETCH(QString, text);
+        m_recorders->log = {};
+        m_recorders->log.available = available;
+        m_recorders->log.starts = starts;
+        m_permission->answer = permitted;
+        m_composer->microphoneButton()->click();
+        QTRY_VERIFY(AlertDialog::current());
+        QCOMPARE(AlertDialog::current()->title(), QStringLiteral("Error"));
+        QCOMPARE(AlertDialog::current()->text(), text);
+        QVERIFY(!m_composer->recording());
+        QCOMPARE(m_recorders->log.destroyed, m_recorders->log.created);
+        AlertDialog::current()->action(0)->click();
+        QTRY_VERIFY(!AlertDialog::current());
+        m_recorders->log = {};
+        m_permission->answer = true;
     }
 
     void uploadingLook()

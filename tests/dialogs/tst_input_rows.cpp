@@ -10,7 +10,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -145,12 +148,138 @@ private Q_SLOTS:
         QTest::newRow("other schemes are no link") << "javascript:alert(1)//x" << "javascript:alert(1)//x";
         QTest::newRow("persian around a link")
             << "سایت lumeno.test را ببینید" << "سایت |lumeno.test>http://lumeno.test| را ببینید";
+        QTest::newRow("domain ends after the letters of its last label")
+            << "a.com5 b.io-x" << "a.com>http://a.com|5 |b.io>http://b.io|-x";
+        QTest::newRow("last label of two letters or more closes the domain")
+            << "shop.example.co.uk.1" << "shop.example.co.uk>http://shop.example.co.uk|.1";
+        QTest::newRow("one-letter ending is no domain") << "a.b c.d1" << "a.b c.d1";
+        QTest::newRow("port of up to five digits") << "x.io:8080/a x.io:123456"
+                                                   << "x.io:8080/a>http://x.io:8080/a| |x.io:12345>http://x.io:12345|6";
+        QTest::newRow("glued to a word, a dot or a slash: no bare domain")
+            << "_x.io @x.io /x.io -x.io" << "_x.io @x.io /x.io -x.io";
+        QTest::newRow("mail wins over the domain inside it")
+            << "a.b-c_d+e%f@mail.example.io" << "a.b-c_d+e%f@mail.example.io>mailto:a.b-c_d+e%25f@mail.example.io";
+        QTest::newRow("mail needs a dotted domain") << "a@localhost a@b." << "a@localhost a@b.";
+        QTest::newRow("mail ends where its domain's labels end")
+            << "a@b.io/x a@b..io" << "a@b.io>mailto:a@b.io|/x a@b..io";
+        QTest::newRow("upper-case mailto") << "MAILTO:a@b.io" << "a@b.io>mailto:a@b.io";
+        QTest::newRow("scheme address runs to a space or a quote")
+            << "(https://x.io/a(b)) 'http://y.io/'" << "(|x.io/a(b))>https://x.io/a(b))| '|y.io/>http://y.io/|'";
+        QTest::newRow("scheme without an address") << "http:// https://" << "http:// https://";
+        QTest::newRow("a scheme may follow a word") << "xhttp://x.io" << "x|x.io>http://x.io";
+        QTest::newRow("full stops after an address stay plain") << "x.io/a..." << "x.io/a>http://x.io/a|...";
+        QTest::newRow("persian letters around a domain")
+            << "سلامexample.comخداحافظ" << "سلام|example.com>http://example.com|خداحافظ";
+        QTest::newRow("link on the next line") << "اول\nwww.x.io\tدوم" << "اول\n|x.io>http://www.x.io|\tدوم";
     }
     void linkDetection()
     {
         QFETCH(QString, text);
         QFETCH(QString, pieces);
         QCOMPARE(piecesText(linkify(text)), pieces);
+    }
+
+    // The finder against the address grammar written as backtracking
+    // patterns, which are fine for short texts: many short texts made of the
+    // characters addresses are built from give the same pieces.
+    void linksAsTheGrammarFindsThem()
+    {
+        const QString mail = QStringLiteral("(?<mail>(?:mailto:)?[A-Za-z0-9._%+\\-]+@[A-Za-z0-9\\-]+(?:\\.[A-Za-z0-9\\-]+)+)");
+        const QString web = QStringLiteral("(?<web>https?://[^\\s<>\"']+)");
+        const QString bare = QStringLiteral("(?<bare>(?<![\\w@.\\-/])(?:www\\.)?[A-Za-z0-9\\-]+(?:\\.[A-Za-z0-9\\-]+)*"
+                                            "\\.[A-Za-z]{2,}(?::\\d{1,5})?(?:/[^\\s<>\"']*)?)");
+        const QRegularExpression strict(mail + u'|' + web, QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression loose(mail + u'|' + web + u'|' + bare, QRegularExpression::CaseInsensitiveOption);
+        // What the pieces must be: each match, its full stops at the end left
+        // out, shown and opened as the options say; an address that makes no
+        // valid link stays plain.
+        const auto expected = [&](const QString &text, const LinkOptions &o) {
+            QStringList out;
+            QString plain;
+            qsizetype done = 0;
+            for (auto it = (o.looseUrl ? loose : strict).globalMatch(text); it.hasNext();) {
+                const auto m = it.next();
+                QString address = m.captured(0);
+                while (o.excludeLastPeriod && address.endsWith(u'.'))
+                    address.chop(1);
+                QString shown = address;
+                QUrl url;
+                const auto strip = [](QString t, QLatin1StringView prefix) {
+                    return t.startsWith(prefix, Qt::CaseInsensitive) ? t.mid(prefix.size()) : t;
+                };
+                if (m.capturedLength(u"mail")) {
+                    shown = strip(address, QLatin1StringView("mailto:"));
+                    url = QUrl(QStringLiteral("mailto:") + shown);
+                } else {
+                    const bool scheme = m.capturedLength(u"web") > 0;
+                    url = QUrl(scheme ? address : (o.defaultToHttps ? QStringLiteral("https://") : QStringLiteral("http://")) + address,
+                               QUrl::TolerantMode);
+                    if (o.humanize)
+                        shown = strip(strip(shown, QLatin1StringView("https://")), QLatin1StringView("http://"));
+                    if (o.removeWww)
+                        shown = strip(shown, QLatin1StringView("www."));
+                }
+                if (!url.isValid() || address.isEmpty())
+                    continue;
+                plain += text.mid(done, m.capturedStart() - done);
+                if (!plain.isEmpty())
+                    out << plain;
+                plain.clear();
+                out << shown + u'>' + url.toString();
+                done = m.capturedStart() + address.size();
+            }
+            plain += text.mid(done);
+            if (!plain.isEmpty())
+                out << plain;
+            return out.join(u'|');
+        };
+        LinkOptions bareOff;
+        bareOff.looseUrl = false;
+        LinkOptions asWritten;
+        asWritten.humanize = asWritten.removeWww = asWritten.excludeLastPeriod = false;
+        asWritten.defaultToHttps = true;
+        const QString alphabet = QStringLiteral("aaxwwWhttpsmMilo019-..@@::://_%+ \n\"'<سا");
+        QRandomGenerator random(2911);
+        for (int round = 0; round < 20000; ++round) {
+            QString text;
+            const int length = int(random.bounded(28));
+            for (int i = 0; i < length; ++i)
+                text += alphabet.at(int(random.bounded(alphabet.size())));
+            for (const LinkOptions &options : {LinkOptions{}, bareOff, asWritten}) {
+                const QString want = expected(text, options);
+                if (piecesText(linkify(text, options)) != want)
+                    QFAIL(qPrintable(QStringLiteral("«%1»: %2 instead of %3").arg(text, piecesText(linkify(text, options)), want)));
+            }
+        }
+    }
+
+    // A visitor's message of one long run: the pieces come back at once.
+    void longRunsAreOnePiece_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("one letter") << "x";
+        QTest::newRow("persian letters") << "سلام";
+        QTest::newRow("digits") << "0123456789";
+        QTest::newRow("dots") << ".";
+        QTest::newRow("letters and dots") << "a.";
+        QTest::newRow("at signs") << "a@";
+        QTest::newRow("labels after an at sign") << "@a.";
+    }
+    void longRunsAreOnePiece()
+    {
+        QFETCH(QString, unit);
+        QString text = unit.repeated(1024 * 1024 / unit.size());
+        QElapsedTimer clock;
+        clock.start();
+        const QList<TextPiece> pieces = linkify(text + QStringLiteral(" sara@example.test"));
+        // Generous: the run is read a few times over, never once per character.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!pieces.isEmpty());
+        QCOMPARE(pieces.last().url, QUrl(QStringLiteral("mailto:sara@example.test")));
+        if (unit == QLatin1String("x") || unit == QLatin1String("سلام") || unit.front().isDigit()) {
+            QCOMPARE(pieces.size(), 2);
+            QCOMPARE(pieces.first().text, text + u' ');
+        }
     }
 
     void linksWithOptions()

@@ -135,6 +135,13 @@ int main(int argc, char **argv)
                 ok &= save(&window, out.filePath(QStringLiteral("home-%1-%2-%3.png").arg(layout, tabs[tab], mode)));
             }
             list->selectTab(ConvScreen::ChatTab);
+            // The lines under the header: the socket away, then a failed reload.
+            list->setNotice(QStringLiteral("اتصال برقرار نیست؛ در حال اتصال دوباره…"));
+            ok &= save(&window, out.filePath(QStringLiteral("home-%1-reconnecting-%2.png").arg(layout, mode)));
+            list->setNotice(QStringLiteral("بارگیری دوباره انجام نشد: اتصال به سرور برقرار نشد."),
+                            QStringLiteral("تلاش دوباره"), [] {});
+            ok &= save(&window, out.filePath(QStringLiteral("home-%1-reload-failed-%2.png").arg(layout, mode)));
+            list->setNotice(QString());
             {
                 // A conversation open beside the list (wide) or as a page (narrow).
                 HomeShowApp open = sampleSession(dark);

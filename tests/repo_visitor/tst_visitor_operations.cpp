@@ -58,7 +58,8 @@ class TestVisitorOperations : public QObject, protected VisitorFixture {
             QStringLiteral("visitor visita0001 [\"firstDefault:opsara0001\"] Maryam A."), QStringLiteral("null"),
             true, [this] {
                 return describe(waitForResult(repo().setVisitorData(QStringLiteral("Maryam A."), kMaryam, kShop,
-                                                                    QString(), QStringLiteral("m.a@example.test"))));
+                                                                    QString(), QStringLiteral("m.a@example.test"),
+                                                                    QString())));
             }};
         m_operations[QStringLiteral("setTags")] = {
             QStringLiteral("vip|پیگیری"), QStringLiteral("null"), true, [this] {

@@ -149,6 +149,11 @@ void StandIn::fault(const QString &operationPath, const QString &kind)
                 .arg(QString::fromLatin1(QUrl::toPercentEncoding(operationPath)), kind));
 }
 
+void StandIn::socketTiming(int pingIntervalMs, int pingTimeoutMs)
+{
+    control(QStringLiteral("socket-timing?interval=%1&timeout=%2").arg(pingIntervalMs).arg(pingTimeoutMs));
+}
+
 void StandIn::reset()
 {
     control(QStringLiteral("reset"));

@@ -44,9 +44,14 @@ public:
     // Makes an operation path answer with a fault: "refuse", "refuse-once"
     // (the next request only), "malformed", "drop" (connection closed),
     // "error" (HTTP 500), "missing" (HTTP 404, a file the server does not
-    // have) or "hold" (no answer until the fault is changed, then the usual
-    // one); "" clears it.
+    // have) or "hold" (no answer until the path's fault changes; the held
+    // requests are then answered under the new one); "" clears it. The path
+    // "socket.io" with "refuse" drops every socket and refuses new ones until
+    // it is cleared.
     void fault(const QString &operationPath, const QString &kind);
+    // The ping interval and time-out the socket server gives the sockets
+    // that connect from now on; reset() brings back its defaults.
+    void socketTiming(int pingIntervalMs, int pingTimeoutMs);
     void reset();
 
     // The scripted visitor, as his widget acts.

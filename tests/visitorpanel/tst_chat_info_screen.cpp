@@ -124,6 +124,9 @@ private Q_SLOTS:
         QFETCH(QString, sentName);
         if (nameless)
             patchVisitor(visitor, {{"name", ""}});
+        // Saving the details keeps the description the service holds.
+        const std::string description = "مشتری همیشگی؛ سفارش ۴۵۲۱";
+        patchVisitor(visitor, {{"descr", description}});
         const VisitorPtr v = loadVisitor(visitor);
         QVERIFY(v);
         auto panel = open(v);
@@ -140,6 +143,9 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(QString::fromStdString(sent[0].value("name", "<none>")), sentName);
         QCOMPARE(QString::fromStdString(sent[0].value("phone", "")), QStringLiteral("09350000000"));
+        QCOMPARE(sent[0].value("desc", "<none>"), description);
+        QCOMPARE(serverVisitor(visitor).value("descr", "<none>"), description);
+        QCOMPARE(v->descr, QString::fromStdString(description));
         QCOMPARE(QString::fromStdString(serverVisitor(visitor).value("name", "<none>")), sentName);
         QCOMPARE(panel->nameController()->text(), sentName.isEmpty() ? v->ip : sentName);
         QCOMPARE(v->phone, std::optional<QString>(QStringLiteral("09350000000")));

@@ -190,10 +190,10 @@ QCoro::Task<VisitorPtr> VisitorRepository::setActiveOp(VisitorPtr visitor, QStri
 }
 
 QCoro::Task<VisitorPtr> VisitorRepository::setVisitorData(QString name, QString au, QString wiau, QString phone,
-                                                          QString mail)
+                                                          QString mail, QString desc)
 {
     VisitorPtr answer = co_await m_remote.setVisitorData(broswerId(), std::move(name), au, std::move(wiau),
-                                                         std::move(phone), std::move(mail));
+                                                         std::move(phone), std::move(mail), std::move(desc));
     if (answer)
         m_hive.setVisitorData(au, *answer);
     co_return answer;

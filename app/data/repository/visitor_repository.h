@@ -80,7 +80,8 @@ public:
     // active-op and name (a failure there is only logged).
     QCoro::Task<VisitorPtr> setActiveOp(VisitorPtr visitor, QString op);
     // The server's record; the last stored entry of the au takes its details.
-    QCoro::Task<VisitorPtr> setVisitorData(QString name, QString au, QString wiau, QString phone, QString mail);
+    QCoro::Task<VisitorPtr> setVisitorData(QString name, QString au, QString wiau, QString phone, QString mail,
+                                           QString desc);
     // Sends the visitor's tags as they stand and saves the visitor.
     QCoro::Task<std::optional<QStringList>> setTags(VisitorPtr visitor);
     QCoro::Task<std::optional<QList<VisitorPtr>>> getVisits(QStringList widgets);

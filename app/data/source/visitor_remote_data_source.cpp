@@ -114,11 +114,12 @@ QCoro::Task<VisitorPtr> VisitoreRemoteDataSource::setActiveOp(QString browser, Q
 }
 
 QCoro::Task<VisitorPtr> VisitoreRemoteDataSource::setVisitorData(QString browser, QString name, QString au,
-                                                                QString wiau, QString phone, QString mail)
+                                                                QString wiau, QString phone, QString mail,
+                                                                QString desc)
 {
     const Json reply = co_await remote::post(
         m_client, QStringLiteral("vi/set-data.php"),
-        Keys(browser)("au", au)("wiau", wiau)("name", name)("mail", mail)("phone", phone)("desc", QString()));
+        Keys(browser)("au", au)("wiau", wiau)("name", name)("mail", mail)("phone", phone)("desc", desc));
     co_return visitorOrNull(reply);
 }
 

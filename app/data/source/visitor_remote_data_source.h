@@ -46,7 +46,7 @@ public:
     QCoro::Task<QString> getVisitorRate(QString browser, QString wiau, QString opau, QString viau);
     QCoro::Task<VisitorPtr> setActiveOp(QString browser, QString viAu, QString op, QString wiAu);
     QCoro::Task<VisitorPtr> setVisitorData(QString browser, QString name, QString au, QString wiau, QString phone,
-                                           QString mail);
+                                           QString mail, QString desc);
     // The server's tags of the visitor.
     QCoro::Task<std::optional<QStringList>> setTags(QString browser, QString au, QString tags, QString wiau);
     QCoro::Task<std::optional<QList<VisitorPtr>>> getVisits(QString browser, QStringList widgets);

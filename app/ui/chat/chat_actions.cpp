@@ -230,8 +230,8 @@ void ChatScreenBloc::closeSide(bool noCharge)
         publish(ChatScreenClose{true});
         return;
     }
+    // The strip goes, the conversation stays open.
     publishMessages({.omitNamed = true});
-    add(ChatScreenCloseScreen{});
 }
 
 QCoro::Task<> ChatScreenBloc::botResponseClicked(MDialog dialog)

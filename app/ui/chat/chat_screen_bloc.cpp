@@ -138,7 +138,7 @@ QCoro::Task<> ChatScreenBloc::dispatch(ChatScreenEvent event)
         m_editMode = true;
         m_replyMode = false;
         m_replyOn = e->message;
-        publishMessages({.omitReplyMode = true, .omitBotResponse = true});
+        publishMessages({.omitBotResponse = true});
     } else if (auto *e = std::get_if<ChatScreenReplyMessage>(&event)) {
         m_replyMode = true;
         m_replyOn = e->message;
@@ -315,7 +315,7 @@ void ChatScreenBloc::changeTeam(const Team &team)
         m_operatorRepository.serverTime(teamStampKey(team.code), QString::number(nowMillis()));
         markTeams(MarkFor::TeamChange);
     }
-    publishMessages({.omitReplyMode = true, .omitBotResponse = true});
+    publishMessages({.omitBotResponse = true});
 }
 
 void ChatScreenBloc::closeScreen()
@@ -508,13 +508,14 @@ void ChatScreenBloc::publishMessages(Publish how)
     s.teamSeen = m_teamSeen;
     s.editMode = m_editMode;
     s.uploading = m_uploading;
+    // The strip's state goes with every publish: a state without it would
+    // hide the strip while the next text still goes as a reply.
+    s.replyMode = m_replyMode;
+    s.replyOn = m_replyOn;
     if (!how.omitNamed) {
         s.setResponse = false;
         if (!how.omitBotResponse && !m_sideClosed)
             s.botResponse = m_botResponses;
-        if (!how.omitReplyMode)
-            s.replyMode = m_replyMode;
-        s.replyOn = m_replyOn;
     }
     publish(std::move(s));
 }

@@ -61,9 +61,8 @@ private:
     enum class MarkFor { Load, NewMessage, TeamChange };
     struct Publish {
         bool focusInput = false;
-        bool omitReplyMode = false;
         bool omitBotResponse = false;
-        bool omitNamed = false;  // every optional field left out
+        bool omitNamed = false;  // setResponse and botResponse left out
     };
 
     QCoro::Task<> dispatch(ChatScreenEvent event);

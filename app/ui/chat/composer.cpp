@@ -697,6 +697,18 @@ QCoro::Task<> Composer::pressAttach()
     const auto selector = platform::services().fileSelector;
     if (!selector || !m_state || !m_state->visitor)
         co_return;
+    const AppLocalizations &l10n = AppLocalizations::of(this);
+    const QString errorTitle = pickText(l10n, QStringLiteral("خطا"), QStringLiteral("Error"));
+    const QString ok = pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK"));
+    // Without a known limit no file can go: said before a file is chosen for nothing.
+    const std::optional<qint64> limit = uploadLimit(m_context.partnerWidgets, m_state->visitor->widgetAu);
+    if (!limit) {
+        m_busy = true;
+        co_await oneBtnDialog(this, errorTitle, noUploadText(m_state->visitor->id == QLatin1String("operator"), l10n), ok);
+        if (self)
+            m_busy = false;
+        co_return;
+    }
     m_busy = true;
     const std::optional<QString> picked = co_await selector->pickFile(window(), QString(), {});
     if (!self)
@@ -704,14 +716,6 @@ QCoro::Task<> Composer::pressAttach()
     m_busy = false;
     if (!picked || picked->isEmpty())
         co_return;
-    const std::optional<qint64> limit = uploadLimit(m_context.partnerWidgets, m_state->visitor->widgetAu);
-    if (!limit) {
-        qDebug().noquote() << "mylog : no upload credit is known for this widget; the file is not sent";
-        co_return;
-    }
-    const AppLocalizations &l10n = AppLocalizations::of(this);
-    const QString errorTitle = pickText(l10n, QStringLiteral("خطا"), QStringLiteral("Error"));
-    const QString ok = pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK"));
     // The size from the file system first: a huge file is refused unread.
     const QFileInfo info(*picked);
     if (exceedsUploadLimit(info.size(), *limit)) {
@@ -782,20 +786,43 @@ QCoro::Task<> Composer::pressMicrophone()
             }
         });
     }
-    if (m_recorder->isAvailable()) {
-        const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("voice-%1.m4a").arg(generateCode(10)));
-        if (m_recorder->start(path)) {
-            m_recording = true;
-            refresh();
-        } else {
+    const AppLocalizations &l10n = AppLocalizations::of(this);
+    m_busy = true;
+    if (!m_recorder->isAvailable()) {
+        bool allowed = false;
+        if (const auto permissions = platform::services().permissionHandler)
+            allowed = co_await permissions->requestMicrophone();
+        if (!self)
+            co_return;
+        if (!allowed || !m_recorder || !m_recorder->isAvailable()) {
             releaseRecorder();
+            co_await cannotRecord(pickText(l10n,
+                                           QStringLiteral("صدا ضبط نمی‌شود: میکروفونی در دسترس نیست یا اجازه استفاده از آن داده نشده است."),
+                                           QStringLiteral("No voice can be recorded: no microphone is available, or the console may not use it.")));
+            co_return;
         }
+    }
+    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("voice-%1.m4a").arg(generateCode(10)));
+    if (!m_recorder->start(path)) {
+        releaseRecorder();
+        co_await cannotRecord(pickText(l10n, QStringLiteral("ضبط صدا شروع نشد."),
+                                       QStringLiteral("The recording could not start.")));
         co_return;
     }
-    releaseRecorder();
-    if (const auto permissions = platform::services().permissionHandler) {
-        co_await permissions->requestMicrophone();  // the operator presses again
-    }
+    m_busy = false;
+    m_recording = true;
+    refresh();
+}
+
+QCoro::Task<> Composer::cannotRecord(QString why)
+{
+    QPointer<Composer> self = this;
+    const AppLocalizations &l10n = AppLocalizations::of(this);
+    m_busy = true;
+    co_await oneBtnDialog(this, pickText(l10n, QStringLiteral("خطا"), QStringLiteral("Error")), why,
+                          pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK")));
+    if (self)
+        m_busy = false;
 }
 
 }  // namespace lumeno

@@ -126,6 +126,7 @@ public:
     void submit();
     QCoro::Task<> pressAttach();
     QCoro::Task<> pressMicrophone();
+    QCoro::Task<> cannotRecord(QString why);
     void pressEmoji();
     void pressSuggestion(int row, bool onButton);
     void pickEmoji(const QString &emoji);

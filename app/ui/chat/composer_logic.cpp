@@ -107,6 +107,16 @@ QString uploadLimitText(qint64 limitMegabytes, const AppLocalizations &l10n)
     return text.replace(QLatin1Char('4'), QString::number(limitMegabytes));
 }
 
+QString noUploadText(bool operatorChat, const AppLocalizations &l10n)
+{
+    if (operatorChat)
+        return pickText(l10n, QStringLiteral("در گفتگوی بین اپراتورها نمی‌توان فایل فرستاد."),
+                        QStringLiteral("Files cannot be sent in a chat between operators."));
+    return pickText(l10n,
+                    QStringLiteral("حجم مجاز ارسال فایل این ویجت هنوز معلوم نیست؛ کمی بعد دوباره امتحان کنید."),
+                    QStringLiteral("This widget's upload limit is not known yet; try again in a moment."));
+}
+
 QString removeLastCharacter(const QString &text)
 {
     if (text.isEmpty())

@@ -43,6 +43,9 @@ QString articleSubtitle(const HelpQustion &article, const AppLocalizations &l10n
 std::optional<qint64> uploadLimit(const QList<PartnerWidget> &partnerWidgets, const QString &widgetAu);
 bool exceedsUploadLimit(qint64 bytes, qint64 limitMegabytes);
 QString uploadLimitText(qint64 limitMegabytes, const AppLocalizations &l10n);
+// Why no file can be sent: a chat between operators has no upload credit,
+// and a widget's is not known until the session has read it.
+QString noUploadText(bool operatorChat, const AppLocalizations &l10n);
 
 // The text without its last character: a whole emoji sequence or surrogate
 // pair goes at once, never half of it.

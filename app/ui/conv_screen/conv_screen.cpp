@@ -12,6 +12,7 @@
 #include "ui/login/login_inputs.h"
 #include "ui/op_info/operator_info_screen.h"
 #include "ui/utils/activity_indicator.h"
+#include "ui/utils/automation_parts.h"
 #include "ui/utils/page_stack.h"
 #include "ui/utils/theme.h"
 
@@ -144,6 +145,31 @@ ConvScreen::ConvScreen(ConvScreenArgs args, QWidget *parent)
     };
     m_header = new ConvHeader(std::move(actions), m_content);
     content->addWidget(m_header);
+
+    m_notice = new QWidget(m_content);
+    m_notice->setObjectName(QStringLiteral("sessionNotice"));
+    m_notice->setAutoFillBackground(true);
+    QPalette noticePal = m_notice->palette();
+    noticePal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkBoxBackground : theme::kBoxBackground));
+    noticePal.setColor(QPalette::WindowText, QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText));
+    m_notice->setPalette(noticePal);
+    auto *noticeRow = new QHBoxLayout(m_notice);
+    noticeRow->setContentsMargins(10, 4, 10, 4);
+    m_noticeText = new QLabel(m_notice);
+    m_noticeText->setObjectName(QStringLiteral("sessionNoticeText"));
+    m_noticeText->setWordWrap(true);
+    m_noticeText->setFont(theme::bodyFont());
+    noticeRow->addWidget(m_noticeText, 1);
+    m_noticeAction = makeTextButton(m_notice, QString(), [this] {
+        // Once: the request is out, and the button goes until the next notice.
+        m_noticeAction->hide();
+        if (auto action = std::exchange(m_onNoticeAction, nullptr))
+            action();
+    });
+    m_noticeAction->setObjectName(QStringLiteral("sessionNoticeAction"));
+    noticeRow->addWidget(m_noticeAction);
+    m_notice->hide();
+    content->addWidget(m_notice);
     m_segmentRow = new QWidget(m_content);
     auto *segmentBox = new QHBoxLayout(m_segmentRow);
     segmentBox->setContentsMargins(10, 2, 10, 6);
@@ -215,6 +241,15 @@ void ConvScreen::paintEvent(QPaintEvent *)
 void ConvScreen::fromBloc()
 {
     showState(m_bloc->state());
+}
+
+void ConvScreen::setNotice(const QString &text, const QString &actionText, std::function<void()> onAction)
+{
+    m_noticeText->setText(text);
+    m_onNoticeAction = std::move(onAction);
+    m_noticeAction->setText(actionText);
+    m_noticeAction->setVisible(!actionText.isEmpty() && m_onNoticeAction);
+    m_notice->setVisible(!text.isEmpty());
 }
 
 void ConvScreen::setOpenTab(const QString &openTab)

@@ -188,7 +188,7 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     m_allOperators->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_allOperators->setPixmap(lineIconPixmap(LineIcon::Person, theme::palette(dark).bodyText, theme::kStripAvatarSize));
     static_cast<QBoxLayout *>(m_transfer->layout())->insertWidget(0, m_allOperators);
-    m_transfer->findChild<QLabel *>(QStringLiteral("rowMore"))
+    m_transfer->findChild<QLabel *>(QStringLiteral("rowTapText"))
         ->setText(pick("اپراتور ها", "Operators") + QStringLiteral("  ›"));
     column->addWidget(m_transfer);
     m_value = new QLineEdit(nodeContent);
@@ -312,7 +312,8 @@ void MenuMakerScreen::renderRoot(const MenuMakerItemLoaded &s)
     m_emptyRoot->setVisible(groups == 0);
     // After the rows the plus sign alone; with none, the sign and its words.
     m_addGroup->setText(groups == 0 ? pick("ساخت مجموعه جدید", "Add New Group") : QString());
-    m_rootSave->setVisible(groups > 0 && s.dirty);
+    // Also without groups: deleting the last one is a change to save.
+    m_rootSave->setVisible(s.dirty);
 }
 
 void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
@@ -436,7 +437,15 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
 
     clearLayout(m_conditions);
     for (const Condition &c : m_open.conditions) {
-        auto *row = makeMoreRow(m_childrenBox->parentWidget(), c.t, c.v, m_dark, [] {});
+        // A tap removes it, with every condition of the same kind and value.
+        auto *row = makeMoreRow(m_childrenBox->parentWidget(), c.t, c.v, m_dark,
+                                [this, c] {
+                                    changeOpen([&](MenuChat &n) {
+                                        n.conditions.removeIf(
+                                            [&](const Condition &o) { return o.c == c.c && o.v == c.v; });
+                                    });
+                                },
+                                1, pick("حذف", "Delete"));
         row->setObjectName(QStringLiteral("menuConditionRow"));
         m_conditions->addWidget(row);
     }

@@ -105,8 +105,9 @@ QCoro::Task<> ChatInfoScreenBloc::updateVisitorData(ChatInfoScreenUpdateVisitorD
     const VisitorPtr visitor = m_visitor;
     VisitorPtr answer;
     try {
+        // The operation sets the description too: send back the one the record holds.
         answer = co_await m_visitorRepository.setVisitorData(data.name, visitor->au, visitor->widgetAu, data.phone,
-                                                             data.mail);
+                                                             data.mail, visitor->descr);
     } catch (const std::exception &e) {
         qWarning().noquote() << "mylog : the visitor's details were not saved:" << e.what();
     }

@@ -1,0 +1,95 @@
+// A visitor's message of one megabyte in one run: how long the link finder,
+// the chat bubble (publish to drawn), the conversation row's preview and the
+// reply strip take for it. Prints the figures.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/long_message/bench_long_message
+
+#include "chat_screen/chat_screen_fixture.h"
+#include "home/home_fixture.h"
+
+#include "ui/chat/composer.h"
+#include "ui/chat/message_list_view.h"
+#include "ui/conv_screen/conversation_rows.h"
+#include "ui/utils/linkify.h"
+#include "ui/utils/theme.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+double ms(const QElapsedTimer &t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    using namespace chatscreen;
+    QApplication app(argc, argv);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    AppLocalizations::install(std::make_unique<AppLocalizationsFa>());
+    theme::installFonts();
+
+    const QList<std::pair<const char *, QString>> texts{
+        {"one letter", QStringLiteral("x").repeated(1 << 20)},
+        {"persian letters", QStringLiteral("سلام").repeated(1 << 18)},
+        {"digits", QStringLiteral("0123456789").repeated((1 << 20) / 10)},
+    };
+    for (const auto &[name, text] : texts) {
+        QElapsedTimer t;
+        t.start();
+        const auto pieces = linkify(text);
+        const double linkMs = ms(t);
+
+        QWidget window;
+        window.resize(1280, 800);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *screen = new ChatScreen(maryam(), {}, sara(), false, shopWidgets(), {}, {});
+        screen->setEventSink([](ChatScreenEvent) {});
+        layout->addWidget(screen);
+        window.show();
+        QCoreApplication::processEvents();
+        auto state = showing({message(QStringLiteral("long"), QStringLiteral("TEXT"), text, kMaryam,
+                                      QStringLiteral("2026-12-15 10:00:00"))});
+        t.restart();
+        screen->showState(state);
+        screen->listView()->viewport()->repaint();
+        const double bubbleMs = ms(t);
+
+        // The reply strip of the composer for that message.
+        state.replyMode = true;
+        state.replyOn = state.messages.first();
+        t.restart();
+        screen->showState(state);
+        window.repaint();
+        const double stripMs = ms(t);
+
+        // The conversation row whose last message it is.
+        auto head = lumeno::test::visitor(kMaryam, QStringLiteral("opsara0001"), QStringLiteral("2026-12-15 10:00:00"));
+        head->lastMessage = kMaryam + QString::fromLatin1(kLastMessageSeparator) + text;
+        QListView rows;
+        VisitorListModel model;
+        ConversationDelegate delegate(false);
+        rows.setModel(&model);
+        rows.setItemDelegate(&delegate);
+        rows.resize(360, 600);
+        rows.show();
+        t.restart();
+        model.setRows({head}, {}, nullptr);
+        rows.repaint();
+        const double rowMs = ms(t);
+
+        std::printf("%-16s %7lld characters: links %.1f ms (%lld pieces), bubble %.1f ms, reply strip %.1f ms, "
+                    "list row %.1f ms (goal <= 100 each)\n",
+                    name, qlonglong(text.size()), linkMs, qlonglong(pieces.size()), bubbleMs, stripMs, rowMs);
+    }
+    return 0;
+}
