@@ -9,6 +9,7 @@
 #include "data/source/server_settings.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/utils/page_stack.h"
+#include "ui/utils/console_style.h"
 #include "ui/utils/theme.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     AppLocalizations::install(std::make_unique<AppLocalizationsFa>());
     theme::installFonts();
+    ConsoleStyle::install();
     const QDir out(QString::fromLocal8Bit(argv[1]));
     HttpListener pictures;
     pictures.reply.contentType = "image/png";

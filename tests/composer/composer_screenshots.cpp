@@ -10,6 +10,7 @@
 #include "support/screenshot.h"
 #include "ui/chat/chat_header.h"
 #include "ui/chat/composer.h"
+#include "ui/utils/console_style.h"
 #include "ui/utils/theme.h"
 
 #include <QApplication>
@@ -138,6 +139,7 @@ int main(int argc, char **argv)
     QApplication::setLayoutDirection(Qt::RightToLeft);
     AppLocalizations::install(lookupAppLocalizations(QStringLiteral("fa")));
     theme::installFonts();
+    ConsoleStyle::install();
     platform::services().emojiPicker = std::make_shared<host::GridEmojiPicker>();
 
     bool ok = true;

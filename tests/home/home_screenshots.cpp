@@ -28,6 +28,7 @@
 #include "ui/utils/listerners_manager.h"
 #include "ui/utils/ownership.h"
 #include "ui/utils/page_stack.h"
+#include "ui/widget_settings/widget_screens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -107,6 +108,8 @@ int main(int argc, char **argv)
     waitForResult(WidgetRepository::instance().updateVisitors(OperatorRepository::instance().broswerId(),
                                                               {QStringLiteral("wishop0001"), QStringLiteral("wiblog0002")}));
     platform::services().emojiPicker = std::make_shared<host::GridEmojiPicker>();
+    // The menu's widget entries and "New Widget" open these, as in the console.
+    registerWidgetScreens();
     HomeScreen::controllerFactory() = [](QObject *parent) {
         g_home = new FakeHome(parent);
         return g_home.data();

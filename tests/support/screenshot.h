@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/utils/console_style.h"
 #include "ui/utils/theme.h"
 
 #include <QApplication>
@@ -100,6 +101,7 @@ inline std::optional<QDir> startScreenshots(int argc, char **argv, const char *s
         qputenv("LUMENO_SOURCE_DIR", sourceDir);
     QApplication::setLayoutDirection(Qt::RightToLeft);
     theme::installFonts();
+    ConsoleStyle::install();
     return QDir(QString::fromLocal8Bit(argv[1]));
 }
 

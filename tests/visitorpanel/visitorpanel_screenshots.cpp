@@ -14,9 +14,11 @@
 #include "ui/app_setting/app_settings_screen.h"
 #include "ui/home/chat_info_screen/chat_info_screen.h"
 #include "ui/home/chat_info_screen/visits_list.h"
+#include "ui/utils/console_style.h"
 #include "ui/utils/page_stack.h"
 #include "ui/utils/plain_page.h"
 #include "ui/utils/theme.h"
+#include "ui/widget_settings/widget_screens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +69,9 @@ int main(int argc, char **argv)
     AppLocalizations::install(std::make_unique<AppLocalizationsFa>());
     QApplication::setLayoutDirection(Qt::RightToLeft);
     theme::installFonts();
+    ConsoleStyle::install();
+    // Its widget links open the hubs, as in the console.
+    registerWidgetScreens();
     QTemporaryDir scratch;
     usePreferenceFile(scratch.filePath(QStringLiteral("preferences.json")));
     preferences().setString(QStringLiteral("mode"), QStringLiteral("op"));

@@ -88,7 +88,7 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
                                                    QStringLiteral("  ›")
                                              : tapText,
                             row);
-    more->setObjectName(QStringLiteral("rowMore"));
+    more->setObjectName(QStringLiteral("rowTapText"));
     more->setFont(theme::navActionFont());
     setTextColour(more, QColor::fromRgba(theme::kInfoSecondaryText));
     more->setAttribute(Qt::WA_TransparentForMouseEvents);

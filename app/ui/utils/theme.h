@@ -144,6 +144,7 @@ inline constexpr int kHeaderIconSize = 22;
 inline constexpr int kFilterNameSize = 13;
 inline constexpr int kMenuPictureSize = 35;
 inline constexpr int kMenuCaptionSize = 11;
+inline constexpr int kMenuWideDividerHeight = 6;  // the main menu's wide dividers
 inline constexpr int kEmptyIconSize = 80;
 inline constexpr int kCancelMoveWidth = 150;
 inline constexpr int kCancelMoveHeight = 35;
