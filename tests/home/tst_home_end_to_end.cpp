@@ -5,13 +5,19 @@
 #include "home_session/home_fixture.h"
 
 #include "panel.h"
+#include "ui/app_setting/app_settings_screen.h"
+#include "ui/conv_screen/conv_header.h"
 #include "ui/conv_screen/conv_lists.h"
 #include "ui/conv_screen/conv_screen.h"
 #include "ui/conv_screen/conversation_rows.h"
 #include "ui/home/home_screen.h"
 #include "ui/utils/page_stack.h"
+#include "ui/widget_settings/category_button.h"
 
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace lumeno;
 using namespace lumeno::test;
@@ -20,20 +26,28 @@ class TestHomeEndToEnd : public QObject {
     Q_OBJECT
     HomeFixture m_fixture;
 
+    // Sara's console on a fresh service, its list loaded; null when it did not load.
+    HomeScreen *openConsole(RestartWrapper &window)
+    {
+        m_fixture.reset(kSara);
+        HomeShell::instance().reset();
+        window.resize(1300, 800);
+        window.show();
+        window.build(PanelArgs{std::nullopt, true});
+        auto *home = qobject_cast<HomeScreen *>(window.panel()->pages()->widget(0));
+        if (!home || !QTest::qWaitFor([&] { return home->convScreen() && !home->convScreen()->showsSpinner(); }, 15000))
+            return nullptr;
+        return home;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_fixture.start()); }
 
     void sampleConversationsThenALiveMessage()
     {
-        m_fixture.reset(kSara);
-        HomeShell::instance().reset();
         RestartWrapper window;
-        window.resize(1300, 800);
-        window.show();
-        window.build(PanelArgs{std::nullopt, true});
-        auto *home = qobject_cast<HomeScreen *>(window.panel()->pages()->widget(0));
+        HomeScreen *home = openConsole(window);
         QVERIFY(home);
-        QTRY_VERIFY_WITH_TIMEOUT(home->convScreen() && !home->convScreen()->showsSpinner(), 15000);
         ConvScreen *list = home->convScreen();
         QCOMPARE(home->shown(), HomeScreen::Shown::Wide);
         // Sara's own conversation of the sample data is on her Me segment.
@@ -57,6 +71,60 @@ private Q_SLOTS:
         const ConversationRowText row = conversationRowText(*top, true, false, false, 0);
         QVERIFY(row.emphasised);
         QCOMPARE(row.preview, text);
+    }
+
+    // A sound set in the application settings, opened from the main menu, is
+    // the one the session plays once the operator has confirmed it.
+    void confirmedSoundIsTheSessionsSound()
+    {
+        RestartWrapper window;
+        HomeScreen *home = openConsole(window);
+        QVERIFY(home);
+        ConvScreen *list = home->convScreen();
+        QTRY_VERIFY_WITH_TIMEOUT(!list->lists().chat[0].isEmpty(), 15000);
+
+        auto *menuButton = list->header()->findChild<QToolButton *>(QStringLiteral("mainMenuButton"));
+        QVERIFY(menuButton);
+        QTest::mouseClick(menuButton, Qt::LeftButton);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QAction *entry = menu->findChild<QAction *>(QStringLiteral("appSettingsEntry"));
+        QVERIFY(entry && entry->isEnabled());
+        entry->trigger();
+        AppSettingsScreen *settings = nullptr;
+        QTRY_VERIFY((settings = window.findChild<AppSettingsScreen *>()) && settings->isVisible());
+        QTRY_VERIFY(settings->soundRow(AppSettingsScreen::Sound::NewMessage));
+
+        // The silent entry of the new-message sound, then OK.
+        CategoryButton *row = settings->soundRow(AppSettingsScreen::Sound::NewMessage);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        QTRY_VERIFY(settings->soundMenu() && settings->soundMenu()->isVisible());
+        QAction *silent = nullptr;
+        for (QAction *a : settings->soundMenu()->actions()) {
+            if (a->data().toInt() == 100)
+                silent = a;
+        }
+        QVERIFY(silent);
+        silent->trigger();
+        QTRY_VERIFY(settings->okButton() && settings->okButton()->isVisible());
+        QTest::mouseClick(settings->okButton(), Qt::LeftButton);
+        QTRY_VERIFY(!settings->okButton() || !settings->okButton()->isVisible());
+        QTRY_COMPARE(m_fixture.requestsOf(QStringLiteral("op/set-settings.php")).size(), 1);
+
+        // A visitor's message on Sara: the session plays his sound as just set.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.standIn().socketRooms().isEmpty()
+                                     && !m_fixture.standIn().socketRooms().constLast().isEmpty(),
+                                 15000);
+        m_fixture.audio->played.clear();
+        const QString text = QStringLiteral("هنوز منتظرم");
+        QVERIFY(m_fixture.standIn().visitorMessage(QStringLiteral("visita0001"), text));
+        // The session takes the message into the head just before its sound.
+        QTRY_VERIFY_WITH_TIMEOUT(boxed(QStringLiteral("visita0001"))
+                                     && boxed(QStringLiteral("visita0001"))->lastMessage.value_or(QString()).endsWith(text),
+                                 15000);
+        QCoreApplication::processEvents();
+        QVERIFY2(!m_fixture.audio->played.contains(m_fixture.soundAddress(9)),
+                 qPrintable(m_fixture.audio->played.join(u' ')));
     }
 };
 
