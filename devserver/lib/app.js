@@ -57,6 +57,8 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
     refused,
     received: [],
     faults: new Map(),   // operation path -> "refuse" | "refuse-once" | "malformed" | "drop" | "error" | "missing" (404)
+    // "hold": answers kept back until the path's fault changes, then given under the new one.
+    held: new Map(),     // operation path -> answers waiting
     bindings: createBindings(),
     broadcasts: [],      // every published record with its rooms, in order
     sockets: () => [],   // the connected sockets, once the socket server is attached
@@ -97,6 +99,11 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
   // Faults a test asked for, by operation path.
   function answer(res, opPath, produce, request = null) {
     const fault = ctx.faults.get(opPath);
+    if (fault === 'hold') {
+      if (!ctx.held.has(opPath)) ctx.held.set(opPath, []);
+      ctx.held.get(opPath).push(() => answer(res, opPath, produce, request));
+      return;
+    }
     if (fault === 'drop') { res.socket.destroy(); return; }
     if (fault === 'malformed') { send(res, 200, '{"status_message": "Ok", "data": '); return; }
     if (fault === 'refuse') { send(res, 200, refused()); return; }
@@ -109,6 +116,12 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
     else send(res, 200, reply);
   }
 
+  function releaseHeld(opPath) {
+    const waiting = ctx.held.get(opPath) || [];
+    ctx.held.delete(opPath);
+    for (const give of waiting) give();
+  }
+
   function control(req, res, url, body) {
     if (url.pathname === '/__stand-in/received') return send(res, 200, ctx.received);
     if (url.pathname === '/__stand-in/state') return send(res, 200, ctx.state);
@@ -116,6 +129,7 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
       ctx.state = JSON.parse(seed);
       ctx.received = [];
       ctx.faults.clear();
+      for (const op of [...ctx.held.keys()]) releaseHeld(op);
       ctx.bindings.clear();
       ctx.broadcasts = [];
       return send(res, 200, { ok: true });
@@ -137,6 +151,7 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
       const op = url.searchParams.get('operation');
       const kind = url.searchParams.get('kind');
       if (kind) ctx.faults.set(op, kind); else ctx.faults.delete(op);
+      if (kind !== 'hold') releaseHeld(op);
       return send(res, 200, { ok: true });
     }
     if (url.pathname === '/__stand-in/state-patch' && req.method === 'POST') {

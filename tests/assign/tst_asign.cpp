@@ -11,6 +11,7 @@
 #include "ui/departments/departement_operators_screen.h"
 #include "ui/utils/network_picture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,17 @@ class TestAsign : public QObject {
         return QTest::qWaitFor([&] { return m_fixture.requestsTo(QStringLiteral("wi/edit.php")).size() >= n; }, 5000);
     }
 
+    // The sample rule and a second one for /blog, as the stored widget's.
+    void storeTwoRules()
+    {
+        m_fixture.patchConfig(kShopWidget,
+                              {{"asigns", nlohmann::ordered_json::parse(
+                                              QStringLiteral("[%1,{\"code\":\"contains\",\"tag\":\"tagblog002\","
+                                                             "\"value\":\"/blog\",\"operators\":[]}]")
+                                                  .arg(kSampleRule)
+                                                  .toStdString())}});
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_fixture.start()); }
     void init() { m_fixture.reset(); }
@@ -119,6 +131,7 @@ private slots:
         QTest::addColumn<bool>("listed");
         QTest::newRow("refused") << "refuse" << true;
         QTest::newRow("lost") << "drop" << false;
+        QTest::newRow("unreadable") << "malformed" << false;
     }
     void theMembershipsFailing()
     {
@@ -127,16 +140,24 @@ private slots:
         const MWidget widget = loadWidget(kShopWidget);
         m_fixture.standIn().fault(QStringLiteral("wi/get-di.php"), fault);
         Rules rules(widget);
-        QCOMPARE(rules.waitLoaded(), listed);
-        QCOMPARE(rules.page->findChild<QWidget *>(QStringLiteral("loading"))->isVisibleTo(rules.page), !listed);
-        QCOMPARE(rules.page->addButton()->isVisibleTo(rules.page), listed);
         if (listed) {
+            QVERIFY(rules.waitLoaded());
             QVERIFY(rules.loaded()->dis.isEmpty());
             QCOMPARE(rules.rowTitles(), QStringList{QStringLiteral("آدرس صفحه شامل /cart")});
-        } else {
-            QVERIFY(!rules.page->openRule(-1));
+            QVERIFY(rules.page->addButton()->isVisibleTo(rules.page));
+            return;
         }
+        // Said, with a retry, never a spinner for ever; nothing can be added meanwhile.
+        QVERIFY(QTest::qWaitFor([&] { return rules.page->failureBox()->isVisibleTo(rules.page); }, 5000));
+        QVERIFY(!rules.page->findChild<QWidget *>(QStringLiteral("loading"))->isVisibleTo(rules.page));
+        QVERIFY(!rules.page->addButton()->isVisibleTo(rules.page));
+        QVERIFY(!rules.page->openRule(-1));
         m_fixture.standIn().fault(QStringLiteral("wi/get-di.php"), QString());
+        QTest::mouseClick(rules.page->retryButton(), Qt::LeftButton);
+        QVERIFY(rules.waitLoaded());
+        QVERIFY(!rules.page->failureBox()->isVisibleTo(rules.page));
+        QCOMPARE(rules.rowTitles(), QStringList{QStringLiteral("آدرس صفحه شامل /cart")});
+        QVERIFY(!rules.loaded()->dis.isEmpty());
     }
 
     // A new rule of each kind, with no operator (all), one or two, goes at
@@ -252,12 +273,7 @@ private slots:
     // "Delete" in a row's menu removes that rule at once, without a question.
     void deleteRemovesOnlyThatRule()
     {
-        m_fixture.patchConfig(kShopWidget,
-                              {{"asigns", nlohmann::ordered_json::parse(
-                                              QStringLiteral("[%1,{\"code\":\"contains\",\"tag\":\"tagblog002\","
-                                                             "\"value\":\"/blog\",\"operators\":[]}]")
-                                                  .arg(kSampleRule)
-                                                  .toStdString())}});
+        storeTwoRules();
         Rules rules(loadWidget(kShopWidget));
         QVERIFY(rules.waitLoaded());
         QMenu *menu = rules.page->openRowMenu(1);
@@ -271,6 +287,42 @@ private slots:
         QVERIFY(!AlertDialog::current());
         QCOMPARE(savedRules(), QStringLiteral("[%1]").arg(kSampleRule));
         QTRY_COMPARE(rules.rowTitles(), QStringList{QStringLiteral("آدرس صفحه شامل /cart")});
+    }
+
+    // A row's menu opened before an answer that moves the rows edits its own rule.
+    void theRowMenuEditsItsOwnRule()
+    {
+        storeTwoRules();
+        Rules rules(loadWidget(kShopWidget));
+        QVERIFY(rules.waitLoaded());
+        const auto menuOf = [&](int row) {
+            QPushButton *button = rules.page->ruleRows()[row];
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            QMenu *menu = nullptr;
+            (void)QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 3000);
+            return menu;
+        };
+        const auto take = [](QMenu *menu, int entry) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[entry]).center());
+        };
+        // The first rule's deletion is held while the second one's menu opens.
+        m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), QStringLiteral("hold"));
+        QMenu *first = menuOf(0);
+        QVERIFY(first);
+        take(first, 1);
+        QMenu *second = menuOf(1);
+        QVERIFY(second);
+        m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), QString());
+        QVERIFY(QTest::qWaitFor([&] { return rules.page->ruleRows().size() == 1; }, 5000));
+        take(second, 0);
+        AsignMakeScreen *editor = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::allWidgets())
+                if ((editor = qobject_cast<AsignMakeScreen *>(w)) && editor->isVisible())
+                    return true;
+            return false;
+        }, 3000));
+        QCOMPARE(editor->valueField()->text(), QStringLiteral("/blog"));
     }
 
     // A save or delete the server refuses or never answers is reported, and

@@ -4,8 +4,12 @@
 #include "ui/dialog_flow/dialog_flow_bloc.h"
 #include "ui/dialog_flow/dialog_flow_screen.h"
 
+#include "ui/utils/page_stack.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -45,6 +49,22 @@ MDialog dialog(const QString &c, const QString &t, const QString &r, const QStri
     d.r = r;
     d.df = df;
     return d;
+}
+
+// Taps a row and the entry of its menu that reads `entry`; false when either is missing.
+bool rowMenuEntry(QPushButton *row, const QString &entry)
+{
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    QMenu *menu = nullptr;
+    if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 3000))
+        return false;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == entry) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -137,7 +157,9 @@ private slots:
         QVERIFY(rec->loaded()->editorOpen);
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         bloc->add(DialogEditSave{dialog(QString(), QStringLiteral("Price?"), QStringLiteral("Free\nshipping"))});
-        QVERIFY(rec->waitFor(3));
+        QVERIFY(rec->loaded()->saving);
+        QVERIFY(rec->waitFor(4));
+        QVERIFY(!rec->loaded()->saving);
         QVERIFY(!rec->loaded()->editorOpen);
         const nlohmann::json stored = m_fixture.storedList(kShopFlow, kBlog);
         QCOMPARE(int(stored.size()), 1);
@@ -167,7 +189,7 @@ private slots:
         edited.t.clear();
         edited.r = QStringLiteral("new answer");
         bloc->add(DialogEditSave{edited});
-        QVERIFY(rec->waitFor(2));
+        QVERIFY(rec->waitFor(3));
         const nlohmann::json stored = m_fixture.storedList(kShopFlow, kBlog);
         QCOMPARE(int(stored.size()), 2);
         QCOMPARE(text(stored[0]["t"]), QStringLiteral("how much"));
@@ -176,7 +198,7 @@ private slots:
         QCOMPARE(text(stored[1]["df"]), QStringLiteral("d1"));
 
         bloc->add(DialogDelete{"d1"});
-        QVERIFY(rec->waitFor(3));
+        QVERIFY(rec->waitFor(4));
         const nlohmann::json after = m_fixture.storedList(kShopFlow, kBlog);
         QCOMPARE(int(after.size()), 1);
         QCOMPARE(text(after[0]["c"]), QStringLiteral("d2"));
@@ -203,8 +225,9 @@ private slots:
         QVERIFY(bloc && rec->loaded());
         m_fixture.standIn().fault(QStringLiteral("flows/upload.php"), fault);
         bloc->add(DialogEditSave{dialog(QString(), "q", "a")});
-        QVERIFY(rec->waitFor(2));
+        QVERIFY(rec->waitFor(3));
         QCOMPARE(rec->loaded()->upload, outcome);
+        QVERIFY(!rec->loaded()->saving);
         QVERIFY(rec->loaded()->editorOpen);
         QCOMPARE(stamp(kBlog).has_value(), stamped);
         QVERIFY(m_fixture.stored(kShopFlow, kBlog) == nlohmann::json("[]"));
@@ -213,7 +236,7 @@ private slots:
         MDialog again = *rec->loaded()->editing;
         again.t = QStringLiteral("q2");
         bloc->add(DialogEditSave{again});
-        QVERIFY(rec->waitFor(3));
+        QVERIFY(rec->waitFor(5));
         QVERIFY(!rec->loaded()->editorOpen);
         QCOMPARE(rec->loaded()->upload, FlowUploadOutcome::None);
         const nlohmann::json stored = m_fixture.storedList(kShopFlow, kBlog);
@@ -274,6 +297,118 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return page.outcomeLine()->isVisibleTo(&page); }, 10000));
         QCOMPARE(page.pages()->currentIndex(), int(DialogFlowScreen::Editor));
         QCOMPARE(page.titleField()->text(), QStringLiteral("Refund?"));
+    }
+
+    // A row shows at most two lines of its answer, wrapped or broken, and an
+    // ellipsis when more follows.
+    void rowAnswerLines_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("shown");
+        const QString words = QStringLiteral("shipping is free for every order above five hundred ").repeated(6);
+        QTest::newRow("short") << "Free" << QStringList{"Free"};
+        QTest::newRow("two lines") << "Free\nshipping" << QStringList{"Free", "shipping"};
+        QTest::newRow("three lines") << "one\ntwo\nthree" << QStringList{"one", "two…"};
+        QTest::newRow("one long line wraps") << words << QStringList{};
+    }
+    void rowAnswerLines()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, shown);
+        nlohmann::json flow = nlohmann::json::array();
+        flow.push_back({{"c", "d1"}, {"t", "q"}, {"w", nlohmann::json::array()}, {"r", answer.toStdString()},
+                        {"a", ""}, {"df", "main"}});
+        m_fixture.store(kShopFlow, kBlog, flow.dump());
+        DialogFlowScreen page(kBlog, false);
+        page.resize(900, 700);
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == DialogFlowScreen::List; }, 10000));
+        QCOMPARE(page.rows().size(), 1);
+        auto *sub = page.rows()[0]->findChild<QLabel *>(QStringLiteral("rowSubtitle"));
+        QVERIFY(sub);
+        const QStringList lines = sub->text().split(QLatin1Char('\n'));
+        if (!shown.isEmpty()) {
+            QCOMPARE(lines, shown);
+            return;
+        }
+        // A long answer fills two lines, the second cut.
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].size() > 20 && answer.startsWith(lines[0]));
+        QVERIFY(lines[1].endsWith(QStringLiteral("…")));
+    }
+
+    // "OK" pressed again while the save is out sends nothing more: neither a
+    // blank new dialog nor the edited one emptied.
+    void secondOkSavesOnce_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new dialog") << false;
+        QTest::newRow("edited dialog") << true;
+    }
+    void secondOkSavesOnce()
+    {
+        QFETCH(bool, existing);
+        m_fixture.store(kShopFlow, kBlog,
+                        existing ? R"([{"c":"d1","t":"old","w":[["how","much"]],"r":"x","a":"","df":"main"}])" : "[]");
+        DialogFlowScreen page(kBlog, false);
+        page.resize(900, 700);
+        page.show();
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == DialogFlowScreen::List; }, 10000));
+        if (existing)
+            QVERIFY(rowMenuEntry(page.rows().value(0), QStringLiteral("ویرایش")));
+        else
+            QTest::mouseClick(page.addButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == DialogFlowScreen::Editor; }, 5000));
+        page.titleField()->selectAll();
+        QTest::keyClicks(page.titleField(), QStringLiteral("Hours?"));
+        page.answerField()->selectAll();
+        QTest::keyClicks(page.answerField(), QStringLiteral("Nine to five"));
+        QTest::mouseClick(page.okButton(), Qt::LeftButton);
+        // What is on its way stays in sight and cannot be sent again.
+        QCOMPARE(page.titleField()->text(), QStringLiteral("Hours?"));
+        QVERIFY(!page.okButton()->isEnabled());
+        QTest::mouseClick(page.okButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == DialogFlowScreen::List; }, 10000));
+        // Every upload answered: the server holds what the controller holds.
+        QVERIFY(QTest::qWaitFor([&] {
+            return m_fixture.storedList(kShopFlow, kBlog) == nlohmann::json::parse(
+                       dialogFlowToJson(page.bloc()->dialogFlow()).toStdString());
+        }, 10000));
+        const nlohmann::json stored = m_fixture.storedList(kShopFlow, kBlog);
+        QCOMPARE(int(stored.size()), 1);
+        QCOMPARE(text(stored[0]["t"]), QStringLiteral("Hours?"));
+        QCOMPARE(text(stored[0]["r"]), QStringLiteral("Nine to five"));
+        QCOMPARE(page.rows().size(), 1);
+        // The next editor opens empty, its "OK" live.
+        QTest::mouseClick(page.addButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == DialogFlowScreen::Editor; }, 5000));
+        QVERIFY(page.titleField()->text().isEmpty());
+        QVERIFY(page.okButton()->isEnabled());
+    }
+
+    // Leaving the page while its upload is out still tells the hub that the
+    // bot's knowledge changed.
+    void leavingWhileUploadingStamps()
+    {
+        m_fixture.store(kShopFlow, kBlog, "[]");
+        QWidget window;
+        window.resize(900, 700);
+        auto *stack = new PageStack(&window);
+        stack->resize(window.size());
+        stack->replaceAll(new QWidget);
+        window.show();
+        QPointer<DialogFlowScreen> page = new DialogFlowScreen(kBlog, false);
+        stack->show(page);
+        QVERIFY(QTest::qWaitFor([&] { return page->pages()->currentIndex() == DialogFlowScreen::List; }, 10000));
+        QTest::mouseClick(page->addButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return page->pages()->currentIndex() == DialogFlowScreen::Editor; }, 5000));
+        QTest::keyClicks(page->titleField(), QStringLiteral("Hours?"));
+        QTest::mouseClick(page->okButton(), Qt::LeftButton);
+        auto *back = page->findChild<QPushButton *>(QStringLiteral("backButton"));
+        QVERIFY(back);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return stamp(kBlog).has_value(); }, 10000));
+        QCOMPARE(int(m_fixture.storedList(kShopFlow, kBlog).size()), 1);
     }
 };
 

@@ -1,5 +1,6 @@
 // The chat-menu controller against the stand-in, and the builder page on it.
 #include "automation_fixture.h"
+#include "dialogs/alert_helpers.h"
 
 #include "ui/departments/departement_operators_screen.h"
 #include "ui/menu_maker/menu_maker_bloc.h"
@@ -388,6 +389,71 @@ private slots:
         page.saveButton()->click();
         QVERIFY(QTest::qWaitFor([&] { return !page.bloc()->dirty(); }, 10000));
         QVERIFY(m_fixture.storedList("qa", kBlog) == nlohmann::json::parse(menuText(page.bloc()->allData()).toStdString()));
+    }
+
+    // Taps a row of the page by its name and text.
+    static bool tapRow(QWidget &page, const char *name, const QString &title)
+    {
+        for (auto *row : page.findChildren<QPushButton *>(QString::fromLatin1(name))) {
+            auto *label = row->findChild<QLabel *>(QStringLiteral("rowTitle"));
+            if (row->isVisible() && label && label->text() == title) {
+                QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The last group deleted leaves a menu that differs from the stored one:
+    // "Save" shows on the empty root view and uploads the empty menu.
+    void theLastGroupDeletedCanBeSaved()
+    {
+        m_fixture.store("qa", kBlog, menuText({node("g1", true, "")}).toStdString());
+        MenuMakerScreen page(false, widgetOf(kBlog));
+        page.resize(900, 700);
+        page.show();
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == MenuMakerScreen::Root; }, 10000));
+        QVERIFY(!page.saveButton()->isVisibleTo(&page));
+        QVERIFY(tapRow(page, "menuGroupRow", QStringLiteral("g1")));
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == MenuMakerScreen::Node; }, 5000));
+        QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("menuDelete")), Qt::LeftButton);
+        QVERIFY(lumeno::test::pressAction(lumeno::test::waitForAlert(), QString::fromUtf8("بله، حذف شود")));
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == MenuMakerScreen::Root; }, 5000));
+        QVERIFY(page.saveButton()->isVisibleTo(&page));
+        QTest::mouseClick(page.saveButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !page.saveButton()->isVisibleTo(&page); }, 10000));
+        QVERIFY(m_fixture.storedList("qa", kBlog) == nlohmann::json::array());
+    }
+
+    // A tap on a condition row removes it, with every one of the same kind
+    // and value; the change is saved like any other.
+    void aConditionIsRemovedByATap()
+    {
+        MenuChat button = node("b1", false);
+        button.jobs = {Condition{"openLink", "t", true, "https://example.com"}};
+        button.conditions = {Condition{"opOnline", "online", false, ""}, Condition{"url", "page", true, "/cart"},
+                             Condition{"opOnline", "online", false, ""}};
+        m_fixture.store("qa", kBlog, menuText({node("g1", true, "b1"), button}).toStdString());
+        MenuMakerScreen page(false, widgetOf(kBlog));
+        page.resize(900, 900);
+        page.show();
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == MenuMakerScreen::Root; }, 10000));
+        QVERIFY(tapRow(page, "menuGroupRow", QStringLiteral("g1")));
+        QVERIFY(QTest::qWaitFor([&] { return tapRow(page, "menuChildRow", QStringLiteral("b1")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page.bloc()->path().size() == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return tapRow(page, "menuConditionRow", QStringLiteral("online")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page.bloc()->path().last().conditions.size() == 1; }, 5000));
+        QCOMPARE(page.bloc()->path().last().conditions.first().c, QStringLiteral("url"));
+        QVERIFY(QTest::qWaitFor([&] {
+            int shown = 0;
+            for (auto *row : page.findChildren<QPushButton *>(QStringLiteral("menuConditionRow")))
+                shown += row->isVisible() ? 1 : 0;
+            return shown == 1;
+        }, 5000));
+        QTest::mouseClick(page.saveButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !page.bloc()->dirty(); }, 10000));
+        const nlohmann::json stored = m_fixture.storedList("qa", kBlog);
+        QCOMPARE(int(stored[1]["conditions"].size()), 1);
     }
 
     // The picker opens on "all operators" for an empty value, without a

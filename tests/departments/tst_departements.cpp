@@ -319,20 +319,24 @@ private slots:
         QCOMPARE(bloc->widget().config.departements.size(), 1);
     }
 
-    // A change the server did not take stays, is told, and goes again with
-    // the next change or a retry.
+    // A change the server refused gives way to the server's list; one without
+    // an answer stays. Either is told, and the next change builds on what shows.
     void failedSavesKeepTheChange_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<DepartementsSaveOutcome>("outcome");
-        QTest::newRow("refused") << "refuse" << DepartementsSaveOutcome::Refused;
-        QTest::newRow("no answer") << "drop" << DepartementsSaveOutcome::Failed;
-        QTest::newRow("server error") << "error" << DepartementsSaveOutcome::Failed;
+        QTest::addColumn<QStringList>("shown");
+        const QStringList stored{"firstDefault", "sales00001"};
+        const QStringList moved{"sales00001", "firstDefault"};
+        QTest::newRow("refused") << "refuse" << DepartementsSaveOutcome::Refused << stored;
+        QTest::newRow("no answer") << "drop" << DepartementsSaveOutcome::Failed << moved;
+        QTest::newRow("server error") << "error" << DepartementsSaveOutcome::Failed << moved;
     }
     void failedSavesKeepTheChange()
     {
         QFETCH(QString, fault);
         QFETCH(DepartementsSaveOutcome, outcome);
+        QFETCH(QStringList, shown);
         const MWidget shop = loadWidget(kShopWidget);
         const QString before = m_fixture.storedConfigText(kShopWidget);
         std::unique_ptr<Recorder> rec;
@@ -343,14 +347,17 @@ private slots:
         bloc->add(DepartementsEventTeamsChanged{changed});
         QVERIFY(rec->waitFor(3));
         QCOMPARE(rec->list()->saved, outcome);
-        QCOMPARE(codes(rec->list()->widget.config.departements), (QStringList{"sales00001", "firstDefault"}));
+        QCOMPARE(codes(rec->list()->widget.config.departements), shown);
+        QCOMPARE(codes(bloc->widget().config.departements), shown);
         QCOMPARE(m_fixture.storedConfigText(kShopWidget), before);
 
         m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), QString());
-        bloc->add(DepartementsEventTeamsChanged{rec->list()->widget.config.departements});
+        QList<Team> next = rec->list()->widget.config.departements;
+        next.append(team("next000001"));
+        bloc->add(DepartementsEventTeamsChanged{next});
         QVERIFY(rec->waitFor(5));
         QCOMPARE(rec->list()->saved, DepartementsSaveOutcome::None);
-        QCOMPARE(storedCodes(m_fixture, kShopWidget), (QStringList{"sales00001", "firstDefault"}));
+        QCOMPARE(storedCodes(m_fixture, kShopWidget), shown + QStringList{"next000001"});
     }
 
     // Changes made while a save is on its way wait for it, and of those only
@@ -573,7 +580,8 @@ private slots:
             QTRY_COMPARE(storedCodes(m_fixture, kShopWidget), order);
     }
 
-    // The refusal is told on the page with a way to send the list again.
+    // A refusal is told on the page over the server's list; a change without
+    // an answer stays, with a way to send it again.
     void aRefusalIsToldOnThePage()
     {
         Page p(loadWidget(kShopWidget));
@@ -582,12 +590,21 @@ private slots:
         m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), QStringLiteral("refuse"));
         p.page->move(1, 0);
         QTRY_VERIFY(p.page->outcomeLine()->isVisibleTo(p.page));
-        QVERIFY(p.page->outcomeLine()->text().contains(QString::fromUtf8("ذخیره نکرد")));
-        QVERIFY(p.page->retrySaveButton()->isVisibleTo(p.page));
+        QCOMPARE(p.page->outcomeLine()->text(),
+                 QString::fromUtf8("سرور تغییر دپارتمان ها را ذخیره نکرد؛ فهرست همان است که روی سرور ذخیره شده. "
+                                   "لطفا دوباره تلاش کنید."));
+        QVERIFY(!p.page->retrySaveButton()->isVisibleTo(p.page));
+        QCOMPARE(codes(p.teams()), (QStringList{"firstDefault", "sales00001"}));
+        QCOMPARE(p.page->list()->model()->index(0, 0).data(DepartementListModel::CodeRole).toString(),
+                 QStringLiteral("firstDefault"));
+
+        m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), QStringLiteral("drop"));
+        p.page->move(1, 0);
+        QTRY_VERIFY(p.page->retrySaveButton()->isVisibleTo(p.page));
         QCOMPARE(p.page->list()->model()->index(0, 0).data(DepartementListModel::CodeRole).toString(),
                  QStringLiteral("sales00001"));
         m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), QString());
-        p.page->retrySaveButton()->click();
+        QTest::mouseClick(p.page->retrySaveButton(), Qt::LeftButton);
         QTRY_COMPARE(storedCodes(m_fixture, kShopWidget), (QStringList{"sales00001", "firstDefault"}));
         QTRY_COMPARE(std::get<DepartementsListOfDepartements>(p.page->bloc()->state()).saved,
                      DepartementsSaveOutcome::None);

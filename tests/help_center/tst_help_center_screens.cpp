@@ -373,6 +373,35 @@ private slots:
         QCOMPARE(int(lastUpload(m_fixture)[0]["questions"][0]["elements"].size()), 3);
     }
 
+    // An earlier change answered after "Back" does not take back what the
+    // maker left with the article: it shows, and goes with the next upload.
+    void aLateAnswerKeepsWhatBackLeft()
+    {
+        Opened o;
+        QVERIFY(o.loaded());
+        m_fixture.standIn().fault(kUpload, QStringLiteral("hold"));
+        o.screen->editCategory(1);
+        QTest::mouseClick(openDialog<HelpCatTitleScreen>()->okButton(), Qt::LeftButton);
+        ArticleMakerScreen *maker = openMaker(o, 0, 0);
+        QVERIFY(maker);
+        maker->addBlock(QStringLiteral("paragraph"));
+        QTest::mouseClick(o.window.stack()->top()->findChild<QPushButton *>(QStringLiteral("backButton")),
+                          Qt::LeftButton);
+        QVERIFY(openDialog<HelpQuestionsDialogScreen>(3000));
+        OverlayDialog::current()->dismiss();
+        // The held upload answers now.
+        m_fixture.standIn().fault(kUpload, QString());
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto *s = std::get_if<HelpCenterSettingsLoaded>(&o.screen->bloc()->state());
+            return s && s->upload != HelpUploadOutcome::None;
+        }, 5000));
+        QCOMPARE(o.screen->categories()[0].questions[0].elements.size(), 3);
+        o.screen->editCategory(1);
+        QTest::mouseClick(openDialog<HelpCatTitleScreen>()->okButton(), Qt::LeftButton);
+        QVERIFY(waitUploads(m_fixture, 2));
+        QCOMPARE(int(lastUpload(m_fixture)[0]["questions"][0]["elements"].size()), 3);
+    }
+
     // In selection mode a tap opens the articles at once and a stored one
     // closes the screen with it.
     void selectionReturnsTheStoredArticle()
@@ -597,6 +626,33 @@ private slots:
         ArticleTextDialog paragraph(QString(), QString(), false, 0.6, std::nullopt, std::nullopt);
         paragraph.input()->setPlainText(QString(5000, QLatin1Char('y')));
         QCOMPARE(paragraph.input()->toPlainText().size(), 5000);
+    }
+
+    // A title is one line: Enter adds no break and pasted lines join with
+    // blanks; a paragraph keeps its lines.
+    void aTitleIsOneLine_data()
+    {
+        QTest::addColumn<bool>("title");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("title") << true << "abcd" << "one two";
+        QTest::newRow("paragraph") << false << "ab\ncd" << "one\ntwo";
+    }
+    void aTitleIsOneLine()
+    {
+        QFETCH(bool, title);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        ArticleTextDialog dialog(QString(), QString(), false, 0.3, title ? std::optional<int>(200) : std::nullopt,
+                                 title ? std::optional<int>(2) : std::nullopt);
+        dialog.show();
+        QTest::keyClicks(dialog.input(), QStringLiteral("ab"));
+        QTest::keyClick(dialog.input(), Qt::Key_Return);
+        QTest::keyClicks(dialog.input(), QStringLiteral("cd"));
+        QCOMPARE(dialog.input()->toPlainText(), typed);
+        dialog.input()->selectAll();
+        dialog.input()->insertPlainText(QStringLiteral("one\ntwo"));
+        QCOMPARE(dialog.input()->toPlainText(), pasted);
     }
 
     // An embed code is shown as its text, never as markup, over the box

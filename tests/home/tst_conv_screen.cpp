@@ -234,6 +234,39 @@ private Q_SLOTS:
         QVERIFY(!list->findChild<QAction *>(QStringLiteral("searchEntry"))->isEnabled());
     }
 
+    // A widget entry opens the hub with the operator's own grade in that
+    // widget, as the settings screen's links do; without a membership the
+    // fewest rights, never all.
+    void aWidgetEntryPassesTheOperatorsGrade_data()
+    {
+        QTest::addColumn<QString>("mine");  // the operator's grade in the shop, empty for none
+        QTest::addColumn<QString>("grade");
+        QTest::newRow("admin of the widget") << "admin" << "admin";
+        QTest::newRow("another's membership only") << "" << "operator";
+    }
+    void aWidgetEntryPassesTheOperatorsGrade()
+    {
+        QFETCH(QString, mine);
+        QFETCH(QString, grade);
+        QList<Di> di{membership(kShopAu, kJohnAu, "admin"), membership(kBlogAu, kMe, "creator")};
+        if (!mine.isEmpty())
+            di.prepend(membership(kShopAu, kMe, mine));
+        QStringList grades;
+        MenuScreens::instance().widgetSettings = [&](const QString &, bool, const QString &g, const Operator &) {
+            grades << g;
+            return new QWidget;
+        };
+        make(partners(), di);
+        m_screen->showState(valueUpdate({}));
+        QMenu *menu = m_screen->header()->buildMainMenu(m_screen.get());
+        QAction *entry = menu->findChild<QAction *>("widgetEntry_" + kShopAu);
+        QVERIFY(entry && entry->isEnabled());
+        menu->popup(m_screen->mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        QCOMPARE(grades, QStringList{grade});
+    }
+
     void menuTextsFollowTheState()
     {
         make({});

@@ -8,6 +8,7 @@
 #include "ui/widget_info/form_switch.h"
 #include "ui/widget_settings/category_button.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -469,6 +470,52 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return page->emptyBox()->isVisibleTo(page); }, 10000));
         QVERIFY(!page->outcomeLine()->isVisibleTo(page));
         QVERIFY(m_fixture.storedList(kHooks, kShop) == nlohmann::json::array());
+    }
+
+    // A menu opened before an answer that moves the rows still acts on its
+    // own hook, whichever of its entries is taken.
+    void theRowMenuActsOnItsHook_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("delete") << true;
+        QTest::newRow("edit") << false;
+    }
+    void theRowMenuActsOnItsHook()
+    {
+        QFETCH(bool, remove);
+        m_fixture.store(kHooks, kBlog,
+                        R"([{"t":"h1","m":"one","o":"false","c":[]},{"t":"h2","m":"two","o":"false","c":[]},)"
+                        R"({"t":"h3","m":"three","o":"false","c":[]}])");
+        StackWindow window;
+        auto *page = new HooksListScreen(widgetOf(kBlog), false);
+        window.stack()->show(page);
+        QVERIFY(QTest::qWaitFor([&] { return page->rows().size() == 3; }, 10000));
+        const auto menuOf = [&](int row) {
+            QTest::mouseClick(page->rows()[row], Qt::LeftButton, {}, page->rows()[row]->rect().center());
+            QMenu *menu = nullptr;
+            (void)QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 3000);
+            return menu;
+        };
+        // The first one's deletion is held while the second one's menu opens.
+        m_fixture.standIn().fault(kHooksUpload, QStringLiteral("hold"));
+        QMenu *first = menuOf(0);
+        QVERIFY(first);
+        QTest::mouseClick(first->findChild<QToolButton *>(QStringLiteral("destructiveEntry")), Qt::LeftButton);
+        QMenu *second = menuOf(1);
+        QVERIFY(second);
+        m_fixture.standIn().fault(kHooksUpload, QString());
+        QVERIFY(QTest::qWaitFor([&] { return page->rows().size() == 2; }, 10000));
+        QVERIFY(second->isVisible());
+        if (remove) {
+            QTest::mouseClick(second->findChild<QToolButton *>(QStringLiteral("destructiveEntry")), Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor([&] { return page->rows().size() == 1; }, 10000));
+            QCOMPARE(codes(page->bloc()->hooks()), QStringList{"h3"});
+            return;
+        }
+        QTest::mouseClick(second, Qt::LeftButton, {}, second->actionGeometry(second->actions()[0]).center());
+        HookMakerScreen *maker = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (maker = qobject_cast<HookMakerScreen *>(window.stack()->top())); }, 5000));
+        QCOMPARE(maker->messageField()->toPlainText(), QStringLiteral("two"));
     }
 
     // A read that fails says so and offers a retry; nothing can be added.

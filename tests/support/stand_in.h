@@ -43,8 +43,9 @@ public:
     void patchState(const nlohmann::ordered_json &parts);
     // Makes an operation path answer with a fault: "refuse", "refuse-once"
     // (the next request only), "malformed", "drop" (connection closed),
-    // "error" (HTTP 500) or "missing" (HTTP 404, a file the server does not
-    // have); "" clears it.
+    // "error" (HTTP 500), "missing" (HTTP 404, a file the server does not
+    // have) or "hold" (no answer until the path's fault changes; the held
+    // requests are then answered under the new one); "" clears it.
     void fault(const QString &operationPath, const QString &kind);
     void reset();
 

@@ -123,8 +123,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("a working day") << 540 << 1050 << "از 09:00 تا 17:30";
         QTest::newRow("midnight") << 0 << 1439 << "از 00:00 تا 23:59";
-        // A table edited by hand: kept within the day rather than hour 25.
-        QTest::newRow("beyond the day") << -5 << 1500 << "از 00:00 تا 23:59";
+        // A table edited elsewhere: hour = minutes / 60, also past the day.
+        QTest::newRow("beyond the day") << 1440 << 1500 << "از 24:00 تا 25:00";
+        QTest::newRow("a negative start reads as midnight") << -5 << 60 << "از 00:00 تا 01:00";
     }
     void theRangeText()
     {
@@ -234,29 +235,62 @@ private slots:
         QVERIFY(s.okShown());
     }
 
-    // Refused or unanswered, the edits and OK stay; a later OK saves them.
+    // A stored minute past the day shows as it reads and is kept when the
+    // picker opened on it is confirmed unchanged.
+    void aMinutePastTheDayIsKept()
+    {
+        MWidget widget = shop();
+        (*widget.config.whRange)[12] = 1380;
+        (*widget.config.whRange)[13] = 1500;
+        Screen s(widget);
+        QCOMPARE(workingHoursRangeText(s.range(), 6), QStringLiteral("از 23:00 تا 25:00"));
+        s.tapDay(6);
+        ClockRangePopup *popup = openPicker();
+        QVERIFY(popup);
+        QTest::mouseClick(popup->findChild<QPushButton *>(QStringLiteral("clockRangeOk")), Qt::LeftButton);
+        QTRY_COMPARE(s.range()[20], 1);
+        QCOMPARE(s.range()[12], 1380);
+        QCOMPARE(s.range()[13], 1500);
+    }
+
+    // Refused or unanswered: told as on the other settings screens, the edits
+    // and OK stay; a second press while the save is out sends nothing; a
+    // later OK saves them.
     void aFailedSaveKeepsTheEdits_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("refused") << "refuse";
-        QTest::newRow("dropped") << "drop";
-        QTest::newRow("server error") << "error";
+        QTest::addColumn<QString>("text");
+        const QString refused = QStringLiteral("تغییرات ویجت ذخیره نشد. لطفا دوباره تلاش کنید.");
+        const QString unreachable =
+            QStringLiteral("ارتباط با سرور برقرار نشد. لطفا اتصال خود را بررسی کنید و دوباره تلاش کنید.");
+        QTest::newRow("refused") << "refuse" << refused;
+        QTest::newRow("dropped") << "drop" << unreachable;
+        QTest::newRow("server error") << "error" << unreachable;
     }
     void aFailedSaveKeepsTheEdits()
     {
         QFETCH(QString, fault);
+        QFETCH(QString, text);
         const nlohmann::json storedBefore = storedConfig(m_fixture, kShopWidget);
         Screen s(shop());
         s.flipDay(0);
         m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), fault);
         QTest::mouseClick(s.ok(), Qt::LeftButton);
-        QTRY_VERIFY(m_fixture.requestsTo(QStringLiteral("wi/edit.php")).size() >= 1u);
-        QTest::qWait(300);
-        QVERIFY(s.okShown());
+        QVERIFY(!s.ok()->isEnabled());
+        QTest::mouseClick(s.ok(), Qt::LeftButton);
+        AlertDialog *alert = waitForAlert(5000);
+        QVERIFY(alert);
+        QCOMPARE(alert->title(), QStringLiteral("خطا"));
+        QCOMPARE(alert->text(), text);
+        QVERIFY(pressAction(alert, QStringLiteral("تائید")));
+        // A dropped connection the network layer may try once more by itself.
+        if (fault != QLatin1String("drop"))
+            QCOMPARE(m_fixture.requestsTo(QStringLiteral("wi/edit.php")).size(), 1u);
+        QVERIFY(s.okShown() && s.ok()->isEnabled());
         QVERIFY(s.show()->edited);
         QCOMPARE(s.range()[14], 0);
+        QCOMPARE(s.day(0)->toggle()->value(), false);
         QVERIFY(s.saved.isEmpty());
-        QVERIFY(!AlertDialog::current());
         QVERIFY(sameJson(storedConfig(m_fixture, kShopWidget), storedBefore));
 
         m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), QString());

@@ -298,6 +298,43 @@ private slots:
         QCOMPARE(r.screen->listModel()->reply(1)->content, QStringLiteral("سفارش‌ها ظرف ۲ روز کاری ارسال می‌شوند."));
     }
 
+    // A second press while the change is out sends nothing: one reply added,
+    // one update, one deletion, and no alert for a change that succeeded.
+    void aSecondPressSendsNothing_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("add") << "add" << (kSample + QStringList{QStringLiteral("تازه")});
+        QTest::newRow("update") << "update"
+                                << QStringList{kSample[0], QStringLiteral("تازه"), kSample[2]};
+        QTest::newRow("delete") << "delete" << QStringList{kSample[0], kSample[2]};
+    }
+    void aSecondPressSendsNothing()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QStringList, titles);
+        Replies r(m_shop);
+        QVERIFY(r.waitPage(Page::List));
+        if (operation == QLatin1String("add"))
+            r.tapAdd();
+        else
+            r.tapRow(1);
+        QVERIFY(r.waitPage(Page::Form));
+        QWidget *button = r.screen->okButton();
+        if (operation == QLatin1String("delete"))
+            button = r.screen->binButton();
+        else
+            r.fill(QStringLiteral("تازه"), QStringLiteral("متن تازه"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(r.waitPage(Page::List));
+        QCOMPARE(r.titles(), titles);
+        QCOMPARE(serverTitles(m_fixture, kShopWidget), titles);
+        QCOMPARE(m_fixture.requestsTo(QStringLiteral("quick-reply/%1.php").arg(operation)).size(), 1u);
+        QVERIFY(!AlertDialog::current());
+    }
+
     void aFailedLoadIsToldAndCanBeRetried_data()
     {
         QTest::addColumn<QString>("fault");

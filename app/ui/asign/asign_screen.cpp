@@ -62,6 +62,14 @@ AsignScreen::AsignScreen(MWidget widget, bool dark, QWidget *parent)
     m_loading->setObjectName(QStringLiteral("loading"));
     column()->addWidget(m_loading, 0, Qt::AlignHCenter);
 
+    m_failure = makeReadFailure(columnWidget(), dark, &m_retry);
+    connect(m_retry, &QPushButton::clicked, this, [this] {
+        m_failure->hide();
+        m_loading->show();
+        m_bloc->add(AsignScreenLoadEvent{});
+    });
+    column()->addWidget(m_failure);
+
     m_body = new QWidget(columnWidget());
     auto *body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, theme::kInfoPanelPadding, 0, theme::kInfoPanelPadding);
@@ -99,8 +107,12 @@ AsignScreen::~AsignScreen()
 void AsignScreen::onState()
 {
     const auto *loaded = std::get_if<AsignScreenLoaded>(&m_bloc->state());
-    m_loading->setVisible(!loaded);
+    const bool failed = std::holds_alternative<AsignScreenLoadFailed>(m_bloc->state());
+    m_loading->setVisible(!loaded && !failed);
+    m_failure->setVisible(failed);
     m_body->setVisible(loaded != nullptr);
+    if (failed)
+        return;
     if (!loaded) {
         m_bloc->add(AsignScreenLoadEvent{});
         return;
@@ -146,7 +158,15 @@ QMenu *AsignScreen::openRowMenu(int row)
     menu->setObjectName(QStringLiteral("asignRowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(penIcon(menu->palette().color(QPalette::Text)), pickText(QString::fromUtf8("ویرایش"), QStringLiteral("Edit")),
-                    this, [this, row] { openRule(row); });
+                    this, [this, tag = rule.tag] {
+                        // The rule itself, wherever an answer meanwhile moved it.
+                        const auto *now = std::get_if<AsignScreenLoaded>(&m_bloc->state());
+                        for (int i = 0; now && i < now->asigns.size(); ++i)
+                            if (now->asigns[i].tag == tag) {
+                                openRule(i);
+                                return;
+                            }
+                    });
     // Deletes at once: the rule is small and made again in a moment.
     menu->addAction(lineIcon(LineIcon::Bin, QColor::fromRgba(theme::kDestructive)),
                     pickText(QString::fromUtf8("حذف"), QStringLiteral("Delete")), this,

@@ -30,6 +30,8 @@ public:
     AsignScreenBloc *bloc() const { return m_bloc; }
     QLabel *emptyText() const { return m_empty; }
     QPushButton *addButton() const { return m_add; }
+    QWidget *failureBox() const { return m_failure; }
+    QPushButton *retryButton() const { return m_retry; }
     // The rule rows shown, in order.
     QList<QPushButton *> ruleRows() const { return m_ruleRows; }
     // The menu a row opens: "Edit", then "Delete".
@@ -45,6 +47,8 @@ private:
     AsignScreenBloc *m_bloc = nullptr;
     ActivityIndicator *m_loading = nullptr;
     QWidget *m_body = nullptr;
+    QWidget *m_failure = nullptr;
+    QPushButton *m_retry = nullptr;
     QLabel *m_empty = nullptr;
     QVBoxLayout *m_rows = nullptr;
     QList<QPushButton *> m_ruleRows;

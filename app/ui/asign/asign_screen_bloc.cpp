@@ -55,7 +55,9 @@ QCoro::Task<> AsignScreenBloc::load()
     try {
         dis = co_await m_widgets.getDi(m_operators.broswerId(), m_widget.au);
     } catch (const std::exception &) {
-        co_return;  // the loading indicator stays
+        if (alive)
+            publish(AsignScreenLoadFailed{});
+        co_return;
     }
     if (!alive)
         co_return;

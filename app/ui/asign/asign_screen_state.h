@@ -24,6 +24,9 @@ struct AsignScreenLoaded {
     AsignOutcome outcome = AsignOutcome::None;
 };
 
-using AsignScreenState = std::variant<AsignScreenInitial, AsignScreenLoaded>;
+// The widget's memberships could not be read; the screen offers a retry.
+struct AsignScreenLoadFailed {};
+
+using AsignScreenState = std::variant<AsignScreenInitial, AsignScreenLoaded, AsignScreenLoadFailed>;
 
 }  // namespace lumeno

@@ -273,12 +273,10 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
         addCaption(menu, tr2("تنظیمات ویجت", "Widget Settings"));
     for (qsizetype i = 0; i < m.widgets.size(); ++i) {
         const MWidget &w = m.widgets.at(i);
-        QString grade;
-        for (const Di &d : m.di)
-            if (m.op && d.opAu == m.op->au && d.au == w.au) {
-                grade = d.grade;
-                break;
-            }
+        // As the settings screen's links: the operator's grade in that widget,
+        // never all rights for want of a membership.
+        const QString grade =
+            gradeInWidget(m.di, m.op ? m.op->au : QString(), w.au).value_or(QStringLiteral("operator"));
         const QString au = w.au;
         entry(menu, QStringLiteral("widgetEntry_") + au, w.name, lineIcon(LineIcon::Widgets, text),
               menuEntryEnabled(MenuEntry::WidgetSettings, m.isCreator, hasOp), [this, au, grade] {

@@ -84,7 +84,8 @@ QList<Team> movedTeam(const QList<Team> &teams, int from, int to)
 
 DepartementsBloc::DepartementsBloc(OperatorRepository &operators, WidgetRepository &widgets, MWidget widget,
                                    QObject *parent)
-    : Bloc(DepartementsInitial{}, parent), m_operators(operators), m_widgets(widgets), m_widget(std::move(widget))
+    : Bloc(DepartementsInitial{}, parent), m_operators(operators), m_widgets(widgets), m_widget(std::move(widget)),
+      m_stored(m_widget.config.departements)
 {
 }
 
@@ -156,10 +157,17 @@ QCoro::Task<> DepartementsBloc::save()
     // A newer change is on its way or waiting: its answer is the one to tell.
     if ((!answer && !failed) || sentEdits != m_edits)
         co_return;
-    if (failed)
+    if (failed) {
         m_saved = DepartementsSaveOutcome::Failed;
-    else
-        m_saved = *answer ? DepartementsSaveOutcome::None : DepartementsSaveOutcome::Refused;
+    } else if (*answer) {
+        // Stored without departments, the widget holds its default one.
+        m_stored = sent.config.departements.isEmpty() ? QList<Team>{defaultDepartment()} : sent.config.departements;
+        m_saved = DepartementsSaveOutcome::None;
+    } else {
+        // Refused: the list shows again as the server holds it.
+        m_widget.config.departements = m_stored;
+        m_saved = DepartementsSaveOutcome::Refused;
+    }
     publishList();
 }
 

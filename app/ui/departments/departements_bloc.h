@@ -16,8 +16,9 @@ class WidgetRepository;
 // The departments of one widget: the list "departements" of its
 // configuration, saved by sending the whole widget again after each change.
 // Saves go one at a time and the newest change always goes last, so the
-// server ends with what the screen shows; a change the server did not take
-// stays on screen, reported, and the next change or a retry sends it again.
+// server ends with what the screen shows. A change the server refused gives
+// way to the list the server holds; one that got no answer stays on screen,
+// reported, and the next change or a retry sends it again.
 class DepartementsBloc : public Bloc<DepartementsEvent, DepartementsState> {
     Q_OBJECT
 public:
@@ -41,6 +42,7 @@ private:
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;
     MWidget m_widget;
+    QList<Team> m_stored;  // the departments the server holds, as far as known
     std::optional<QList<Di>> m_dis;
     quint64 m_edits = 0;  // changes so far, to tell whether an answer is about the latest
     DepartementsSaveOutcome m_saved = DepartementsSaveOutcome::None;

@@ -174,8 +174,10 @@ void DepartementsScreen::render()
     case DepartementsSaveOutcome::Saving:
         break;
     case DepartementsSaveOutcome::Refused:
-        outcome = pick("سرور دپارتمان ها را ذخیره نکرد؛ تغییرات شما هنوز اینجاست. دوباره ذخیره کنید.",
-                       "The server did not save the departments; your changes are still here. Save them again.");
+        outcome = pick("سرور تغییر دپارتمان ها را ذخیره نکرد؛ فهرست همان است که روی سرور ذخیره شده. لطفا دوباره "
+                       "تلاش کنید.",
+                       "The server did not save the change of the departments; the list is the one the server "
+                       "holds. Please try again.");
         break;
     case DepartementsSaveOutcome::Failed:
         outcome = pick("دپارتمان ها به سرور نرسید؛ تغییرات شما هنوز اینجاست. اتصال را بررسی کنید و دوباره ذخیره کنید.",
@@ -185,7 +187,8 @@ void DepartementsScreen::render()
     }
     m_outcome->setText(outcome);
     m_outcome->setVisible(!outcome.isEmpty());
-    m_retrySave->setVisible(!outcome.isEmpty());
+    // Only a change still on screen can be sent again.
+    m_retrySave->setVisible(s->saved == DepartementsSaveOutcome::Failed);
 }
 
 QList<Team> DepartementsScreen::shownTeams() const

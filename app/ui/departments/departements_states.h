@@ -16,7 +16,7 @@ struct DepartementsLoadFailed {};
 enum class DepartementsSaveOutcome {
     None,     // nothing to tell: saved, or no change yet
     Saving,   // the latest change is on its way
-    Refused,  // the server answered no to the latest change; it is still on screen
+    Refused,  // the server answered no to the latest change; the list is the server's again
     Failed,   // the latest change got no answer; it is still on screen
 };
 

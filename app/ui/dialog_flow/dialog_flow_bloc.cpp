@@ -69,7 +69,6 @@ QCoro::Task<> DialogFlowBloc::load(QString au)
 
 QCoro::Task<std::optional<bool>> DialogFlowBloc::upload()
 {
-    auto alive = this->alive();
     const QString browser = m_operators.broswerId();
     const QString au = m_widgetAu;
     std::function<QString()> text = [this] { return dialogFlowToJson(m_dialogFlow); };
@@ -79,9 +78,13 @@ QCoro::Task<std::optional<bool>> DialogFlowBloc::upload()
     // Named, not temporaries of the awaited expression: those the compiler
     // can destroy twice.
     QCoro::Task<std::optional<bool>> task = m_upload.run(std::move(text), std::move(send));
+    // The stamp is written also when the page was left meanwhile: the hub
+    // must learn that the bot's knowledge changed.
+    OperatorRepository &operators = m_operators;
+    const QString stampKey = m_widget ? botDataSetKey(m_widget->au) : QString();
     const std::optional<bool> answer = co_await std::move(task);
-    if (alive && answer && m_widget)
-        m_operators.serverTime(botDataSetKey(m_widget->au), QString::number(QDateTime::currentMSecsSinceEpoch()));
+    if (answer && !stampKey.isEmpty())
+        operators.serverTime(stampKey, QString::number(QDateTime::currentMSecsSinceEpoch()));
     co_return answer;
 }
 
@@ -110,6 +113,8 @@ QCoro::Task<> DialogFlowBloc::save(MDialog edited)
             }
         }
     }
+    // The editor stays, its "OK" off, until the answer.
+    publishLoaded(true, edited, FlowUploadOutcome::None, true);
     std::optional<bool> answer;
     try {
         answer = co_await upload();
@@ -118,9 +123,10 @@ QCoro::Task<> DialogFlowBloc::save(MDialog edited)
             publishLoaded(true, edited, FlowUploadOutcome::Failed);
         co_return;
     }
-    if (!alive || !answer)
+    if (!alive)
         co_return;
-    if (*answer)
+    // Without an answer a newer upload carries this change.
+    if (!answer || *answer)
         publishLoaded(false, std::nullopt, FlowUploadOutcome::None);
     else
         publishLoaded(true, edited, FlowUploadOutcome::Refused);
@@ -145,7 +151,8 @@ QCoro::Task<> DialogFlowBloc::remove(QString code)
     publishLoaded(false, std::nullopt, *answer ? FlowUploadOutcome::None : FlowUploadOutcome::Refused);
 }
 
-void DialogFlowBloc::publishLoaded(bool editorOpen, std::optional<MDialog> editing, FlowUploadOutcome outcome)
+void DialogFlowBloc::publishLoaded(bool editorOpen, std::optional<MDialog> editing, FlowUploadOutcome outcome,
+                                   bool saving)
 {
     if (!m_widget)
         return;
@@ -156,6 +163,7 @@ void DialogFlowBloc::publishLoaded(bool editorOpen, std::optional<MDialog> editi
     s.editing = std::move(editing);
     s.widget = *m_widget;
     s.upload = outcome;
+    s.saving = saving;
     publish(std::move(s));
 }
 

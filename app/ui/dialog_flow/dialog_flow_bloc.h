@@ -32,7 +32,8 @@ private:
     // The upload's answer, nullopt when a newer upload took its place;
     // transport errors reach the caller.
     QCoro::Task<std::optional<bool>> upload();
-    void publishLoaded(bool editorOpen, std::optional<MDialog> editing, FlowUploadOutcome outcome);
+    void publishLoaded(bool editorOpen, std::optional<MDialog> editing, FlowUploadOutcome outcome,
+                       bool saving = false);
 
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;

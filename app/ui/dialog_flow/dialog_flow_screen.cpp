@@ -155,12 +155,13 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
     connect(ok, &FilledButton::activated, this, [this] {
         const auto *s = std::get_if<DialogFlowLoaded>(&m_bloc->state());
-        if (!s || !s->editing)
+        if (!s || !s->editing || s->saving)
             return;
         MDialog dialog = *s->editing;
         dialog.t = m_title->editor()->text();
         dialog.r = m_answer->toPlainText();
-        leaveEditor();
+        // The fields keep the texts until the save is answered: a refusal
+        // leaves them to be sent again.
         m_bloc->add(DialogEditSave{dialog});
     });
     m_ok = ok;
@@ -242,6 +243,7 @@ void DialogFlowScreen::onState()
         renderEditor(s);
         m_pages->setCurrentIndex(Editor);
     } else {
+        leaveEditor();
         renderList(s);
         m_pages->setCurrentIndex(List);
     }
@@ -274,6 +276,11 @@ void DialogFlowScreen::renderList(const DialogFlowLoaded &s)
 
 void DialogFlowScreen::renderEditor(const DialogFlowLoaded &s)
 {
+    // Nothing is typed into, or sent again, while the save is out.
+    m_title->editor()->setReadOnly(s.saving);
+    m_answer->setReadOnly(s.saving);
+    m_ok->setEnabled(!s.saving);
+    m_close->setEnabled(!s.saving);
     if (!s.editing)
         return;
     if (m_editTitle.isEmpty() && m_editAnswer.isEmpty() && m_editA.isEmpty()) {

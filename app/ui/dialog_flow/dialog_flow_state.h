@@ -28,6 +28,7 @@ struct DialogFlowLoaded {
     std::optional<MDialog> editing;
     MWidget widget;
     FlowUploadOutcome upload = FlowUploadOutcome::None;
+    bool saving = false;  // the editor's dialog is on its way
 };
 
 using DialogFlowState = std::variant<DialogFlowInitial, DialogFlowLoadFailed, DialogFlowLoaded>;

@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBoundaryFinder>
@@ -51,7 +52,8 @@ int visibleLength(const QString &text)
 
 ArticleTextDialog::ArticleTextDialog(QString placeholder, QString text, bool dark, double heightShare,
                                      std::optional<int> maxLength, std::optional<int> maxLines, QWidget *parent)
-    : HelpDialogBody(dark, parent), m_heightShare(heightShare), m_maxLength(maxLength)
+    : HelpDialogBody(dark, parent), m_heightShare(heightShare), m_maxLength(maxLength),
+      m_oneLine(maxLines.has_value())
 {
     setObjectName(QStringLiteral("ArticleTextDialog"));
     auto *layout = dialogLayout(this);
@@ -73,7 +75,9 @@ ArticleTextDialog::ArticleTextDialog(QString placeholder, QString text, bool dar
     } else {
         layout->addWidget(m_input, 1);
     }
-    if (m_maxLength)
+    if (m_oneLine)
+        m_input->installEventFilter(this);
+    if (m_maxLength || m_oneLine)
         connect(m_input, &QPlainTextEdit::textChanged, this, &ArticleTextDialog::keepWithinLimit);
     m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);
     m_ok->setObjectName(QStringLiteral("blockOk"));
@@ -81,13 +85,33 @@ ArticleTextDialog::ArticleTextDialog(QString placeholder, QString text, bool dar
     connect(m_ok, &QPushButton::clicked, this, [this] { Q_EMIT chosen(m_input->toPlainText()); });
 }
 
+bool ArticleTextDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // A title is one line: Enter adds no line break.
+    if (watched == m_input && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return HelpDialogBody::eventFilter(watched, event);
+}
+
 void ArticleTextDialog::keepWithinLimit()
 {
-    const QString text = m_input->toPlainText();
-    if (visibleLength(text) <= *m_maxLength)
+    QString text = m_input->toPlainText();
+    bool cut = false;
+    if (m_oneLine && text.contains(QLatin1Char('\n'))) {
+        // Pasted lines join with blanks.
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        cut = true;
+    }
+    if (m_maxLength && visibleLength(text) > *m_maxLength) {
+        text = firstCharacters(text, *m_maxLength);
+        cut = true;
+    }
+    if (!cut)
         return;
-    const QString kept = firstCharacters(text, *m_maxLength);
-    m_input->setPlainText(kept);
+    m_input->setPlainText(text);
     m_input->moveCursor(QTextCursor::End);
 }
 

@@ -24,11 +24,15 @@ public:
     double heightShare() const { return m_heightShare; }
     std::optional<int> maxLength() const { return m_maxLength; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void keepWithinLimit();
 
     double m_heightShare;
     std::optional<int> m_maxLength;
+    bool m_oneLine;  // with a number of lines: one line of text wrapped over them, no line breaks
     QPlainTextEdit *m_input = nullptr;
     QPushButton *m_ok = nullptr;
 };

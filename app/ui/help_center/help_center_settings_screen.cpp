@@ -158,6 +158,11 @@ void HelpCenterSettingsScreen::onState()
     }
     const auto &s = std::get<HelpCenterSettingsLoaded>(state);
     m_categories = s.categories;
+    // A late answer to an earlier change carries the list of that change.
+    for (HelpCat &category : m_categories)
+        for (HelpQustion &article : category.questions)
+            if (const auto kept = m_kept.constFind(article.code); kept != m_kept.cend())
+                article.elements = *kept;
     m_model->setCategories(m_categories);
     m_view->fitRows();
     m_view->setVisible(!m_categories.isEmpty());
@@ -197,6 +202,8 @@ void HelpCenterSettingsScreen::scheduleArticles(const QString &categoryCode, int
 
 void HelpCenterSettingsScreen::changed(std::optional<QString> code)
 {
+    // What was kept goes with this change; the controller holds it from now.
+    m_kept.clear();
     m_bloc->add(HelpCenterSettingsCatChanged{m_categories, std::move(code)});
 }
 
@@ -309,10 +316,12 @@ QCoro::Task<> HelpCenterSettingsScreen::editArticle(QString categoryCode, HelpQu
     if (!result->isValid()) {
         // "Back": what was changed stays with the stored article and goes
         // with the next upload.
-        if (!isNew)
+        if (!isNew) {
             for (HelpQustion &a : articles)
                 if (a.code == article.code)
                     a.elements = *blocks;
+            m_kept.insert(article.code, *blocks);
+        }
         scheduleArticles(categoryCode, kReopenAfterBackMs);
         co_return;
     }

@@ -5,6 +5,7 @@
 #include "ui/utils/settings_page.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 
 #include <functional>
 
@@ -68,6 +69,9 @@ private:
     bool m_selection;
     HelpCenterSettingsBloc *m_bloc = nullptr;
     QList<HelpCat> m_categories;
+    // Blocks changed in the maker and left with "Back", by article code: they
+    // stay over every list the controller publishes until a change sends them.
+    QHash<QString, QList<HelpElement>> m_kept;
     bool m_articlesOpen = false;
     std::function<void(const MWidget &)> m_onSaved;
 

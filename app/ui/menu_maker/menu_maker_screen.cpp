@@ -302,7 +302,8 @@ void MenuMakerScreen::renderRoot(const MenuMakerItemLoaded &s)
     }
     m_emptyRoot->setVisible(groups == 0);
     m_addGroup->setText(groups == 0 ? pick("+ ساخت مجموعه جدید", "+ Add New Group") : QStringLiteral("+"));
-    m_rootSave->setVisible(groups > 0 && s.dirty);
+    // Also without groups: deleting the last one is a change to save.
+    m_rootSave->setVisible(s.dirty);
 }
 
 void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
@@ -424,7 +425,15 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
 
     clearLayout(m_conditions);
     for (const Condition &c : m_open.conditions) {
-        auto *row = makeMoreRow(m_childrenBox->parentWidget(), c.t, c.v, m_dark, [] {});
+        // A tap removes it, with every condition of the same kind and value.
+        auto *row = makeMoreRow(m_childrenBox->parentWidget(), c.t, c.v, m_dark,
+                                [this, c] {
+                                    changeOpen([&](MenuChat &n) {
+                                        n.conditions.removeIf(
+                                            [&](const Condition &o) { return o.c == c.c && o.v == c.v; });
+                                    });
+                                },
+                                1, pick("حذف", "Delete"));
         row->setObjectName(QStringLiteral("menuConditionRow"));
         m_conditions->addWidget(row);
     }

@@ -12,14 +12,42 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace lumeno {
 
+namespace {
+
+// The text as it wraps at that width, its own line breaks kept, in at most
+// `count` lines; the last one shown ends with an ellipsis when more follows.
+QStringList shownLines(const QString &text, const QFont &font, int width, int count)
+{
+    QStringList lines;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty())
+            lines << QString();
+    }
+    if (lines.size() <= count)
+        return lines;
+    lines = lines.mid(0, count);
+    lines.last() = QFontMetrics(font).elidedText(lines.last() + QStringLiteral("…"), Qt::ElideRight, width);
+    return lines;
+}
+
+}  // namespace
+
 QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &subtitle, bool dark,
-                         std::function<void()> onTap, int subtitleLines)
+                         std::function<void()> onTap, int subtitleLines, const QString &tapText)
 {
     const theme::Palette pal = theme::palette(dark);
     auto *row = new QPushButton(parent);
@@ -47,20 +75,18 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
         sub->setFont(theme::navActionFont());
         setTextColour(sub, QColor::fromRgba(theme::kInfoSecondaryText));
         sub->setAttribute(Qt::WA_TransparentForMouseEvents);
-        QStringList lines = subtitle.split(QLatin1Char('\n'));
-        const bool more = lines.size() > subtitleLines;
-        if (subtitleLines <= 1)
-            lines = {lines.join(QLatin1Char(' '))};
-        lines = lines.mid(0, qMax(1, subtitleLines));
-        if (more && subtitleLines > 1)
-            lines.last() += QStringLiteral("…");
-        for (QString &line : lines)
-            line = sub->fontMetrics().elidedText(line, Qt::ElideRight, theme::kEditorColumnWidth - 120);
-        sub->setText(lines.join(QLatin1Char('\n')));
+        // On one line the text's own breaks become blanks.
+        const QString shown = subtitleLines > 1 ? subtitle : QString(subtitle).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        sub->setText(shownLines(shown, sub->font(), theme::kEditorColumnWidth - 120, qMax(1, subtitleLines))
+                         .join(QLatin1Char('\n')));
         texts->addWidget(sub);
     }
     layout->addLayout(texts, 1);
-    auto *more = new QLabel(pickText(QString::fromUtf8("بیشتر"), QStringLiteral("More")) + QStringLiteral("  ›"), row);
+    auto *more = new QLabel(tapText.isNull() ? pickText(QString::fromUtf8("بیشتر"), QStringLiteral("More")) +
+                                                   QStringLiteral("  ›")
+                                             : tapText,
+                            row);
+    more->setObjectName(QStringLiteral("rowTapText"));
     more->setFont(theme::navActionFont());
     setTextColour(more, QColor::fromRgba(theme::kInfoSecondaryText));
     more->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -16,9 +16,10 @@ namespace lumeno {
 // Pieces the automation editors share.
 
 // A tappable row: a title, an optional text under it of at most that many
-// lines, each cut with an ellipsis, and "More" with a chevron.
+// lines, the last cut with an ellipsis, and "More" with a chevron, or the
+// given text for what a tap does.
 QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &subtitle, bool dark,
-                         std::function<void()> onTap, int subtitleLines = 1);
+                         std::function<void()> onTap, int subtitleLines = 1, const QString &tapText = QString());
 
 // A flat text button in the primary colour.
 QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function<void()> onTap);

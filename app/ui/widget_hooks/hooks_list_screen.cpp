@@ -175,19 +175,32 @@ QMenu *HooksListScreen::openRowMenu(int index)
     if (index < 0 || index >= m_rowButtons.size())
         return nullptr;
     QPushButton *row = m_rowButtons[index];
+    const auto *loaded = std::get_if<WidgetHooksAllLoaded>(&m_bloc->state());
+    if (!loaded || index >= loaded->hooks.size())
+        return nullptr;
+    // The menu acts on this hook wherever an answer meanwhile moves it.
+    const QString code = loaded->hooks[index].t;
+    const auto at = [this, code] {
+        const auto *now = std::get_if<WidgetHooksAllLoaded>(&m_bloc->state());
+        if (now)
+            for (int i = 0; i < now->hooks.size(); ++i)
+                if (now->hooks[i].t == code)
+                    return i;
+        return -1;
+    };
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("hookMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setFont(theme::bodyFont());
     styleMenu(menu, dark());
     menu->addAction(lineIcon(LineIcon::Pen, QColor::fromRgba(dark() ? theme::kDarkBodyText : theme::kBodyText)), pick("ویرایش", "Edit"), this,
-                    [this, index] { edit(index); });
-    menu->addAction(destructiveAction(menu, pick("حذف", "Delete"), [this, index] { remove(index); }));
+                    [this, at] { edit(at()); });
+    menu->addAction(destructiveAction(menu, pick("حذف", "Delete"), [this, at] { remove(at()); }));
     // Under the row, from its starting side.
-    QPoint at = row->mapToGlobal(row->rect().bottomLeft());
+    QPoint where = row->mapToGlobal(row->rect().bottomLeft());
     if (isRightToLeft())
-        at = row->mapToGlobal(row->rect().bottomRight()) - QPoint(menu->sizeHint().width() - 1, 0);
-    menu->popup(at);
+        where = row->mapToGlobal(row->rect().bottomRight()) - QPoint(menu->sizeHint().width() - 1, 0);
+    menu->popup(where);
     return menu;
 }
 

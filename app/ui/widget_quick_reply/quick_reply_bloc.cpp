@@ -71,8 +71,15 @@ QCoro::Task<> QuickReplyBloc::load(MWidget widget)
 QCoro::Task<bool> QuickReplyBloc::change(std::function<Call(QString browser, QString au)> call)
 {
     auto alive = this->alive();
-    if (!m_widget)
+    if (!m_widget || m_changing)
         co_return false;
+    m_changing = true;
+    if (const auto *form = std::get_if<QuickReplyAddState>(&state())) {
+        QuickReplyAddState sending = *form;
+        sending.failure = QuickReplyFailure::None;
+        sending.saving = true;
+        publish(std::move(sending));
+    }
     std::optional<QList<QuickReplyPtr>> list;
     QuickReplyFailure failure = QuickReplyFailure::Refused;
     try {
@@ -83,6 +90,7 @@ QCoro::Task<bool> QuickReplyBloc::change(std::function<Call(QString browser, QSt
     }
     if (!alive)
         co_return false;
+    m_changing = false;
     if (!list) {
         reportFailure(failure);
         co_return false;
@@ -109,6 +117,8 @@ void QuickReplyBloc::reportFailure(QuickReplyFailure failure)
         [failure](auto &shown) {
             if constexpr (requires { shown.failure; })
                 shown.failure = failure;
+            if constexpr (requires { shown.saving; })
+                shown.saving = false;
         },
         s);
     publish(std::move(s));

@@ -29,7 +29,7 @@ protected:
 private:
     using Call = QCoro::Task<std::optional<QList<QuickReplyPtr>>>;
     QCoro::Task<> load(MWidget widget);
-    // Runs one change; true when the server took it.
+    // Runs one change, none while another is out; true when the server took it.
     QCoro::Task<bool> change(std::function<Call(QString browser, QString au)> call);
     void showReplies();
     void reportFailure(QuickReplyFailure failure);
@@ -38,6 +38,7 @@ private:
     WidgetRepository &m_widgets;
     std::optional<MWidget> m_widget;
     QList<QuickReplyPtr> m_replies;
+    bool m_changing = false;  // one change at a time: OK and the bin wait for the answer
 };
 
 }  // namespace lumeno

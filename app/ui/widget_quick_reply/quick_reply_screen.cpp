@@ -275,8 +275,10 @@ void QuickReplyScreen::render()
             m_title->editor()->setText(m_editing ? m_editing->title : QString());
             m_content->setPlainText(m_editing ? m_editing->content : QString());
         }
+        // Nothing sent twice while a change is out.
+        m_ok->setEnabled(!add->saving);
         // Drawn but inert for a new reply.
-        m_bin->setEnabled(m_editing != nullptr);
+        m_bin->setEnabled(m_editing != nullptr && !add->saving);
         m_bin->setIcon(lineIcon(LineIcon::Bin,
                                 m_editing ? QColor::fromRgba(theme::kDestructive) : QColor(Qt::transparent),
                                 theme::kQuickReplyIconSize));

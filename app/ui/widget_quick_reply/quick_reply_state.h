@@ -36,6 +36,7 @@ struct QuickReplyShowList {
 struct QuickReplyAddState {
     QuickReplyPtr reply;
     QuickReplyFailure failure = QuickReplyFailure::None;
+    bool saving = false;  // its change is on its way
 };
 
 using QuickReplyState = std::variant<QuickReplyInitial, QuickReplyLoadFailed, QuickReplyEmptyState,

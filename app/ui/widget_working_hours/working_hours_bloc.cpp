@@ -13,9 +13,9 @@ WorkingHoursBloc::WorkingHoursBloc(MWidget widget, OperatorRepository &operators
 {
 }
 
-void WorkingHoursBloc::show()
+void WorkingHoursBloc::show(WorkingHoursFailure failure)
 {
-    publish(WorkingHoursShowData{m_widget, m_edited});
+    publish(WorkingHoursShowData{m_widget, m_edited, m_saving, failure});
 }
 
 QCoro::Task<> WorkingHoursBloc::handle(WorkingHoursEvent event)
@@ -35,26 +35,35 @@ QCoro::Task<> WorkingHoursBloc::handle(WorkingHoursEvent event)
 QCoro::Task<> WorkingHoursBloc::save()
 {
     auto alive = this->alive();
+    // One save at a time.
+    if (m_saving)
+        co_return;
     const std::optional<QString> au = m_operators.au();
     if (!au)
         co_return;
     const MWidget sent = m_widget;
     const quint64 edits = m_edits;
     const auto onSaved = m_onSaved;
+    m_saving = true;
+    show();
     bool ok = false;
+    WorkingHoursFailure failure = WorkingHoursFailure::Refused;
     try {
         ok = co_await m_widgets.updateWidget(m_operators.broswerId(), sent, *au);
     } catch (const std::exception &e) {
-        // The screen keeps its state, "OK" included.
         qWarning().noquote() << "mylog : the working hours were not saved:" << e.what();
-        co_return;
+        failure = WorkingHoursFailure::Connection;
     }
-    if (!ok)
-        co_return;
-    if (onSaved)
+    if (ok && onSaved)
         onSaved(sent);
     if (!alive)
         co_return;
+    m_saving = false;
+    if (!ok) {
+        // The values and "OK" stay, and the operator is told.
+        show(failure);
+        co_return;
+    }
     // A change made while the save was on its way is not saved yet.
     if (edits == m_edits)
         m_edited = false;

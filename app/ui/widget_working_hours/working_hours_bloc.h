@@ -31,12 +31,13 @@ protected:
 
 private:
     QCoro::Task<> save();
-    void show();
+    void show(WorkingHoursFailure failure = WorkingHoursFailure::None);
 
     MWidget m_widget;
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;
     bool m_edited = false;
+    bool m_saving = false;
     std::function<void(const MWidget &)> m_onSaved;
     quint64 m_edits = 0;  // changes so far, to tell whether a save holds the latest
 };

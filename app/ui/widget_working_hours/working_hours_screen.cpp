@@ -8,7 +8,9 @@
 #include "ui/utils/clock_range_picker.h"
 #include "ui/utils/dates.h"
 #include "ui/utils/theme.h"
+#include "ui/utils/dialogs.h"
 #include "ui/widget_info/form_switch.h"
+#include "ui/widget_info/widget_info_screen.h"
 #include "ui/widget_settings/category_button.h"
 #include "ui/widget_working_hours/working_hours_bloc.h"
 
@@ -39,11 +41,19 @@ constexpr DayName kDayNames[kDays]{{"شنبه", "Saturday"},       {"یکشنب�
                                    {"سه شنبه", "Tuesday"},     {"چهارشنبه", "Wednesday"}, {"پنجشنبه", "Thursday"},
                                    {"جمعه", "Friday"}};
 
-// A stored minute beyond the day (a hand-edited table) shows and opens the
-// picker at the day's nearest end rather than as an hour 24 or later.
+// The picker's clock holds one day: a stored minute beyond it (a table
+// edited elsewhere) opens the picker at the day's nearest end.
 QTime timeOfMinutes(int minutes)
 {
     return intToTime(std::clamp(minutes, 0, kLastMinute));
+}
+
+// A stored minute as it reads, hour = minutes / 60, also past the day's end;
+// a negative one reads as midnight.
+QString minutesText(int minutes)
+{
+    minutes = std::max(minutes, 0);
+    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 std::size_t startIndex(int day) { return std::size_t(day) * 2; }
@@ -54,9 +64,9 @@ std::size_t switchIndex(int day) { return kFirstDaySwitch + std::size_t(day); }
 QString workingHoursRangeText(const WorkingHRange &range, int day)
 {
     return pickText(QStringLiteral("از"), QStringLiteral("From")) + QLatin1Char(' ') +
-           timeOfDayToString(timeOfMinutes(range[startIndex(day)])) + QLatin1Char(' ') +
+           minutesText(range[startIndex(day)]) + QLatin1Char(' ') +
            pickText(QStringLiteral("تا"), QStringLiteral("To")) + QLatin1Char(' ') +
-           timeOfDayToString(timeOfMinutes(range[startIndex(day) + 1]));
+           minutesText(range[startIndex(day) + 1]);
 }
 
 WorkingHoursScreen::WorkingHoursScreen(MWidget widget, bool dark, QWidget *parent)
@@ -148,11 +158,16 @@ QCoro::Task<> WorkingHoursScreen::pickRange(int day)
                                   timeOfMinutes(r[startIndex(day) + 1]));
     if (!self || !chosen)
         co_return;
-    const auto minutes = [](QTime t) { return t.hour() * 60 + t.minute(); };
+    // A time confirmed as the picker opened on it keeps the stored minute,
+    // which the clock may not have been able to show.
+    const auto minutes = [](QTime t, QTime opened, int stored) {
+        return t == opened ? stored : t.hour() * 60 + t.minute();
+    };
     // Choosing a range turns the day on.
     edit([&](WorkingHRange &table) {
-        table[startIndex(day)] = minutes(chosen->first);
-        table[startIndex(day) + 1] = minutes(chosen->second);
+        table[startIndex(day)] = minutes(chosen->first, timeOfMinutes(r[startIndex(day)]), r[startIndex(day)]);
+        table[startIndex(day) + 1] =
+            minutes(chosen->second, timeOfMinutes(r[startIndex(day) + 1]), r[startIndex(day) + 1]);
         table[switchIndex(day)] = 1;
     });
 }
@@ -170,6 +185,9 @@ void WorkingHoursScreen::render()
     m_master->setValue(r[kMaster] == 1);
     m_days->setVisible(r[kMaster] != 0);
     m_ok->setVisible(show->edited);
+    m_ok->setEnabled(!show->saving);
+    if (show->failure != WorkingHoursFailure::None)
+        report(show->failure);
 
     // The rows show the values they were built with: build them again.
     clearLayout(m_dayRows);
@@ -181,6 +199,13 @@ void WorkingHoursScreen::render()
         row->setObjectName(QStringLiteral("day%1").arg(day));
         m_dayRows->addWidget(row);
     }
+}
+
+QCoro::Task<> WorkingHoursScreen::report(WorkingHoursFailure failure)
+{
+    const FailureText t = wiInfoFailureText(failure == WorkingHoursFailure::Refused ? WiInfoFailure::SaveRefused
+                                                                                     : WiInfoFailure::Connection);
+    co_await errorDialog(this, t.title, t.text, AppLocalizations::of(this), dark());
 }
 
 }  // namespace lumeno

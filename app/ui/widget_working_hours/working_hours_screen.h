@@ -2,6 +2,7 @@
 
 #include "data/widget.h"
 #include "ui/utils/settings_page.h"
+#include "ui/widget_working_hours/working_hours_states.h"
 
 #include <QCoro/QCoroTask>
 
@@ -43,6 +44,7 @@ private:
     void render();
     void edit(const std::function<void(WorkingHRange &)> &change);
     WorkingHRange range() const;
+    QCoro::Task<> report(WorkingHoursFailure failure);
 
     WorkingHoursBloc *m_bloc = nullptr;
     ActivityIndicator *m_loading = nullptr;
