@@ -6,6 +6,9 @@
 
 #include "panel.h"
 #include "ui/app_setting/app_settings_screen.h"
+#include "ui/chat/chat_header.h"
+#include "ui/chat/chat_screen.h"
+#include "ui/utils/dialogs.h"
 #include "ui/conv_screen/conv_header.h"
 #include "ui/conv_screen/conv_lists.h"
 #include "ui/conv_screen/conv_screen.h"
@@ -14,10 +17,12 @@
 #include "ui/utils/page_stack.h"
 #include "ui/widget_settings/category_button.h"
 
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWidgetAction>
 
 using namespace lumeno;
 using namespace lumeno::test;
@@ -125,6 +130,62 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY2(!m_fixture.audio->played.contains(m_fixture.soundAddress(9)),
                  qPrintable(m_fixture.audio->played.join(u' ')));
+    }
+
+    // A transfer the service refuses: the list leaves move mode and the
+    // operator is told, the conversation stays his.
+    void refusedTransferIsTold()
+    {
+        RestartWrapper window;
+        HomeScreen *home = openConsole(window);
+        QVERIFY(home);
+        ConvScreen *list = home->convScreen();
+        int row = -1;
+        QTRY_VERIFY_WITH_TIMEOUT((row = rowOfVisitor(*list, QStringLiteral("visita0001"))) >= 0, 15000);
+        QListView *visitors = list->visitorView();
+        QTest::mouseClick(visitors->viewport(), Qt::LeftButton, {},
+                          visitors->visualRect(visitors->model()->index(row, 0)).center());
+        ChatHeader *header = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((header = window.findChild<ChatHeader *>()) && header->menuOpener()
+                                     && window.findChild<ChatScreen *>()->shown(),
+                                 15000);
+        header->menuOpener()->click();
+        QTRY_VERIFY(header->menu() && header->menu()->isVisible());
+        auto *transfer = qobject_cast<QWidgetAction *>(header->menuAction(ChatHeader::MenuEntry::Transfer));
+        QVERIFY(transfer);
+        QTest::mouseClick(transfer->defaultWidget(), Qt::LeftButton);
+
+        QListView *partners = list->partnerView();
+        int john = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(partners->isVisible() && (john = rowOfPartner(*list, QStringLiteral("opjohn0002"))) >= 0,
+                                 15000);
+        m_fixture.standIn().fault(QStringLiteral("vi/set-op.php"), QStringLiteral("refuse"));
+        QTest::mouseClick(partners->viewport(), Qt::LeftButton, {},
+                          partners->visualRect(partners->model()->index(john, 0)).center());
+        QTRY_VERIFY_WITH_TIMEOUT(AlertDialog::current(), 15000);
+        QCOMPARE(AlertDialog::current()->text(), QStringLiteral("گفتگو منتقل نشد. لطفاً دوباره تلاش کنید."));
+        QCOMPARE(AlertDialog::current()->title(), QStringLiteral("خطا"));
+        QCOMPARE(m_fixture.requestsOf(QStringLiteral("vi/set-op.php")).size(), 1);
+        AlertDialog::current()->action(0)->click();
+        QTRY_VERIFY(!AlertDialog::current());
+    }
+
+private:
+    static int rowOfVisitor(ConvScreen &list, const QString &au)
+    {
+        for (int i = 0; i < list.visitorModel()->rowCount(); ++i) {
+            if (list.visitorModel()->visitorAt(i)->au == au)
+                return i;
+        }
+        return -1;
+    }
+    static int rowOfPartner(ConvScreen &list, const QString &au)
+    {
+        for (int i = 0; i < list.partnerModel()->rowCount(); ++i) {
+            if (list.partnerModel()->partnerAt(i).opAu == au)
+                return i;
+        }
+        return -1;
     }
 };
 
