@@ -174,6 +174,7 @@ QCoro::Task<> RestartWrapper::rebuild()
 
 void restartApp()
 {
+    HomeShell::instance().prepareRestart();
     if (auto *wrapper = RestartWrapper::current())
         wrapper->restart();
 }

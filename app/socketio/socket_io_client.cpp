@@ -56,6 +56,7 @@ public:
     State state = State::Idle;
     bool wanted = false;  // connect() called and no disconnect() since
     int attempts = 0;     // reconnection attempts since the last connect
+    int pingTimeoutMs = 20000;  // of the last handshake
     net::WebSocketLink *socket = nullptr;
     QTimer pingWatch;     // no ping within interval + time-out: the link is dead
     QTimer connectWatch;  // no namespace connect within the time-out
@@ -178,6 +179,7 @@ public:
             return;
         }
         state = State::Open;
+        pingTimeoutMs = info->pingTimeoutMs;
         pingWatch.start(info->pingIntervalMs + info->pingTimeoutMs);
         SioPacket connect;
         connect.type = SioType::Connect;
@@ -326,6 +328,11 @@ void SocketIoClient::disconnect()
 bool SocketIoClient::isConnected() const
 {
     return d->state == Private::State::Connected;
+}
+
+int SocketIoClient::pingTimeoutMs() const
+{
+    return d->pingTimeoutMs;
 }
 
 void SocketIoClient::emitEvent(const QString &event, const EventArgs &args)

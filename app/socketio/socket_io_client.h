@@ -54,6 +54,9 @@ public:
     // reconnecting: the server meant it. A lost transport, a missed ping, a
     // connect error or the connection time-out are retried.
     bool isConnected() const;
+    // The server's ping time-out from the last handshake; the protocol's
+    // default (20 s) before the first one.
+    int pingTimeoutMs() const;
 
     void emitEvent(const QString &event, const EventArgs &args = {});
     void emitEvent(const QString &event, const json::Json &arg) { emitEvent(event, EventArgs{arg}); }

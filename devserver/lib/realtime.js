@@ -75,10 +75,25 @@ function textList(value) {
 // passes an operator's presence to the others in those rooms.
 function attach(server, ctx) {
   const io = new Server(server, { transports: ['websocket'], serveClient: false });
+  // Under a test: the fault "socket.io" "refuse" drops every connection and
+  // refuses new ones until it is cleared; the ping timing applies to the
+  // connections made after it is set.
+  const defaultTiming = { pingInterval: io.engine.opts.pingInterval, pingTimeout: io.engine.opts.pingTimeout };
+  io.use((socket, next) => (ctx.faults.get('socket.io') === 'refuse' ? next(new Error('refused')) : next()));
+  ctx.faultChanged = (op, kind) => {
+    if (op !== 'socket.io' || kind !== 'refuse') return;
+    for (const s of io.of('/').sockets.values()) s.conn.close();
+  };
+  ctx.setSocketTiming = (interval, timeout) => {
+    if (Number.isInteger(interval) && interval > 0) io.engine.opts.pingInterval = interval;
+    if (Number.isInteger(timeout) && timeout > 0) io.engine.opts.pingTimeout = timeout;
+  };
+  ctx.resetSockets = () => Object.assign(io.engine.opts, defaultTiming);
   ctx.sockets = () => [...io.of('/').sockets.values()].map((s) => ({
     id: s.id,
     rooms: [...s.rooms].filter((r) => r !== s.id),
     joins: s.data.joins || [],
+    joinedAt: s.data.joinedAt || [],  // ms since the epoch, one per join
   }));
 
   ctx.publisher.onPublish(({ rooms, record, except }) => {
@@ -90,10 +105,12 @@ function attach(server, ctx) {
 
   io.on('connection', (socket) => {
     socket.data.joins = [];
+    socket.data.joinedAt = [];
     socket.on('join', (payload) => {
       const rooms = textList(payload && payload.rooms);
       if (!rooms) return;
       socket.data.joins.push(rooms);
+      socket.data.joinedAt.push(performance.timeOrigin + performance.now());
       socket.join(rooms);
     });
 

@@ -90,17 +90,26 @@ Scene makeScene(bool dark)
     s.window->setPalette(pal);
     theme::markDark(s.window.get(), dark);
     auto *column = new QVBoxLayout(s.window.get());
-    column->setContentsMargins(70, 0, 70, 20);
+    column->setContentsMargins(theme::kChatSideMarginWide, 0, theme::kChatSideMarginWide, 20);
+    // Every part centred on the one column, each up to its own width, as in the chat screen.
+    const auto centred = [column](QWidget *part, int maxWidth) {
+        auto *row = new QHBoxLayout;
+        row->addStretch(0);
+        part->setMaximumWidth(maxWidth);
+        part->setSizePolicy(QSizePolicy::Expanding, part->sizePolicy().verticalPolicy());
+        row->addWidget(part, 1);
+        row->addStretch(0);
+        column->addLayout(row);
+    };
     ChatHeaderContext headerContext;
     headerContext.visitor = sampleState().visitor;
     headerContext.dark = dark;
     s.header = new ChatHeader(*s.bloc, headerContext);
-    column->addWidget(s.header, 0, Qt::AlignHCenter | Qt::AlignTop);
-    s.header->setMinimumWidth(800);
+    centred(s.header, theme::kChatHeaderMaxWidth);
     column->addStretch(1);
     Operator sara;
     sara.au = QStringLiteral("opsara0001");
-    column->addWidget(new DepartmentChips(*s.bloc, sara, dark), 0, Qt::AlignHCenter);
+    centred(new DepartmentChips(*s.bloc, sara, dark), theme::kChatChipsMaxWidth);
     ComposerContext context;
     context.dark = dark;
     HelpQustion a;
@@ -109,8 +118,7 @@ Scene makeScene(bool dark)
     a.widgetAu = QStringLiteral("wishop0001");
     context.helpQuestions = {a};
     s.composer = new Composer(*s.bloc, context);
-    s.composer->setMaximumWidth(960);
-    column->addWidget(s.composer);
+    centred(s.composer, theme::kComposerMaxWidth);
     s.window->resize(1280, 800);
     s.window->show();
     s.bloc->show(sampleState());
@@ -154,6 +162,20 @@ int main(int argc, char **argv)
                                                       OptText("2024-05-12 08:00:00"), OptText("sales"));
             s.bloc->show(state);
             ok &= test::saveWindow(s.window.get(), out.filePath(QStringLiteral("composer-edit-%1.png").arg(mode)));
+        }
+        {
+            // The bot's answers to the visitor's last message, offered above the input.
+            Scene s = makeScene(dark);
+            auto state = sampleState();
+            BotResponse shipping;
+            shipping.dialog.r = QStringLiteral("سفارش‌ها در دو روز کاری ارسال می‌شوند.");
+            shipping.percent = 86;
+            BotResponse tracking;
+            tracking.dialog.r = QStringLiteral("کد رهگیری در پیامک برایتان فرستاده شده است.");
+            tracking.percent = 41;
+            state.botResponse = QList<BotResponse>{shipping, tracking};
+            s.bloc->show(state);
+            ok &= test::saveWindow(s.window.get(), out.filePath(QStringLiteral("composer-bot-response-%1.png").arg(mode)));
         }
         {
             Scene s = makeScene(dark);

@@ -1,22 +1,34 @@
-// The console against the stand-in: the stored operator's home screen shows
-// the sample conversations, and a message of the scripted visitor moves his
-// row to the top with its unread mark and the message as its preview.
+// The console against the stand-in, driven as the operator drives it: the
+// stored operator's home screen shows the sample conversations, a message of
+// the scripted visitor moves his row to the top, the chat opens as a page in
+// the narrow layout, "Close All" and signing out reach the service and the
+// sign-in page, and a session that loses its socket or a reload says so
+// without leaving the console.
 
 #include "home_session/home_fixture.h"
 
+#include "app_main.h"
+#include "data/repository/widget_repository.h"
 #include "panel.h"
 #include "ui/app_setting/app_settings_screen.h"
 #include "ui/chat/chat_header.h"
 #include "ui/chat/chat_screen.h"
-#include "ui/utils/dialogs.h"
 #include "ui/conv_screen/conv_header.h"
 #include "ui/conv_screen/conv_lists.h"
 #include "ui/conv_screen/conv_screen.h"
 #include "ui/conv_screen/conversation_rows.h"
+#include "ui/home/home_bloc.h"
 #include "ui/home/home_screen.h"
+#include "ui/login/login.h"
+#include "ui/utils/isolated_widget.h"
+#include "ui/utils/listerners_manager.h"
+#include "ui/utils/dialogs.h"
 #include "ui/utils/page_stack.h"
 #include "ui/widget_settings/category_button.h"
+#include "ui/widget_delete/wi_delete_screen.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -27,48 +39,146 @@
 using namespace lumeno;
 using namespace lumeno::test;
 
+namespace {
+
+const QString kMaryam = QStringLiteral("visita0001");  // on Sara in the sample data
+const QString kNewer = QStringLiteral("visitd0004");   // added on Sara, newer than Maryam's
+
+// The root view as the program builds it: every restart decides again from the stored login.
+std::unique_ptr<RestartWrapper> openConsole(int width)
+{
+    HomeShell::instance().reset();
+    HomeBloc::restarter() = restartApp;
+    auto window = std::make_unique<RestartWrapper>();
+    window->setDecision([]() -> QCoro::Task<PanelArgs> { co_return PanelArgs{std::nullopt, co_await isSignedIn()}; });
+    window->resize(width, 800);
+    window->show();
+    window->build(PanelArgs{std::nullopt, true});
+    return window;
+}
+
+QWidget *firstScreen(RestartWrapper &window)
+{
+    return window.panel() ? window.panel()->pages()->widget(0) : nullptr;
+}
+
+HomeScreen *homeOf(RestartWrapper &window)
+{
+    return qobject_cast<HomeScreen *>(firstScreen(window));
+}
+
+// The list of a loaded console, once it shows Sara's conversations.
+ConvScreen *loadedList(RestartWrapper &window)
+{
+    HomeScreen *home = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                home = homeOf(window);
+                return home && home->convScreen() && !home->convScreen()->showsSpinner()
+                       && !home->convScreen()->lists().chat[0].isEmpty();
+            },
+            15000))
+        return nullptr;
+    return home->convScreen();
+}
+
+// Opens a header menu with its button and clicks one of its entries.
+bool clickMenuEntry(QToolButton *button, const QString &entryName)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    QMenu *menu = nullptr;
+    if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 5000))
+        return false;
+    QAction *action = menu->findChild<QAction *>(entryName);
+    if (!action || !action->isEnabled())
+        return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    return true;
+}
+
+// Clicks the row of that conversation in the list shown.
+bool clickRow(ConvScreen *list, const QString &au)
+{
+    VisitorListModel *model = list->visitorModel();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->visitorAt(row)->au == au) {
+            QListView *view = list->visitorView();
+            const QRect rect = view->visualRect(model->index(row));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+            return true;
+        }
+    }
+    return false;
+}
+
+// The conversation the wide layout's middle pane shows, or none.
+ChatScreen *wideChat(HomeScreen *home)
+{
+    auto *pane = qobject_cast<IsolatedWidget *>(home->middlePane());
+    return pane ? pane->findChild<ChatScreen *>() : nullptr;
+}
+
+// A click on the row opens the conversation in the middle pane.
+bool opensWide(ConvScreen *list, HomeScreen *home, const QString &au)
+{
+    return clickRow(list, au)
+           && QTest::qWaitFor([&] { return wideChat(home) && wideChat(home)->visitor()->au == au; }, 10000);
+}
+
+// The session's socket has joined its rooms and the list's refresh pause is over.
+bool liveAndQuiet(StandIn &standIn)
+{
+    return QTest::qWaitFor([&] { return standIn.socketRooms().size() == 1 && !viListPaused(); }, 15000);
+}
+
+}  // namespace
+
 class TestHomeEndToEnd : public QObject {
     Q_OBJECT
     HomeFixture m_fixture;
 
-    // Sara's console on a fresh service, its list loaded; null when it did not load.
-    HomeScreen *openConsole(RestartWrapper &window)
+    // A second conversation on Sara whose last message is newer than Maryam's.
+    void addNewerConversation()
     {
-        m_fixture.reset(kSara);
-        HomeShell::instance().reset();
-        window.resize(1300, 800);
-        window.show();
-        window.build(PanelArgs{std::nullopt, true});
-        auto *home = qobject_cast<HomeScreen *>(window.panel()->pages()->widget(0));
-        if (!home || !QTest::qWaitFor([&] { return home->convScreen() && !home->convScreen()->showsSpinner(); }, 15000))
-            return nullptr;
-        return home;
+        nlohmann::ordered_json visitors = m_fixture.standIn().state()["visitors"];
+        nlohmann::ordered_json newer = visitors.at(1);
+        newer["id"] = "104";
+        newer["au"] = kNewer.toStdString();
+        newer["name"] = "Noah Weber";
+        newer["active-op"] = R"(["firstDefault:opsara0001"])";
+        newer["last-message-ts"] = "2024-05-13 09:00:00";
+        newer["last-action"] = "2024-05-13 09:00:00";
+        newer["last-message"] = "opsara0001&^:-spli-ter&^:-Your order is on its way.";  // answered: no badge
+        visitors.push_back(newer);
+        m_fixture.standIn().patchState({{"visitors", visitors}});
     }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_fixture.start()); }
+    void init() { m_fixture.reset(kSara); }
 
     void sampleConversationsThenALiveMessage()
     {
-        RestartWrapper window;
-        HomeScreen *home = openConsole(window);
-        QVERIFY(home);
-        ConvScreen *list = home->convScreen();
-        QCOMPARE(home->shown(), HomeScreen::Shown::Wide);
-        // Sara's own conversation of the sample data is on her Me segment.
-        QTRY_VERIFY_WITH_TIMEOUT(!list->lists().chat[0].isEmpty(), 15000);
-        QCOMPARE(list->lists().chat[0].first()->au, QStringLiteral("visita0001"));
+        addNewerConversation();
+        auto window = openConsole(1300);
+        ConvScreen *list = loadedList(*window);
+        QVERIFY(list);
+        QCOMPARE(homeOf(*window)->shown(), HomeScreen::Shown::Wide);
+        // Maryam's conversation is on Sara's Me segment, under the newer one.
+        QTRY_COMPARE_WITH_TIMEOUT(list->visitorModel()->rowCount(), 2, 15000);
+        QCOMPARE(list->visitorModel()->visitorAt(0)->au, kNewer);
+        QCOMPARE(list->visitorModel()->visitorAt(1)->au, kMaryam);
         QCOMPARE(list->lists().closed.size(), 1);
 
-        // Past the list's one-second refresh limit, with the socket up.
-        QTest::qWait(2500);
+        QVERIFY(liveAndQuiet(m_fixture.standIn()));
         const QString text = QStringLiteral("سلام، بسته من هنوز نرسیده است");
-        QVERIFY(m_fixture.standIn().visitorMessage(QStringLiteral("visita0001"), text));
+        QVERIFY(m_fixture.standIn().visitorMessage(kMaryam, text));
         QTRY_VERIFY_WITH_TIMEOUT(list->visitorModel()->rowCount() > 0 &&
                                      lastMessageData(*list->visitorModel()->visitorAt(0)) == text,
                                  15000);
         const VisitorPtr top = list->visitorModel()->visitorAt(0);
-        QCOMPARE(top->au, QStringLiteral("visita0001"));
+        QCOMPARE(top->au, kMaryam);
+        QCOMPARE(list->visitorModel()->visitorAt(1)->au, kNewer);
         QVERIFY(top->unread);
         // The row's record is the session's, changed in place: the list's own
         // state follows at its next refresh.
@@ -78,26 +188,169 @@ private Q_SLOTS:
         QCOMPARE(row.preview, text);
     }
 
+    // In a narrow window a tap on a row opens the conversation as a page over the list.
+    void narrowLayoutOpensTheChatAsAPage()
+    {
+        auto window = openConsole(1000);
+        ConvScreen *list = loadedList(*window);
+        QVERIFY(list);
+        HomeScreen *home = homeOf(*window);
+        QCOMPARE(home->shown(), HomeScreen::Shown::Narrow);
+        PageStack *pages = window->panel()->pages();
+        QCOMPARE(pages->count(), 1);
+
+        QVERIFY(clickRow(list, kMaryam));
+        ChatScreen *chat = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((chat = qobject_cast<ChatScreen *>(pages->top())), 10000);
+        QCOMPARE(chat->visitor()->au, kMaryam);
+        QVERIFY(chat->isVisible());
+        QCOMPARE(pages->count(), 2);
+        QVERIFY(!list->isVisible());
+    }
+
+    // "Close All" on the Me segment asks the service to close exactly its conversations.
+    void closeAllSendsTheListShown()
+    {
+        addNewerConversation();
+        auto window = openConsole(1300);
+        ConvScreen *list = loadedList(*window);
+        QVERIFY(list);
+        QTRY_COMPARE_WITH_TIMEOUT(list->visitorModel()->rowCount(), 2, 15000);
+        QVERIFY(clickMenuEntry(list->header()->listMenuButton(), QStringLiteral("closeAllEntry")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.requestsOf(QStringLiteral("chat/close-g.php")).size(), 1, 10000);
+        const Json payload = m_fixture.requestsOf(QStringLiteral("chat/close-g.php")).front()["payload"];
+        const auto listed = [](const Json &value) {
+            return QString::fromStdString((value.is_string() ? Json::parse(value.get<std::string>()) : value).dump());
+        };
+        QCOMPARE(listed(payload["visau"]), QStringLiteral(R"([["wishop0001","visitd0004"],["wishop0001","visita0001"]])"));
+        QCOMPARE(listed(payload["wisau"]), QStringLiteral(R"(["wishop0001","wiblog0002"])"));
+    }
+
+    // Logout in the main menu ends, through the application's restart, on the sign-in page.
+    void signOutEndsOnTheSignInPage()
+    {
+        auto window = openConsole(1300);
+        ConvScreen *list = loadedList(*window);
+        QVERIFY(list);
+        QVERIFY(clickMenuEntry(list->header()->mainMenuButton(), QStringLiteral("logoutEntry")));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Login *>(firstScreen(*window)), 10000);
+        QCOMPARE(m_fixture.storedLogin(), QString());
+        QCOMPARE(window->panel()->pages()->count(), 1);
+    }
+
+    // A stored login whose operator id is gone leads to the sign-in page, not to a spinner for ever.
+    void loginWithoutOperatorEndsOnTheSignInPage()
+    {
+        m_fixture.reset(QString());
+        auto window = openConsole(1300);
+        QVERIFY(homeOf(*window));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Login *>(firstScreen(*window)), 10000);
+        QCOMPARE(m_fixture.storedLogin(), QString());
+        QVERIFY(m_fixture.requestsOf(QStringLiteral("op/get-op.php")).isEmpty());
+    }
+
+    // After the restart that follows a widget's deletion, the conversation open before opens again.
+    void conversationOpensAgainAfterAWidgetDeletion()
+    {
+        auto window = openConsole(1300);
+        ConvScreen *list = loadedList(*window);
+        QVERIFY(list);
+        HomeScreen *home = homeOf(*window);
+        QVERIFY(opensWide(list, home, kMaryam));
+
+        const auto *session = std::get_if<HomeShowApp>(&home->bloc()->state());
+        QVERIFY(session);
+        const auto blog = std::find_if(session->widgets.cbegin(), session->widgets.cend(),
+                                       [](const MWidget &w) { return w.au == kBlogWidget; });
+        QVERIFY(blog != session->widgets.cend());
+        QPointer<HomeScreen> before(home);
+        window->panel()->pages()->show(new WiDeleteScreen(*blog, false));
+        QTRY_VERIFY_WITH_TIMEOUT(!before, 10000);
+
+        list = loadedList(*window);
+        QVERIFY(list);
+        home = homeOf(*window);
+        QCOMPARE(home->middlePane()->objectName(), QStringLiteral("selectConversation"));
+        QVERIFY(opensWide(list, home, kMaryam));
+    }
+
+    // A reload that fails after the console is up keeps the list and the open chat and says so.
+    void failedReloadKeepsTheConsole()
+    {
+        auto window = openConsole(1300);
+        ConvScreen *list = loadedList(*window);
+        QVERIFY(list);
+        HomeScreen *home = homeOf(*window);
+        QVERIFY(opensWide(list, home, kMaryam));
+        QPointer<ChatScreen> chat = wideChat(home);
+        QVERIFY(!list->notice()->isVisible());
+
+        m_fixture.standIn().fault(QStringLiteral("conv/get.php"), QStringLiteral("drop"));
+        QVERIFY(clickMenuEntry(list->header()->filterButton(), QStringLiteral("filter_") + kShopWidget));
+        QTRY_VERIFY_WITH_TIMEOUT(list->notice()->isVisible(), 15000);
+        QCOMPARE(list->noticeText()->text(), QStringLiteral("بارگیری دوباره انجام نشد: اتصال به سرور برقرار نشد."));
+        QCOMPARE(home->shown(), HomeScreen::Shown::Wide);
+        QCOMPARE(home->convScreen(), list);
+        QVERIFY(chat && wideChat(home) == chat);
+        QVERIFY(list->visitorModel()->rowCount() > 0);
+
+        // Its button loads again, once; a load that works takes the line away.
+        m_fixture.standIn().fault(QStringLiteral("conv/get.php"), QString());
+        const auto loadsBefore = m_fixture.requestsOf(QStringLiteral("op/get-op.php")).size();
+        const auto conversationsBefore = m_fixture.requestsOf(QStringLiteral("conv/get.php")).size();
+        QPushButton *retry = list->noticeAction();
+        QVERIFY(retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(!list->notice()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.requestsOf(QStringLiteral("conv/get.php")).size(), conversationsBefore + 1,
+                                  15000);
+        QCOMPARE(m_fixture.requestsOf(QStringLiteral("op/get-op.php")).size(), loadsBefore + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(chat && wideChat(home) == chat, 10000);
+        QVERIFY(!list->notice()->isVisible());
+    }
+
+    // A socket down for longer than its ping time-out is said in the list's header; when it
+    // comes back the session is reloaded once, and a conversation begun meanwhile is listed.
+    void reconnectingIsShownAndReloads()
+    {
+        m_fixture.standIn().socketTiming(300, 400);
+        auto window = openConsole(1300);
+        ConvScreen *list = loadedList(*window);
+        QVERIFY(list);
+        QVERIFY(liveAndQuiet(m_fixture.standIn()));
+        QVERIFY(!list->notice()->isVisible());
+        const auto loadsBefore = m_fixture.requestsOf(QStringLiteral("conv/get.php")).size();
+
+        m_fixture.standIn().fault(QStringLiteral("socket.io"), QStringLiteral("refuse"));
+        QTRY_VERIFY_WITH_TIMEOUT(list->notice()->isVisible(), 10000);
+        QCOMPARE(list->noticeText()->text(), QStringLiteral("اتصال برقرار نیست؛ در حال اتصال دوباره…"));
+        QVERIFY(!list->noticeAction()->isVisible());
+        QVERIFY(list->visitorModel()->rowCount() > 0);
+
+        // A visitor begins a conversation meanwhile: its records are missed.
+        const auto missed = m_fixture.standIn().openConversation(kShopWidget, QStringLiteral("کسی هست؟"));
+        QVERIFY(missed);
+        m_fixture.standIn().fault(QStringLiteral("socket.io"), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!list->notice()->isVisible(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.requestsOf(QStringLiteral("conv/get.php")).size(), loadsBefore + 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(WidgetRepository::instance().getVisitor(missed->au), 10000);
+        QVERIFY(liveAndQuiet(m_fixture.standIn()));
+        QCOMPARE(m_fixture.requestsOf(QStringLiteral("conv/get.php")).size(), loadsBefore + 1);
+    }
+
     // A sound set in the application settings, opened from the main menu, is
     // the one the session plays once the operator has confirmed it.
     void confirmedSoundIsTheSessionsSound()
     {
-        RestartWrapper window;
-        HomeScreen *home = openConsole(window);
-        QVERIFY(home);
-        ConvScreen *list = home->convScreen();
-        QTRY_VERIFY_WITH_TIMEOUT(!list->lists().chat[0].isEmpty(), 15000);
-
+        auto window = openConsole(1300);
+        ConvScreen *list = loadedList(*window);
+        QVERIFY(list);
         auto *menuButton = list->header()->findChild<QToolButton *>(QStringLiteral("mainMenuButton"));
         QVERIFY(menuButton);
-        QTest::mouseClick(menuButton, Qt::LeftButton);
-        QMenu *menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
-        QAction *entry = menu->findChild<QAction *>(QStringLiteral("appSettingsEntry"));
-        QVERIFY(entry && entry->isEnabled());
-        entry->trigger();
+        QVERIFY(clickMenuEntry(menuButton, QStringLiteral("appSettingsEntry")));
         AppSettingsScreen *settings = nullptr;
-        QTRY_VERIFY((settings = window.findChild<AppSettingsScreen *>()) && settings->isVisible());
+        QTRY_VERIFY((settings = window->findChild<AppSettingsScreen *>()) && settings->isVisible());
         QTRY_VERIFY(settings->soundRow(AppSettingsScreen::Sound::NewMessage));
 
         // The silent entry of the new-message sound, then OK.
@@ -113,20 +366,15 @@ private Q_SLOTS:
         silent->trigger();
         QTRY_VERIFY(settings->okButton() && settings->okButton()->isVisible());
         QTest::mouseClick(settings->okButton(), Qt::LeftButton);
-        QTRY_VERIFY(!settings->okButton() || !settings->okButton()->isVisible());
         QTRY_COMPARE(m_fixture.requestsOf(QStringLiteral("op/set-settings.php")).size(), 1);
 
         // A visitor's message on Sara: the session plays his sound as just set.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.standIn().socketRooms().isEmpty()
-                                     && !m_fixture.standIn().socketRooms().constLast().isEmpty(),
-                                 15000);
+        QVERIFY(liveAndQuiet(m_fixture.standIn()));
         m_fixture.audio->played.clear();
         const QString text = QStringLiteral("هنوز منتظرم");
-        QVERIFY(m_fixture.standIn().visitorMessage(QStringLiteral("visita0001"), text));
+        QVERIFY(m_fixture.standIn().visitorMessage(kMaryam, text));
         // The session takes the message into the head just before its sound.
-        QTRY_VERIFY_WITH_TIMEOUT(boxed(QStringLiteral("visita0001"))
-                                     && boxed(QStringLiteral("visita0001"))->lastMessage.value_or(QString()).endsWith(text),
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(boxed(kMaryam) && boxed(kMaryam)->lastMessage.value_or(QString()).endsWith(text), 15000);
         QCoreApplication::processEvents();
         QVERIFY2(!m_fixture.audio->played.contains(m_fixture.soundAddress(9)),
                  qPrintable(m_fixture.audio->played.join(u' ')));
@@ -136,18 +384,14 @@ private Q_SLOTS:
     // operator is told, the conversation stays his.
     void refusedTransferIsTold()
     {
-        RestartWrapper window;
-        HomeScreen *home = openConsole(window);
-        QVERIFY(home);
-        ConvScreen *list = home->convScreen();
-        int row = -1;
-        QTRY_VERIFY_WITH_TIMEOUT((row = rowOfVisitor(*list, QStringLiteral("visita0001"))) >= 0, 15000);
-        QListView *visitors = list->visitorView();
-        QTest::mouseClick(visitors->viewport(), Qt::LeftButton, {},
-                          visitors->visualRect(visitors->model()->index(row, 0)).center());
+        auto window = openConsole(1300);
+        ConvScreen *list = loadedList(*window);
+        QVERIFY(list);
+        HomeScreen *home = homeOf(*window);
+        QVERIFY(opensWide(list, home, kMaryam));
         ChatHeader *header = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((header = window.findChild<ChatHeader *>()) && header->menuOpener()
-                                     && window.findChild<ChatScreen *>()->shown(),
+        QTRY_VERIFY_WITH_TIMEOUT((header = wideChat(home)->findChild<ChatHeader *>()) && header->menuOpener()
+                                     && wideChat(home)->shown(),
                                  15000);
         header->menuOpener()->click();
         QTRY_VERIFY(header->menu() && header->menu()->isVisible());
@@ -171,14 +415,6 @@ private Q_SLOTS:
     }
 
 private:
-    static int rowOfVisitor(ConvScreen &list, const QString &au)
-    {
-        for (int i = 0; i < list.visitorModel()->rowCount(); ++i) {
-            if (list.visitorModel()->visitorAt(i)->au == au)
-                return i;
-        }
-        return -1;
-    }
     static int rowOfPartner(ConvScreen &list, const QString &au)
     {
         for (int i = 0; i < list.partnerModel()->rowCount(); ++i) {

@@ -153,7 +153,6 @@ private Q_SLOTS:
         QTest::addColumn<bool>("started");      // socket and timer
 
         const QStringList session{"ShowApp", "ShowApp"};
-        QTest::newRow("no operator stored") << "" << "" << "" << QStringList{"NoAu"} << -1 << 0 << 0 << false;
         QTest::newRow("first step") << kJohn << "" << "" << QStringList{"FirstStep"} << -1 << 0 << 0 << false;
         QTest::newRow("no membership") << kSara << "op/get-di.php" << "refuse" << QStringList{"NoWidget"} << -1 << 0
                                        << 0 << false;
@@ -166,8 +165,6 @@ private Q_SLOTS:
                                               << 0 << 0 << false;
         QTest::newRow("members unreadable") << kSara << "wi/get-di.php" << "malformed" << QStringList{"LoadFailed"}
                                             << -1 << 0 << 0 << false;
-        QTest::newRow("conversations unreachable") << kSara << "conv/get.php" << "error"
-                                                   << QStringList{"ShowApp", "LoadFailed"} << 1 << 1 << 2 << false;
     }
     void refusalRoads()
     {
@@ -218,6 +215,67 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_fixture.restarts, 1, 3000);
         QTRY_COMPARE(namesOf(log), QStringList{"NoAu"});
         QVERIFY(!bloc->socket());
+    }
+
+    // A login whose operator id is not stored signs out at once: the sign-in page comes with the restart.
+    void noStoredOperatorSignsOut()
+    {
+        m_fixture.reset(QString());
+        auto bloc = m_fixture.makeBloc();
+        StateLog log(*bloc);
+        bloc->add(HomeLoad{});
+        QTRY_COMPARE(namesOf(log), QStringList{"NoAu"});
+        QCOMPARE(m_fixture.storedLogin(), QString());
+        QCOMPARE(m_fixture.restarts, 1);
+        QVERIFY(m_fixture.requestsOf(QStringLiteral("op/get-op.php")).isEmpty());
+        QVERIFY(!bloc->socket());
+    }
+
+    // Once the console has been shown, a failing load leaves its states as
+    // they are, brings back the open conversation and says it failed.
+    void laterFailureKeepsTheSession_data()
+    {
+        QTest::addColumn<bool>("firstLoad");    // the failure is in the load that shows the console first
+        QTest::addColumn<bool>("chatOpen");
+        QTest::addColumn<QString>("faultPath");
+        QTest::addColumn<QString>("faultKind");
+        QTest::addColumn<bool>("started");      // socket and timer
+
+        QTest::newRow("first load, conversations unreachable") << true << false << "conv/get.php" << "error" << false;
+        QTest::newRow("reload, operator unreachable") << false << true << "op/get-op.php" << "drop" << true;
+        QTest::newRow("reload, conversations unreachable") << false << true << "conv/get.php" << "drop" << true;
+    }
+    void laterFailureKeepsTheSession()
+    {
+        QFETCH(bool, firstLoad);
+        QFETCH(bool, chatOpen);
+        QFETCH(QString, faultPath);
+        QFETCH(QString, faultKind);
+        QFETCH(bool, started);
+        auto bloc = m_fixture.makeBloc();
+        StateLog log(*bloc);
+        QList<std::pair<HomeLoadFailure, QString>> failures;
+        QObject::connect(bloc.get(), &HomeBloc::reloadFailed, bloc.get(),
+                         [&](HomeLoadFailure failure, const QString &filter) { failures.append({failure, filter}); });
+        if (!firstLoad) {
+            bloc->add(HomeLoad{});
+            QVERIFY(waitForSession(log));
+            if (chatOpen) {
+                bloc->add(HomeVisitorSelected{QStringLiteral("visita0001"), kShopWidget});
+                QTRY_COMPARE(log.countOf<HomeShowApp>(), 3);
+            }
+        }
+        m_fixture.standIn().fault(faultPath, faultKind);
+        bloc->add(HomeLoad{kBlogWidget});
+        QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 15000);
+        QCOMPARE(failures.front().first, HomeLoadFailure::Connection);
+        QCOMPARE(failures.front().second, kBlogWidget);
+        QCOMPARE(log.countOf<HomeLoadFailed>(), 0);
+        const auto *last = log.last<HomeShowApp>();
+        QVERIFY(last);
+        QCOMPARE(last->visitor ? last->visitor->au : QString(), chatOpen ? QStringLiteral("visita0001") : QString());
+        QCOMPARE(bool(bloc->socket()), started);
+        QCOMPARE(bloc->presenceRunning(), started);
     }
 
     // A retry after a failed load is a new load; the socket and the timer then start once.

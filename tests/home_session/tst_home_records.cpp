@@ -279,6 +279,34 @@ private Q_SLOTS:
                  kBlogWidget);
     }
 
+    // A fetch of a missing visitor that fails, whichever way, leaves his next presence free to fetch him.
+    void failedFetchDoesNotMuteTheVisitor_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("refused") << "refuse";
+        QTest::newRow("connection dropped") << "drop";
+        QTest::newRow("unreadable answer") << "malformed";
+    }
+    void failedFetchDoesNotMuteTheVisitor()
+    {
+        QFETCH(QString, fault);
+        load();
+        boxed(kReza)->deleteFromBox();
+        const QString data = presenceData(false, QStringLiteral("https://b.test/"), QStringLiteral("B"));
+        m_fixture.standIn().fault(QStringLiteral("vi/get-vi.php"), fault);
+        presence(kReza, kBlogWidget, data);
+        const auto failedFetches = m_fixture.requestsOf(QStringLiteral("vi/get-vi.php")).size();
+        QVERIFY(failedFetches >= 1);  // a dropped connection may be tried again by the network layer
+        QVERIFY(!boxed(kReza));
+        QVERIFY(m_bloc->onlineList().isEmpty());
+
+        m_fixture.standIn().fault(QStringLiteral("vi/get-vi.php"), QString());
+        presence(kReza, kBlogWidget, data);
+        QCOMPARE(m_fixture.requestsOf(QStringLiteral("vi/get-vi.php")).size(), failedFetches + 1);
+        QVERIFY(boxed(kReza));
+        QCOMPARE(ausOf(m_bloc->onlineList()), QStringList{kReza + ":vi"});
+    }
+
     void visitorChangedUpdatesOrAdds()
     {
         load();

@@ -103,7 +103,7 @@ private Q_SLOTS:
         }
         // A waiting conversation rings the new-message sound, from the web server.
         QVERIFY(m_fixture.audio->played.contains(m_fixture.soundAddress(9)));
-        QVERIFY(m_fixture.audio->played.front().startsWith(m_fixture.standIn().settings().web.toString() + "//php/fx/"));
+        QVERIFY(m_fixture.audio->played.front().startsWith(QStringLiteral("http://127.0.0.1:%1//php/fx/").arg(m_fixture.standIn().port())));
     }
 
     void presenceAppearsShowsTypingAndExpires()
@@ -136,6 +136,10 @@ private Q_SLOTS:
     {
         QVERIFY(live());
         QCOMPARE(m_fixture.standIn().socketRooms(), QList<QStringList>{expectedRooms()});
+        // Back well within its ping time-out: nothing to tell, nothing to reload.
+        int notices = 0;
+        QObject::connect(m_bloc.get(), &HomeBloc::reconnectingChanged, m_bloc.get(), [&] { ++notices; });
+        const int sessions = m_log->countOf<HomeShowApp>();
         QVERIFY(m_fixture.standIn().restart());
         QTRY_VERIFY_WITH_TIMEOUT(m_fixture.standIn().socketRooms() == QList<QStringList>{expectedRooms()}, 15000);
         QVERIFY(m_bloc->socket()->isConnected());
@@ -143,6 +147,8 @@ private Q_SLOTS:
         const auto conversation = m_fixture.standIn().openConversation(kBlogWidget, QStringLiteral("after"));
         QVERIFY(conversation);
         QTRY_VERIFY_WITH_TIMEOUT(boxed(conversation->au), 5000);
+        QCOMPARE(notices, 0);
+        QCOMPARE(m_log->countOf<HomeShowApp>(), sessions);
     }
 
     // The tick shares presence: at once, then every 8 s; every tick while the operator types.

@@ -51,6 +51,9 @@ private:
         m_credentials->values.clear();
         if (token)
             m_credentials->values[QStringLiteral("opAU")] = *token;
+        // As a sign-in leaves it: a login without its operator id signs out at once.
+        if (token && !token->isEmpty())
+            preferences().setString(QStringLiteral("opmyAu"), *token);
     }
 
     QString writeSettings(bool valid)

@@ -45,8 +45,13 @@ public:
     // (the next request only), "malformed", "drop" (connection closed),
     // "error" (HTTP 500), "missing" (HTTP 404, a file the server does not
     // have) or "hold" (no answer until the path's fault changes; the held
-    // requests are then answered under the new one); "" clears it.
+    // requests are then answered under the new one); "" clears it. The path
+    // "socket.io" with "refuse" drops every socket and refuses new ones until
+    // it is cleared.
     void fault(const QString &operationPath, const QString &kind);
+    // The ping interval and time-out the socket server gives the sockets
+    // that connect from now on; reset() brings back its defaults.
+    void socketTiming(int pingIntervalMs, int pingTimeoutMs);
     void reset();
 
     // The scripted visitor, as his widget acts.
@@ -77,6 +82,11 @@ public:
     nlohmann::json broadcasts() const;
     // The rooms of each connected socket, in connection order.
     QList<QStringList> socketRooms() const;
+    // Each connected socket: {"id", "rooms", "joins", "joinedAt": [ms since the epoch, one per join]}.
+    nlohmann::json sockets() const;
+    // Each request answered since start, restart or reset, in order: {"path", "came": ms since the
+    // epoch, "ms": the service's own time from its arrival to its reply}.
+    nlohmann::json served() const;
 
 private:
     bool launch(const QString &port);

@@ -12,6 +12,7 @@
 #include "ui/login/login_inputs.h"
 #include "ui/op_info/operator_info_screen.h"
 #include "ui/utils/activity_indicator.h"
+#include "ui/utils/automation_parts.h"
 #include "ui/utils/page_stack.h"
 #include "ui/utils/theme.h"
 
@@ -36,9 +37,30 @@ QString tr2(const char *fa, const char *en)
 enum BodyPage { SpinnerPage = 0, FailurePage = 1, ContentPage = 2 };
 enum ListPage { VisitorListPage = 0, PartnerListPage = 1, EmptyPage = 2 };
 
+// Says in the log when a new list state is first on screen with its rows:
+// what the operator waits for after a load.
+class ConversationListView : public QListView {
+public:
+    using QListView::QListView;
+    void expectNewRows() { m_reportPending = true; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QListView::paintEvent(event);
+        if (m_reportPending && model() && model()->rowCount() > 0) {
+            m_reportPending = false;
+            qDebug().noquote() << "mylog : conversation list drawn:" << model()->rowCount() << "rows";
+        }
+    }
+
+private:
+    bool m_reportPending = false;
+};
+
 QListView *makeListView(QWidget *parent, const QString &name)
 {
-    auto *view = new QListView(parent);
+    auto *view = new ConversationListView(parent);
     view->setObjectName(name);
     view->setFrameShape(QFrame::NoFrame);
     view->setUniformItemSizes(false);
@@ -144,6 +166,31 @@ ConvScreen::ConvScreen(ConvScreenArgs args, QWidget *parent)
     };
     m_header = new ConvHeader(std::move(actions), m_content);
     content->addWidget(m_header);
+
+    m_notice = new QWidget(m_content);
+    m_notice->setObjectName(QStringLiteral("sessionNotice"));
+    m_notice->setAutoFillBackground(true);
+    QPalette noticePal = m_notice->palette();
+    noticePal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkBoxBackground : theme::kBoxBackground));
+    noticePal.setColor(QPalette::WindowText, QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText));
+    m_notice->setPalette(noticePal);
+    auto *noticeRow = new QHBoxLayout(m_notice);
+    noticeRow->setContentsMargins(10, 4, 10, 4);
+    m_noticeText = new QLabel(m_notice);
+    m_noticeText->setObjectName(QStringLiteral("sessionNoticeText"));
+    m_noticeText->setWordWrap(true);
+    m_noticeText->setFont(theme::bodyFont());
+    noticeRow->addWidget(m_noticeText, 1);
+    m_noticeAction = makeTextButton(m_notice, QString(), [this] {
+        // Once: the request is out, and the button goes until the next notice.
+        m_noticeAction->hide();
+        if (auto action = std::exchange(m_onNoticeAction, nullptr))
+            action();
+    });
+    m_noticeAction->setObjectName(QStringLiteral("sessionNoticeAction"));
+    noticeRow->addWidget(m_noticeAction);
+    m_notice->hide();
+    content->addWidget(m_notice);
     m_segmentRow = new QWidget(m_content);
     auto *segmentBox = new QHBoxLayout(m_segmentRow);
     segmentBox->setContentsMargins(10, 2, 10, 6);
@@ -215,6 +262,15 @@ void ConvScreen::paintEvent(QPaintEvent *)
 void ConvScreen::fromBloc()
 {
     showState(m_bloc->state());
+}
+
+void ConvScreen::setNotice(const QString &text, const QString &actionText, std::function<void()> onAction)
+{
+    m_noticeText->setText(text);
+    m_onNoticeAction = std::move(onAction);
+    m_noticeAction->setText(actionText);
+    m_noticeAction->setVisible(!actionText.isEmpty() && m_onNoticeAction);
+    m_notice->setVisible(!text.isEmpty());
 }
 
 void ConvScreen::setOpenTab(const QString &openTab)
@@ -352,7 +408,11 @@ void ConvScreen::renderTab()
         m_visitorModel->setMode(showUnread, visitMode, m_tab == OnlineTab);
         const QList<VisitorPtr> rows = shownList();
         m_visitorModel->setRows(rows, m_lists.onlineVisitorAus, value.selected);
-        m_lists_stack->setCurrentIndex(rows.isEmpty() ? EmptyPage : VisitorListPage);
+        // Online Users: "no visitors yet" only while nobody at all is online;
+        // with operators alone online the page is the (empty) list.
+        static_cast<ConversationListView *>(m_visitorView)->expectNewRows();
+        const bool empty = m_tab == OnlineTab ? value.presence.isEmpty() : rows.isEmpty();
+        m_lists_stack->setCurrentIndex(empty ? EmptyPage : VisitorListPage);
         if (visitMode && !value.visits && !m_visitsAsked) {
             m_visitsAsked = true;
             m_bloc->add(ConvScreenLoadVisits{m_filter});

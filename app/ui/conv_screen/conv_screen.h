@@ -85,6 +85,14 @@ public:
     bool showsLoadFailure() const;
     QPushButton *cancelMoveButton() const { return m_cancelMove; }
 
+    // A line under the header that tells, without blocking the list, what
+    // the session could not do; an action text adds a button that runs
+    // onAction. An empty text hides it.
+    void setNotice(const QString &text, const QString &actionText = {}, std::function<void()> onAction = {});
+    QWidget *notice() const { return m_notice; }
+    QLabel *noticeText() const { return m_noticeText; }
+    QPushButton *noticeAction() const { return m_noticeAction; }
+
     // Set before a screen is built: whether it sends its first load itself.
     static bool &autoLoad();
 
@@ -130,6 +138,10 @@ private:
     QPushButton *m_cancelMove = nullptr;
     ConvTabBar *m_tabBar = nullptr;
     QLabel *m_failureText = nullptr;
+    QWidget *m_notice = nullptr;
+    QLabel *m_noticeText = nullptr;
+    QPushButton *m_noticeAction = nullptr;
+    std::function<void()> m_onNoticeAction;
 };
 
 }  // namespace lumeno

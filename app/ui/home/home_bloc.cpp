@@ -25,9 +25,7 @@
 
 namespace lumeno {
 
-namespace {
-
-HomeLoadFailure classify(const std::exception_ptr &error)
+HomeLoadFailure classifyLoadFailure(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
@@ -39,6 +37,8 @@ HomeLoadFailure classify(const std::exception_ptr &error)
         return HomeLoadFailure::Connection;
     }
 }
+
+namespace {
 
 QString describe(const std::exception_ptr &error)
 {
@@ -100,6 +100,8 @@ void HomeBloc::onClose()
     qDebug().noquote() << "mylog : HomeBloc closed";
     if (m_timer)
         m_timer->stop();
+    if (m_downWatch)
+        m_downWatch->stop();
     if (m_socket)
         m_socket->disconnect();
     if (m_stream)
@@ -140,11 +142,39 @@ QCoro::Task<> HomeBloc::load(HomeLoad event)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure || !alive)
+    if (!alive)
         co_return;
-    // A load that cannot finish says so instead of leaving the busy indicator up.
+    if (!failure) {
+        Q_EMIT reloaded();
+        co_return;
+    }
+    // A load that cannot finish says so instead of leaving the busy indicator
+    // up; once the console is on screen it stays there, with its list and chat.
     qWarning().noquote() << "mylog : the session could not be loaded:" << describe(failure);
-    publish(HomeLoadFailed{classify(failure), retryFilter});
+    if (m_consoleShown) {
+        // The load may have shown the session without the open conversation
+        // first; it comes back as it was.
+        const auto *shown = std::get_if<HomeShowApp>(&state());
+        if (shown && !moveVisitor && shown->visitor != selectedVisitor)
+            publishSession(selectedVisitor);
+        Q_EMIT reloadFailed(classifyLoadFailure(failure), retryFilter);
+    } else
+        publish(HomeLoadFailed{classifyLoadFailure(failure), retryFilter});
+}
+
+QCoro::Task<> HomeBloc::signOut(std::chrono::milliseconds delay)
+{
+    auto alive = this->alive();
+    co_await m_operators.saveLogin(QString());
+    if (!alive)
+        co_return;
+    if (delay.count() > 0) {
+        co_await QCoro::sleepFor(delay);
+        if (!alive)
+            co_return;
+    }
+    restarter()();
+    publish(HomeNoAuError{});
 }
 
 QCoro::Task<> HomeBloc::loadSession(HomeLoad event)
@@ -155,7 +185,8 @@ QCoro::Task<> HomeBloc::loadSession(HomeLoad event)
     browserId = m_operators.broswerId();
     m_operators.serverTime(QStringLiteral("appStarted"), nowMillisText());
     if (!au || au->isEmpty()) {
-        publish(HomeNoAuError{});
+        // A login without its operator cannot load anything: sign in again.
+        co_await signOut(std::chrono::milliseconds(0));
         co_return;
     }
 
@@ -164,14 +195,7 @@ QCoro::Task<> HomeBloc::loadSession(HomeLoad event)
         co_return;
     if (!fetched) {
         // The stored login is no longer valid: back to the sign-in screen.
-        co_await m_operators.saveLogin(QString());
-        if (!alive)
-            co_return;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(1000));
-        if (!alive)
-            co_return;
-        restarter()();
-        publish(HomeNoAuError{});
+        co_await signOut(std::chrono::milliseconds(1000));
         co_return;
     }
     op = std::move(*fetched);
@@ -291,6 +315,7 @@ void HomeBloc::publishSession(VisitorPtr visitor, const QString &mode, const QSt
     state.helpQuestions = helpQuestions;
     state.partnerWidgets = partnerWidgets;
     state.isCreator = isCreator;
+    m_consoleShown = true;
     publish(std::move(state));
 }
 

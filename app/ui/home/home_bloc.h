@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -33,6 +34,9 @@ class WidgetRepository;
 namespace platform {
 class AudioPlayer;
 }
+
+// Why a load failed, from what it threw.
+HomeLoadFailure classifyLoadFailure(const std::exception_ptr &error);
 
 // The controller of the home screen and the hub of a signed-in session: its
 // load, the open conversation, transfers, closing and dark mode; the one
@@ -66,6 +70,13 @@ Q_SIGNALS:
     // left move mode, the conversation stays where it was. The text is the
     // operator's, in his language.
     void transferFailed(const QString &message);
+    // A load failed after the console was shown: what is on screen stays.
+    void reloadFailed(lumeno::HomeLoadFailure failure, const QString &filter);
+    // A load completed.
+    void reloaded();
+    // The socket has been down for longer than its ping time-out (true), or
+    // is back after such a gap (false; the session is then reloaded once).
+    void reconnectingChanged(bool reconnecting);
 
 protected:
     QCoro::Task<> handle(HomeEvent event) override;
@@ -74,6 +85,7 @@ protected:
 private:
     QCoro::Task<> load(HomeLoad event);
     QCoro::Task<> loadSession(HomeLoad event);
+    QCoro::Task<> signOut(std::chrono::milliseconds delay);
     QCoro::Task<> selectVisitor(HomeVisitorSelected event);
     void chatMoved(const HomeOnChatMoved &event);
     void cancelMove();
@@ -94,6 +106,7 @@ private:
     QCoro::Task<> onOnlineRecord(MStream record);
     QCoro::Task<> onVisitorChanged(MStream record);
     QCoro::Task<> onToAllMessage();
+    QCoro::Task<> reloadAfterGap();
     void playSound(platform::AudioPlayer *player, int sound);
 
     // The presence tick (once per controller).
@@ -141,6 +154,9 @@ private:
     bool m_drainQueued = false;
     QPointer<QTimer> m_timer;
     bool m_sessionStarted = false;  // the socket and the timer, once
+    bool m_consoleShown = false;    // a session was published: later failures keep it
+    QPointer<QTimer> m_downWatch;   // the socket down for longer than its ping time-out
+    bool m_reconnecting = false;
 };
 
 }  // namespace lumeno

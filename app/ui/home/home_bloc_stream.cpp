@@ -14,6 +14,7 @@
 #include "ui/utils/cipher.h"
 #include "ui/utils/clock.h"
 #include "ui/utils/ownership.h"
+#include "ui/utils/sound_url.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -64,14 +65,41 @@ void HomeBloc::connect()
     options.url = serverSettings().socket;
     options.autoConnect = true;
     m_socket = new sio::SocketIoClient(options, this);
+
+    // Down for longer than the server would wait for a ping: no record can
+    // have arrived meanwhile, and the operator is told so.
+    m_downWatch = new QTimer(this);
+    m_downWatch->setSingleShot(true);
+    QObject::connect(m_downWatch, &QTimer::timeout, this, [this] {
+        if (isClosed() || !m_socket || m_socket->isConnected() || m_reconnecting)
+            return;
+        m_reconnecting = true;
+        Q_EMIT reconnectingChanged(true);
+    });
+    const auto watchDown = [this] {
+        if (!isClosed() && m_socket && m_downWatch)
+            m_downWatch->start(std::max(0, m_socket->pingTimeoutMs()));
+    };
+
     QObject::connect(m_socket, &sio::SocketIoClient::connected, this, [this] {
         qDebug("Connected!");
         json::Json join = json::Json::object();
         join["rooms"] = json::textList(m_rooms);
         m_socket->emitEvent(QStringLiteral("join"), join);
+        m_downWatch->stop();
+        if (m_reconnecting) {
+            m_reconnecting = false;
+            Q_EMIT reconnectingChanged(false);
+            // What moved while the socket was down comes with a reload.
+            reloadAfterGap();
+        }
     });
     m_socket->on(QStringLiteral("message"), [this](const sio::EventArgs &args) { onSocketMessage(args); });
-    QObject::connect(m_socket, &sio::SocketIoClient::disconnected, this, [] { qDebug("Disconnected!"); });
+    QObject::connect(m_socket, &sio::SocketIoClient::disconnected, this, [watchDown] {
+        qDebug("Disconnected!");
+        watchDown();
+    });
+    watchDown();  // the first connection too
     m_socket->connect();
 }
 
@@ -232,13 +260,20 @@ QCoro::Task<> HomeBloc::onOnlineRecord(MStream record)
             if (!record.receivers.is_array() || record.receivers.empty() || !record.receivers.front().is_string())
                 co_return;
             fetchingVisitorAu = record.from;
-            head = co_await m_widgets.getVisitorFromServer(browserId, record.from,
-                                                           json::toQString(record.receivers.front()));
+            try {
+                head = co_await m_widgets.getVisitorFromServer(browserId, record.from,
+                                                               json::toQString(record.receivers.front()));
+            } catch (...) {
+                // A failed fetch must not mute this visitor's presence for the session.
+                if (alive)
+                    fetchingVisitorAu.clear();
+                throw;
+            }
             if (!alive)
                 co_return;
+            fetchingVisitorAu.clear();
             if (head)
                 m_widgets.getVisitorsBox()->add(head);
-            fetchingVisitorAu.clear();
         }
         if (head) {
             const auto typing = d.find("is-typing");
@@ -321,21 +356,38 @@ QCoro::Task<> HomeBloc::onToAllMessage()
         co_return;
     }
     const HomeVisitorSelected reopen{selectedVisitor->au, selectedVisitor->widgetAu};
-    co_await m_widgets.updateVisitors(browserId, getWidgetAuList(di));
+    std::exception_ptr failure;
+    try {
+        co_await m_widgets.updateVisitors(browserId, getWidgetAuList(di));
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!alive)
         co_return;
+    if (failure) {
+        // The open conversation and the list stay as they are.
+        Q_EMIT reloadFailed(classifyLoadFailure(failure), filter);
+        co_return;
+    }
+    Q_EMIT reloaded();
     add(reopen);
+}
+
+QCoro::Task<> HomeBloc::reloadAfterGap()
+{
+    try {
+        co_await onToAllMessage();
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "mylog : the reload after the socket came back failed:" << e.what();
+    }
 }
 
 void HomeBloc::playSound(platform::AudioPlayer *player, int sound)
 {
-    if (!player || sound == 100)
+    if (!player || sound == kSilentSound)
         return;
-    // The web root and the double slash, as the HTTP client's base address has it.
-    const QString address = serverSettings().web.toString() + QStringLiteral("//php/fx/") + QString::number(sound)
-                            + QStringLiteral(".mp3");
     try {
-        player->play(QUrl(address));
+        player->play(fxSoundUrl(sound));
     } catch (const std::exception &) {
     }
 }

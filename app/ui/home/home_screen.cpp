@@ -85,6 +85,24 @@ QString failureText(HomeLoadFailure failure)
     return {};
 }
 
+QString reloadFailureText(HomeLoadFailure failure)
+{
+    switch (failure) {
+    case HomeLoadFailure::Connection:
+        return tr2("بارگیری دوباره انجام نشد: اتصال به سرور برقرار نشد.",
+                   "The reload failed: the server could not be reached.");
+    case HomeLoadFailure::Refused:
+        return tr2("بارگیری دوباره انجام نشد: سرور آن را نپذیرفت.", "The reload failed: the server refused it.");
+    case HomeLoadFailure::BoxLocked:
+        return tr2("بارگیری دوباره انجام نشد: لومنو در پنجره دیگری باز است.",
+                   "The reload failed: Lumeno is open in another window.");
+    case HomeLoadFailure::Storage:
+        return tr2("بارگیری دوباره انجام نشد: فایل‌های محلی گفتگوها باز یا ذخیره نشدند.",
+                   "The reload failed: the local conversation files could not be opened or saved.");
+    }
+    return {};
+}
+
 }  // namespace
 
 HomeShell &HomeShell::instance()
@@ -260,6 +278,21 @@ HomeScreen::HomeScreen(bool dark, QWidget *parent) : QWidget(parent), m_dark(dar
 
     if (const ControllerFactory &factory = controllerFactory())
         m_bloc = factory(this);
+    if (auto *session = qobject_cast<HomeBloc *>(m_bloc)) {
+        connect(session, &HomeBloc::reloadFailed, this, [this](HomeLoadFailure failure, const QString &filter) {
+            m_reloadFailure = failure;
+            m_reloadFilter = filter;
+            applyNotice();
+        });
+        connect(session, &HomeBloc::reloaded, this, [this] {
+            m_reloadFailure.reset();
+            applyNotice();
+        });
+        connect(session, &HomeBloc::reconnectingChanged, this, [this](bool reconnecting) {
+            m_reconnecting = reconnecting;
+            applyNotice();
+        });
+    }
     if (m_bloc) {
         connect(m_bloc, &BlocBase::stateChanged, this, &HomeScreen::fromBloc);
         if (auto *session = qobject_cast<HomeBloc *>(m_bloc)) {
@@ -374,6 +407,32 @@ void HomeScreen::showLoadFailed(const HomeLoadFailed &state)
     showPage(Shown::LoadFailed);
 }
 
+void HomeScreen::applyNotice()
+{
+    QString text;
+    QString action;
+    std::function<void()> onAction;
+    if (m_reconnecting) {
+        text = tr2("اتصال برقرار نیست؛ در حال اتصال دوباره…", "Not connected; reconnecting…");
+    } else if (m_reloadFailure) {
+        text = reloadFailureText(*m_reloadFailure);
+        action = tr2("تلاش دوباره", "Try again");
+        QPointer<HomeScreen> self(this);
+        onAction = [self] {
+            if (!self)
+                return;
+            self->m_reloadFailure.reset();
+            self->applyNotice();
+            self->m_filter = self->m_reloadFilter;
+            self->add(HomeLoad{self->m_reloadFilter});
+        };
+    }
+    for (ConvScreen *list : {m_narrowConv.data(), HomeShell::instance().sharedConvScreen.data()}) {
+        if (list)
+            list->setNotice(text, action, onAction);
+    }
+}
+
 void HomeScreen::firstStep(const HomeFirstStep &state)
 {
     HomeShell &shell = HomeShell::instance();
@@ -460,6 +519,7 @@ void HomeScreen::showApp(const HomeShowApp &state)
         shell.layoutMode = QStringLiteral("needToRefresh");
         showPage(Shown::NeedRefresh);
     }
+    applyNotice();
 }
 
 ConvScreen *HomeScreen::newConvScreen(const HomeShowApp &state, bool wide)
@@ -636,22 +696,26 @@ QCoro::Task<> HomeScreen::darkChanged(bool dark)
     restart(false);
 }
 
-void HomeScreen::restart(bool fromNotice)
+void HomeShell::prepareRestart()
 {
-    HomeShell &shell = HomeShell::instance();
-    shell.sharedConvScreen.clear();
-    const bool chatPopSet = bool(shell.pendingChatPop);
-    if (auto pop = std::exchange(shell.pendingChatPop, nullptr))
+    sharedConvScreen.clear();
+    const bool chatPopSet = bool(pendingChatPop);
+    if (auto pop = std::exchange(pendingChatPop, nullptr))
         pop();
     if (chatPopSet)
-        if (auto pop = std::exchange(shell.pendingInfoPop, nullptr))
+        if (auto pop = std::exchange(pendingInfoPop, nullptr))
             pop();
-    shell.shownVisitorAu.reset();
-    shell.chatScreen.clear();
-    shell.infoScreen.clear();
+    pendingInfoPop = nullptr;
+    shownVisitorAu.reset();
+    chatScreen.clear();
+    infoScreen.clear();
+}
+
+void HomeScreen::restart(bool fromNotice)
+{
     if (fromNotice)
-        shell.layoutMode.clear();
-    restartApp();
+        HomeShell::instance().layoutMode.clear();
+    restartApp();  // the shell's part runs there, as for every other caller
 }
 
 QWidget *HomeScreen::middlePane() const

@@ -36,6 +36,9 @@ struct HomeShell {
 
     static HomeShell &instance();
     void reset() { *this = HomeShell{}; }
+    // Before every restart of the application, whoever asks for it: the panes
+    // go with the view tree, so nothing may remember them.
+    void prepareRestart();
 };
 
 // The screens of the panes and pages that other areas build. Until an area
@@ -105,6 +108,7 @@ private:
     void add(HomeEvent event);
     void restart(bool fromNotice);
     void showLoadFailed(const HomeLoadFailed &state);
+    void applyNotice();
 
     bool m_dark;
     QString m_filter = QStringLiteral("All");
@@ -118,6 +122,9 @@ private:
     QWidget *m_failurePage = nullptr;
     QLabel *m_failureText = nullptr;
     QString m_retryFilter;
+    bool m_reconnecting = false;                   // the socket is down for longer than its ping time-out
+    std::optional<HomeLoadFailure> m_reloadFailure; // the last reload failed; the console stays
+    QString m_reloadFilter;
     QWidget *m_widePage = nullptr;
     QStackedWidget *m_middle = nullptr;
     QWidget *m_selectConversation = nullptr;
