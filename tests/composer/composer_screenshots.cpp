@@ -11,12 +11,14 @@
 #include "ui/chat/chat_header.h"
 #include "ui/chat/composer.h"
 #include "ui/utils/console_style.h"
+#include "ui/utils/dialogs.h"
 #include "ui/utils/theme.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -141,6 +143,7 @@ int main(int argc, char **argv)
     theme::installFonts();
     ConsoleStyle::install();
     platform::services().emojiPicker = std::make_shared<host::GridEmojiPicker>();
+    platform::services().fileSelector = std::make_shared<composertest::FakeFileSelector>();
 
     bool ok = true;
     for (const bool dark : {false, true}) {
@@ -181,6 +184,20 @@ int main(int argc, char **argv)
             typeInto(s.composer->input(), QStringLiteral("سلام "));
             s.composer->pressEmoji();
             ok &= test::saveWindow(s.window.get(), out.filePath(QStringLiteral("composer-emoji-%1.png").arg(mode)));
+        }
+        {
+            // No upload limit is known for the widget: the attach button says why.
+            Scene s = makeScene(dark);
+            s.composer->attachButton()->click();
+            (void)QTest::qWaitFor([] { return AlertDialog::current() != nullptr; }, 5000);
+            if (AlertDialog *alert = AlertDialog::current()) {
+                QTest::qWaitForWindowExposed(alert);
+                ok &= test::savePicture(QGuiApplication::primaryScreen()->grabWindow(0),
+                                        out.filePath(QStringLiteral("composer-no-upload-%1.png").arg(mode)));
+                alert->action(0)->click();
+            } else {
+                ok = false;
+            }
         }
         {
             Scene s = makeScene(dark);

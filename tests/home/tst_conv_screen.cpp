@@ -243,7 +243,9 @@ private Q_SLOTS:
         if (screensBuilt) {
             MenuScreens &s = MenuScreens::instance();
             s.wallet = [](bool, const Operator &, const QList<Di> &) { return new QWidget; };
-            s.appSettings = [](bool, const QList<Di> &, const Operator &, const QList<MWidget> &) { return new QWidget; };
+            s.appSettings = [](bool, const QList<Di> &, std::shared_ptr<Operator>, const QList<MWidget> &) {
+                return new QWidget;
+            };
             s.widgetSettings = [](const QString &, bool, const QString &, const Operator &) { return new QWidget; };
             s.newWidget = [](bool) { return new QWidget; };
         }

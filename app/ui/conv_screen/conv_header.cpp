@@ -93,8 +93,9 @@ MenuScreens &MenuScreens::instance()
     static MenuScreens screens = [] {
         MenuScreens built;
         built.wallet = [](bool dark, const Operator &op, const QList<Di> &) { return new WalletScreen(dark, op); };
-        built.appSettings = [](bool dark, const QList<Di> &di, const Operator &op, const QList<MWidget> &widgets) {
-            return new AppSettingsScreen(dark, di, std::make_shared<Operator>(op), widgets);
+        built.appSettings = [](bool dark, const QList<Di> &di, std::shared_ptr<Operator> op,
+                               const QList<MWidget> &widgets) {
+            return new AppSettingsScreen(dark, di, std::move(op), widgets);
         };
         return built;
     }();
@@ -258,9 +259,12 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
     menu->addSeparator();
     entry(menu, QStringLiteral("appSettingsEntry"), tr2("تنظیمات اپ", "App Settings"), lineIcon(LineIcon::Gear, text),
           menuEntryEnabled(MenuEntry::AppSettings, m.isCreator, hasOp), [this] {
-              if (MenuScreens::instance().appSettings && m_model.op && m_actions.openPage)
-                  m_actions.openPage(MenuScreens::instance().appSettings(m_model.dark, m_model.di, *m_model.op,
+              if (MenuScreens::instance().appSettings && m_model.op && m_actions.openPage) {
+                  // The screen edits the session's operator itself, not a copy of it.
+                  auto op = m_model.signedIn ? m_model.signedIn : std::make_shared<Operator>(*m_model.op);
+                  m_actions.openPage(MenuScreens::instance().appSettings(m_model.dark, m_model.di, std::move(op),
                                                                          m_model.widgets));
+              }
           });
     addWideDivider(menu, m.dark);
     if (!m.widgets.isEmpty())

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -20,7 +21,8 @@ namespace lumeno {
 // opener when its screen exists; until then its entry is shown disabled.
 struct MenuScreens {
     std::function<QWidget *(bool dark, const Operator &op, const QList<Di> &partners)> wallet;
-    std::function<QWidget *(bool dark, const QList<Di> &di, const Operator &op, const QList<MWidget> &widgets)>
+    std::function<QWidget *(bool dark, const QList<Di> &di, std::shared_ptr<Operator> op,
+                            const QList<MWidget> &widgets)>
         appSettings;
     std::function<QWidget *(const QString &widgetAu, bool dark, const QString &grade, const Operator &op)>
         widgetSettings;
@@ -39,6 +41,7 @@ bool menuEntryEnabled(MenuEntry entry, bool isCreator, bool hasOperator = true);
 struct ConvHeaderModel {
     QString title;
     std::optional<Operator> op;
+    std::shared_ptr<Operator> signedIn;  // the session's own operator; a copy of op when none is given
     QList<MWidget> widgets;
     QList<Di> di;
     QList<Di> partners;

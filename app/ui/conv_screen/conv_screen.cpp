@@ -373,6 +373,7 @@ void ConvScreen::renderTab()
     ConvHeaderModel header;
     header.title = tr2(titles[m_tab][0], titles[m_tab][1]);
     header.op = value.op;
+    header.signedIn = m_args.signedIn;
     header.widgets = value.widgets;
     header.di = m_args.di;
     header.partners = m_args.partners;
