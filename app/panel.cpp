@@ -4,6 +4,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/home/home_screen.h"
 #include "ui/login/login.h"
+#include "ui/utils/widgets/console_style.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/theme.h"
@@ -49,6 +50,7 @@ void Panel::applyShell()
     installToolkitTexts();
 
     theme::installFonts();
+    ConsoleStyle::install();
     QApplication::setFont(theme::bodyFont());
     QPalette pal = QApplication::palette();
     pal.setColor(QPalette::Window, QColor::fromRgba(theme::kScreenBackground));

@@ -1,3 +1,9 @@
+# Test and picture programs drive the library; their own code needs no full
+# optimisation, and at -O2 they were most of the build's time.
+function(lumeno_quick_build name)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+endfunction()
+
 # lumeno_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <K=V...>] [TIMEOUT <s>])
 # One QTest executable per topic; every test runs headless on the offscreen platform.
 function(lumeno_add_test name)
@@ -7,6 +13,7 @@ function(lumeno_add_test name)
   # Loaded by app at the first request.
   add_dependencies(${name} app_net)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  lumeno_quick_build(${name})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
@@ -46,5 +53,6 @@ function(lumeno_add_screenshots name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/app)
   # Where the stand-in's scripts are found (tests/support/screenshot.h).
   target_compile_definitions(${name} PRIVATE LUMENO_SCREENSHOT_SOURCE="${CMAKE_SOURCE_DIR}")
+  lumeno_quick_build(${name})
   set_property(GLOBAL APPEND PROPERTY LUMENO_SCREENSHOT_PROGRAMS ${name})
 endfunction()

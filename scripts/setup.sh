@@ -12,6 +12,7 @@ packages=(
   g++-mingw-w64-x86-64
   xvfb xauth x11-utils imagemagick dbus dbus-x11 gnome-keyring libsecret-1-0
   pulseaudio pulseaudio-utils gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  gstreamer1.0-plugins-bad
   clang-14 libfuzzer-14-dev
   ffmpeg sox fonts-noto-color-emoji unicode-cldr-core
 

@@ -106,10 +106,14 @@ class Recorder : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    // Whether there is a microphone to record from.
     virtual bool isAvailable() const = 0;
-    // Starts recording into the file; false when recording cannot start.
-    virtual bool start(const QString &filePath) = 0;
-    // Stops and answers the written file, or nullopt when nothing was recorded.
+    // Starts recording into the file and finishes once sound is being
+    // written, so that nothing said after it is lost; false when recording
+    // cannot start (`failed` tells why).
+    virtual QCoro::Task<bool> start(const QString &filePath) = 0;
+    // Stops once what was recorded up to now is in the file, and answers
+    // the file; nullopt when it holds nothing.
     virtual QCoro::Task<std::optional<QString>> stop() = 0;
     virtual bool isRecording() const = 0;
 

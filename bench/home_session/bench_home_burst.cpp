@@ -1,6 +1,7 @@
 // A burst of 1,000 ciphered message records over the real socket into a
 // session whose visitors box holds 10,000 conversations.
 #include "session_bench.h"
+#include "many_conversations.h"
 
 #include "data/box/box.h"
 #include "data/repository/visitor_repository.h"
@@ -14,26 +15,6 @@
 
 using namespace lumeno;
 using namespace lumeno::test;
-
-namespace {
-
-Json manyConversations(int count)
-{
-    Json list = Json::array();
-    for (int i = 0; i < count; ++i) {
-        const std::string au = QStringLiteral("vb%1").arg(i, 8, 10, QLatin1Char('0')).toStdString();
-        list.push_back(Json{{"id", std::to_string(1000 + i)}, {"au", au},
-                            {"widget-au", i % 2 ? "wiblog0002" : "wishop0001"}, {"name", "Visitor " + std::to_string(i)},
-                            {"phone", ""}, {"mail", ""}, {"descr", ""}, {"tags", "[]"}, {"ip", "10.1.2.3"},
-                            {"os", "Linux"}, {"browser", "Firefox"}, {"active-op", "[\"firstDefault:opsara0001\"]"},
-                            {"last-message-ts", "2026-01-01 10:00:00"},
-                            {"last-message", au + "&^:-spli-ter&^:-hello"}, {"last-action", "2026-01-01 10:00:00"},
-                            {"visits", Json::array()}, {"rates", Json::object()}});
-    }
-    return list;
-}
-
-}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -14,17 +14,8 @@
 set -euo pipefail
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 here="$(cd "$(dirname "$self")/../.." && pwd)"
-if [ -z "${LUMENO_BENCH_SESSION:-}" ] && command -v dbus-run-session >/dev/null \
-    && command -v gnome-keyring-daemon >/dev/null; then
-  session_home="$(mktemp -d)"
-  mkdir -m 700 "$session_home/runtime"
-  status=0
-  HOME="$session_home" XDG_RUNTIME_DIR="$session_home/runtime" LUMENO_BENCH_SESSION=1 \
-    dbus-run-session -- bash -c 'echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-      exec bash "$0" "$@"' "$self" "$@" 2> >(grep -v "Failed to set fd limit" >&2) || status=$?
-  rm -rf "$session_home"
-  exit "$status"
-fi
+source "$(dirname "$self")/desktop_session.sh"
+run_in_desktop_session "$self" "$@"
 build="$here/build"
 rounds=7
 program=""

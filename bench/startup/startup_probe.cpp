@@ -8,8 +8,7 @@
 // moment, to see which libraries and heaps the memory figure is made of.
 //
 // Prints one line "map_ms=<ms> rss_kb=<kB>"; exits non-zero when no window came.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "x_windows.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -27,41 +26,11 @@
 #include <thread>
 #include <vector>
 
+using namespace lumeno::bench;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A window may be gone before its property is read; that is no reason to stop.
-int ignoreXError(Display *, XErrorEvent *) { return 0; }
-
-long windowPid(Display *display, Window window, Atom pidAtom)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success
-        && data) {
-        if (type == XA_CARDINAL && format == 32 && count == 1)
-            pid = *reinterpret_cast<long *>(data);
-        XFree(data);
-    }
-    return pid;
-}
-
-long residentKb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
 
 void stop(pid_t pid)
 {

@@ -21,7 +21,11 @@ const READ_ONLY = new Set([
   'quick-reply/get.php', 'analytics/wi.php', 'analytics/op.php', 'util/ip-information.php',
   'invoice/get-remaining.php', 'invoice/get-ai-remaining.php', 'invoice/get-invoices.php',
 ]);
-const READ_ONLY_CONTROLS = new Set(['received', 'state', 'broadcasts', 'sockets', 'bindings']);
+const READ_ONLY_CONTROLS = new Set(['received', 'served', 'state', 'broadcasts', 'sockets', 'bindings']);
+// Kept for benchmarks: the service's own share of a request's time.
+const SERVED_LIMIT = 20000;
+
+function epochMs() { return performance.timeOrigin + performance.now(); }
 
 function ok(data) { return { status_message: 'Ok', data }; }
 function refused(message = 'No') { return { status_message: message, data: null }; }
@@ -56,6 +60,7 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
     ok,
     refused,
     received: [],
+    served: [],          // per request: its path, when it came (ms since the epoch) and ms spent answering it
     faults: new Map(),   // operation path -> "refuse" | "refuse-once" | "malformed" | "drop" | "error" | "missing" (404)
     // "hold": answers kept back until the path's fault changes, then given under the new one.
     held: new Map(),     // operation path -> answers waiting
@@ -124,10 +129,12 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
 
   function control(req, res, url, body) {
     if (url.pathname === '/__stand-in/received') return send(res, 200, ctx.received);
+    if (url.pathname === '/__stand-in/served') return send(res, 200, ctx.served);
     if (url.pathname === '/__stand-in/state') return send(res, 200, ctx.state);
     if (url.pathname === '/__stand-in/reset') {
       ctx.state = JSON.parse(seed);
       ctx.received = [];
+      ctx.served = [];
       ctx.faults.clear();
       for (const op of [...ctx.held.keys()]) releaseHeld(op);
       ctx.bindings.clear();
@@ -214,8 +221,9 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
       return answer(res, rel, () => plain(req, body, ctx, url));
     }
 
-    // Stored files: uploads and per-widget documents.
+    // Stored files: uploads and per-widget documents; reading one changes nothing.
     if (req.method === 'GET') {
+      ctx.reading = true;
       let file;
       try {
         file = ctx.storagePath(rel);
@@ -232,11 +240,18 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
 
   const server = http.createServer((req, res) => {
     const chunks = [];
+    const came = epochMs();
     req.on('data', (c) => chunks.push(c));
     req.on('end', () => {
       ctx.publisher.hold();
+      const received = ctx.received.length;
       try {
         handle(req, res, Buffer.concat(chunks));
+        if (!req.url.startsWith('/__stand-in/')) {
+          const entry = ctx.received.length > received ? ctx.received[ctx.received.length - 1] : null;
+          ctx.served.push({ path: entry ? entry.path : req.url, came, ms: epochMs() - came });
+          if (ctx.served.length > SERVED_LIMIT) ctx.served.splice(0, ctx.served.length - SERVED_LIMIT);
+        }
       } catch (e) {
         console.error(`stand-in: ${req.method} ${req.url}: ${e.stack || e}`);
         if (!res.headersSent) send(res, 500, { error: 'stand-in failure' });

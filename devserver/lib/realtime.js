@@ -93,6 +93,7 @@ function attach(server, ctx) {
     id: s.id,
     rooms: [...s.rooms].filter((r) => r !== s.id),
     joins: s.data.joins || [],
+    joinedAt: s.data.joinedAt || [],  // ms since the epoch, one per join
   }));
 
   ctx.publisher.onPublish(({ rooms, record, except }) => {
@@ -104,10 +105,12 @@ function attach(server, ctx) {
 
   io.on('connection', (socket) => {
     socket.data.joins = [];
+    socket.data.joinedAt = [];
     socket.on('join', (payload) => {
       const rooms = textList(payload && payload.rooms);
       if (!rooms) return;
       socket.data.joins.push(rooms);
+      socket.data.joinedAt.push(performance.timeOrigin + performance.now());
       socket.join(rooms);
     });
 

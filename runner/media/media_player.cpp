@@ -1,8 +1,6 @@
 #include "media/media_player.h"
 
 #include <QAudioOutput>
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QMediaPlayer>
 
 namespace lumeno::host {
@@ -79,9 +77,4 @@ bool MediaPlayer::isPlaying() const
 lumeno::platform::AudioPlayer *lumeno_create_audio_player(QObject *parent)
 {
     return new lumeno::host::MediaPlayer(parent);
-}
-
-bool lumeno_audio_input_present()
-{
-    return !QMediaDevices::defaultAudioInput().isNull();
 }

@@ -33,5 +33,3 @@ private:
 }  // namespace lumeno::host
 
 extern "C" Q_DECL_EXPORT lumeno::platform::AudioPlayer *lumeno_create_audio_player(QObject *parent);
-// Whether the machine has a microphone to record from.
-extern "C" Q_DECL_EXPORT bool lumeno_audio_input_present();

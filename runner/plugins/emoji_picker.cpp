@@ -42,7 +42,7 @@ public:
         p->save();
         if (option.state & QStyle::State_MouseOver)
             p->fillRect(option.rect, QColor::fromRgba(theme::kChipUnseen));
-        p->setFont(emojiFont(theme::kEmojiSize - 6));
+        p->setFont(emojiFont(theme::kEmojiSize));
         p->drawText(option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
         p->restore();
     }
@@ -290,8 +290,8 @@ EmojiPanel::EmojiPanel(QWidget *parent) : QWidget(parent), m_table(EmojiTable::b
     connect(m_grid, &QListView::clicked, this, [this](const QModelIndex &index) {
         choose(index.data(Qt::DisplayRole).toString());
     });
-    // It opens on the recent emojis, or on the first group while there are none.
-    m_tabs->setCurrentIndex(m_recents.list().isEmpty() ? 1 : 0);
+    // It opens on the recent emojis, even while there are none yet.
+    m_tabs->setCurrentIndex(0);
     setTone(m_tone);
 }
 

@@ -26,7 +26,7 @@ void registerAllPlugins(platform::Services &s)
     record("audioPlayer2");
     s.permissionHandler = std::make_shared<DesktopPermissionHandler>();
     record("permissionHandler");
-    s.recorder = std::make_shared<ProgramRecorderFactory>();
+    s.recorder = std::make_shared<LazyRecorderFactory>(modules);
     record("recorder");
     s.urlLauncher = std::make_shared<BrowserUrlLauncher>();
     record("urlLauncher");

@@ -391,6 +391,35 @@ private slots:
         QVERIFY(m_fixture.storedList("qa", kBlog) == nlohmann::json::parse(menuText(page.bloc()->allData()).toStdString()));
     }
 
+    // A group is added with a row-wide button with a plus sign after the last
+    // row; with no group yet the button also says what it does.
+    void addingAGroupIsARowAfterTheLast()
+    {
+        m_fixture.store("qa", kShop, menuText({node("g1", true)}).toStdString());
+        MenuMakerScreen page(false, widgetOf(kShop));
+        page.resize(900, 700);
+        page.show();
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == MenuMakerScreen::Root; }, 10000));
+        auto *add = page.findChild<QPushButton *>(QStringLiteral("menuAddGroup"));
+        QVERIFY(add);
+        QTRY_VERIFY(page.findChild<QPushButton *>(QStringLiteral("menuGroupRow")));
+        auto *row = page.findChild<QPushButton *>(QStringLiteral("menuGroupRow"));
+        QTRY_VERIFY(add->isVisible() && row->isVisible());
+        QVERIFY(add->text().isEmpty());
+        QVERIFY(!add->icon().isNull());
+        QCOMPARE(add->width(), row->width());
+        QVERIFY(add->mapTo(&page, QPoint(0, 0)).y() > row->mapTo(&page, QPoint(0, row->height() - 1)).y());
+        QTest::mouseClick(add, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return page.bloc()->allData().size() == 2; }, 5000));
+
+        m_fixture.store("qa", kBlog, std::string());
+        MenuMakerScreen empty(false, widgetOf(kBlog));
+        empty.resize(900, 700);
+        QVERIFY(QTest::qWaitFor([&] { return empty.pages()->currentIndex() == MenuMakerScreen::Root; }, 10000));
+        QCOMPARE(empty.findChild<QPushButton *>(QStringLiteral("menuAddGroup"))->text(),
+                 QString::fromUtf8("ساخت مجموعه جدید"));
+    }
+
     // Taps a row of the page by its name and text.
     static bool tapRow(QWidget &page, const char *name, const QString &title)
     {
@@ -480,6 +509,12 @@ private slots:
         QCOMPARE(transferRow()->findChild<QLabel *>(QStringLiteral("rowTitle"))->text(),
                  QString::fromUtf8("همه ی اپراتور ها"));
         QCOMPARE(strip(), 0);
+        // A person stands for all of them; the row's far end says where it leads.
+        const auto person = [&] { return transferRow()->findChild<QLabel *>(QStringLiteral("allOperatorsIcon")); };
+        QVERIFY(person() && person()->isVisibleTo(transferRow()));
+        QVERIFY(!person()->pixmap().isNull());
+        QVERIFY(transferRow()->findChild<QLabel *>(QStringLiteral("rowTapText"))->text().startsWith(
+            QString::fromUtf8("اپراتور ها")));
         page.openPicker();
         auto *picker = page.window()->findChild<DepartementOperatorsScreen *>();
         QVERIFY(picker);
@@ -491,6 +526,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(page.bloc()->path().last().jobs.first().v, kJohn);
         QTRY_COMPARE(strip(), 1);
+        QVERIFY(!person()->isVisibleTo(transferRow()));
 
         // Four ids show three pictures.
         page.setTransferOperators({kSara, kJohn, "opx", "opy"});

@@ -12,6 +12,7 @@
 #include "ui/account_wallet/wallet_screen.h"
 #include "ui/op_analytics/op_analytics_screen.h"
 #include "ui/utils/widgets/jalali_range_picker.h"
+#include "ui/utils/widgets/console_style.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_analytics/widget_analytics_screen.h"
 #include "ui/widget_bot_charge/make_ai_invoice_screen.h"
@@ -105,8 +106,12 @@ int main(int argc, char **argv)
         }
         op->setRange(day, day.addDays(1));
         save(&window, QStringLiteral("op-statistics-range") + mode);
+        // The answer is held back so the picture shows the wait.
+        fixture.standIn.fault(QStringLiteral("analytics/op.php"), QStringLiteral("hold"));
         op->findChild<QPushButton *>(QStringLiteral("viewStatistics"))->click();
+        QTest::qWaitFor([&] { return op->resultPage() == QLatin1String("processing"); }, 5000);
         save(&window, QStringLiteral("op-statistics-processing") + mode);
+        fixture.standIn.fault(QStringLiteral("analytics/op.php"), QString());
         QTest::qWaitFor([&] { return op->resultPage() == QLatin1String("tiles"); }, 5000);
         save(&window, QStringLiteral("op-statistics-tiles") + mode);
         fixture.standIn.fault(QStringLiteral("analytics/op.php"), QStringLiteral("refuse"));

@@ -249,6 +249,66 @@ private Q_SLOTS:
         QCOMPARE(frames, 2);
     }
 
+    // Frames checked and decoded by several threads end where one thread ends,
+    // hand over the same frames in the same order and fail with the same error,
+    // wherever the damage lies among the threads' shares.
+    void sharedDecodeAgreesWithOneThread_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("damage");
+        for (const char *damage : {"none", "checksum", "cut", "undecodable"}) {
+            for (const int at : {0, 7, 20, 21, 39}) {
+                QTest::addRow("%s at frame %d", damage, at) << at << QString::fromLatin1(damage);
+                if (QByteArrayView(damage) == "none")
+                    break;
+            }
+        }
+    }
+    void sharedDecodeAgreesWithOneThread()
+    {
+        QFETCH(int, at);
+        QFETCH(QString, damage);
+        QByteArray file;
+        for (int i = 0; i < 40; ++i) {
+            QByteArray frame;
+            if (i % 5 == 4) {
+                frame = encodeBoxFrame(BoxKey(quint32(i - 1)), nullptr, *m_adapters);
+            } else {
+                const BoxValue v = note(QString::number(i));
+                frame = encodeBoxFrame(i % 3 ? BoxKey(quint32(i)) : BoxKey(QStringLiteral("k%1").arg(i)), &v, *m_adapters);
+            }
+            if (i == at && damage == u"checksum")
+                frame[frame.size() - 1] = char(frame.at(frame.size() - 1) ^ 0x5a);
+            else if (i == at && damage == u"cut")
+                frame.chop(2);
+            else if (i == at && damage == u"undecodable")
+                frame = rawFrame(hex("00 00 00 00 00 22 01 00 04 01 00 00 00 31"));
+            file += frame;
+        }
+        const auto run = [&](auto &&decode) {
+            QStringList seen;
+            QString outcome;
+            try {
+                const qint64 stop = decode([&](BoxFrame &&f) {
+                    seen << f.key.toString() + (f.value ? QStringLiteral("=") + f.value->recordAs<Note>()->id : QString());
+                });
+                outcome = QStringLiteral("stop %1").arg(stop);
+            } catch (const BoxFrameError &e) {
+                outcome = QStringLiteral("error at %1: %2").arg(e.offset()).arg(e.reason());
+            }
+            return seen << outcome;
+        };
+        const QStringList one = run([&](auto &&sink) { return decodeBoxFrames(file, *m_adapters, sink); });
+        for (const int threads : {2, 3, 8}) {
+            const QStringList shared = run([&](auto &&sink) {
+                return decodeBoxFramesShared(file, *m_adapters, sink, threads, 0);
+            });
+            QCOMPARE(shared, one);
+        }
+        if (damage == u"none")
+            QCOMPARE(one.last(), QStringLiteral("stop %1").arg(file.size()));
+    }
+
     void writerRefusals_data()
     {
         QTest::addColumn<BoxKey>("key");

@@ -10,6 +10,7 @@
 #include "data/source/server_settings.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/console_style.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QApplication>

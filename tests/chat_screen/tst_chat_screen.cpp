@@ -15,6 +15,7 @@
 #include "ui/image_view/image_view_screen.h"
 #include "ui/utils/net/external_links.h"
 #include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/utils/widgets/help_element_view.h"
 #include "ui/widget/home/widget_article.h"
 
@@ -74,7 +75,7 @@ class TestChatScreen : public QObject {
 
     // A screen in a window of that width showing the conversation.
     std::unique_ptr<QWidget> openWindow(int width, ChatScreen **screen, const QList<MessagePtr> &messages,
-                                        ChatScreen::OnAction onAction = {})
+                                        ChatScreen::OnAction onAction = {}, bool dark = false)
     {
         auto window = std::make_unique<QWidget>();
         window->resize(width, 800);
@@ -82,7 +83,7 @@ class TestChatScreen : public QObject {
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(stack);
-        auto *s = new ChatScreen(maryam(), std::move(onAction), sara(), false, shopWidgets(),
+        auto *s = new ChatScreen(maryam(), std::move(onAction), sara(), dark, shopWidgets(),
                                  QList<HelpQustion>{returnsArticle()}, QList<PartnerWidget>{});
         s->setEventSink([this](ChatScreenEvent e) { m_events << std::move(e); });
         stack->show(s);
@@ -419,6 +420,35 @@ private Q_SLOTS:
         QVERIFY(editEnabledFor(Message(QStringLiteral("x"), QStringLiteral("TEXT"), {}, {}, {}, {}, {}, {})));
     }
 
+    // An answer's opener opens its menu whole, on the screen's own colours.
+    void answerMenuShowsItsThreeActions_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void answerMenuShowsItsThreeActions()
+    {
+        QFETCH(bool, dark);
+        ChatScreen *screen = nullptr;
+        auto window = openWindow(1280, &screen, everyKind().mid(1, 2), {}, dark);
+        const int row = rowOfId(screen, QStringLiteral("m03"));
+        const RowGeometry g = screen->bubbles()->geometry(row, screen->listView()->rowRect(row));
+        QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, g.opener.center());
+        QMenu *menu = screen->findChild<QMenu *>(QStringLiteral("messageActions"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        for (const char *name : {"deleteAction", "editAction", "replyAction"}) {
+            auto *button = menu->findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY(button);
+            const QRect inMenu(button->mapTo(menu, QPoint(0, 0)), button->size());
+            QVERIFY2(menu->rect().contains(inMenu), name);
+        }
+        const QColor ground = menu->grab().toImage().pixelColor(menu->width() / 2, 2);
+        QCOMPARE(ground.lightness() < 128, dark);
+        menu->close();
+    }
+
     void visitorRowsOfferReplyOnly()
     {
         ChatScreen *screen = nullptr;
@@ -532,21 +562,45 @@ private Q_SLOTS:
         auto window = openWindow(1280, &screen, everyKind());
         const int row = rowOfId(screen, QStringLiteral("m05"));
         QCOMPARE(FileWidget::previewAddress(screen->bubbles()->view(row).file.url).scheme(), QStringLiteral("https"));
-        screen->pressRow(row, RowHit::Picture);
+        const RowGeometry g = screen->bubbles()->geometry(row, screen->listView()->rowRect(row));
+        QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, g.content.center());
         auto *stack = PageStack::of(screen);
         auto *viewer = qobject_cast<ImageViewScreen *>(stack->top());
         QVERIFY(viewer);
         QCOMPARE(viewer->url(), QStringLiteral("http://127.0.0.1:9/u/box.png"));
-        QCOMPARE(viewer->downloadAddress().toString(),
-                 QStringLiteral("https://web.example.test/lumeno/php/util/downloader.php?file=box.png"));
-        viewer->downloadButton()->click();
+        // The viewer's page: the web root, then two slashes before "php".
+        QTest::mouseClick(viewer->downloadButton(), Qt::LeftButton);
         QCOMPARE(m_launcher->opened.size(), 1);
+        QCOMPARE(m_launcher->opened.first().toString(QUrl::FullyEncoded),
+                 QStringLiteral("https://web.example.test/lumeno//php/util/downloader.php?file=box.png"));
         viewer->setZoom(5);
         QCOMPARE(viewer->zoom(), 2.0);
         viewer->setZoom(0.2);
         QCOMPARE(viewer->zoom(), 1.0);
         viewer->closeButton()->click();
         QTRY_COMPARE(stack->top(), static_cast<QWidget *>(screen));
+    }
+
+    // The viewer opened from a dark chat is dark, from a light one light.
+    void theViewerTakesTheChatsColours_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theViewerTakesTheChatsColours()
+    {
+        QFETCH(bool, dark);
+        ChatScreen *screen = nullptr;
+        auto window = openWindow(1280, &screen, everyKind(), {}, dark);
+        const int row = rowOfId(screen, QStringLiteral("m05"));
+        const RowGeometry g = screen->bubbles()->geometry(row, screen->listView()->rowRect(row));
+        QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, g.content.center());
+        auto *viewer = qobject_cast<ImageViewScreen *>(PageStack::of(screen)->top());
+        QVERIFY(viewer);
+        QTRY_VERIFY(viewer->isVisible());
+        const QImage page = viewer->grab().toImage();
+        QCOMPARE(page.pixelColor(5, 5), theme::palette(dark).screenBackground);
     }
 
     void theViewerShowsThePictureFittedAndZoomsToTwice()
@@ -761,12 +815,13 @@ private Q_SLOTS:
         QVERIFY(list->atBottom());
         QVERIFY(list->visibleRows().contains(0));
         const QRect newest = list->rowRect(0);
-        QCOMPARE(newest.bottom(), list->viewport()->height() - 1);
+        // Whole, with a margin under it; the oldest row likewise under the top edge.
+        QCOMPARE(newest.bottom(), list->viewport()->height() - 1 - theme::kChatListEndMargin);
         for (int i = 0; i < 1000 && !list->atTop(); ++i)
             list->scrollBy(200);
         QVERIFY(list->atTop());
         QVERIFY(list->visibleRows().contains(screen->listModel()->rowCount() - 1));
-        QCOMPARE(list->rowRect(screen->listModel()->rowCount() - 1).top(), 0);
+        QCOMPARE(list->rowRect(screen->listModel()->rowCount() - 1).top(), theme::kChatListEndMargin);
         // A new message while reading older ones does not move what is on screen.
         const QList<int> before = list->visibleRows();
         const QString topKey = screen->listModel()->key(before.last());

@@ -63,7 +63,7 @@ private Q_SLOTS:
         PlayerWidget *player = screen->listModel()->existingPlayer(QStringLiteral("v1"));
         QVERIFY(player);
         QCOMPARE(player->icon(), PlayerWidget::Icon::Pause);
-        QTRY_VERIFY_WITH_TIMEOUT(player->player()->isPlaying() && player->player()->position() > 200, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->player()->isPlaying() && player->player()->position() > 200, 60000);
         QTRY_VERIFY(player->sliderMaximum() > 2500 && player->sliderMaximum() < 3500);
 
         // Two republishes of the box read anew, one with a new message.
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QCOMPARE(player->icon(), PlayerWidget::Icon::Pause);
 
         // At the end: the play icon again, back at 0, stopped.
-        QTRY_COMPARE_WITH_TIMEOUT(player->icon(), PlayerWidget::Icon::Play, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(player->icon(), PlayerWidget::Icon::Play, 60000);
         QTRY_VERIFY(!player->player()->isPlaying());
         QCOMPARE(player->player()->position(), 0);
 
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QList<MessagePtr> without = conversation(url);
         without.removeAt(1);
         screen->showState(showing(without));
-        QTRY_COMPARE_WITH_TIMEOUT(screen->listModel()->playerCount(), 0, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->listModel()->playerCount(), 0, 30000);
     }
 
     void onlyWebAddressesArePlayed()

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QCoro/QCoroSignal>
 
 namespace composertest {
 
@@ -81,6 +82,16 @@ public:
     QCoro::Task<std::optional<QString>> pickImage(QWidget *, const QString &) override { co_return answer; }
 };
 
+// Holds a recorder's start until opened, as a sound server that is slow to
+// hand over the first audio does.
+class StartGate : public QObject {
+    Q_OBJECT
+public:
+    void open() { Q_EMIT opened(); }
+Q_SIGNALS:
+    void opened();
+};
+
 struct RecorderLog {
     bool available = true;
     bool starts = true;  // false: start() refuses
@@ -89,6 +100,8 @@ struct RecorderLog {
     QStringList started;
     int stopped = 0;
     QByteArray recorded = "voice-bytes";
+    bool empty = false;  // the take holds nothing
+    StartGate *gate = nullptr;
 };
 
 class FakeRecorder : public platform::Recorder {
@@ -96,19 +109,23 @@ public:
     FakeRecorder(RecorderLog &log) : m_log(log) { ++m_log.created; }
     ~FakeRecorder() override { ++m_log.destroyed; }
     bool isAvailable() const override { return m_log.available; }
-    bool start(const QString &path) override
+    QCoro::Task<bool> start(const QString &path) override
     {
         if (!m_log.starts)
-            return false;
+            co_return false;
         m_log.started << path;
         m_path = path;
+        if (m_log.gate)
+            co_await qCoro(m_log.gate, &StartGate::opened);
         m_running = true;
-        return true;
+        co_return true;
     }
     QCoro::Task<std::optional<QString>> stop() override
     {
         ++m_log.stopped;
         m_running = false;
+        if (m_log.empty)
+            co_return std::nullopt;
         QFile f(m_path);
         if (!f.open(QIODevice::WriteOnly))
             co_return std::nullopt;

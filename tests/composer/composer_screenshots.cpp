@@ -10,12 +10,15 @@
 #include "support/screenshot.h"
 #include "ui/chat/chat_header.h"
 #include "ui/chat/composer.h"
+#include "ui/utils/widgets/console_style.h"
+#include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -88,17 +91,26 @@ Scene makeScene(bool dark)
     s.window->setPalette(pal);
     theme::markDark(s.window.get(), dark);
     auto *column = new QVBoxLayout(s.window.get());
-    column->setContentsMargins(70, 0, 70, 20);
+    column->setContentsMargins(theme::kChatSideMarginWide, 0, theme::kChatSideMarginWide, 20);
+    // Every part centred on the one column, each up to its own width, as in the chat screen.
+    const auto centred = [column](QWidget *part, int maxWidth) {
+        auto *row = new QHBoxLayout;
+        row->addStretch(0);
+        part->setMaximumWidth(maxWidth);
+        part->setSizePolicy(QSizePolicy::Expanding, part->sizePolicy().verticalPolicy());
+        row->addWidget(part, 1);
+        row->addStretch(0);
+        column->addLayout(row);
+    };
     ChatHeaderContext headerContext;
     headerContext.visitor = sampleState().visitor;
     headerContext.dark = dark;
     s.header = new ChatHeader(*s.bloc, headerContext);
-    column->addWidget(s.header, 0, Qt::AlignHCenter | Qt::AlignTop);
-    s.header->setMinimumWidth(800);
+    centred(s.header, theme::kChatHeaderMaxWidth);
     column->addStretch(1);
     Operator sara;
     sara.au = QStringLiteral("opsara0001");
-    column->addWidget(new DepartmentChips(*s.bloc, sara, dark), 0, Qt::AlignHCenter);
+    centred(new DepartmentChips(*s.bloc, sara, dark), theme::kChatChipsMaxWidth);
     ComposerContext context;
     context.dark = dark;
     HelpQustion a;
@@ -107,8 +119,7 @@ Scene makeScene(bool dark)
     a.widgetAu = QStringLiteral("wishop0001");
     context.helpQuestions = {a};
     s.composer = new Composer(*s.bloc, context);
-    s.composer->setMaximumWidth(960);
-    column->addWidget(s.composer);
+    centred(s.composer, theme::kComposerMaxWidth);
     s.window->resize(1280, 800);
     s.window->show();
     s.bloc->show(sampleState());
@@ -128,6 +139,7 @@ int main(int argc, char **argv)
     usePreferenceFile(scratch.filePath(QStringLiteral("preferences.json")));
     AppLocalizations::install(lookupAppLocalizations(QStringLiteral("fa")));
     platform::services().emojiPicker = std::make_shared<host::GridEmojiPicker>();
+    platform::services().fileSelector = std::make_shared<composertest::FakeFileSelector>();
 
     bool ok = true;
     for (const bool dark : {false, true}) {
@@ -150,10 +162,38 @@ int main(int argc, char **argv)
             ok &= test::saveWindow(s.window.get(), out.filePath(QStringLiteral("composer-edit-%1.png").arg(mode)));
         }
         {
+            // The bot's answers to the visitor's last message, offered above the input.
+            Scene s = makeScene(dark);
+            auto state = sampleState();
+            BotResponse shipping;
+            shipping.dialog.r = QStringLiteral("سفارش‌ها در دو روز کاری ارسال می‌شوند.");
+            shipping.percent = 86;
+            BotResponse tracking;
+            tracking.dialog.r = QStringLiteral("کد رهگیری در پیامک برایتان فرستاده شده است.");
+            tracking.percent = 41;
+            state.botResponse = QList<BotResponse>{shipping, tracking};
+            s.bloc->show(state);
+            ok &= test::saveWindow(s.window.get(), out.filePath(QStringLiteral("composer-bot-response-%1.png").arg(mode)));
+        }
+        {
             Scene s = makeScene(dark);
             typeInto(s.composer->input(), QStringLiteral("سلام "));
             s.composer->pressEmoji();
             ok &= test::saveWindow(s.window.get(), out.filePath(QStringLiteral("composer-emoji-%1.png").arg(mode)));
+        }
+        {
+            // No upload limit is known for the widget: the attach button says why.
+            Scene s = makeScene(dark);
+            s.composer->attachButton()->click();
+            (void)QTest::qWaitFor([] { return AlertDialog::current() != nullptr; }, 5000);
+            if (AlertDialog *alert = AlertDialog::current()) {
+                QTest::qWaitForWindowExposed(alert);
+                ok &= test::savePicture(QGuiApplication::primaryScreen()->grabWindow(0),
+                                        out.filePath(QStringLiteral("composer-no-upload-%1.png").arg(mode)));
+                alert->action(0)->click();
+            } else {
+                ok = false;
+            }
         }
         {
             Scene s = makeScene(dark);

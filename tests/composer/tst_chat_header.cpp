@@ -11,11 +11,13 @@
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/core/page_stack.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace lumeno;
 using namespace composertest;
@@ -160,6 +162,52 @@ private Q_SLOTS:
         QCOMPARE(m_header->menu()->width(), 200);
     }
 
+    // The menu stands under its opener, 200 wide, inside the window, on a
+    // surface of its own with the thin and thick bands between its groups.
+    void menuOpensUnderItsOpener_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("right to left") << int(Qt::RightToLeft);
+        QTest::newRow("left to right") << int(Qt::LeftToRight);
+    }
+    void menuOpensUnderItsOpener()
+    {
+        QFETCH(int, direction);
+        makeHeader(visitor());
+        m_stack->setLayoutDirection(Qt::LayoutDirection(direction));
+        m_header->setGeometry(0, 0, m_stack->width(), m_header->height());  // the row across the pane
+        QVERIFY(QTest::qWaitForWindowExposed(m_stack.get()));
+        QToolButton *opener = m_header->menuOpener();
+        QVERIFY(opener);
+        QTest::mouseClick(opener, Qt::LeftButton);
+        QMenu *menu = m_header->menu();
+        QTRY_VERIFY(menu->isVisible());
+        const QRect openerRect(opener->mapToGlobal(QPoint(0, 0)), opener->size());
+        const QRect window(m_stack->mapToGlobal(QPoint(0, 0)), m_stack->size());
+        QCOMPARE(menu->width(), 200);
+        QCOMPARE(menu->geometry().top(), openerRect.bottom() + 1);
+        QVERIFY(menu->geometry().intersects(QRect(openerRect.left(), menu->y(), openerRect.width(), 1)));
+        QVERIFY2(window.contains(QRect(menu->x(), window.top(), menu->width(), 1)),
+                 qPrintable(QStringLiteral("%1..%2 in %3..%4").arg(menu->x()).arg(menu->geometry().right())
+                                .arg(window.left()).arg(window.right())));
+        // Drawn: a border around a filled panel, and the bands.
+        const QImage shot = menu->grab().toImage();
+        QVERIFY(shot.pixelColor(0, shot.height() / 2) != shot.pixelColor(shot.width() / 2, 2));
+        QList<int> bands;
+        for (const char *name : {"thinDivider", "thickDivider"}) {
+            const QList<QWidget *> found = menu->findChildren<QWidget *>(QLatin1String(name));
+            QCOMPARE(found.size(), 2);
+            for (QWidget *band : found) {
+                QVERIFY(band->isVisible());
+                bands << band->height();
+                const QImage drawn = band->grab().toImage();
+                QVERIFY(drawn.pixelColor(drawn.width() / 2, 0) != shot.pixelColor(shot.width() / 2, 2));
+            }
+        }
+        QCOMPARE(bands, (QList<int>{1, 1, 6, 6}));
+        menu->close();
+    }
+
     void endingActions_data()
     {
         QTest::addColumn<int>("entry");
@@ -294,6 +342,73 @@ private Q_SLOTS:
         const auto changes = m_bloc->eventsOf<ChatScreenChangeTeam>();
         QCOMPARE(changes.size(), 1);
         QCOMPARE(changes.first().team.code, QStringLiteral("support"));
+    }
+
+    // Twenty departments are wider than the row: the wheel and a drag bring
+    // the far ones into view, and a drag that starts on a chip chooses none.
+    void chipsBeyondTheRowAreReached_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("right to left") << int(Qt::RightToLeft);
+        QTest::newRow("left to right") << int(Qt::LeftToRight);
+    }
+    void chipsBeyondTheRowAreReached()
+    {
+        QFETCH(int, direction);
+        auto widgets = std::make_shared<QList<MWidget>>(*m_widgets);
+        QList<Team> many;
+        for (int i = 0; i < 20; ++i)
+            many << team(QStringLiteral("d%1").arg(i), QStringLiteral("دپارتمان شماره %1").arg(i));
+        (*widgets)[0].config.departements = many;
+        m_bloc = std::make_unique<RecordingBloc>(widgets);
+        Operator sara;
+        sara.au = QStringLiteral("opsara0001");
+        QWidget window;
+        window.setLayoutDirection(Qt::LayoutDirection(direction));
+        window.resize(700, 60);
+        auto *row = new DepartmentChips(*m_bloc, sara, false, &window);
+        row->setGeometry(0, 10, 700, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        m_bloc->show(state(visitor(), QStringLiteral("d0")));
+        QCOMPARE(row->chips().size(), 20);
+        QWidget *viewport = row->viewport();
+        const auto inView = [&](int i) {
+            QWidget *chip = row->chips().at(i);
+            const QRect r(chip->mapTo(viewport, QPoint(0, 0)), chip->size());
+            return viewport->rect().contains(r);
+        };
+        QVERIFY(inView(0));
+        QVERIFY(!inView(19));
+
+        // The wheel, turned towards the end, until the last chip is whole.
+        for (int turn = 0; turn < 200 && !inView(19); ++turn) {
+            QWheelEvent wheel(QPointF(viewport->rect().center()), viewport->mapToGlobal(QPointF(viewport->rect().center())),
+                              QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+        QVERIFY(inView(19));
+        QVERIFY(!inView(0));
+
+        // A drag from a chip back towards the start: the first chip returns, no chip is chosen.
+        const bool rtl = direction == int(Qt::RightToLeft);
+        QWidget *grabbed = row->chips().at(row->chips().size() - 2);
+        // The pointer's path is fixed on the screen while the chip moves under it.
+        const QPoint start = grabbed->mapToGlobal(grabbed->rect().center());
+        QTest::mousePress(grabbed, Qt::LeftButton, {}, grabbed->mapFromGlobal(start));
+        QPoint at = start;
+        for (int step = 1; step <= 100 && !inView(0); ++step) {
+            at = start + QPoint(rtl ? -step * 30 : step * 30, 0);
+            QTest::mouseMove(grabbed, grabbed->mapFromGlobal(at));
+        }
+        QTest::mouseRelease(grabbed, Qt::LeftButton, {}, grabbed->mapFromGlobal(at));
+        QVERIFY(inView(0));
+        QVERIFY(m_bloc->eventsOf<ChatScreenChangeTeam>().isEmpty());
+
+        // A plain click still chooses.
+        QTest::mouseClick(row->chips().at(1), Qt::LeftButton);
+        QCOMPARE(m_bloc->eventsOf<ChatScreenChangeTeam>().size(), 1);
+        QCOMPARE(m_bloc->eventsOf<ChatScreenChangeTeam>().first().team.code, QStringLiteral("d1"));
     }
 
     void oneDepartmentShowsNoChips()

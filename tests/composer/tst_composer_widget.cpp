@@ -354,6 +354,47 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_recorders->log.started.first()));  // sent takes do not stay behind
     }
 
+    void recordingShowsOnceTheRecorderHears()
+    {
+        // The operator is not told to speak while the recorder still starts:
+        // what he said then would be lost.
+        m_recorders->log = {};
+        StartGate gate;
+        m_recorders->log.gate = &gate;
+        const int picks = m_files->calls;
+        m_composer->microphoneButton()->click();
+        QTRY_COMPARE(m_recorders->log.started.size(), 1);
+        QVERIFY(!m_composer->recording());
+        QVERIFY(m_composer->input()->isVisible());
+        m_composer->microphoneButton()->click();  // a second press meanwhile neither stops nor starts again
+        m_composer->attachButton()->click();
+        QCOMPARE(m_recorders->log.started.size(), 1);
+        QCOMPARE(m_recorders->log.stopped, 0);
+        QCOMPARE(m_files->calls, picks);
+        gate.open();
+        QTRY_VERIFY(m_composer->recording());
+        QCOMPARE(m_composer->statusText()->text(), QStringLiteral("Recording"));
+        m_recorders->log.gate = nullptr;
+        m_composer->attachButton()->click();
+        QTRY_VERIFY(!m_composer->recording());
+    }
+
+    void anEmptyTakeIsReported()
+    {
+        m_recorders->log = {};
+        m_recorders->log.empty = true;
+        m_composer->microphoneButton()->click();
+        QTRY_VERIFY(m_composer->recording());
+        m_composer->microphoneButton()->click();
+        QTRY_VERIFY(AlertDialog::current());
+        QCOMPARE(AlertDialog::current()->title(), QStringLiteral("Error"));
+        QCOMPARE(AlertDialog::current()->text(), QStringLiteral("Nothing was recorded; no voice message was sent."));
+        QCOMPARE(AlertDialog::current()->action(0)->text(), QStringLiteral("OK"));
+        QVERIFY(!m_composer->recording());
+        QCOMPARE(m_bloc->eventsOf<ChatScreenSendVoice>().size(), 0);
+        QCOMPARE(m_recorders->log.destroyed, m_recorders->log.created);
+    }
+
     void attachCancelsARecording()
     {
         m_recorders->log = {};

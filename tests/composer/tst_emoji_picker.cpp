@@ -84,7 +84,8 @@ private Q_SLOTS:
     {
         {
             EmojiPanel panel;
-            QCOMPARE(panel.tabs()->currentIndex(), 1);  // nothing recent yet
+            QCOMPARE(panel.tabs()->currentIndex(), 0);  // the recent tab, empty yet
+            QVERIFY(panel.shown().isEmpty());
             panel.choose(QStringLiteral("😀"));
             panel.choose(QStringLiteral("🍕"));
             panel.choose(QStringLiteral("😀"));  // used again: moves to the front, once
@@ -113,7 +114,8 @@ private Q_SLOTS:
     {
         preferences().setString(QStringLiteral("emojiRecents"), QStringLiteral("[\"😀\", 3, {"));
         EmojiPanel panel;
-        QCOMPARE(panel.tabs()->currentIndex(), 1);
+        QCOMPARE(panel.tabs()->currentIndex(), 0);
+        QVERIFY(panel.shown().isEmpty());
     }
 
     void skinTones()
@@ -153,7 +155,23 @@ private Q_SLOTS:
         QListView *grid = panel->grid();
         const int width = grid->viewport()->width();
         QCOMPARE(width / grid->gridSize().width(), 7);
+        QCOMPARE(panel->tabs()->currentIndex(), 0);  // opens on the recent ones, none yet
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QTest::mouseClick(panel->tabs(), Qt::LeftButton, {}, panel->tabs()->tabRect(1).center());
+        QCOMPARE(panel->tabs()->currentIndex(), 1);
         const QRect first = grid->visualRect(grid->model()->index(0, 0));
+        // The emoji is drawn at 32 pixels (its face some 29 high; at 26 pixels some 24).
+        const QImage cell = grid->viewport()->grab(first).toImage();
+        const QColor ground = cell.pixelColor(0, 0);
+        int top = cell.height(), bottom = -1;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x) {
+                if (cell.pixelColor(x, y) != ground) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        QVERIFY2(bottom - top + 1 >= 27, qPrintable(QString::number(bottom - top + 1)));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first.center());
         QCOMPARE(picked, QStringList{panel->shown().isEmpty() ? QString() : QStringLiteral("😀")});
         panel->backspaceButton()->click();

@@ -9,8 +9,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace lumeno;
@@ -26,19 +28,20 @@ class TestVoiceRecorder : public QObject {
         p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"),
                                             QStringLiteral("json"), QStringLiteral("-show_streams"),
                                             QStringLiteral("-show_format"), path});
-        if (!p.waitForFinished(10000))
+        if (!p.waitForFinished(60000))
             return {};
         return nlohmann::json::parse(p.readAllStandardOutput().toStdString(), nullptr, false);
     }
 
-    // The loudest sample of the decoded recording, 0 to 1.
-    static double peak(const QString &path)
+    // The loudest sample of the decoded recording between two times, 0 to 1.
+    static double peak(const QString &path, double from, double length)
     {
         QProcess p;
         p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-                                           QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"),
-                                           QStringLiteral("1"), QStringLiteral("-")});
-        if (!p.waitForFinished(10000))
+                                           QStringLiteral("-ss"), QString::number(from), QStringLiteral("-t"),
+                                           QString::number(length), QStringLiteral("-f"), QStringLiteral("s16le"),
+                                           QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-")});
+        if (!p.waitForFinished(60000))
             return 0;
         const QByteArray pcm = p.readAllStandardOutput();
         const auto *s = reinterpret_cast<const qint16 *>(pcm.constData());
@@ -48,41 +51,39 @@ class TestVoiceRecorder : public QObject {
         return top / 32768.0;
     }
 
+    static QString takePath(const char *name)
+    {
+        const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("lumeno-recorder-%1.m4a").arg(QLatin1String(name)));
+        QFile::remove(path);
+        return path;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const char *tool : {"ffmpeg", "ffprobe", "sox", "pactl", "paplay"}) {
+        for (const char *tool : {"ffmpeg", "ffprobe", "sox", "pactl", "paplay", "pulseaudio"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 QFAIL(qPrintable(QStringLiteral("%1 is missing: run scripts/setup.sh").arg(QLatin1String(tool))));
         }
         QVERIFY(m_pulse.start());
-        platform::services().recorder = std::make_shared<host::ProgramRecorderFactory>();
+        platform::services().recorder = std::make_shared<host::LazyRecorderFactory>(QStringLiteral(LUMENO_MODULE_DIR));
+        // Long enough for any start, however slow the machine.
+        QVERIFY(m_pulse.playTone(120));
     }
 
-    void argumentsAskForAacLcStereo()
-    {
-        const QStringList args = host::ProgramRecorder::arguments(QStringLiteral("/tmp/a b;rm -rf x.m4a"));
-        QCOMPARE(args.last(), QStringLiteral("/tmp/a b;rm -rf x.m4a"));  // one argument, no shell
-        for (const auto &[option, value] : QList<std::pair<QString, QString>>{{"-c:a", "aac"}, {"-profile:a", "aac_low"},
-                                                                               {"-b:a", "128000"}, {"-ar", "44100"},
-                                                                               {"-ac", "2"}}) {
-            const qsizetype at = args.indexOf(option);
-            QVERIFY2(at >= 0, qPrintable(option));
-            QCOMPARE(args.value(at + 1), value);
-        }
-    }
-
-    void twoSecondsOfToneGiveAnAacLcFile()
+    void everythingSaidBetweenStartAndStopIsKept()
     {
         auto recorder = platform::services().recorder->create(nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(recorder->isAvailable(), 5000);
-        const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("lumeno-recorder-test.m4a"));
-        QFile::remove(path);
-        QVERIFY(m_pulse.playTone(4));
-        QTest::qWait(300);
-        QVERIFY(recorder->start(path));
+        QVERIFY(recorder->isAvailable());
+        const QString path = takePath("tone");
+        QVERIFY(QCoro::waitFor(recorder->start(path)));
         QVERIFY(recorder->isRecording());
+        // The operator speaks for two seconds from the moment the recorder
+        // says it records: the length of the take, not a wait for an event.
+        QElapsedTimer spoken;
+        spoken.start();
         QTest::qWait(2000);
+        const double said = spoken.elapsed() / 1000.0;
         const std::optional<QString> written = QCoro::waitFor(recorder->stop());
         QVERIFY(!recorder->isRecording());
         QCOMPARE(written, std::optional<QString>(path));
@@ -94,11 +95,34 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(audio.value("profile", "")), QStringLiteral("LC"));
         QCOMPARE(QString::fromStdString(audio.value("sample_rate", "")), QStringLiteral("44100"));
         QCOMPARE(audio.value("channels", 0), 2);
+        // 128,000 bit/s, give or take what the encoder's frames add.
+        const double bitRate = std::stod(audio.value("bit_rate", "0"));
+        QVERIFY2(bitRate > 115000 && bitRate < 140000, qPrintable(QString::number(bitRate)));
         QVERIFY(QString::fromStdString(info["format"].value("format_name", "")).contains(QLatin1String("mp4")));
         const double seconds = std::stod(info["format"].value("duration", "0"));
-        QVERIFY2(seconds > 1.5 && seconds < 2.8, qPrintable(QString::number(seconds)));
-        QVERIFY2(peak(path) > 0.1, "the tone did not reach the recording");
+        // Nothing said is lost; the stop may add the little that came after it.
+        QVERIFY2(seconds > said - 0.15 && seconds < said + 1.0,
+                 qPrintable(QStringLiteral("%1 s recorded of %2 s said").arg(seconds).arg(said)));
+        // The first and the last words are there.
+        QVERIFY2(peak(path, 0.05, 0.3) > 0.1, "the beginning of the tone is missing");
+        QVERIFY2(peak(path, seconds - 0.35, 0.3) > 0.1, "the end of the tone is missing");
         QFile::remove(path);
+    }
+
+    void noMicrophoneNoRecording()
+    {
+        // Only the sink's monitor is left: that is no microphone to record from.
+        QVERIFY(m_pulse.unplugMicrophone());
+        auto recorder = platform::services().recorder->create(nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder->isAvailable(), 60000);
+        QSignalSpy failed(recorder.get(), &platform::Recorder::failed);
+        const QString path = takePath("none");
+        QVERIFY(!QCoro::waitFor(recorder->start(path)));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!recorder->isRecording());
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(m_pulse.plugMicrophone());
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->isAvailable(), 60000);
     }
 
     void stopWithoutStartGivesNothing()
@@ -106,6 +130,17 @@ private Q_SLOTS:
         auto recorder = platform::services().recorder->create(nullptr);
         QCOMPARE(QCoro::waitFor(recorder->stop()), std::nullopt);
         QVERIFY(!recorder->isRecording());
+    }
+
+    void aMissingModuleOffersNoMicrophone()
+    {
+        host::LazyRecorderFactory factory(QStringLiteral("/nonexistent"));
+        auto recorder = factory.create(nullptr);
+        QVERIFY(!recorder->isAvailable());
+        QSignalSpy failed(recorder.get(), &platform::Recorder::failed);
+        QVERIFY(!QCoro::waitFor(recorder->start(takePath("module"))));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(failed.first().first().toString().contains(QLatin1String("not available")));
     }
 };
 

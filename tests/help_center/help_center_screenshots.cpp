@@ -172,7 +172,7 @@ int main(int argc, char **argv)
             }
             maker->deleteBlock(3);
             if (auto *alert = lumeno::test::waitForAlert()) {
-                ok &= lumeno::test::saveWindow(&window, name("delete-block-alert"));
+                ok &= lumeno::test::saveWindowWithPanel(&window, name("delete-block-alert"), alert);
                 lumeno::test::pressAction(alert, QString::fromUtf8("خیر"));
             }
             stack->pop();
@@ -184,7 +184,7 @@ int main(int argc, char **argv)
         ok &= lumeno::test::saveWindow(&window, name("maker-new"));
         fresh->submit();
         if (auto *alert = lumeno::test::waitForAlert()) {
-            ok &= lumeno::test::saveWindow(&window, name("maker-no-title"));
+            ok &= lumeno::test::saveWindowWithPanel(&window, name("maker-no-title"), alert);
             lumeno::test::pressAction(alert, QString::fromUtf8("تائید"));
         }
         stack->pop();

@@ -10,6 +10,7 @@
 #include "ui/help_center/help_center_settings_screen.h"
 #include "ui/help_center/help_questions_dialog_screen.h"
 #include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/widget_info/wi_info_bloc.h"
 #include "ui/widget_info/widget_info_screen.h"
 #include "ui/utils/widgets/setting_rows.h"
@@ -655,23 +656,40 @@ private slots:
         QCOMPARE(dialog.input()->toPlainText(), pasted);
     }
 
-    // An embed code is shown as its text, never as markup, over the box
-    // with the play mark.
-    void anEmbedCodeIsShownAsText()
+    // An embed code is neither run as markup nor printed raw under its box:
+    // the block shows the box with the play mark, an empty one the error mark.
+    void anEmbedCodeShowsAsItsBoxOnly()
     {
         const QString code = QStringLiteral("<iframe src=\"https://www.aparat.com/video/x\"></iframe><b>bold</b>");
         auto blocks = std::make_shared<QList<HelpElement>>(
             QList<HelpElement>{block("t", "title", "T"), block("v", "aparat", code), block("e", "video", "")});
         ArticleMakerScreen maker(blocks, false);
-        auto *label = maker.blockViews()[1]->findChild<QLabel *>(QStringLiteral("embedCode"));
-        QVERIFY(label);
-        QCOMPARE(label->text(), code);
-        QCOMPARE(label->textFormat(), Qt::PlainText);
+        for (QLabel *label : maker.blockViews()[1]->findChildren<QLabel *>()) {
+            QVERIFY2(!label->text().contains(QLatin1String("iframe")), qPrintable(label->text()));
+            QVERIFY2(!label->text().contains(QLatin1String("bold")), qPrintable(label->text()));
+        }
         auto *box = maker.blockViews()[1]->findChild<QWidget *>(QStringLiteral("helpVideoBox"));
         QVERIFY(box);
         QCOMPARE(box->property("glyph").toString(), QStringLiteral("play"));
         auto *empty = maker.blockViews()[2]->findChild<QWidget *>(QStringLiteral("helpVideoBox"));
         QCOMPARE(empty->property("glyph").toString(), QStringLiteral("error"));
+        QCOMPARE(blocks->at(1).data, code);  // kept as typed for the server
+    }
+
+    // An empty title block shows its hint light and in the placeholder colour,
+    // not bold like a title already written.
+    void anEmptyTitleShowsAHintNotATitle()
+    {
+        auto blocks = std::make_shared<QList<HelpElement>>(
+            QList<HelpElement>{block("t", "title", ""), block("u", "title", "Written")});
+        ArticleMakerScreen maker(blocks, false);
+        auto *hint = maker.blockViews()[0]->findChild<QLabel *>(QStringLiteral("helpTitle"));
+        auto *written = maker.blockViews()[1]->findChild<QLabel *>(QStringLiteral("helpTitle"));
+        QVERIFY(hint && written);
+        QCOMPARE(hint->property("plainText").toString(), QString::fromUtf8("عنوان را وارد کنید"));
+        QVERIFY(hint->font().weight() < QFont::DemiBold);
+        QVERIFY(written->font().weight() >= QFont::Bold);
+        QCOMPARE(hint->palette().color(QPalette::WindowText), QColor::fromRgba(theme::kPlaceholderText));
     }
 
     // Dialog widths follow the window: less 620 from 948 pixels on, else less 20.

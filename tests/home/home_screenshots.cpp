@@ -15,6 +15,13 @@
 #include "data/source/credential_store.h"
 #include "data/source/preference_store.h"
 #include "panel.h"
+#include "platform/services.h"
+#include "plugins/emoji_picker.h"
+#include "ui/chat/chat_header.h"
+#include "ui/chat/chat_screen.h"
+#include "ui/chat/composer.h"
+#include "ui/chat/message_list_model.h"
+#include "ui/chat/message_list_view.h"
 #include "ui/conv_screen/conv_header.h"
 #include "ui/conv_screen/conv_screen.h"
 #include "ui/conv_screen/conv_screen_parts.h"
@@ -22,9 +29,11 @@
 #include "ui/utils/core/listerners_manager.h"
 #include "ui/utils/core/ownership.h"
 #include "ui/utils/core/page_stack.h"
+#include "ui/widget_settings/widget_screens.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QListView>
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -96,6 +105,9 @@ int main(int argc, char **argv)
     initViListBox([] { return WidgetRepository::instance().getVisitorsBox(); });
     waitForResult(WidgetRepository::instance().updateVisitors(OperatorRepository::instance().broswerId(),
                                                               {QStringLiteral("wishop0001"), QStringLiteral("wiblog0002")}));
+    platform::services().emojiPicker = std::make_shared<host::GridEmojiPicker>();
+    // The menu's widget entries and "New Widget" open these, as in the console.
+    registerWidgetScreens();
     HomeScreen::controllerFactory() = [](QObject *parent) {
         g_home = new FakeHome(parent);
         return g_home.data();
@@ -141,10 +153,49 @@ int main(int argc, char **argv)
                 // A conversation open beside the list (wide) or as a page (narrow).
                 HomeShowApp open = sampleSession(dark);
                 open.visitor = WidgetRepository::instance().getVisitor(QStringLiteral("visita0001"));
+                // Opened from its row, which the list then marks.
+                if (QListView *rows = list->visitorView(); wide && rows->model()->rowCount() > 0)
+                    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                                      rows->visualRect(rows->model()->index(0, 0)).center());
                 if (open.visitor) {
                     g_home->set(open);
                     QTest::qWait(2000);
                     ok &= save(&window, out.filePath(QStringLiteral("home-%1-conversation-%2.png").arg(layout, mode)));
+                    auto *chat = window.findChild<ChatScreen *>();
+                    if (wide && chat) {
+                        // The chat's actions menu, opened by its button.
+                        if (auto *header = chat->findChild<ChatHeader *>(); header && header->menuOpener()) {
+                            QTest::mouseClick(header->menuOpener(), Qt::LeftButton);
+                            ok &= save(&window, out.filePath(QStringLiteral("home-wide-conversation-actions-%1.png").arg(mode)), true);
+                            header->menu()->close();
+                        }
+                        // An answer's own menu: reply, edit, delete.
+                        for (int row = 0; row < chat->listModel()->rowCount(); ++row) {
+                            const RowView v = chat->bubbles()->view(row);
+                            if (v.kind != RowView::Kind::Bubble || v.visitorSide)
+                                continue;
+                            const RowGeometry g = chat->bubbles()->geometry(row, chat->listView()->rowRect(row));
+                            if (!chat->listView()->viewport()->rect().contains(g.opener))
+                                continue;
+                            QTest::mouseClick(chat->listView()->viewport(), Qt::LeftButton, {}, g.opener.center());
+                            ok &= save(&window, out.filePath(QStringLiteral("home-wide-conversation-message-menu-%1.png").arg(mode)), true);
+                            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                                menu->close();
+                            break;
+                        }
+                        // The emoji panel open under the composer.
+                        if (auto *composer = chat->findChild<Composer *>()) {
+                            QTest::mouseClick(composer->emojiButton(), Qt::LeftButton);
+                            ok &= save(&window, out.filePath(QStringLiteral("home-wide-conversation-emoji-%1.png").arg(mode)));
+                            QTest::mouseClick(composer->emojiButton(), Qt::LeftButton);
+                        }
+                        // A desktop monitor's width; the window is wider than the virtual screen.
+                        window.resize(1920, 1080);
+                        QTest::qWait(300);
+                        ok &= save(&window, out.filePath(QStringLiteral("home-wide-conversation-1920-%1.png").arg(mode)));
+                        window.resize(1280, 800);
+                        QTest::qWait(300);
+                    }
                     if (!wide)
                         window.panel()->pages()->pop();
                     g_home->set(sampleSession(dark));

@@ -132,6 +132,34 @@ private Q_SLOTS:
                  QStringLiteral("opnone0003@example.test"));  // no name: the mail
     }
 
+    // The Online Users page says "no visitors" only while nobody is online;
+    // with operators alone online it is the list, holding no visitor.
+    void onlineUsersPageByPresence_data()
+    {
+        QTest::addColumn<QStringList>("online");  // "t:au" entries
+        QTest::addColumn<bool>("emptyView");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("nobody") << QStringList{} << true << 0;
+        QTest::newRow("operators only") << QStringList{"op:" + kJohnAu} << false << 0;
+        QTest::newRow("a visitor and an operator") << QStringList{"vi:v1", "op:" + kJohnAu} << false << 1;
+    }
+    void onlineUsersPageByPresence()
+    {
+        QFETCH(QStringList, online);
+        QFETCH(bool, emptyView);
+        QFETCH(int, rows);
+        make(partners());
+        auto state = valueUpdate({visitor("v1", kMe, "2024-05-12 10:00:00")});
+        for (const QString &entry : online)
+            state.presence.append(HomeStreamEntry{{"t", entry.section(u':', 0, 0)}, {"au", entry.section(u':', 1)}, {"lat", "1"}});
+        m_screen->showState(state);
+        ConvTabBar *tabs = m_screen->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->itemRect(ConvScreen::OnlineTab).center());
+        QCOMPARE(tabs->current(), int(ConvScreen::OnlineTab));
+        QCOMPARE(m_screen->showsEmptyView(), emptyView);
+        QCOMPARE(m_screen->visitorModel()->rowCount(), rows);
+    }
+
     void tappingRowsTellsTheShell()
     {
         make(partners());
@@ -215,7 +243,9 @@ private Q_SLOTS:
         if (screensBuilt) {
             MenuScreens &s = MenuScreens::instance();
             s.wallet = [](bool, const Operator &, const QList<Di> &) { return new QWidget; };
-            s.appSettings = [](bool, const QList<Di> &, const Operator &, const QList<MWidget> &) { return new QWidget; };
+            s.appSettings = [](bool, const QList<Di> &, std::shared_ptr<Operator>, const QList<MWidget> &) {
+                return new QWidget;
+            };
             s.widgetSettings = [](const QString &, bool, const QString &, const Operator &) { return new QWidget; };
             s.newWidget = [](bool) { return new QWidget; };
         }

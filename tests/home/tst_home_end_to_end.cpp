@@ -10,6 +10,8 @@
 #include "app_main.h"
 #include "data/repository/widget_repository.h"
 #include "panel.h"
+#include "ui/app_setting/app_settings_screen.h"
+#include "ui/chat/chat_header.h"
 #include "ui/chat/chat_screen.h"
 #include "ui/conv_screen/conv_header.h"
 #include "ui/conv_screen/conv_lists.h"
@@ -20,7 +22,9 @@
 #include "ui/login/login.h"
 #include "ui/utils/widgets/isolated_widget.h"
 #include "ui/utils/core/listerners_manager.h"
+#include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_delete/wi_delete_screen.h"
 
 #include <QApplication>
@@ -30,6 +34,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWidgetAction>
 
 using namespace lumeno;
 using namespace lumeno::test;
@@ -332,6 +337,91 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(WidgetRepository::instance().getVisitor(missed->au), 10000);
         QVERIFY(liveAndQuiet(m_fixture.standIn()));
         QCOMPARE(m_fixture.requestsOf(QStringLiteral("conv/get.php")).size(), loadsBefore + 1);
+    }
+
+    // A sound set in the application settings, opened from the main menu, is
+    // the one the session plays once the operator has confirmed it.
+    void confirmedSoundIsTheSessionsSound()
+    {
+        auto window = openConsole(1300);
+        ConvScreen *list = loadedList(*window);
+        QVERIFY(list);
+        auto *menuButton = list->header()->findChild<QToolButton *>(QStringLiteral("mainMenuButton"));
+        QVERIFY(menuButton);
+        QVERIFY(clickMenuEntry(menuButton, QStringLiteral("appSettingsEntry")));
+        AppSettingsScreen *settings = nullptr;
+        QTRY_VERIFY((settings = window->findChild<AppSettingsScreen *>()) && settings->isVisible());
+        QTRY_VERIFY(settings->soundRow(AppSettingsScreen::Sound::NewMessage));
+
+        // The silent entry of the new-message sound, then OK.
+        CategoryButton *row = settings->soundRow(AppSettingsScreen::Sound::NewMessage);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        QTRY_VERIFY(settings->soundMenu() && settings->soundMenu()->isVisible());
+        QAction *silent = nullptr;
+        for (QAction *a : settings->soundMenu()->actions()) {
+            if (a->data().toInt() == 100)
+                silent = a;
+        }
+        QVERIFY(silent);
+        silent->trigger();
+        QTRY_VERIFY(settings->okButton() && settings->okButton()->isVisible());
+        QTest::mouseClick(settings->okButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_fixture.requestsOf(QStringLiteral("op/set-settings.php")).size(), 1);
+
+        // A visitor's message on Sara: the session plays his sound as just set.
+        QVERIFY(liveAndQuiet(m_fixture.standIn()));
+        m_fixture.audio->played.clear();
+        const QString text = QStringLiteral("هنوز منتظرم");
+        QVERIFY(m_fixture.standIn().visitorMessage(kMaryam, text));
+        // The session takes the message into the head just before its sound.
+        QTRY_VERIFY_WITH_TIMEOUT(boxed(kMaryam) && boxed(kMaryam)->lastMessage.value_or(QString()).endsWith(text), 15000);
+        QCoreApplication::processEvents();
+        QVERIFY2(!m_fixture.audio->played.contains(m_fixture.soundAddress(9)),
+                 qPrintable(m_fixture.audio->played.join(u' ')));
+    }
+
+    // A transfer the service refuses: the list leaves move mode and the
+    // operator is told, the conversation stays his.
+    void refusedTransferIsTold()
+    {
+        auto window = openConsole(1300);
+        ConvScreen *list = loadedList(*window);
+        QVERIFY(list);
+        HomeScreen *home = homeOf(*window);
+        QVERIFY(opensWide(list, home, kMaryam));
+        ChatHeader *header = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((header = wideChat(home)->findChild<ChatHeader *>()) && header->menuOpener()
+                                     && wideChat(home)->shown(),
+                                 15000);
+        header->menuOpener()->click();
+        QTRY_VERIFY(header->menu() && header->menu()->isVisible());
+        auto *transfer = qobject_cast<QWidgetAction *>(header->menuAction(ChatHeader::MenuEntry::Transfer));
+        QVERIFY(transfer);
+        QTest::mouseClick(transfer->defaultWidget(), Qt::LeftButton);
+
+        QListView *partners = list->partnerView();
+        int john = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(partners->isVisible() && (john = rowOfPartner(*list, QStringLiteral("opjohn0002"))) >= 0,
+                                 15000);
+        m_fixture.standIn().fault(QStringLiteral("vi/set-op.php"), QStringLiteral("refuse"));
+        QTest::mouseClick(partners->viewport(), Qt::LeftButton, {},
+                          partners->visualRect(partners->model()->index(john, 0)).center());
+        QTRY_VERIFY_WITH_TIMEOUT(AlertDialog::current(), 15000);
+        QCOMPARE(AlertDialog::current()->text(), QStringLiteral("گفتگو منتقل نشد. لطفاً دوباره تلاش کنید."));
+        QCOMPARE(AlertDialog::current()->title(), QStringLiteral("خطا"));
+        QCOMPARE(m_fixture.requestsOf(QStringLiteral("vi/set-op.php")).size(), 1);
+        AlertDialog::current()->action(0)->click();
+        QTRY_VERIFY(!AlertDialog::current());
+    }
+
+private:
+    static int rowOfPartner(ConvScreen &list, const QString &au)
+    {
+        for (int i = 0; i < list.partnerModel()->rowCount(); ++i) {
+            if (list.partnerModel()->partnerAt(i).opAu == au)
+                return i;
+        }
+        return -1;
     }
 };
 

@@ -92,7 +92,8 @@ QString presenceData(bool typing, const QString &url, const QString &title, cons
 
 QString HomeFixture::soundAddress(int n) const
 {
-    return m_standIn.settings().web.toString() + QStringLiteral("//php/fx/%1.mp3").arg(n);
+    // Written out: the web root, the two slashes of the base address, then the file.
+    return QStringLiteral("http://127.0.0.1:%1//php/fx/%2.mp3").arg(m_standIn.port()).arg(n);
 }
 
 StateLog::StateLog(HomeBloc &bloc)

@@ -103,7 +103,7 @@ private Q_SLOTS:
         }
         // A waiting conversation rings the new-message sound, from the web server.
         QVERIFY(m_fixture.audio->played.contains(m_fixture.soundAddress(9)));
-        QVERIFY(m_fixture.audio->played.front().startsWith(m_fixture.standIn().settings().web.toString() + "//php/fx/"));
+        QVERIFY(m_fixture.audio->played.front().startsWith(QStringLiteral("http://127.0.0.1:%1//php/fx/").arg(m_fixture.standIn().port())));
     }
 
     void presenceAppearsShowsTypingAndExpires()

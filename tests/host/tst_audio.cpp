@@ -25,6 +25,34 @@ QByteArray toneWav()
 class TestAudio : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Players are made with the session's controller, before its first
+    // window: the media libraries wait until a player is asked to sound.
+    // First, as no test before it may have loaded them.
+    void theModuleIsLoadedAtTheFirstSoundNotBefore()
+    {
+        const auto mediaLoaded = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("lumeno_media");
+        };
+        QVERIFY(!mediaLoaded());
+        host::LazyMediaPlayerFactory factory(QStringLiteral(LUMENO_MODULE_DIR));
+        auto player = factory.create(nullptr);
+        player->stop();
+        QCOMPARE(player->isPlaying(), false);
+        QCOMPARE(player->duration(), 0);
+        QVERIFY(!mediaLoaded());
+
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("tone.wav")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(toneWav());
+        f.close();
+        QSignalSpy finished(player.get(), &platform::AudioPlayer::finished);
+        player->play(QUrl::fromLocalFile(f.fileName()));
+        QVERIFY(mediaLoaded());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    }
+
     void playsAFileThroughTheMediaModule()
     {
         QTemporaryDir dir;
@@ -39,9 +67,9 @@ private Q_SLOTS:
         QSignalSpy finished(player.get(), &platform::AudioPlayer::finished);
         QSignalSpy failed(player.get(), &platform::AudioPlayer::failed);
         player->play(QUrl::fromLocalFile(file));
-        QTRY_VERIFY_WITH_TIMEOUT(player->duration() > 400, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->duration() > 400, 60000);
         QVERIFY(player->duration() < 700);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
         QCOMPARE(failed.count(), 0);
     }
 
@@ -60,15 +88,15 @@ private Q_SLOTS:
         auto player = factory.create(nullptr);
         QSignalSpy finished(player.get(), &platform::AudioPlayer::finished);
         player->play(QUrl::fromLocalFile(file));
-        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < 5; ++i)
             player->play(QUrl::fromLocalFile(file));
         QVERIFY2(t.elapsed() < 250, qPrintable(QStringLiteral("five plays took %1 ms").arg(t.elapsed())));
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
         player->play(QUrl::fromLocalFile(file));
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 60000);
     }
 
     // A sound whose address does not answer leaves the pipeline stuck: the
@@ -80,7 +108,7 @@ private Q_SLOTS:
         QSignalSpy failed(player.get(), &platform::AudioPlayer::failed);
         const QUrl refused(QStringLiteral("http://127.0.0.1:9/php/fx/n.mp3"));
         player->play(refused);
-        QTRY_VERIFY_WITH_TIMEOUT(failed.count() >= 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(failed.count() >= 1, 60000);
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < 3; ++i) {

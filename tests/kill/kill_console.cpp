@@ -167,12 +167,15 @@ private:
         m_console.setProcessChannelMode(QProcess::SeparateChannels);
         m_console.setStandardOutputFile(QProcess::nullDevice());
         m_console.setStandardErrorFile(path(QStringLiteral("console.log")), QIODevice::Append);
-        // The previous console's socket is gone before this one counts.
-        waitUntil([&] { return m_standIn.socketRooms().isEmpty(); }, 10000);
-        m_console.start(QStringLiteral(LUMENO_PROGRAM), {});
-        if (!m_console.waitForStarted(10000))
+        // The previous console's socket is gone before this one counts: else
+        // the old socket would pass for the new console's session. The bounds
+        // only end a run whose console or stand-in hangs.
+        if (!waitUntil([&] { return m_standIn.socketRooms().isEmpty(); }, 120000))
             return false;
-        return waitUntil([&] { return !m_standIn.socketRooms().isEmpty(); }, 30000);
+        m_console.start(QStringLiteral(LUMENO_PROGRAM), {});
+        if (!m_console.waitForStarted(60000))
+            return false;
+        return waitUntil([&] { return !m_standIn.socketRooms().isEmpty(); }, 120000);
     }
 
     // A burst of visitor messages until the moment comes; then SIGKILL. With

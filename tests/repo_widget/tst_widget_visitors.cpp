@@ -86,6 +86,40 @@ private slots:
         QVERIFY(!ausOf(stored).contains(QStringLiteral("stale00001")));
     }
 
+    // A list long enough to be read on several threads: the records come in
+    // the server's order, and of two bad elements the first one is named,
+    // as when they are read one after the other; the box is left as it was.
+    void longListKeepsOrderAndNamesTheFirstBadElement()
+    {
+        Json list = Json::array();
+        for (int i = 0; i < 3000; ++i) {
+            const std::string au = "vl" + std::to_string(100000 + i);
+            list.push_back(Json{{"id", std::to_string(i)}, {"au", au}, {"widget-au", "wishop0001"}, {"name", ""},
+                                {"phone", ""}, {"mail", ""}, {"descr", ""}, {"tags", "[]"}, {"ip", ""}, {"os", ""},
+                                {"browser", ""}, {"active-op", "[]"}, {"last-message-ts", "2026-01-01 10:00:00"},
+                                {"last-message", ""}, {"last-action", "2026-01-01 10:00:00"}});
+        }
+        m_fixture.standIn().patchState(Json{{"visitors", list}});
+        const auto whole = waitForResult(repo().updateVisitors(kBrowser, m_widgets));
+        QVERIFY(whole);
+        QCOMPARE(whole->size(), 3000);
+        for (int i = 0; i < 3000; ++i)
+            QCOMPARE(whole->at(i)->id, QString::number(i));
+
+        seedBox();
+        list[2100].erase("au");
+        list[2900]["ip"] = 7;
+        m_fixture.standIn().patchState(Json{{"visitors", list}});
+        try {
+            waitForResult(repo().updateVisitors(kBrowser, m_widgets));
+            QFAIL("a bad element was taken");
+        } catch (const json::ParseError &e) {
+            QVERIFY2(QByteArray(e.what()).contains("data[2100]"), e.what());
+        }
+        QCOMPARE(ausOf(repo().getVisitorsBox()->records<Visitor>()),
+                 (QStringList{"opjohn0002", "stale00001", "stale00002"}));
+    }
+
     void refusedUpdateKeepsTheBox_data()
     {
         QTest::addColumn<QString>("fault");

@@ -34,9 +34,9 @@ public:
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
         m_process.start(QStringLiteral("node"), {root + QStringLiteral("/tests/socketio/sio_test_server.js"), root,
                                                  QString::number(pingInterval), QString::number(pingTimeout)});
-        if (!m_process.waitForStarted(10000))
+        if (!m_process.waitForStarted(60000))
             return false;
-        const Json *up = waitFor([](const Json &e) { return e["ev"] == "listening"; }, 10000);
+        const Json *up = waitFor([](const Json &e) { return e["ev"] == "listening"; }, 60000);
         if (up)
             m_port = (*up)["port"].get<int>();
         return up != nullptr;
@@ -45,13 +45,14 @@ public:
     int port() const { return m_port; }
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
 
-    // Sends one command and waits until the server has run it.
+    // Sends one command and waits until the server has run it. The bounds
+    // here only end a test whose server hangs.
     void command(Json command)
     {
         const std::string name = command["cmd"].get<std::string>();
         const std::size_t from = events.size();
         m_process.write(QByteArray::fromStdString(command.dump() + "\n"));
-        waitFor([&](const Json &e) { return e["ev"] == "done" && e["cmd"] == name; }, 10000, from);
+        waitFor([&](const Json &e) { return e["ev"] == "done" && e["cmd"] == name; }, 60000, from);
     }
 
     // Stops the server and waits until it is gone.
@@ -59,7 +60,7 @@ public:
     {
         const std::size_t from = events.size();
         command({{"cmd", "stop"}});
-        waitFor([](const Json &e) { return e["ev"] == "stopped"; }, 10000, from);
+        waitFor([](const Json &e) { return e["ev"] == "stopped"; }, 60000, from);
     }
 
     // Starts it again on the same port.
@@ -68,7 +69,7 @@ public:
         const std::size_t from = events.size();
         options["cmd"] = "start";
         command(options);
-        return waitFor([](const Json &e) { return e["ev"] == "listening"; }, 10000, from) != nullptr;
+        return waitFor([](const Json &e) { return e["ev"] == "listening"; }, 60000, from) != nullptr;
     }
 
     // The first event from index `from` on that matches, waiting up to `ms`.

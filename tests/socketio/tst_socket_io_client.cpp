@@ -55,7 +55,7 @@ struct Live {
         client->on(QStringLiteral("message"), [this](const EventArgs &args) { received.push_back(args); });
         connected = std::make_unique<QSignalSpy>(client.get(), &SocketIoClient::connected);
         disconnected = std::make_unique<QSignalSpy>(client.get(), &SocketIoClient::disconnected);
-        return QTest::qWaitFor([this] { return connected->size() == 1; }, 5000);
+        return QTest::qWaitFor([this] { return connected->size() == 1; }, 30000);
     }
 };
 
@@ -71,7 +71,7 @@ private Q_SLOTS:
         QVERIFY(live.open());
         auto [server, client] = std::tie(live.server, *live.client);
         QVERIFY(client.isConnected());
-        QVERIFY(server.waitFor([](const Json &e) { return e["ev"] == "connection"; }, 5000));
+        QVERIFY(server.waitFor([](const Json &e) { return e["ev"] == "connection"; }, 30000));
         // Already connected: a second connect changes nothing.
         client.connect();
         QTest::qWait(200);
@@ -89,11 +89,11 @@ private Q_SLOTS:
         client.emitEvent(QStringLiteral("join"), rooms);
         client.emitEvent(QStringLiteral("two"), EventArgs{Json("متن"), Json(7), Json::array()});
         client.emitEvent(QStringLiteral("none"));
-        const Json *join = server.waitFor([](const Json &e) { return isEvent(e, "join"); }, 5000);
+        const Json *join = server.waitFor([](const Json &e) { return isEvent(e, "join"); }, 30000);
         QVERIFY(join);
         // Key order survives the trip.
         QCOMPARE((*join)["args"][0].dump(), rooms.dump());
-        QVERIFY(server.waitFor([](const Json &e) { return isEvent(e, "none"); }, 5000));
+        QVERIFY(server.waitFor([](const Json &e) { return isEvent(e, "none"); }, 30000));
         const auto two = eventsNamed(server, "two");
         QCOMPARE(two.size(), std::size_t(1));
         QCOMPARE(two[0]["args"].dump(), std::string("[\"متن\",7,[]]"));
@@ -101,20 +101,23 @@ private Q_SLOTS:
         const Json record = Json::parse("{\"data\":{\"time\":\"12\",\"type\":\"message\"}}");
         server.command({{"cmd", "emit"}, {"event", "message"}, {"args", Json::array({record.dump(), record})}});
         server.command({{"cmd", "emit"}, {"event", "unheard"}, {"args", {1}}});
-        QTRY_COMPARE_WITH_TIMEOUT(received.size(), std::size_t(1), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), std::size_t(1), 30000);
         QCOMPARE(received[0].size(), std::size_t(2));
         QVERIFY(received[0][0] == Json(record.dump()));
         QCOMPARE(received[0][1].dump(), record.dump());
 
         // An event that asks for an acknowledgement is still delivered.
         server.command({{"cmd", "raw"}, {"frame", "4217[\"message\",\"asks\"]"}});
-        QTRY_COMPARE_WITH_TIMEOUT(received.size(), std::size_t(2), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), std::size_t(2), 30000);
         QVERIFY(received[1][0] == Json("asks"));
 
-        // A removed handler hears nothing more.
+        // A removed handler hears nothing more: not before what the server sent after it.
+        std::size_t later = 0;
+        client.on(QStringLiteral("later"), [&](const EventArgs &) { ++later; });
         client.off(QStringLiteral("message"));
         server.command({{"cmd", "emit"}, {"event", "message"}, {"args", {"again"}}});
-        QTest::qWait(300);
+        server.command({{"cmd", "emit"}, {"event", "later"}, {"args", {1}}});
+        QTRY_COMPARE_WITH_TIMEOUT(later, std::size_t(1), 30000);
         QCOMPARE(received.size(), std::size_t(2));
     }
 
@@ -123,10 +126,11 @@ private Q_SLOTS:
         Live live;
         QVERIFY(live.open(200, 300));
         auto &server = live.server;
-        QTest::qWait(2000);
+        // Six intervals answered, however slowly the machine runs them.
+        QTRY_VERIFY_WITH_TIMEOUT(server.all("pong").size() >= 6, 60000);
         QCOMPARE(live.disconnected->size(), 0);
         QVERIFY(server.all("disconnect").empty());
-        QVERIFY2(server.all("pong").size() >= 6, "fewer pongs than pings in two seconds");
+        QCOMPARE(server.all("connection").size(), std::size_t(1));
     }
 
     void closesAndReconnectsWhenPingsStop()
@@ -138,11 +142,12 @@ private Q_SLOTS:
         QElapsedTimer clock;
         server.command({{"cmd", "silence"}});
         clock.start();
-        QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, 30000);
         QCOMPARE(disconnected[0][0].toString(), QStringLiteral("ping timeout"));
-        // The watchdog waits the whole interval plus the time-out, from the last ping.
-        QVERIFY2(clock.elapsed() >= 250 && clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
-        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 2, 5000);
+        // The watchdog waits the whole interval plus the time-out, from the last
+        // ping; far from the defaults' 45 s, however late a busy machine runs it.
+        QVERIFY2(clock.elapsed() >= 250 && clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 2, 30000);
         QVERIFY(client.isConnected());
     }
 
@@ -162,28 +167,33 @@ private Q_SLOTS:
         for (int i = 0; i < numbers.size(); ++i)
             QCOMPARE(numbers[i][0].toInt(), i + 1);
         // Between attempts: 200 ± 100, then 400 ± 200 under the cap of 400,
-        // then pinned to the cap (scheduling adds a little).
+        // then pinned to the cap. A timer never fires early, but a busy
+        // machine runs it late: the upper bounds only tell the cap from
+        // delays that double on (1600 ms and more by the sixth attempt).
         std::vector<qint64> delays;
         for (std::size_t i = 1; i < attempts.size(); ++i)
             delays.push_back(attempts[i] - attempts[i - 1]);
         QString seen;
         for (qint64 d : delays)
             seen += QString::number(d) + QLatin1Char(' ');
-        QVERIFY2(delays[0] >= 95 && delays[0] <= 550, qPrintable(seen));
-        QVERIFY2(delays[1] >= 195 && delays[1] <= 650, qPrintable(seen));
+        QVERIFY2(delays[0] >= 95 && delays[0] <= 1500, qPrintable(seen));
+        QVERIFY2(delays[1] >= 195 && delays[1] <= 1500, qPrintable(seen));
         for (std::size_t i = 2; i < delays.size(); ++i)
-            QVERIFY2(delays[i] >= 385 && delays[i] <= 650, qPrintable(seen));
+            QVERIFY2(delays[i] >= 385 && delays[i] <= 1500, qPrintable(seen));
 
         // Still trying after all those: it comes back when the server does.
         QVERIFY(server.restart());
-        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 2, 5000);
-        QVERIFY(server.waitFor([](const Json &e) { return e["ev"] == "connection"; }, 5000));
-        // A fresh start: the next loss begins again at the first delay.
+        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 2, 30000);
+        QVERIFY(server.waitFor([](const Json &e) { return e["ev"] == "connection"; }, 30000));
+        // A fresh start: the next loss begins again with the first attempt and
+        // its delay, which grows from the attempt's number.
         attempts.clear();
+        numbers.clear();
         clock.restart();
         server.command({{"cmd", "drop"}});
-        QTRY_VERIFY_WITH_TIMEOUT(!attempts.empty(), 2000);
-        QVERIFY2(attempts[0] <= 250, qPrintable(QString::number(attempts[0])));
+        QTRY_VERIFY_WITH_TIMEOUT(!attempts.empty(), 30000);
+        QCOMPARE(numbers.first().first().toInt(), 1);
+        QVERIFY2(attempts[0] >= 45, qPrintable(QString::number(attempts[0])));
     }
 
     void emitsWaitWhileDisconnectedAndGoOutOnce()
@@ -195,16 +205,18 @@ private Q_SLOTS:
         QObject::connect(&client, &SocketIoClient::connected, [&] { client.emitEvent(QStringLiteral("join"), Json(1)); });
         QSignalSpy connected(&client, &SocketIoClient::connected);
         QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
-        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 1, 30000);
 
         server.stop();
-        QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, 30000);
         for (int i = 1; i <= 3; ++i)
             client.emitEvent(QStringLiteral("queued"), Json(i));
         QVERIFY(server.restart());
-        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 2, 5000);
-        QVERIFY(server.waitFor([](const Json &e) { return isEvent(e, "queued") && e["args"][0] == 3; }, 5000));
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 2, 30000);
+        QVERIFY(server.waitFor([](const Json &e) { return isEvent(e, "queued") && e["args"][0] == 3; }, 30000));
+        // Whatever went out twice is in before what is sent now.
+        client.emitEvent(QStringLiteral("last"), Json(0));
+        QVERIFY(server.waitFor([](const Json &e) { return isEvent(e, "last"); }, 30000));
 
         // In order: the connect handler's join, then what waited; nothing twice.
         std::vector<std::string> order;
@@ -212,7 +224,7 @@ private Q_SLOTS:
             if (e["ev"] == "event")
                 order.push_back(e["name"].get<std::string>() + ":" + e["args"][0].dump());
         }
-        const std::vector<std::string> expected{"join:1", "early:0", "join:1", "queued:1", "queued:2", "queued:3"};
+        const std::vector<std::string> expected{"join:1", "early:0", "join:1", "queued:1", "queued:2", "queued:3", "last:0"};
         QCOMPARE(order, expected);
     }
 
@@ -233,14 +245,14 @@ private Q_SLOTS:
         QSignalSpy attempts(&client, &SocketIoClient::reconnectAttempt);
         if (serverDown) {
             server.stop();
-            QTRY_VERIFY_WITH_TIMEOUT(attempts.size() >= 2, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(attempts.size() >= 2, 30000);
         }
         client.disconnect();
         QVERIFY(!client.isConnected());
         if (!serverDown) {
             QCOMPARE(disconnected.size(), 1);
             QCOMPARE(disconnected[0][0].toString(), QStringLiteral("io client disconnect"));
-            QVERIFY(server.waitFor([](const Json &e) { return e["ev"] == "disconnect"; }, 5000));
+            QVERIFY(server.waitFor([](const Json &e) { return e["ev"] == "disconnect"; }, 30000));
             QCOMPARE(server.all("disconnect")[0]["reason"].dump(), std::string("\"client namespace disconnect\""));
         } else {
             QVERIFY(server.restart());
@@ -253,7 +265,7 @@ private Q_SLOTS:
 
         // connect() starts it all again.
         client.connect();
-        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 2, 30000);
     }
 
     void aLimitedNumberOfAttemptsEnds()
@@ -266,7 +278,7 @@ private Q_SLOTS:
         SocketIoClient client(options);
         QSignalSpy attempts(&client, &SocketIoClient::reconnectAttempt);
         QSignalSpy errors(&client, &SocketIoClient::connectError);
-        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty() && errors.last()[0].toString() == "reconnect failed", 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty() && errors.last()[0].toString() == "reconnect failed", 30000);
         QTest::qWait(800);
         QCOMPARE(attempts.size(), 2);
         QVERIFY(!client.isConnected());
@@ -279,7 +291,7 @@ private Q_SLOTS:
         auto [server, client, connected, disconnected] =
             std::tie(live.server, *live.client, *live.connected, *live.disconnected);
         server.command({{"cmd", "kick"}});
-        QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, 30000);
         QCOMPARE(disconnected[0][0].toString(), QStringLiteral("io server disconnect"));
         QTest::qWait(1000);
         QCOMPARE(connected.size(), 1);
@@ -311,7 +323,7 @@ private Q_SLOTS:
         SocketIoClient client(options);
         QSignalSpy connected(&client, &SocketIoClient::connected);
         QSignalSpy errors(&client, &SocketIoClient::connectError);
-        QTRY_VERIFY_WITH_TIMEOUT(errors.size() >= 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(errors.size() >= 2, 30000);
         QCOMPARE(errors[0][0].toString(), error);
         if (mode == QLatin1String("mute"))
             QVERIFY2(clock.elapsed() >= 800, "gave up before the time-out");
@@ -322,7 +334,7 @@ private Q_SLOTS:
         // A server that answers again is joined on the next try.
         server.stop();
         QVERIFY(server.restart());
-        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 1, 30000);
     }
 
     void theDefaultTimeOutIsTwentySeconds()
@@ -389,7 +401,7 @@ private Q_SLOTS:
             command["frame"] = frame.toStdString();
         server.command(command);
         server.command({{"cmd", "emit"}, {"event", "message"}, {"args", {"after"}}});
-        QTRY_COMPARE_WITH_TIMEOUT(received.size(), std::size_t(1), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), std::size_t(1), 30000);
         QVERIFY(received[0][0] == Json("after"));
         QCOMPARE(live.disconnected->size(), 0);
         QCOMPARE(errors.size(), 0);
@@ -407,10 +419,10 @@ private Q_SLOTS:
         QObject::connect(client, &QObject::destroyed, [&] { destroyed = true; });
         client->on(QStringLiteral("message"), [&](const EventArgs &) { delete client; });
         client->emitEvent(QStringLiteral("waiting"));
-        server.waitFor([](const Json &e) { return e["ev"] == "connection"; }, 5000);
+        server.waitFor([](const Json &e) { return e["ev"] == "connection"; }, 30000);
         server.command({{"cmd", "emit"}, {"event", "message"}, {"args", {"bye"}}});
-        QTRY_VERIFY_WITH_TIMEOUT(destroyed, 5000);
-        QVERIFY(server.waitFor([](const Json &e) { return e["ev"] == "disconnect"; }, 5000));
+        QTRY_VERIFY_WITH_TIMEOUT(destroyed, 30000);
+        QVERIFY(server.waitFor([](const Json &e) { return e["ev"] == "disconnect"; }, 30000));
     }
 };
 

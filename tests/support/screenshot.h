@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/utils/widgets/console_style.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
@@ -101,6 +102,7 @@ inline std::optional<QDir> startScreenshots(int argc, char **argv)
         qputenv("LUMENO_SOURCE_DIR", LUMENO_SCREENSHOT_SOURCE);
     QApplication::setLayoutDirection(Qt::RightToLeft);
     theme::installFonts();
+    ConsoleStyle::install();
     return QDir(QString::fromLocal8Bit(argv[1]));
 }
 

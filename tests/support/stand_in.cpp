@@ -233,10 +233,20 @@ nlohmann::json StandIn::broadcasts() const
     return nlohmann::json::parse(control(QStringLiteral("broadcasts")).toStdString());
 }
 
+nlohmann::json StandIn::sockets() const
+{
+    return nlohmann::json::parse(control(QStringLiteral("sockets")).toStdString());
+}
+
+nlohmann::json StandIn::served() const
+{
+    return nlohmann::json::parse(control(QStringLiteral("served")).toStdString());
+}
+
 QList<QStringList> StandIn::socketRooms() const
 {
     QList<QStringList> all;
-    for (const auto &socket : nlohmann::json::parse(control(QStringLiteral("sockets")).toStdString())) {
+    for (const auto &socket : sockets()) {
         QStringList rooms;
         for (const auto &room : socket["rooms"])
             rooms << jsonText(room);

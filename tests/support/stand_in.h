@@ -82,6 +82,11 @@ public:
     nlohmann::json broadcasts() const;
     // The rooms of each connected socket, in connection order.
     QList<QStringList> socketRooms() const;
+    // Each connected socket: {"id", "rooms", "joins", "joinedAt": [ms since the epoch, one per join]}.
+    nlohmann::json sockets() const;
+    // Each request answered since start, restart or reset, in order: {"path", "came": ms since the
+    // epoch, "ms": the service's own time from its arrival to its reply}.
+    nlohmann::json served() const;
 
 private:
     bool launch(const QString &port);

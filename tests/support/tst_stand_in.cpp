@@ -3,6 +3,9 @@
 #include "stand_in.h"
 
 #include <QSignalSpy>
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 #include <QWebSocket>
 
@@ -108,6 +111,32 @@ private slots:
                 return all;
             }()),
             (QStringList{kBlog, kShop + QLatin1Char(',') + kShop + QStringLiteral("onlineLi")}), 5000);
+        // Each join carries the time it came, for the start-up benchmark.
+        for (const auto &socket : m_standIn.sockets()) {
+            QCOMPARE(socket["joinedAt"].size(), socket["joins"].size());
+            const double at = socket["joinedAt"][0].get<double>();
+            QVERIFY(at > double(QDateTime::currentMSecsSinceEpoch()) - 60000);
+            QVERIFY(at <= double(QDateTime::currentMSecsSinceEpoch()) + 1);
+        }
+    }
+
+    // The service's own time per request is kept apart from what a client waits.
+    void servedRequestsAreTimed()
+    {
+        const double before = double(QDateTime::currentMSecsSinceEpoch());
+        QNetworkAccessManager nam;
+        QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/no/such/file.json")
+                                                                .arg(m_standIn.port()))));
+        QTRY_VERIFY(reply->isFinished());
+        const double after = double(QDateTime::currentMSecsSinceEpoch());
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
+        delete reply;
+        const auto served = m_standIn.served();
+        QCOMPARE(served.size(), size_t(1));  // the controls themselves are not counted
+        QCOMPARE(served[0]["path"].get<std::string>(), std::string("/no/such/file.json"));
+        QVERIFY(served[0]["came"].get<double>() >= before - 1);
+        QVERIFY(served[0]["came"].get<double>() + served[0]["ms"].get<double>() <= after + 1);
+        QVERIFY(served[0]["ms"].get<double>() >= 0);
     }
 
     void restartKeepsStateAndPort()

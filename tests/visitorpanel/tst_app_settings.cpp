@@ -185,7 +185,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("entry");
-        QTest::addColumn<QString>("played");  // the address's path, empty when nothing plays
+        QTest::addColumn<QString>("played");  // the address after the port, empty when nothing plays
         QTest::addColumn<int>("value");
         QTest::newRow("silent") << int(Sound::NewMessage) << 0 << QString() << 100;
         QTest::newRow("first sound") << int(Sound::InConversation) << 1 << "//php/fx/0.mp3" << 0;
@@ -214,8 +214,7 @@ private Q_SLOTS:
         QCOMPARE(m_players->last->played.size(), played.isEmpty() ? 0 : 1);
         if (!played.isEmpty()) {
             const QUrl url = m_players->last->played.first();
-            QCOMPARE(url.path(), played);
-            QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
+            QCOMPARE(url.toString(), QStringLiteral("http://127.0.0.1:%1").arg(m_standIn.port()) + played);
         }
         QCOMPARE(checkedValue(menuOf(*screen, sound)), value);
     }

@@ -14,9 +14,11 @@
 #include "ui/app_setting/app_settings_screen.h"
 #include "ui/chat_info_screen/chat_info_screen.h"
 #include "ui/chat_info_screen/visits_list.h"
+#include "ui/utils/widgets/console_style.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/plain_page.h"
 #include "ui/utils/widgets/theme.h"
+#include "ui/widget_settings/widget_screens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,6 +66,8 @@ int main(int argc, char **argv)
         return 2;
     const QDir &out = *folder;
     AppLocalizations::install(std::make_unique<AppLocalizationsFa>());
+    // Its widget links open the hubs, as in the console.
+    registerWidgetScreens();
     QTemporaryDir scratch;
     usePreferenceFile(scratch.filePath(QStringLiteral("preferences.json")));
     preferences().setString(QStringLiteral("mode"), QStringLiteral("op"));

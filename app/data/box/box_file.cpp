@@ -57,11 +57,9 @@ void Box::load(const QString &originalName)
         const QByteArray bytes = m_file.readAll();
         if (m_file.error() != QFileDevice::NoError)
             throw BoxError(m_file.errorString());
-        BoxTextCache texts;
-        const qint64 stop = decodeBoxFrames(
-            bytes, *m_adapters,
-            [this](BoxFrame &&frame) { applyFrame(frame.key, std::move(frame.value), frame.offset, frame.length); },
-            &texts);
+        const qint64 stop = decodeBoxFramesShared(bytes, *m_adapters, [this](BoxFrame &&frame) {
+            applyFrame(frame.key, std::move(frame.value), frame.offset, frame.length);
+        });
         if (stop < bytes.size()) {
             qDebug("Recovering corrupted box.");
             if (!m_file.resize(stop))

@@ -1,10 +1,18 @@
 #include "data/box/box_frame.h"
 
 #include "data/box/box_io.h"
+#include "data/box/box_utf8.h"
+
+#include <QThread>
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <exception>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace lumeno {
 
@@ -84,6 +92,91 @@ BoxFrame decodeCheckedBoxFrame(QByteArrayView frame, qint64 offset, const BoxAda
         throw BoxFrameError(offset, e.message());
     }
     return out;
+}
+
+qint64 decodeBoxFramesShared(QByteArrayView bytes, const BoxAdapterRegistry &adapters, const BoxFrameSink &sink,
+                             int threads, qsizetype sharedFrom)
+{
+    if (threads <= 0)
+        threads = std::min(QThread::idealThreadCount(), 8);
+    if (threads < 2 || bytes.size() < sharedFrom) {
+        BoxTextCache texts;
+        return decodeBoxFrames(bytes, adapters, sink, &texts);
+    }
+
+    // Where each frame would start, by the lengths alone; their checksums are
+    // tested below, and nothing after the first that fails counts.
+    struct Span {
+        qint64 offset;
+        quint32 length;
+    };
+    std::vector<Span> spans;
+    spans.reserve(size_t(bytes.size() / 128));
+    qint64 p = 0;
+    while (bytes.size() - p >= 4) {
+        const quint32 length = qFromLittleEndian<quint32>(bytes.data() + p);
+        if (length < kBoxFrameMinLength || length > quint64(bytes.size() - p))
+            break;
+        spans.push_back({p, length});
+        p += length;
+    }
+    const qint64 scanned = p;
+
+    struct Part {
+        size_t begin = 0;
+        size_t end = 0;
+        std::vector<BoxFrame> frames;
+        size_t stoppedAt = std::numeric_limits<size_t>::max();  // first frame that failed its checksum
+        std::exception_ptr error;                                 // or the one that did not decode
+    };
+    const size_t partCount = std::min<size_t>(size_t(threads), std::max<size_t>(spans.size(), 1));
+    std::vector<Part> parts(partCount);
+    for (size_t i = 0; i < partCount; ++i) {
+        parts[i].begin = spans.size() * i / partCount;
+        parts[i].end = spans.size() * (i + 1) / partCount;
+    }
+    const auto work = [&](Part &part) {
+        BoxTextCache texts;
+        part.frames.reserve(part.end - part.begin);
+        for (size_t i = part.begin; i < part.end; ++i) {
+            const QByteArrayView frame = bytes.sliced(spans[i].offset, spans[i].length);
+            if (checkedBoxFrameLength(frame) != spans[i].length) {
+                part.stoppedAt = i;
+                return;
+            }
+            try {
+                part.frames.push_back(decodeCheckedBoxFrame(frame, spans[i].offset, adapters, &texts));
+            } catch (...) {
+                part.error = std::current_exception();
+                part.stoppedAt = i;
+                return;
+            }
+        }
+    };
+    {
+        std::vector<std::thread> helpers;
+        helpers.reserve(partCount - 1);
+        for (size_t i = 1; i < partCount; ++i) {
+            try {
+                helpers.emplace_back(work, std::ref(parts[i]));
+            } catch (const std::system_error &) {
+                work(parts[i]);  // no thread to be had: this one does that part too
+            }
+        }
+        work(parts[0]);
+        for (std::thread &t : helpers)
+            t.join();
+    }
+
+    for (Part &part : parts) {
+        for (BoxFrame &frame : part.frames)
+            sink(std::move(frame));
+        if (part.error)
+            std::rethrow_exception(part.error);
+        if (part.stoppedAt < spans.size())
+            return spans[part.stoppedAt].offset;
+    }
+    return scanned;
 }
 
 }  // namespace lumeno

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
 #include <optional>
 
 namespace lumeno {
@@ -39,6 +40,16 @@ struct BoxFrame {
 template <class Sink>
 qint64 decodeBoxFrames(QByteArrayView bytes, const BoxAdapterRegistry &adapters, Sink &&sink,
                        BoxTextCache *texts = nullptr);
+
+// Decodes like decodeBoxFrames, answering the same offset and throwing the
+// same error, with the frames' checksums and decoding shared among up to
+// `threads` threads (0: as many as the machine has) when the file holds at
+// least `sharedFrom` bytes. The frames reach sink in file order, on the
+// calling thread.
+using BoxFrameSink = std::function<void(BoxFrame &&)>;
+constexpr qsizetype kBoxSharedDecodeFrom = 1 << 20;
+qint64 decodeBoxFramesShared(QByteArrayView bytes, const BoxAdapterRegistry &adapters, const BoxFrameSink &sink,
+                             int threads = 0, qsizetype sharedFrom = kBoxSharedDecodeFrom);
 
 // One frame whose checksum has passed: its key and value, read within it.
 BoxFrame decodeCheckedBoxFrame(QByteArrayView frame, qint64 offset, const BoxAdapterRegistry &adapters,

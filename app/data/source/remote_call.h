@@ -6,9 +6,16 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QThread>
+
+#include <algorithm>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 // The shapes every remote data source uses to reach the web server: the
 // enveloped post and get, the multipart upload and the plain requests, and
@@ -19,6 +26,8 @@ using json::Json;
 
 // The reply as a JSON object; anything else is an error at the caller.
 const Json &replyObject(const ServerReply &reply);
+// The same, taken out of the reply: a list of thousands of conversations is not copied.
+Json takeReplyObject(ServerReply &&reply);
 
 // Whether the reply object's "status_message" is exactly "Ok".
 bool isOk(const Json &reply);
@@ -61,6 +70,54 @@ std::optional<QList<T>> records(const Json &reply, Read read)
     for (std::size_t i = 0; i < list.size(); ++i)
         out.append(json::within(json::indexKey("data", i), [&] { return read(list[i]); }));
     return out;
+}
+
+// The same for a long list whose reader touches nothing but its element:
+// the elements are read on several threads, and the first element that
+// fails fails the call, as one after the other.
+template <class T, class Read>
+std::optional<QList<T>> recordsShared(const Json &reply, Read read)
+{
+    constexpr std::size_t kSharedFrom = 2000;
+    if (!isOk(reply))
+        return std::nullopt;
+    const Json &list = data(reply);
+    if (!list.is_array())
+        throw json::ParseError("data", "is not a list");
+    const std::size_t threads = std::min<std::size_t>(std::max(QThread::idealThreadCount(), 1), 8);
+    if (list.size() < kSharedFrom || threads < 2)
+        return records<T>(reply, read);
+    std::vector<T> out(list.size());
+    std::vector<std::exception_ptr> failures(threads);
+    const auto work = [&](std::size_t part) {
+        const std::size_t end = list.size() * (part + 1) / threads;
+        for (std::size_t i = list.size() * part / threads; i < end; ++i) {
+            try {
+                out[i] = json::within(json::indexKey("data", i), [&] { return read(list[i]); });
+            } catch (...) {
+                failures[part] = std::current_exception();
+                return;
+            }
+        }
+    };
+    {
+        std::vector<std::thread> helpers;
+        for (std::size_t part = 1; part < threads; ++part) {
+            try {
+                helpers.emplace_back(work, part);
+            } catch (const std::system_error &) {
+                work(part);
+            }
+        }
+        work(0);
+        for (std::thread &t : helpers)
+            t.join();
+    }
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    return QList<T>(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
 }
 
 }  // namespace lumeno::remote

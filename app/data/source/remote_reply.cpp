@@ -11,6 +11,12 @@ const Json &replyObject(const ServerReply &reply)
     return body;
 }
 
+Json takeReplyObject(ServerReply &&reply)
+{
+    replyObject(reply);
+    return std::move(std::get<Json>(reply.body));
+}
+
 bool isOk(const Json &reply)
 {
     const auto it = reply.find("status_message");

@@ -184,7 +184,7 @@ QCoro::Task<std::optional<QList<VisitorPtr>>> WidgetRemoteDataSource::updateVisi
     payload["browser"] = str(browser);
     payload["widget"] = json::dump(json::textList(widgets));
     const Json reply = co_await remote::post(m_client, QStringLiteral("conv/get.php"), std::move(payload));
-    co_return remote::records<VisitorPtr>(reply, [](const Json &element) {
+    co_return remote::recordsShared<VisitorPtr>(reply, [](const Json &element) {
         json::requireObject(element, {});
         return Visitor::fromJson(element);
     });

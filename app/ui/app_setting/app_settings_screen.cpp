@@ -228,11 +228,12 @@ void AppSettingsScreen::buildContent(QVBoxLayout *column)
     m_ok = new FilledButton(pick("تائید", "OK"), content);
     m_ok->setObjectName(QStringLiteral("appSettingsOk"));
     m_ok->setVisible(false);
+    m_ok->setFixedSize(theme::kOkButtonWidth, theme::kOkButtonHeight);
     connect(m_ok, &FilledButton::activated, this, [this] {
         m_ok->setWaiting(true);  // until the server has answered; edits go on meanwhile
         m_bloc->add(AppSettingsSave{});
     });
-    column->addWidget(m_ok);
+    column->addWidget(m_ok, 0, Qt::AlignHCenter);
 
     QFrame *box = makeShadedBox(content, QStringLiteral("widgetLinks"), m_dark);
     auto *boxLayout = new QVBoxLayout(box);
@@ -248,10 +249,15 @@ void AppSettingsScreen::buildContent(QVBoxLayout *column)
         text.replace(QStringLiteral("Lumeno"), widget.name);
         auto *link = new QPushButton(text, box);
         link->setFlat(true);
-        link->setFont(theme::navActionFont());
-        link->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; } "
+        link->setCursor(Qt::PointingHandCursor);
+        QFont linkFont = theme::navActionFont();
+        linkFont.setUnderline(true);
+        link->setFont(linkFont);
+        link->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; "
+                                           "text-align: left; padding: 2px 0; } "
                                            "QPushButton:disabled { color: %2; }")
-                                .arg(pal.primary.name(), QColor::fromRgba(theme::kInfoSecondaryText).name()));
+                                .arg(QColor::fromRgba(theme::kLinkColour).name(),
+                                     QColor::fromRgba(theme::kInfoSecondaryText).name()));
         // The hub of that widget, with the operator's grade in it.
         const auto &openHub = MenuScreens::instance().widgetSettings;
         link->setEnabled(bool(openHub));

@@ -8,10 +8,15 @@
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -38,17 +43,28 @@ bool teamOpenTo(const Team &team, const QString &opAu)
     return false;
 }
 
+// A band across the menu that paints itself, whatever the menu's style sheet says.
+class MenuDivider : public QWidget {
+public:
+    MenuDivider(int thickness, QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour)
+    {
+        setObjectName(thickness > 1 ? QStringLiteral("thickDivider") : QStringLiteral("thinDivider"));
+        setFixedHeight(thickness);
+    }
+    // Without a size of its own the menu would leave the band out.
+    QSize sizeHint() const override { return QSize(theme::kChatMenuWidth - 2 * theme::kMenuFrame, height()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
 QWidgetAction *divider(QMenu *menu, int thickness, bool dark)
 {
     auto *action = new QWidgetAction(menu);
-    auto *line = new QWidget(menu);
-    line->setFixedHeight(thickness);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, rgba(dark ? theme::kDarkMenuDivider : theme::kMenuDivider));
-    line->setPalette(pal);
-    action->setDefaultWidget(line);
-    action->setEnabled(false);
+    action->setDefaultWidget(new MenuDivider(thickness, rgba(dark ? theme::kDarkMenuDivider : theme::kMenuDivider), menu));
     return action;
 }
 
@@ -125,8 +141,12 @@ ChatHeader::ChatHeader(ChatScreenBloc &bloc, ChatHeaderContext context, QWidget 
     row->addWidget(m_openerSpace);
     buildMenu();
     connect(m_opener, &QToolButton::clicked, this, [this] {
-        m_menu->popup(m_opener->mapToGlobal(QPoint(layoutDirection() == Qt::RightToLeft ? m_opener->width() - theme::kChatMenuWidth : 0,
-                                                   m_opener->height())));
+        // Under the opener, from its outer edge inwards: the opener stands at
+        // the row's end, so the menu grows towards the title.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QPoint at = m_opener->mapToGlobal(QPoint(rtl ? 0 : m_opener->width() - m_menu->width(), m_opener->height()));
+        m_menu->popup(at);
+        m_menu->move(at);  // a right-to-left menu would otherwise be mirrored about the point
     });
 
     connect(&m_bloc, &BlocBase::stateChanged, this, &ChatHeader::onState);
@@ -139,9 +159,9 @@ void ChatHeader::buildMenu()
     const QColor ink = inkOf(dark);
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("chatActionsMenu"));
+    styleMenu(m_menu, dark);  // the surface every menu of the console has: panel and border
     m_menu->setFixedWidth(theme::kChatMenuWidth);
-    m_menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border-radius: 10px; padding: 4px 0; }")
-                              .arg(theme::palette(dark).screenBackground.name()));
+    const int inner = theme::kChatMenuWidth - 2 * theme::kMenuFrame;
     struct Row {
         MenuEntry entry;
         QString fa;
@@ -171,7 +191,7 @@ void ChatHeader::buildMenu()
         button->setIcon(action->icon());
         button->setIconSize(QSize(20, 20));
         button->setFont(theme::font(theme::kBodySize));
-        button->setFixedSize(theme::kChatMenuWidth - 8, 38);
+        button->setFixedSize(inner, theme::kChatMenuRowHeight);
         button->setStyleSheet(QStringLiteral("QToolButton { color: %1; text-align: right; padding: 0 8px; border: none; }"
                                              "QToolButton:disabled { color: %2; }")
                                   .arg(colour.name(), rgba(theme::kComposerGrey).name()));
@@ -201,6 +221,9 @@ void ChatHeader::onState()
 {
     const ChatScreenState &state = m_bloc.state();
     if (const auto *shown = std::get_if<ChatScreenShowMessages>(&state)) {
+        // The title follows the head: a name given meanwhile shows at once.
+        if (shown->visitor && (!m_context.visitor || shown->visitor->au == m_context.visitor->au))
+            m_title->setText(chatTitle(*shown->visitor));
         m_hasMenu = !(shown->visitor && shown->visitor->ip == QLatin1String("NaN"));
         m_opener->setVisible(m_hasMenu);
         m_openerSpace->setVisible(!m_hasMenu);
@@ -346,6 +369,7 @@ DepartmentChips::DepartmentChips(ChatScreenBloc &bloc, Operator op, bool dark, Q
     setAlignment(Qt::AlignCenter);
     viewport()->setAutoFillBackground(false);
     viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+    viewport()->installEventFilter(this);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_row = new QWidget;
     m_row->setAutoFillBackground(false);
@@ -364,6 +388,68 @@ QSize DepartmentChips::sizeHint() const
 {
     // As wide as the chips, up to the row's bound; beyond that it scrolls.
     return QSize(qMin(m_row->sizeHint().width(), theme::kChipsMaxWidth), theme::kChipsHeight);
+}
+
+void DepartmentChips::scrollRowBy(int pixels)
+{
+    QScrollBar *bar = horizontalScrollBar();
+    bar->setValue(bar->value() + pixels);
+}
+
+void DepartmentChips::wheelEvent(QWheelEvent *event)
+{
+    // Either wheel moves the row: it has no height to scroll.
+    const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() / 2 : event->pixelDelta();
+    const int along = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+    if (along == 0 || horizontalScrollBar()->maximum() == 0) {
+        event->ignore();
+        return;
+    }
+    scrollRowBy(-along);
+    event->accept();
+}
+
+bool DepartmentChips::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            m_pressAt = mouse->globalPosition().toPoint();
+            m_dragFrom = horizontalScrollBar()->value();
+            m_dragging = false;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_pressAt || !(mouse->buttons() & Qt::LeftButton))
+            break;
+        const int dx = mouse->globalPosition().toPoint().x() - m_pressAt->x();
+        if (!m_dragging && std::abs(dx) < QApplication::startDragDistance())
+            break;
+        if (!m_dragging) {
+            m_dragging = true;
+            if (auto *chip = qobject_cast<QAbstractButton *>(watched))
+                chip->setDown(false);  // the press becomes a drag, not a click
+        }
+        // The row follows the pointer; right to left the bar counts from the right.
+        QScrollBar *bar = horizontalScrollBar();
+        bar->setValue(m_dragFrom + (layoutDirection() == Qt::RightToLeft ? dx : -dx));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const bool dragged = m_dragging;
+        m_pressAt.reset();
+        m_dragging = false;
+        if (dragged)
+            return true;
+        break;
+    }
+    default:
+        break;
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 QList<DepartmentChip *> DepartmentChips::chips() const
@@ -395,6 +481,7 @@ void DepartmentChips::onState()
         const bool unseen = shown->teamSeen.contains(t.code) && !shown->teamSeen.value(t.code);
         auto *chip = new DepartmentChip(t, t.code == selected, unseen, m_dark, m_row);
         connect(chip, &QAbstractButton::clicked, this, [this, t] { m_bloc.add(ChatScreenChangeTeam{t}); });
+        chip->installEventFilter(this);
         m_layout->insertWidget(at++, chip);
         chip->show();  // counted by the row's size at once
     }

@@ -116,8 +116,15 @@ public:
     QList<DepartmentChip *> chips() const;
     QSize sizeHint() const override;
 
+protected:
+    // Chips beyond the row's width come into view by the wheel and by a drag
+    // of the row, a chip's press included; a drag presses no chip.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
 private:
     void onState();
+    void scrollRowBy(int pixels);
 
     ChatScreenBloc &m_bloc;
     Operator m_op;
@@ -125,6 +132,9 @@ private:
     QWidget *m_row = nullptr;
     QHBoxLayout *m_layout = nullptr;
     QString m_signature;  // what the chips show, to skip a rebuild
+    std::optional<QPoint> m_pressAt;  // the press of a possible drag, global
+    int m_dragFrom = 0;               // the scroll value at that press
+    bool m_dragging = false;
 };
 
 }  // namespace lumeno

@@ -14,6 +14,7 @@
 #include "ui/utils/net/external_links.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget/home/widget_article.h"
 
@@ -508,6 +509,9 @@ QMenu *ChatScreen::openActions(int row, const QPoint &globalPos)
     });
     action->setDefaultWidget(strip);
     menu->addAction(action);
+    // The shared menu surface, in the screen's colours, as wide as its three actions.
+    styleMenu(menu, m_dark);
+    menu->setMinimumWidth(strip->sizeHint().width() + 2 * theme::kMenuFrame);
     menu->popup(globalPos.isNull() ? mapToGlobal(rect().center()) : globalPos);
     return menu;
 }
@@ -527,7 +531,8 @@ void ChatScreen::pushPage(QWidget *page)
 
 void ChatScreen::openPicture(const QString &url)
 {
-    pushPage(new ImageViewScreen(url));
+    // Made under the screen, so that it takes the screen's dark or light colours.
+    pushPage(new ImageViewScreen(url, this));
 }
 
 void ChatScreen::openArticle(const Message &message)

@@ -756,7 +756,10 @@ QCoro::Task<> Composer::pressMicrophone()
         m_busy = false;
         refresh();
         if (!path) {
+            // Nothing reached the file: the operator is told, not left to think it was sent.
             qWarning().noquote() << "mylog : the recording gave no file";
+            co_await cannotRecord(pickText(AppLocalizations::of(this), QStringLiteral("صدایی ضبط نشد؛ پیام صوتی فرستاده نشد."),
+                                           QStringLiteral("Nothing was recorded; no voice message was sent.")));
             co_return;
         }
         QFile file(*path);
@@ -803,7 +806,12 @@ QCoro::Task<> Composer::pressMicrophone()
         }
     }
     const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("voice-%1.m4a").arg(generateCode(10)));
-    if (!m_recorder->start(path)) {
+    // Recording shows only once the recorder hears the microphone, so that
+    // the operator does not speak into a recorder still starting.
+    const bool started = co_await m_recorder->start(path);
+    if (!self)
+        co_return;
+    if (!started) {
         releaseRecorder();
         co_await cannotRecord(pickText(l10n, QStringLiteral("ضبط صدا شروع نشد."),
                                        QStringLiteral("The recording could not start.")));

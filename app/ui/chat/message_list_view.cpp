@@ -53,6 +53,12 @@ MessageListView::MessageListView(MessageListModel *model, MessageBubbleDelegate 
     });
 }
 
+int MessageListView::baseline() const
+{
+    // The newest row stands a margin above the bottom edge, whole.
+    return viewport()->height() - theme::kChatListEndMargin;
+}
+
 int MessageListView::rowWidth() const
 {
     return std::max(0, viewport()->width() - 2 * theme::kChatListInnerMargin);
@@ -68,7 +74,7 @@ int MessageListView::height(int row) const
 bool MessageListView::atTop() const
 {
     const int n = m_model->rowCount();
-    int y = viewport()->height() + m_anchorOffset;
+    int y = baseline() + m_anchorOffset;
     for (int i = m_anchorRow; i < n && y >= 0; ++i)
         y -= height(i);
     return y >= 0;
@@ -93,12 +99,13 @@ void MessageListView::normalize()
     }
     if (m_anchorOffset < 0)
         m_anchorOffset = 0;
-    // Never past the oldest row: its top stays at the top edge or below.
-    int top = viewport()->height() + m_anchorOffset;
-    for (int i = m_anchorRow; i < n && top > 0; ++i)
+    // Never past the oldest row: its top stays a margin below the top edge, or lower.
+    const int margin = theme::kChatListEndMargin;
+    int top = baseline() + m_anchorOffset;
+    for (int i = m_anchorRow; i < n && top > margin; ++i)
         top -= height(i);
-    if (top > 0 && !(m_anchorRow == 0 && m_anchorOffset == 0)) {
-        m_anchorOffset -= top;
+    if (top > margin && !(m_anchorRow == 0 && m_anchorOffset == 0)) {
+        m_anchorOffset -= top - margin;
         while (m_anchorOffset < 0 && m_anchorRow > 0) {
             --m_anchorRow;
             m_anchorOffset += height(m_anchorRow);
@@ -176,7 +183,7 @@ QList<int> MessageListView::visibleRows() const
 {
     QList<int> rows;
     const int n = m_model->rowCount();
-    int y = viewport()->height() + m_anchorOffset;
+    int y = baseline() + m_anchorOffset;
     for (int i = m_anchorRow; i < n && y > 0; ++i) {
         y -= height(i);
         if (y < viewport()->height())
@@ -188,7 +195,7 @@ QList<int> MessageListView::visibleRows() const
 QRect MessageListView::rowRect(int row) const
 {
     const int n = m_model->rowCount();
-    int y = viewport()->height() + m_anchorOffset;
+    int y = baseline() + m_anchorOffset;
     for (int i = m_anchorRow; i < n && y > 0; ++i) {
         const int h = height(i);
         y -= h;
@@ -204,7 +211,7 @@ QRect MessageListView::rowRect(int row) const
 int MessageListView::rowAt(const QPoint &pos) const
 {
     const int n = m_model->rowCount();
-    int y = viewport()->height() + m_anchorOffset;
+    int y = baseline() + m_anchorOffset;
     for (int i = m_anchorRow; i < n && y > 0; ++i) {
         const int h = height(i);
         y -= h;
@@ -221,7 +228,7 @@ void MessageListView::paintEvent(QPaintEvent *)
     p.fillRect(viewport()->rect(), QColor::fromRgba(dark ? theme::kDarkChatListBackground : theme::kChatListBackground));
     const int n = m_model->rowCount();
     const int width = rowWidth();
-    int y = viewport()->height() + m_anchorOffset;
+    int y = baseline() + m_anchorOffset;
     QStyleOptionViewItem option;
     for (int i = m_anchorRow; i < n && y > 0; ++i) {
         const int natural = m_delegate->naturalHeight(i, width);

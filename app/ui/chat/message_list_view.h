@@ -52,6 +52,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Where the newest row ends: the viewport's bottom, less the end margin.
+    int baseline() const;
     int height(int row) const;
     void normalize();
     void onRowsInserted(int first, int last);

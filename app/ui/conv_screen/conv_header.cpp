@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/account_wallet/wallet_screen.h"
 #include "ui/app_setting/app_settings_screen.h"
+#include "ui/utils/widgets/console_style.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/screen_parts.h"
@@ -46,14 +47,9 @@ QAction *entry(QMenu *menu, const QString &name, const QString &text, const QIco
 }
 
 // A divider twice as thick as the menu's own.
-void addWideDivider(QMenu *menu)
+void addWideDivider(QMenu *menu, bool dark)
 {
-    auto *action = new QWidgetAction(menu);
-    auto *line = new QFrame;
-    line->setFixedHeight(6);
-    line->setStyleSheet(QStringLiteral("background: rgba(128,128,128,0.18);"));
-    action->setDefaultWidget(line);
-    action->setEnabled(false);
+    QWidgetAction *action = menuDivider(menu, theme::kMenuWideDividerHeight, dark);
     action->setObjectName(QStringLiteral("wideDivider"));
     menu->addAction(action);
 }
@@ -97,8 +93,9 @@ MenuScreens &MenuScreens::instance()
     static MenuScreens screens = [] {
         MenuScreens built;
         built.wallet = [](bool dark, const Operator &op, const QList<Di> &) { return new WalletScreen(dark, op); };
-        built.appSettings = [](bool dark, const QList<Di> &di, const Operator &op, const QList<MWidget> &widgets) {
-            return new AppSettingsScreen(dark, di, std::make_shared<Operator>(op), widgets);
+        built.appSettings = [](bool dark, const QList<Di> &di, std::shared_ptr<Operator> op,
+                               const QList<MWidget> &widgets) {
+            return new AppSettingsScreen(dark, di, std::move(op), widgets);
         };
         return built;
     }();
@@ -219,6 +216,8 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("mainMenu"));
+    // The operator's picture is drawn whole, 35 by 35.
+    setMenuIconSize(menu, theme::kMenuPictureSize);
     const ConvHeaderModel &m = m_model;
     const bool hasOp = m.op.has_value();
     const QColor text = textColour(m.dark);
@@ -250,7 +249,7 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
     menu->addSeparator();
     entry(menu, QStringLiteral("logoutEntry"), tr2("خروج از حساب", "Logout"), lineIcon(LineIcon::Logout, text), true,
           m_actions.logout);
-    addWideDivider(menu);
+    addWideDivider(menu, m.dark);
     const bool dark = m.dark;
     entry(menu, QStringLiteral("dayNightEntry"), dark ? tr2("حالت روز", "Day Mode") : tr2("حالت شب", "Night Mode"),
           lineIcon(dark ? LineIcon::Sun : LineIcon::Moon, text), true, [this, dark] {
@@ -260,11 +259,14 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
     menu->addSeparator();
     entry(menu, QStringLiteral("appSettingsEntry"), tr2("تنظیمات اپ", "App Settings"), lineIcon(LineIcon::Gear, text),
           menuEntryEnabled(MenuEntry::AppSettings, m.isCreator, hasOp), [this] {
-              if (MenuScreens::instance().appSettings && m_model.op && m_actions.openPage)
-                  m_actions.openPage(MenuScreens::instance().appSettings(m_model.dark, m_model.di, *m_model.op,
+              if (MenuScreens::instance().appSettings && m_model.op && m_actions.openPage) {
+                  // The screen edits the session's operator itself, not a copy of it.
+                  auto op = m_model.signedIn ? m_model.signedIn : std::make_shared<Operator>(*m_model.op);
+                  m_actions.openPage(MenuScreens::instance().appSettings(m_model.dark, m_model.di, std::move(op),
                                                                          m_model.widgets));
+              }
           });
-    addWideDivider(menu);
+    addWideDivider(menu, m.dark);
     if (!m.widgets.isEmpty())
         addCaption(menu, tr2("تنظیمات ویجت", "Widget Settings"));
     for (qsizetype i = 0; i < m.widgets.size(); ++i) {
@@ -282,10 +284,10 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
         if (i + 1 < m.widgets.size())
             menu->addSeparator();
         else
-            addWideDivider(menu);
+            addWideDivider(menu, m.dark);
     }
     if (m.widgets.isEmpty())
-        addWideDivider(menu);
+        addWideDivider(menu, m.dark);
     entry(menu, QStringLiteral("newWidgetEntry"), tr2("ویجت جدید", "New Widget"), lineIcon(LineIcon::Plus, text),
           menuEntryEnabled(MenuEntry::NewWidget, m.isCreator, hasOp), [this] {
               if (MenuScreens::instance().newWidget && m_actions.openPage)

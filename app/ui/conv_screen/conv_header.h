@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -27,6 +28,7 @@ bool menuEntryEnabled(MenuEntry entry, bool isCreator, bool hasOperator = true);
 struct ConvHeaderModel {
     QString title;
     std::optional<Operator> op;
+    std::shared_ptr<Operator> signedIn;  // the session's own operator; a copy of op when none is given
     QList<MWidget> widgets;
     QList<Di> di;
     QList<Di> partners;

@@ -37,9 +37,30 @@ QString tr2(const char *fa, const char *en)
 enum BodyPage { SpinnerPage = 0, FailurePage = 1, ContentPage = 2 };
 enum ListPage { VisitorListPage = 0, PartnerListPage = 1, EmptyPage = 2 };
 
+// Says in the log when a new list state is first on screen with its rows:
+// what the operator waits for after a load.
+class ConversationListView : public QListView {
+public:
+    using QListView::QListView;
+    void expectNewRows() { m_reportPending = true; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QListView::paintEvent(event);
+        if (m_reportPending && model() && model()->rowCount() > 0) {
+            m_reportPending = false;
+            qDebug().noquote() << "mylog : conversation list drawn:" << model()->rowCount() << "rows";
+        }
+    }
+
+private:
+    bool m_reportPending = false;
+};
+
 QListView *makeListView(QWidget *parent, const QString &name)
 {
-    auto *view = new QListView(parent);
+    auto *view = new ConversationListView(parent);
     view->setObjectName(name);
     view->setFrameShape(QFrame::NoFrame);
     view->setUniformItemSizes(false);
@@ -352,6 +373,7 @@ void ConvScreen::renderTab()
     ConvHeaderModel header;
     header.title = tr2(titles[m_tab][0], titles[m_tab][1]);
     header.op = value.op;
+    header.signedIn = m_args.signedIn;
     header.widgets = value.widgets;
     header.di = m_args.di;
     header.partners = m_args.partners;
@@ -386,7 +408,11 @@ void ConvScreen::renderTab()
         m_visitorModel->setMode(showUnread, visitMode, m_tab == OnlineTab);
         const QList<VisitorPtr> rows = shownList();
         m_visitorModel->setRows(rows, m_lists.onlineVisitorAus, value.selected);
-        m_lists_stack->setCurrentIndex(rows.isEmpty() ? EmptyPage : VisitorListPage);
+        // Online Users: "no visitors yet" only while nobody at all is online;
+        // with operators alone online the page is the (empty) list.
+        static_cast<ConversationListView *>(m_visitorView)->expectNewRows();
+        const bool empty = m_tab == OnlineTab ? value.presence.isEmpty() : rows.isEmpty();
+        m_lists_stack->setCurrentIndex(empty ? EmptyPage : VisitorListPage);
         if (visitMode && !value.visits && !m_visitsAsked) {
             m_visitsAsked = true;
             m_bloc->add(ConvScreenLoadVisits{m_filter});

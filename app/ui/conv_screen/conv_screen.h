@@ -28,6 +28,7 @@ class VisitorListModel;
 // What the home shell gives the conversation list.
 struct ConvScreenArgs {
     Operator op;
+    std::shared_ptr<Operator> signedIn;  // the session's own operator, for the settings screen
     QList<Di> di;
     QString filter = QStringLiteral("All");
     bool dark = false;

@@ -6,6 +6,7 @@
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/core/persian_text.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QDateTime>
@@ -317,7 +318,7 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     const Qt::Alignment start = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     p->setFont(nameFont);
     p->setPen(text);
-    p->drawText(nameBox, start, QFontMetrics(nameFont).elidedText(row.name, Qt::ElideRight, int(nameWidth)));
+    drawTypedText(*p, nameBox, int(start), QFontMetrics(nameFont).elidedText(row.name, Qt::ElideRight, int(nameWidth)));
     const QColor statusColour = rgba(row.fromVisitor ? theme::kStatusRed : theme::kStatusGreen);
     paintLineIcon(*p, model->visitMode() ? LineIcon::Eye : (row.fromVisitor ? LineIcon::MissedCall : LineIcon::Check), iconBox,
               statusColour);
@@ -337,7 +338,7 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     p->setPen(row.emphasised ? text : grey);
     const QString preview = QFontMetrics(previewFont).elidedText(QString(row.preview).replace(u'\n', u' '),
                                                                  Qt::ElideRight, int(previewWidth));
-    p->drawText(previewBox, start, preview);
+    drawTypedText(*p, previewBox, int(start), preview);
     if (row.emphasised) {
         const double shown = QFontMetrics(previewFont).horizontalAdvance(preview);
         const QRectF dotBox = place(QRectF(textLeft + shown + 6, line2 + (20 - theme::kUnreadDotSize) / 2.0,
@@ -357,8 +358,8 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
         p->setFont(pageFont);
         p->setPen(blue);
         const QRectF pageBox = place(QRectF(textLeft + 18, line3, textWidth - 18, 20), r, rtl);
-        p->drawText(pageBox, start, QFontMetrics(pageFont).elidedText(row.pageTitle, Qt::ElideRight,
-                                                                       int(textWidth - 18)));
+        drawTypedText(*p, pageBox, int(start),
+                      QFontMetrics(pageFont).elidedText(row.pageTitle, Qt::ElideRight, int(textWidth - 18)));
     }
     p->setPen(rgba(m_dark ? theme::kDarkRowDivider : theme::kRowDivider));
     const QRectF divider = place(QRectF(textLeft, r.bottom(), r.right() - pad - textLeft, 0), r, rtl);

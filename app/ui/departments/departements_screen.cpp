@@ -10,6 +10,7 @@
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
@@ -103,7 +104,7 @@ DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *paren
     const int pad = theme::kAlertPadding;
     bannerLayout->setContentsMargins(pad, pad, pad, pad);
     auto *icon = new QLabel(banner);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(theme::kDepartementBannerIcon));
+    icon->setPixmap(lineIconPixmap(LineIcon::Info, QColor::fromRgba(theme::kBlueAccentColour), theme::kDepartementBannerIcon));
     bannerLayout->addWidget(icon, 0, Qt::AlignTop);
     auto *bannerText = settingsLabel(
         pick("برای استفاده از قابلیت دپارتمان بندی نیاز است تا حتما ویجت خود را در حالت صفحه فرود قرار دهید (برای "

@@ -277,17 +277,6 @@ void ArticleMakerScreen::render()
         top->addWidget(new BlockGrip(i, this, m_dark, card), 0, Qt::AlignTop);
         top->addWidget(toWidget(block, l10n, m_dark, card), 1);
         layout->addLayout(top);
-        // An embed code is shown as its text, never run as markup.
-        if (block.type == QLatin1String("aparat") && !block.data.isEmpty()) {
-            auto *code = new QLabel(block.data, card);
-            code->setObjectName(QStringLiteral("embedCode"));
-            code->setTextFormat(Qt::PlainText);
-            code->setWordWrap(true);
-            code->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            code->setFont(theme::navActionFont());
-            setTextColour(code, QColor::fromRgba(theme::kHelpEmbedText));
-            layout->addWidget(code);
-        }
         auto *buttons = new QHBoxLayout;
         auto *edit = linkButton(pickText(QStringLiteral("ویرایش"), QStringLiteral("Edit")), QIcon(), card);
         edit->setObjectName(QStringLiteral("editBlock"));
@@ -313,7 +302,15 @@ void ArticleMakerScreen::openAddMenu()
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const BlockKind &kind : blockKinds())
         menu->addAction(pickText(kind.fa, kind.en), this, [this, type = kind.type] { addBlock(type); });
-    menu->popup(m_plus->mapToGlobal(m_plus->rect().bottomLeft()));
+    // The button is scrolled into sight first, so the menu opens beside it
+    // rather than wherever it was pushed to over the blocks.
+    for (QWidget *w = m_plus->parentWidget(); w; w = w->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+            scroll->ensureWidgetVisible(m_plus, 0, theme::kHelpBlockSpacing);
+            break;
+        }
+    menu->setLayoutDirection(layoutDirection());
+    menu->popup(m_plus->mapToGlobal(QPoint(isRightToLeft() ? m_plus->width() : 0, m_plus->height())));
 }
 
 void ArticleMakerScreen::addBlock(const QString &type)

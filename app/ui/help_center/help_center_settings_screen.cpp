@@ -253,8 +253,12 @@ void HelpCenterSettingsScreen::openRowMenu(int row)
             deleteCategory(i);
     });
     menu->addAction(destructive);
+    // Under the row, from its start, where the operator reads and taps it.
     const QRect rect = m_view->visualRect(m_model->index(row));
-    menu->popup(m_view->viewport()->mapToGlobal(rect.bottomLeft()));
+    menu->setLayoutDirection(layoutDirection());
+    const int width = menu->sizeHint().width();
+    menu->popup(m_view->viewport()->mapToGlobal(isRightToLeft() ? QPoint(rect.right() - width, rect.bottom())
+                                                                : rect.bottomLeft()));
 }
 
 QCoro::Task<> HelpCenterSettingsScreen::openArticles(QString categoryCode, bool selection)

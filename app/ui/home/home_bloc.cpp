@@ -303,6 +303,7 @@ void HomeBloc::publishSession(VisitorPtr visitor, const QString &mode, const QSt
 {
     HomeShowApp state;
     state.op = op;
+    state.signedIn = m_signedIn;
     state.di = di;
     state.visitor = std::move(visitor);
     state.stream = m_stream;

@@ -123,7 +123,10 @@ private:
     VisitorRepository &m_visitors;
     AppRepository &m_app;
 
-    Operator op;
+    // The signed-in operator: one object for every holder, so that a change
+    // of his settings is what the session plays and what the next save sends.
+    const std::shared_ptr<Operator> m_signedIn = std::make_shared<Operator>();
+    Operator &op = *m_signedIn;
     QPointer<sio::SocketIoClient> m_socket;
     QList<Di> di;
     qint64 imOnlineLastSendTime = 0;

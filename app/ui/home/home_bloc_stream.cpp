@@ -14,6 +14,7 @@
 #include "ui/utils/net/cipher.h"
 #include "ui/utils/core/clock.h"
 #include "ui/utils/core/ownership.h"
+#include "ui/utils/net/sound_url.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -383,13 +384,10 @@ QCoro::Task<> HomeBloc::reloadAfterGap()
 
 void HomeBloc::playSound(platform::AudioPlayer *player, int sound)
 {
-    if (!player || sound == 100)
+    if (!player || sound == kSilentSound)
         return;
-    // The web root and the double slash, as the HTTP client's base address has it.
-    const QString address = serverSettings().web.toString() + QStringLiteral("//php/fx/") + QString::number(sound)
-                            + QStringLiteral(".mp3");
     try {
-        player->play(QUrl(address));
+        player->play(fxSoundUrl(sound));
     } catch (const std::exception &) {
     }
 }

@@ -513,6 +513,7 @@ ConvScreen *HomeScreen::newConvScreen(const HomeShowApp &state, bool wide)
 {
     ConvScreenArgs args;
     args.op = state.op;
+    args.signedIn = state.signedIn;
     args.di = state.di;
     args.filter = m_filter;
     args.dark = state.dark;

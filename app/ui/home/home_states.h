@@ -21,6 +21,7 @@ struct HomeInitial {};
 // The signed-in session.
 struct HomeShowApp {
     Operator op;
+    std::shared_ptr<Operator> signedIn;  // the session's own operator, which the settings screen edits
     QList<Di> di;
     VisitorPtr visitor;            // the open conversation, or null
     QPointer<HomeStream> stream;   // owned by the controller; closed with it

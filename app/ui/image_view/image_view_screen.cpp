@@ -70,7 +70,7 @@ ImageViewScreen::ImageViewScreen(QString url, QWidget *parent) : QWidget(parent)
 
 QUrl ImageViewScreen::downloadAddress() const
 {
-    return downloaderAddress(m_url);
+    return viewerDownloaderAddress(m_url);
 }
 
 bool ImageViewScreen::pictureShown() const

@@ -5,12 +5,14 @@
 #include "ui/utils/widgets/install_parts.h"
 #include "ui/install_widget/wordpress_installation.h"
 #include "ui/utils/core/install_snippet.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,7 +35,17 @@ InstallWidgetScreen::InstallWidgetScreen(MWidget widget, bool dark, QWidget *par
     auto *snippet = selectableBox(getWidgetHtmlCode(au), dark, Qt::AlignLeft, columnWidget());
     snippet->setObjectName(QStringLiteral("snippet"));
     snippet->setWordWrap(false);
-    col->addWidget(snippet);
+    // Its long lines scroll sideways inside the box, so all of what is copied can be read.
+    auto *snippetBox = new QScrollArea(columnWidget());
+    snippetBox->setObjectName(QStringLiteral("snippetBox"));
+    snippetBox->setFrameShape(QFrame::NoFrame);
+    snippetBox->setLayoutDirection(Qt::LeftToRight);
+    snippetBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    snippetBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    snippetBox->setWidget(snippet);
+    snippetBox->setWidgetResizable(true);
+    snippetBox->setFixedHeight(snippet->sizeHint().height() + theme::kEmojiScrollWidth);
+    col->addWidget(snippetBox);
     // Built again at the press, as shown.
     auto *copy = copyButton([au] { return getWidgetHtmlCode(au); }, columnWidget());
     copy->setObjectName(QStringLiteral("copySnippet"));
@@ -51,6 +63,7 @@ InstallWidgetScreen::InstallWidgetScreen(MWidget widget, bool dark, QWidget *par
     wordpress->setFont(theme::bodyFont());
     wordpress->setCursor(Qt::PointingHandCursor);
     wordpress->setAutoRaise(true);
+    setTextColour(wordpress, theme::palette(dark).bodyText);
     connect(wordpress, &QToolButton::clicked, this, [this, au] { openWordpressInstallation(this, au, this->dark()); });
     col->addWidget(wordpress, 0, Qt::AlignLeading);
 
@@ -62,7 +75,8 @@ InstallWidgetScreen::InstallWidgetScreen(MWidget widget, bool dark, QWidget *par
     link->setObjectName(QStringLiteral("chatPageLink"));
     col->addWidget(link);
     auto *open = linkButton(pickText(QStringLiteral("بازکردن صفحه"), QStringLiteral("Open page")),
-                            style()->standardIcon(QStyle::SP_TitleBarMaxButton), columnWidget());
+                            lineIcon(LineIcon::OpenInNew, QColor::fromRgba(theme::kPrimary), theme::kLineIconSize),
+                            columnWidget());
     open->setObjectName(QStringLiteral("openPage"));
     connect(open, &QPushButton::clicked, this, [page] { openInBrowser(page); });
     col->addWidget(open, 0, Qt::AlignLeading);

@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/install_widget/install_links.h"
 #include "ui/utils/widgets/install_parts.h"
+#include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/overlay_dialog.h"
 #include "ui/utils/widgets/settings_page.h"
 #include "ui/utils/widgets/theme.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace lumeno {
@@ -44,7 +44,7 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
     auto *download = filledButton(pickText(QStringLiteral("دانلود پلاگین"), QStringLiteral("Download Plugin")),
                                   content);
     download->setObjectName(QStringLiteral("downloadPlugin"));
-    download->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    download->setIcon(lineIcon(LineIcon::Download, QColor::fromRgba(theme::kPrimaryContrasting), theme::kLineIconSize));
     connect(download, &QPushButton::clicked, this, [] { openInBrowser(wordpressPlugin()); });
     layout->addWidget(download, 0, Qt::AlignHCenter);
     segment(1);
@@ -56,7 +56,7 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
     layout->addWidget(copy, 0, Qt::AlignHCenter);
     segment(2);
     auto *close = linkButton(pickText(QStringLiteral("بستن"), QStringLiteral("Close")),
-                             style()->standardIcon(QStyle::SP_DialogCloseButton), content);
+                             lineIcon(LineIcon::Close, QColor::fromRgba(theme::kPrimary), theme::kLineIconSize), content);
     close->setObjectName(QStringLiteral("closeDialog"));
     connect(close, &QPushButton::clicked, this, &WordpressInstallation::closeRequested);
     layout->addWidget(close, 0, Qt::AlignHCenter);

@@ -10,6 +10,7 @@
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/page_nav_bar.h"
 #include "ui/utils/widgets/screen_parts.h"
@@ -116,9 +117,10 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     root->addWidget(m_emptyRoot);
     m_groups = new QVBoxLayout;
     root->addLayout(m_groups);
-    m_addGroup = makeTextButton(rootContent, QStringLiteral("+"), [this] { addGroup(); });
+    m_addGroup = makeAddRow(rootContent, dark, [this] { addGroup(); });
     m_addGroup->setObjectName(QStringLiteral("menuAddGroup"));
-    root->addWidget(m_addGroup, 0, Qt::AlignHCenter);
+    m_addGroup->setAccessibleName(pick("ساخت مجموعه جدید", "Add New Group"));
+    root->addWidget(m_addGroup);
     m_rootSave = makeTextButton(rootContent, pick("ذخیره", "Save"), [this] { m_bloc->add(MenuMakerEventSaveAll{}); });
     m_rootSave->setObjectName(QStringLiteral("menuSave"));
     root->addWidget(m_rootSave, 0, Qt::AlignHCenter);
@@ -181,6 +183,13 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     m_strip = new QHBoxLayout;
     m_strip->setSpacing(-theme::kStripAvatarSize / 4);
     static_cast<QBoxLayout *>(m_transfer->layout())->insertLayout(0, m_strip);
+    m_allOperators = new QLabel(m_transfer);
+    m_allOperators->setObjectName(QStringLiteral("allOperatorsIcon"));
+    m_allOperators->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_allOperators->setPixmap(lineIconPixmap(LineIcon::Person, theme::palette(dark).bodyText, theme::kStripAvatarSize));
+    static_cast<QBoxLayout *>(m_transfer->layout())->insertWidget(0, m_allOperators);
+    m_transfer->findChild<QLabel *>(QStringLiteral("rowTapText"))
+        ->setText(pick("اپراتور ها", "Operators") + QStringLiteral("  ›"));
     column->addWidget(m_transfer);
     m_value = new QLineEdit(nodeContent);
     m_value->setObjectName(QStringLiteral("menuValue"));
@@ -301,7 +310,8 @@ void MenuMakerScreen::renderRoot(const MenuMakerItemLoaded &s)
         m_groups->addWidget(row);
     }
     m_emptyRoot->setVisible(groups == 0);
-    m_addGroup->setText(groups == 0 ? pick("+ ساخت مجموعه جدید", "+ Add New Group") : QStringLiteral("+"));
+    // After the rows the plus sign alone; with none, the sign and its words.
+    m_addGroup->setText(groups == 0 ? pick("ساخت مجموعه جدید", "Add New Group") : QString());
     // Also without groups: deleting the last one is a change to save.
     m_rootSave->setVisible(s.dirty);
 }
@@ -393,8 +403,10 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
                 }
             names << name;
         }
+        // No one chosen: a person and "All Operators"; else the pictures alone.
+        m_allOperators->setVisible(ids.isEmpty());
         m_transfer->findChild<QLabel *>(QStringLiteral("rowTitle"))
-            ->setText(ids.isEmpty() ? pick("همه ی اپراتور ها", "All Operators") : pick("اپراتور ها", "Operators"));
+            ->setText(ids.isEmpty() ? pick("همه ی اپراتور ها", "All Operators") : QString());
         clearLayout(m_strip);
         for (const QString &id : ids.mid(0, 3)) {
             auto *picture = new CirclePicture(theme::kStripAvatarSize,

@@ -82,6 +82,7 @@ private:
     QVBoxLayout *m_children = nullptr;
     QPushButton *m_transfer = nullptr;
     QHBoxLayout *m_strip = nullptr;  // up to three operators' pictures
+    QLabel *m_allOperators = nullptr;  // the person shown while no one is chosen
     QLineEdit *m_value = nullptr;
     QVBoxLayout *m_conditions = nullptr;
     QPushButton *m_nodeSave = nullptr;

@@ -109,7 +109,7 @@ void ConditionMakerScreen::openMenu()
 {
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QIcon icon = style()->standardIcon(QStyle::SP_MessageBoxQuestion);
+    const QIcon icon = lineIcon(LineIcon::Help, theme::palette(theme::isDark(this)).bodyText, theme::kLineIconSize);
     const auto &kinds = conditionKinds();
     for (int i = 0; i < kinds.size(); ++i) {
         QAction *action = menu->addAction(icon, pickText(kinds[i].fa, kinds[i].en));

@@ -9,6 +9,7 @@
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/theme.h"
@@ -59,11 +60,12 @@ QString widgetLogo(const std::optional<MWidget> &widget)
     return QStringLiteral("pictures/op/") + *widget->config.picture + QStringLiteral(".png");
 }
 
-QToolButton *iconButton(QStyle::StandardPixmap icon, const char *name, QWidget *parent)
+QToolButton *iconButton(LineIcon icon, const QColor &colour, const char *name, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIcon(lineIcon(icon, colour, theme::kLineIconSize));
+    button->setIconSize(QSize(theme::kLineIconSize, theme::kLineIconSize));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -166,9 +168,9 @@ QWidget *WidgetInfoScreen::buildLogoBlock()
     m_logoButtons = new QWidget(block);
     auto *buttons = new QVBoxLayout(m_logoButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
-    auto *camera = iconButton(QStyle::SP_DialogOpenButton, "cameraButton", m_logoButtons);
+    auto *camera = iconButton(LineIcon::Camera, QColor::fromRgba(theme::kPrimary), "cameraButton", m_logoButtons);
     connect(camera, &QToolButton::clicked, this, [this] { pickLogo(); });
-    auto *remove = iconButton(QStyle::SP_TrashIcon, "deleteLogoButton", m_logoButtons);
+    auto *remove = iconButton(LineIcon::Bin, QColor::fromRgba(theme::kDestructive), "deleteLogoButton", m_logoButtons);
     connect(remove, &QToolButton::clicked, this, [this] { m_bloc->add(WiInfoDeleteProfilePhoto{}); });
     buttons->addWidget(camera);
     buttons->addWidget(remove);
@@ -452,7 +454,7 @@ void WidgetInfoScreen::renderArticles(const WiInfoShow &show)
                 auto *rowLayout = new QHBoxLayout(row);
                 rowLayout->setContentsMargins(0, 0, 0, 0);
                 auto *icon = new QLabel(row);
-                icon->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(18, 18));
+                icon->setPixmap(lineIconPixmap(LineIcon::File, settingsMutedColour(dark()), theme::kInfoIconSize));
                 rowLayout->addWidget(icon);
                 auto *remove = new CategoryButton(
                     article.title, pickText(QStringLiteral("حذف"), QStringLiteral("Delete")),

@@ -239,7 +239,7 @@ QWidget *WidgetSettings::buildNotice()
     const int pad = theme::kAlertPadding;
     layout->setContentsMargins(pad, pad, pad, pad);
     m_noticeIcon = new QLabel(notice);
-    m_noticeIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(22, 22));
+    m_noticeIcon->setPixmap(lineIconPixmap(LineIcon::Warning, Qt::white, theme::kDepartementBannerIcon));
     m_noticeSpinner = new ActivityIndicator(Qt::white, notice);
     m_noticeText = settingsLabel(QString(), theme::bodyFont(), Qt::white, notice);
     m_noticeText->setObjectName(QStringLiteral("noticeText"));

@@ -36,7 +36,8 @@ struct HomePanes {
 // opener when its screen exists; until then its entry is shown disabled.
 struct MenuScreens {
     std::function<QWidget *(bool dark, const Operator &op, const QList<Di> &partners)> wallet;
-    std::function<QWidget *(bool dark, const QList<Di> &di, const Operator &op, const QList<MWidget> &widgets)>
+    std::function<QWidget *(bool dark, const QList<Di> &di, std::shared_ptr<Operator> op,
+                            const QList<MWidget> &widgets)>
         appSettings;
     std::function<QWidget *(const QString &widgetAu, bool dark, const QString &grade, const Operator &op)>
         widgetSettings;

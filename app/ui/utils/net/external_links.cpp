@@ -18,13 +18,29 @@ bool openExternalLink(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-QUrl downloaderAddress(const QString &fileUrl)
+namespace {
+
+QUrl withFile(QUrl page, const QString &fileUrl)
 {
     // Decoded first, so a name the address already carries encoded is sent as it was.
     const QString file = QUrl::fromPercentEncoding(fileUrl.section(QLatin1Char('/'), -1).toUtf8());
-    QUrl address = resolveRequestUrl(serverSettings().web, QStringLiteral("php/util/downloader.php"));
-    address.setQuery(QStringLiteral("file=") + QString::fromLatin1(QUrl::toPercentEncoding(file)));
-    return address;
+    page.setQuery(QStringLiteral("file=") + QString::fromLatin1(QUrl::toPercentEncoding(file)));
+    return page;
+}
+
+}  // namespace
+
+QUrl downloaderAddress(const QString &fileUrl)
+{
+    return withFile(resolveRequestUrl(serverSettings().web, QStringLiteral("php/util/downloader.php")), fileUrl);
+}
+
+QUrl viewerDownloaderAddress(const QString &fileUrl)
+{
+    QString root = serverSettings().web.toString();
+    while (root.endsWith(u'/'))
+        root.chop(1);
+    return withFile(QUrl(root + QStringLiteral("//php/util/downloader.php")), fileUrl);
 }
 
 }  // namespace lumeno

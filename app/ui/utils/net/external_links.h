@@ -13,5 +13,8 @@ bool openExternalLink(const QUrl &url);
 // address's last "/" part goes along, as the value of "file", encoded, so
 // nothing from the message chooses the host, the path or other parameters.
 QUrl downloaderAddress(const QString &fileUrl);
+// The same page as the image viewer opens it: the web root, then
+// "//php/util/downloader.php", the two slashes kept.
+QUrl viewerDownloaderAddress(const QString &fileUrl);
 
 }  // namespace lumeno

@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/billing_page.h"
 #include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/icon_button.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/page_nav_bar.h"
@@ -218,7 +219,7 @@ AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &tr
     auto *viewPage = new QWidget(m_result);
     viewPage->setObjectName(QStringLiteral("viewButton"));
     auto *vl = new QVBoxLayout(viewPage);
-    auto *view = new QPushButton(pickText(QStringLiteral("مشاهده آمار"), QStringLiteral("View Statistics")), viewPage);
+    auto *view = new IconButton(pickText(QStringLiteral("مشاهده آمار"), QStringLiteral("View Statistics")), viewPage);
     view->setIcon(QIcon(lineIconPixmap(LineIcon::BarChart, colours.primaryContrasting, theme::kLineIconSize)));
     view->setObjectName(QStringLiteral("viewStatistics"));
     view->setFixedSize(theme::kStatsButtonWidth, theme::kStatsButtonHeight);

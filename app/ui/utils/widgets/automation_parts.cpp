@@ -1,6 +1,8 @@
 #include "ui/utils/widgets/automation_parts.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/icon_button.h"
+#include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -109,6 +111,26 @@ QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function
     return button;
 }
 
+QPushButton *makeAddRow(QWidget *parent, bool dark, std::function<void()> onTap)
+{
+    const QColor primary = QColor::fromRgba(theme::kPrimary);
+    auto *row = new IconButton(lineIcon(LineIcon::Plus, primary, theme::kLineIconSize), QString(), parent);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setFont(theme::navTitleFont());
+    row->setIconSize(QSize(theme::kLineIconSize, theme::kLineIconSize));
+    row->setMinimumHeight(theme::kEditorRowHeight);
+    row->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px dashed %1; "
+                                      "border-radius: %2px; padding: 0 %3px; }"
+                                      "QPushButton:hover { background: %4; }")
+                           .arg(primary.name())
+                           .arg(theme::kInputRadius)
+                           .arg(theme::kInputPadding)
+                           .arg(QColor::fromRgba(dark ? theme::kDarkEditorRowBackground : theme::kEditorRowBackground)
+                                    .name()));
+    QObject::connect(row, &QPushButton::clicked, row, [onTap = std::move(onTap)] { onTap(); });
+    return row;
+}
+
 QWidget *makeCrumbBar(QWidget *parent, QHBoxLayout **entries)
 {
     auto *holder = new QWidget(parent);
@@ -145,34 +167,6 @@ QWidget *makeScrolling(QWidget *parent, QWidget *content)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
     return scroll;
-}
-
-QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry)
-{
-    auto *box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("readFailure"));
-    auto *layout = new QVBoxLayout(box);
-    layout->addStretch();
-    auto *text = new QLabel(pickText(QString::fromUtf8("این بخش از سرور خوانده نشد. تا خوانده نشود چیزی ذخیره نمی شود "
-                                                       "تا نسخه ی ذخیره شده از بین نرود."),
-                                     QStringLiteral("This could not be read from the server. Nothing is saved until "
-                                                    "it is, so the stored copy is not lost.")),
-                            box);
-    text->setObjectName(QStringLiteral("readFailureText"));
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
-    text->setFont(theme::navTitleFont());
-    setTextColour(text, theme::palette(dark).bodyText);
-    text->setMinimumHeight(text->fontMetrics().lineSpacing() * 3);
-    layout->setContentsMargins(theme::kPagePadding * 4, 0, theme::kPagePadding * 4, 0);
-    layout->addWidget(text);
-    auto *button = makeTextButton(box, pickText(QString::fromUtf8("تلاش دوباره"), QStringLiteral("Try again")), [] {});
-    button->setObjectName(QStringLiteral("readFailureRetry"));
-    layout->addWidget(button, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    if (retry)
-        *retry = button;
-    return box;
 }
 
 QLabel *makeOutcomeLine(QWidget *parent)

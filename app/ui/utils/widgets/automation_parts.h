@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/utils/widgets/failure_report.h"
+
 #include <QString>
 #include <functional>
 
@@ -24,6 +26,10 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
 // A flat text button in the primary colour.
 QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function<void()> onTap);
 
+// A row across the column with a plus sign (and the label when given), that
+// adds an entry after the last row.
+QPushButton *makeAddRow(QWidget *parent, bool dark, std::function<void()> onTap);
+
 // A bar across the page that scrolls sideways, for a path of entries; the
 // entries go into `entries`.
 QWidget *makeCrumbBar(QWidget *parent, QHBoxLayout **entries);
@@ -31,9 +37,6 @@ QWidget *makeCrumbBar(QWidget *parent, QHBoxLayout **entries);
 QToolButton *makeCrumb(QWidget *parent, const QString &text, bool dark, std::function<void()> onTap);
 // A vertically scrolling area around the content.
 QWidget *makeScrolling(QWidget *parent, QWidget *content);
-
-// Why a document cannot be edited now, with a retry.
-QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry);
 
 // A line under an action that reports what the server did with it.
 QLabel *makeOutcomeLine(QWidget *parent);

@@ -95,22 +95,42 @@ QLabel *textBlock(const QString &name, const QString &text, const QFont &font, b
     return label;
 }
 
+// The hint of an empty text block: light and in the placeholder colour, so it
+// does not read as a title already written.
+QLabel *hintBlock(const QString &name, const QString &hint, const QFont &font, QWidget *parent)
+{
+    auto *label = new QLabel(hint, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QColor::fromRgba(theme::kPlaceholderText));
+    label->setPalette(pal);
+    label->setProperty("plainText", hint);
+    label->setProperty("hint", true);
+    return label;
+}
+
 }  // namespace
 
 QWidget *toWidget(const HelpElement &element, const AppLocalizations &l10n, bool dark, QWidget *parent)
 {
     if (element.type == QLatin1String("title")) {
-        const QString text = element.data.isEmpty()
-                                 ? pickText(l10n, QStringLiteral("عنوان را وارد کنید"), QStringLiteral("Enter the title"))
-                                 : element.data;
-        return textBlock(QStringLiteral("helpTitle"), text, theme::font(theme::kArticleTitleSize, 700), dark, parent);
+        if (element.data.isEmpty())
+            return hintBlock(QStringLiteral("helpTitle"),
+                             pickText(l10n, QStringLiteral("عنوان را وارد کنید"), QStringLiteral("Enter the title")),
+                             theme::font(theme::kArticleTitleSize, theme::kArticleParagraphWeight), parent);
+        return textBlock(QStringLiteral("helpTitle"), element.data, theme::font(theme::kArticleTitleSize, 700), dark,
+                         parent);
     }
     if (element.type == QLatin1String("paragraph")) {
-        const QString text = element.data.isEmpty() ? pickText(l10n, QStringLiteral("پاراگراف را وارد نمایید"),
-                                                               QStringLiteral("Enter the paragraph"))
-                                                    : element.data;
-        return textBlock(QStringLiteral("helpParagraph"), text,
-                         theme::font(theme::kArticleParagraphSize, theme::kArticleParagraphWeight), dark, parent);
+        const QFont font = theme::font(theme::kArticleParagraphSize, theme::kArticleParagraphWeight);
+        if (element.data.isEmpty())
+            return hintBlock(QStringLiteral("helpParagraph"),
+                             pickText(l10n, QStringLiteral("پاراگراف را وارد نمایید"), QStringLiteral("Enter the paragraph")),
+                             font, parent);
+        return textBlock(QStringLiteral("helpParagraph"), element.data, font, dark, parent);
     }
     if (element.type == QLatin1String("picture") && !element.data.isEmpty())
         return new ArticlePicture(QUrl(element.data), parent);

@@ -2,6 +2,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
+#include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/settings_page.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -10,7 +11,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 
 namespace lumeno {
 
@@ -32,8 +32,7 @@ QLabel *selectableBox(const QString &text, bool dark, Qt::Alignment alignment, Q
 QPushButton *copyButton(std::function<QString()> text, QWidget *parent)
 {
     auto *button = linkButton(pickText(QStringLiteral("کپی"), QStringLiteral("Copy")),
-                              QIcon::fromTheme(QStringLiteral("edit-copy"),
-                                               parent->style()->standardIcon(QStyle::SP_FileDialogContentsView)),
+                              lineIcon(LineIcon::Copy, QColor::fromRgba(theme::kPrimary), theme::kLineIconSize),
                               parent);
     QObject::connect(button, &QPushButton::clicked, button, [text = std::move(text)] {
         if (QClipboard *clipboard = QGuiApplication::clipboard())

@@ -22,7 +22,8 @@ LabelledRow::LabelledRow(const QString &label, bool dark, const RowLook &look, Q
     const QColor border = QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder);
     const QColor fill = QColor::fromRgba(dark ? theme::kDarkFilledRowBackground : theme::kFilledRowBackground);
     setFixedHeight(look.height);
-    setStyleSheet(QStringLiteral("QFrame#labelledRow { border: %1; border-radius: %2px; background: %3; }"
+    // Matched by class, not by name: callers rename their rows.
+    setStyleSheet(QStringLiteral("lumeno--LabelledRow { border: %1; border-radius: %2px; background: %3; }"
                                  "QLineEdit { border: none; background: transparent; color: %4; }")
                       .arg(look.filled ? QStringLiteral("none")
                                        : QStringLiteral("1px solid ") + border.name(QColor::HexArgb))

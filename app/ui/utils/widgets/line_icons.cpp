@@ -419,6 +419,33 @@ void draw(QPainter &p, LineIcon icon)
         line(p, 9, 19, 4, 20);
         line(p, 14, 6, 18, 10);
         break;
+    case LineIcon::Copy:
+        p.drawRoundedRect(QRectF(8, 8, 12, 13), 2, 2);
+        p.drawPolyline(QPolygonF{QPointF(16, 8), QPointF(16, 4), QPointF(4, 4), QPointF(4, 17), QPointF(8, 17)});
+        break;
+    case LineIcon::OpenInNew:
+        p.drawPolyline(QPolygonF{QPointF(11, 4), QPointF(4, 4), QPointF(4, 20), QPointF(20, 20), QPointF(20, 13)});
+        line(p, 12, 12, 20, 4);
+        p.drawPolyline(QPolygonF{QPointF(14, 4), QPointF(20, 4), QPointF(20, 10)});
+        break;
+    case LineIcon::Warning: {
+        QPainterPath triangle;
+        triangle.moveTo(12, 3);
+        triangle.lineTo(22, 20.5);
+        triangle.lineTo(2, 20.5);
+        triangle.closeSubpath();
+        p.drawPath(triangle);
+        line(p, 12, 9, 12, 14);
+        p.setBrush(p.pen().color());
+        p.drawEllipse(QPointF(12, 17), 0.6, 0.6);
+        break;
+    }
+    case LineIcon::Info:
+        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+        line(p, 12, 11, 12, 17);
+        p.setBrush(p.pen().color());
+        p.drawEllipse(QPointF(12, 7.5), 0.6, 0.6);
+        break;
     default:
         drawChatIcon(p, icon);
         break;

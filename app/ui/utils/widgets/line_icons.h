@@ -38,6 +38,8 @@ enum class LineIcon {
     Play, Pause, PlayCircle, Download, File, Reply, MoreDots, Help, Error,
     // Editing an entry of a list.
     Pen,
+    // Copying, opening outside, notices.
+    Copy, OpenInNew, Warning, Info,
 };
 
 QPixmap lineIconPixmap(LineIcon icon, const QColor &colour, int size);

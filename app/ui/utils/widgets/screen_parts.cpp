@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -35,6 +36,14 @@ void styleMenu(QMenu *menu, bool dark)
                                        "QMenu::separator { height: 1px; background: %3; margin: 3px 6px; }")
                             .arg(background.name(), text.name(QColor::HexArgb), line.name(),
                                  QColor::fromRgba(theme::kGreyText).name()));
+}
+
+void drawTypedText(QPainter &painter, const QRectF &box, int alignment, const QString &text)
+{
+    const Qt::LayoutDirection before = painter.layoutDirection();
+    painter.setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(box, alignment, text);
+    painter.setLayoutDirection(before);
 }
 
 void fillScreenBackground(QWidget *widget, bool dark)

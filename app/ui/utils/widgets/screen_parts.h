@@ -4,6 +4,8 @@
 #include <QString>
 
 class QFrame;
+class QPainter;
+class QRectF;
 class QMenu;
 class QScrollArea;
 class QStackedWidget;
@@ -31,6 +33,11 @@ WaitingPages makeWaitingPages(QWidget *parent, bool dark);
 
 // A pull-down menu in the colours of the dark flag, not the application's palette.
 void styleMenu(QMenu *menu, bool dark);
+
+// Text someone typed, drawn in its own reading direction wherever the row
+// places it: an English line in a right-to-left row keeps its closing mark
+// at its end. `alignment` should be absolute.
+void drawTypedText(QPainter &painter, const QRectF &box, int alignment, const QString &text);
 
 // A rounded, lightly shaded box.
 QFrame *makeShadedBox(QWidget *parent, const QString &objectName, bool dark);

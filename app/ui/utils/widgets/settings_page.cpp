@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/page_nav_bar.h"
 #include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/icon_button.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
@@ -42,7 +43,7 @@ QLabel *settingsLabel(const QString &text, const QFont &font, const QColor &colo
 
 QPushButton *linkButton(const QString &text, const QIcon &icon, QWidget *parent)
 {
-    auto *button = new QPushButton(icon, text, parent);
+    auto *button = new IconButton(icon, text, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(theme::navActionFont());
@@ -53,7 +54,7 @@ QPushButton *linkButton(const QString &text, const QIcon &icon, QWidget *parent)
 
 QPushButton *filledButton(const QString &text, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
+    auto *button = new IconButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(theme::bodyFont());
     button->setFixedSize(theme::kOkButtonWidth, theme::kOkButtonHeight);

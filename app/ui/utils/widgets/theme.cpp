@@ -1,5 +1,6 @@
 #include "ui/utils/widgets/theme.h"
 
+#include "ui/utils/widgets/console_style.h"
 #include "ui/utils/core/font_configuration.h"
 
 #include <QFontDatabase>
@@ -24,6 +25,9 @@ constexpr char kDarkProperty[] = "lumenoDark";
 void markDark(QWidget *widget, bool dark)
 {
     widget->setProperty(kDarkProperty, dark);
+    // Everything inside takes the dark colours it does not set itself.
+    if (dark)
+        ConsoleStyle::applyDark(widget);
 }
 
 bool isDark(const QWidget *context)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPalette>
+#include <QProxyStyle>
+
+class QMenu;
+class QWidgetAction;
+
+namespace lumeno {
+
+// The console's one look for the pieces every screen shares: each menu,
+// field, scroll bar, spin box, date field and its calendar takes the
+// theme's colours of the dark flag of the screen it stands in, with no
+// screen styling them itself. Installed once for the application.
+class ConsoleStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    ConsoleStyle();
+
+    void polish(QWidget *widget) override;
+    using QProxyStyle::polish;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
+
+    // Makes it the application's style (once).
+    static void install();
+
+    // The colours of a dark screen, for the palette roles the pieces draw with.
+    static QPalette darkPalette(const QPalette &base);
+    // The roles of the dark palette a widget has not set itself.
+    static void applyDark(QWidget *widget);
+};
+
+// The style sheet of every pull-down menu: the theme's surface, its thin
+// border, the selection and the dividers, in the dark flag's colours.
+QString menuStyleSheet(bool dark);
+// Icons of the menu drawn at this size rather than the small icon size (the
+// operator's picture in the main menu); smaller icons keep their own size.
+void setMenuIconSize(QMenu *menu, int size);
+
+// A divider across a menu, `thickness` high, in the theme's divider colour.
+QWidgetAction *menuDivider(QMenu *menu, int thickness, bool dark);
+
+// The thin rounded scroll bar of the console, without arrows.
+QString scrollBarStyleSheet(bool dark);
+
+}  // namespace lumeno

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QCoro/QCoroTask>
+
+class QPushButton;
+class QWidget;
+
+namespace lumeno {
+
+// The console tells a failure one way per kind, on every screen.
+//
+// A save the server refused, or that never reached it: an alert titled
+// "خطا"/"Error" with one "OK", over the screen that keeps what the operator
+// typed. `text` says what was not saved and what to do; the helpers below
+// give the usual wordings.
+QCoro::Task<> reportRefusedSave(QWidget *context, QString text);
+
+// "The server did not save …" when it answered no, "… did not reach the
+// server" when no answer came; `what` names the thing, in the language picked.
+QString refusedSaveText(bool reached, const QString &what);
+
+// A read that failed: a page-centred text and "Try again"; the screen
+// connects the button (handed back through `retry`) to its reload. Without
+// a text the page says the part could not be read and nothing is saved
+// until it is.
+QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry, const QString &text = {});
+
+// The default text of that page.
+QString readFailureText();
+
+}  // namespace lumeno

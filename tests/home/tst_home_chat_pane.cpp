@@ -1,0 +1,191 @@
+// The console against the stand-in, wide: a conversation opened from its
+// row, the row marked as the open one, and the chat pane following what the
+// visitor panel beside it changes.
+
+#include "home_session/home_fixture.h"
+
+#include "panel.h"
+#include "ui/chat/chat_header.h"
+#include "ui/chat/chat_screen.h"
+#include "ui/chat/message_list_model.h"
+#include "ui/chat/message_list_view.h"
+#include "ui/conv_screen/conv_screen.h"
+#include "ui/conv_screen/conversation_rows.h"
+#include "ui/chat_info_screen/chat_info_screen.h"
+#include "ui/chat_info_screen/visits_list.h"
+#include "ui/home/home_screen.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/theme.h"
+
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+using namespace lumeno;
+using namespace lumeno::test;
+
+class TestHomeChatPane : public QObject {
+    Q_OBJECT
+    HomeFixture m_fixture;
+    std::unique_ptr<RestartWrapper> m_window;
+
+    HomeScreen *home() const { return qobject_cast<HomeScreen *>(m_window->panel()->pages()->widget(0)); }
+
+    // The signed-in console, wide, with its list shown.
+    bool openConsole()
+    {
+        m_fixture.reset(kSara);
+        HomeShell::instance().reset();
+        m_window = std::make_unique<RestartWrapper>();
+        m_window->resize(1300, 800);
+        m_window->show();
+        m_window->build(PanelArgs{std::nullopt, true});
+        return QTest::qWaitFor([&] { return home() && home()->convScreen() && !home()->convScreen()->showsSpinner()
+                                            && home()->convScreen()->visitorModel()->rowCount() > 0; },
+                               15000);
+    }
+
+    int rowOf(const QString &au) const
+    {
+        VisitorListModel *model = home()->convScreen()->visitorModel();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            if (model->visitorAt(i)->au == au)
+                return i;
+        }
+        return -1;
+    }
+
+    // Clicks a conversation's row and waits for its chat to be drawn.
+    ChatScreen *open(const QString &au)
+    {
+        QListView *view = home()->convScreen()->visitorView();
+        const int row = rowOf(au);
+        if (row < 0)
+            return nullptr;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+        ChatScreen *chat = nullptr;
+        (void)QTest::qWaitFor([&] {
+            chat = home()->middlePane() ? home()->middlePane()->findChild<ChatScreen *>() : nullptr;
+            return chat && chat->shown();
+        },
+                        15000);
+        return chat && chat->shown() ? chat : nullptr;
+    }
+
+    static int pendingRow(ChatScreen *chat)
+    {
+        for (int i = 0; i < chat->listModel()->rowCount(); ++i) {
+            if (chat->listModel()->message(i)->id.startsWith(QLatin1String("sending")))
+                return i;
+        }
+        return -1;
+    }
+    // Whether the row's actions opener is drawn with the red "not sent" disc.
+    static bool openerIsRed(ChatScreen *chat, int row)
+    {
+        const QRect rect = chat->listView()->rowRect(row);
+        const RowGeometry g = chat->bubbles()->geometry(row, rect);
+        const QImage shot = chat->listView()->viewport()->grab(g.opener).toImage();
+        const QColor red = QColor::fromRgba(theme::kChatNotSent);
+        int reds = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                reds += std::abs(c.red() - red.red()) < 20 && std::abs(c.green() - red.green()) < 20
+                        && std::abs(c.blue() - red.blue()) < 20;
+            }
+        return reds > 20;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_fixture.start()); }
+    void cleanup() { m_window.reset(); }
+
+    // The open conversation's row is filled with the selection colour; the others are not.
+    void theOpenConversationsRowIsMarked()
+    {
+        QVERIFY(openConsole());
+        QVERIFY(open(QStringLiteral("visita0001")));
+        QListView *view = home()->convScreen()->visitorView();
+        const auto fillOf = [&](const QString &au) {
+            const int row = rowOf(au);
+            const QRect r = view->visualRect(view->model()->index(row, 0));
+            // A point of the row's background, clear of the avatar and the texts.
+            return view->viewport()->grab(r).toImage().pixelColor(r.width() / 2, r.height() - 3);
+        };
+        const QColor background = theme::palette(false).screenBackground;
+        QColor selected = background;
+        const QColor fill = QColor::fromRgba(theme::kRowSelected);
+        const double a = fill.alphaF();
+        selected.setRgbF(fill.redF() * a + background.redF() * (1 - a), fill.greenF() * a + background.greenF() * (1 - a),
+                         fill.blueF() * a + background.blueF() * (1 - a));
+        const auto near = [](const QColor &x, const QColor &y) {
+            return std::abs(x.red() - y.red()) <= 3 && std::abs(x.green() - y.green()) <= 3
+                   && std::abs(x.blue() - y.blue()) <= 3;
+        };
+        QTRY_VERIFY2(near(fillOf(QStringLiteral("visita0001")), selected),
+                     qPrintable(fillOf(QStringLiteral("visita0001")).name()));
+        // Another conversation opened: the mark moves with it.
+        const int other = rowOf(QStringLiteral("visitb0002"));
+        if (other >= 0) {
+            QVERIFY(open(QStringLiteral("visitb0002")));
+            QTRY_VERIFY(near(fillOf(QStringLiteral("visitb0002")), selected));
+            QTRY_VERIFY(!near(fillOf(QStringLiteral("visita0001")), selected));
+        }
+    }
+
+    // A text on its way shows the small activity indicator as its opener; the
+    // red "not sent" mark comes only once no send carries it any more.
+    void aPendingTextShowsItsSendThenItsRefusal()
+    {
+        QVERIFY(openConsole());
+        ChatScreen *chat = open(QStringLiteral("visita0001"));
+        QVERIFY(chat);
+        m_fixture.standIn().fault(QStringLiteral("chat/send.php"), QStringLiteral("hold"));
+        QWidget *input = chat->composerSlot()->focusProxy();
+        QVERIFY(input);
+        input->setFocus();
+        QTest::keyClicks(input, QStringLiteral("Your parcel ships today"));
+        QTest::keyClick(input, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.requestsOf(QStringLiteral("chat/send.php")).size(), 1, 10000);
+        int row = -1;
+        QTRY_VERIFY_WITH_TIMEOUT((row = pendingRow(chat)) >= 0, 5000);
+        QVERIFY(chat->bubbles()->view(row).pending);
+        QVERIFY(!chat->bubbles()->view(row).notSent);
+        QTRY_VERIFY(!openerIsRed(chat, row));
+
+        // The service refuses it: the copy stays, marked as not sent.
+        m_fixture.standIn().fault(QStringLiteral("chat/send.php"), QStringLiteral("refuse"));
+        QTRY_VERIFY_WITH_TIMEOUT((row = pendingRow(chat)) >= 0 && chat->bubbles()->view(row).notSent, 10000);
+        QTRY_VERIFY(openerIsRed(chat, row));
+        m_fixture.standIn().fault(QStringLiteral("chat/send.php"), QString());
+    }
+
+    // A name saved in the visitor panel beside the chat is the chat's title at once.
+    void theTitleFollowsANameSavedInThePanel()
+    {
+        QVERIFY(openConsole());
+        ChatScreen *chat = open(QStringLiteral("visita0001"));
+        QVERIFY(chat);
+        auto *header = chat->findChild<ChatHeader *>();
+        QVERIFY(header);
+        QCOMPARE(header->titleButton()->text(), QStringLiteral("مریم احمدی"));
+        ChatInfoScreen *panel = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((panel = home()->rightPane()->findChild<ChatInfoScreen *>()) && panel->showsContent(),
+                                 15000);
+        QLineEdit *name = panel->nameController();
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClicks(name, QStringLiteral("Maryam Razavi"));
+        QTRY_VERIFY(panel->saveButton()->isVisible());
+        QTest::mouseClick(panel->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.requestsOf(QStringLiteral("vi/set-data.php")).size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(header->titleButton()->text(), QStringLiteral("Maryam Razavi"), 5000);
+        // The same chat screen: nothing was reopened.
+        QCOMPARE(home()->middlePane()->findChild<ChatScreen *>(), chat);
+    }
+};
+
+QTEST_MAIN(TestHomeChatPane)
+#include "tst_home_chat_pane.moc"

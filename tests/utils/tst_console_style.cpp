@@ -1,0 +1,184 @@
+// The console's one look for the pieces every screen shares: a menu, a field,
+// a scroll bar, a date field and a pull-down list take the colours of the
+// screen they stand in, dark or light, without the screen styling them; and
+// a button with an icon draws its whole label.
+
+#include "ui/utils/widgets/console_style.h"
+#include "ui/utils/widgets/icon_button.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/theme.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace lumeno;
+
+namespace {
+
+// The mean lightness of what the widget draws in `area` (all of it by
+// default), 0 (black) to 1 (white).
+double meanLightness(QWidget *widget, const QRect &area = QRect(QPoint(0, 0), QSize(-1, -1)))
+{
+    const QImage image = widget->grab(area).toImage();
+    double sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            sum += QColor(image.pixel(x, y)).lightnessF();
+            ++count;
+        }
+    return count ? sum / double(count) : -1;
+}
+
+}  // namespace
+
+class TestConsoleStyle : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        theme::installFonts();
+        ConsoleStyle::install();
+    }
+
+    void piecesTakeTheScreensColours_data()
+    {
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<bool>("dark");
+        for (const char *piece : {"menu", "scroll bar", "field", "date field", "pull-down list"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(QLatin1String(piece)))) << QString::fromLatin1(piece) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(QLatin1String(piece)))) << QString::fromLatin1(piece) << false;
+        }
+    }
+    void piecesTakeTheScreensColours()
+    {
+        QFETCH(QString, piece);
+        QFETCH(bool, dark);
+        QWidget screen;
+        screen.setLayoutDirection(Qt::RightToLeft);
+        theme::markDark(&screen, dark);
+        auto *layout = new QVBoxLayout(&screen);
+        QWidget *shown = nullptr;
+        QRect area(QPoint(0, 0), QSize(-1, -1));
+        if (piece == QLatin1String("menu")) {
+            auto *opener = new QPushButton(QStringLiteral("open"), &screen);
+            layout->addWidget(opener);
+            auto *menu = new QMenu(&screen);
+            menu->addAction(QStringLiteral("one"));
+            menu->addAction(QStringLiteral("two"));
+            connect(opener, &QPushButton::clicked, menu,
+                    [menu, opener] { menu->popup(opener->mapToGlobal(QPoint(0, opener->height()))); });
+            screen.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&screen));
+            QTest::mouseClick(opener, Qt::LeftButton);
+            QTRY_VERIFY(menu->isVisible());
+            shown = menu;
+        } else if (piece == QLatin1String("scroll bar")) {
+            auto *scroll = new QScrollArea(&screen);
+            auto *tall = new QWidget;
+            tall->setMinimumHeight(2000);
+            scroll->setWidget(tall);
+            scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            layout->addWidget(scroll);
+            screen.resize(300, 300);
+            screen.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&screen));
+            // The bar over what stands behind it.
+            shown = scroll;
+            area = scroll->verticalScrollBar()->geometry();
+        } else if (piece == QLatin1String("field") || piece == QLatin1String("date field")) {
+            QWidget *field = piece == QLatin1String("field") ? static_cast<QWidget *>(new QLineEdit(&screen))
+                                                              : new QDateEdit(QDate(2024, 5, 12), &screen);
+            field->setMinimumWidth(200);
+            layout->addWidget(field);
+            screen.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&screen));
+            shown = field;
+        } else {
+            auto *list = new QComboBox(&screen);
+            list->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+            layout->addWidget(list);
+            screen.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&screen));
+            QTest::mouseClick(list, Qt::LeftButton);
+            QTRY_VERIFY(list->view()->isVisible());
+            shown = list->view()->window();
+        }
+        const double lightness = meanLightness(shown, area);
+        if (dark)
+            QVERIFY2(lightness < 0.35, qPrintable(QStringLiteral("%1 is light in a dark screen: %2").arg(piece).arg(lightness)));
+        else
+            QVERIFY2(lightness > 0.65, qPrintable(QStringLiteral("%1 is dark in a light screen: %2").arg(piece).arg(lightness)));
+    }
+
+    // An input row keeps its thin light border when its screen names it, as
+    // every screen does.
+    void inputRowsShowTheirBorder_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void inputRowsShowTheirBorder()
+    {
+        QFETCH(bool, dark);
+        QWidget screen;
+        theme::markDark(&screen, dark);
+        auto *layout = new QVBoxLayout(&screen);
+        auto *row = new LightInput(QStringLiteral("text"), QString(), QStringLiteral("Name"), dark, &screen);
+        row->setObjectName(QStringLiteral("nameInput"));
+        row->setFixedWidth(300);
+        layout->addWidget(row);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        const QImage image = row->grab().toImage();
+        const QColor border = QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder);
+        int onBorder = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c(image.pixel(x, 0));
+            if (qAbs(c.red() - border.red()) + qAbs(c.green() - border.green()) + qAbs(c.blue() - border.blue()) < 30)
+                ++onBorder;
+        }
+        QVERIFY2(onBorder > image.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(onBorder).arg(image.width())));
+    }
+
+    // The label of an icon button lies whole inside it, in either direction.
+    void iconButtonsDrawTheirWholeLabel_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("statistics fa") << QString::fromUtf8("مشاهده آمار") << Qt::RightToLeft;
+        QTest::newRow("statistics en") << QStringLiteral("View Statistics") << Qt::LeftToRight;
+        QTest::newRow("plug-in fa") << QString::fromUtf8("دانلود پلاگین") << Qt::RightToLeft;
+    }
+    void iconButtonsDrawTheirWholeLabel()
+    {
+        QFETCH(QString, label);
+        QFETCH(Qt::LayoutDirection, direction);
+        QWidget holder;
+        holder.setLayoutDirection(direction);
+        auto *button = new IconButton(lineIcon(LineIcon::BarChart, Qt::white, theme::kLineIconSize), label, &holder);
+        button->setFont(theme::bodyFont());
+        button->setStyleSheet(QStringLiteral("QPushButton { background: #007AFF; color: white; border: none; }"));
+        button->setFixedSize(theme::kStatsButtonWidth, theme::kStatsButtonHeight);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        const QRect box = button->labelRect();
+        QVERIFY(button->rect().contains(box));
+        QVERIFY2(button->fontMetrics().horizontalAdvance(label) <= box.width(),
+                 qPrintable(QStringLiteral("%1 wide in %2").arg(button->fontMetrics().horizontalAdvance(label)).arg(box.width())));
+    }
+};
+
+QTEST_MAIN(TestConsoleStyle)
+#include "tst_console_style.moc"
