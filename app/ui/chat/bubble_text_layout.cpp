@@ -1,6 +1,7 @@
 #include "ui/chat/bubble_text_layout.h"
 
 #include "ui/utils/core/linkify.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QGuiApplication>
@@ -44,7 +45,7 @@ QTextDocument *BubbleTextLayout::document(const QString &key, const QString &tex
     doc->setDefaultStyleSheet(QStringLiteral("body { color: %1; }").arg(colour.name(QColor::HexArgb)));
     const QColor link = colour == QColor(Qt::white) ? QColor(Qt::white) : QColor::fromRgba(theme::kLinkColour);
     doc->setHtml(QStringLiteral("<body>%1</body>")
-                     .arg(linkifiedHtml(text, LinkOptions{}, link).replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+                     .arg(linkifiedHtml(shownPart(text, kShownTextLength).text, LinkOptions{}, link).replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
     doc->setTextWidth(width);
     const int ideal = std::min(width, int(std::ceil(doc->idealWidth())) + 1);
     doc->setTextWidth(std::max(ideal, 10));

@@ -17,7 +17,7 @@ QFont bubbleTextFont();
 class BubbleTextLayout {
 public:
     // The text laid out at that width: links found, at most that wide, as
-    // narrow as its longest line.
+    // narrow as its longest line; a long text only as far as it is shown.
     QTextDocument *document(const QString &key, const QString &text, int width, const QColor &colour,
                             Qt::Alignment alignment);
     void clear();
