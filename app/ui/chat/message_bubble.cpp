@@ -7,6 +7,7 @@
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/persian_text.h"
 #include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -341,7 +342,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
             p.save();
             p.setClipPath(circle);
             if (avatar.isNull())
-                p.fillRect(g.avatar, muted);
+                paintMissingPicture(p, circle);
             else
                 p.drawPixmap(g.avatar, avatar.scaled(g.avatar.size() * p.device()->devicePixelRatioF(),
                                                      Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
