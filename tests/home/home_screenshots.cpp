@@ -128,6 +128,12 @@ int main(int argc, char **argv)
             QTest::qWait(100);
             g_stream = std::make_unique<HomeStream>();
             window.build(PanelArgs{std::nullopt, true});
+            if (wide) {
+                // The first load failed: the page every screen shows for a failed read.
+                g_home->set(HomeLoadFailed{HomeLoadFailure::Connection, QStringLiteral("All")});
+                QTest::qWait(100);
+                ok &= save(&window, out.filePath(QStringLiteral("home-load-failed-%1.png").arg(mode)));
+            }
             g_home->set(sampleSession(dark));
             auto *home = qobject_cast<HomeScreen *>(window.panel()->pages()->top());
             ConvScreen *list = home ? home->convScreen() : nullptr;

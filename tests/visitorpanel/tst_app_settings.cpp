@@ -328,6 +328,7 @@ private Q_SLOTS:
         screen->okButton()->click();
         AlertDialog *alert = waitForAlert(5000);
         QVERIFY(alert);
+        QCOMPARE(alert->title(), QStringLiteral("Error"));
         QCOMPARE(alert->text(), QStringLiteral("The settings were not saved on the server; confirm them again."));
         QVERIFY(screen->okButton()->isVisible());
         QVERIFY(!static_cast<FilledButton *>(screen->okButton())->isWaiting());
