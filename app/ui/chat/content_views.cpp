@@ -3,6 +3,7 @@
 #include "data/json.h"
 #include "platform/services.h"
 #include "ui/utils/core/message_display.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/picture_cues.h"
@@ -25,7 +26,7 @@ QString ReplyWidget::previewText(const Message &message, const QList<MessagePtr>
     for (const MessagePtr &m : messages) {
         if (m->id == *message.reply) {
             try {
-                return messagePreviewTextMode(m.get(), l10n);
+                return shownPart(messagePreviewTextMode(m.get(), l10n), kShownLineLength).text;
             } catch (const std::exception &) {
                 return {};
             }

@@ -7,6 +7,7 @@
 #include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/core/persian_text.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -101,7 +102,7 @@ ConversationRowText conversationRowText(const Visitor &visitor, bool showUnread,
         else if (!uploadHost.isEmpty() && data.contains(uploadHost))
             row.preview = QStringLiteral("فایل");
         else
-            row.preview = data;
+            row.preview = shownPart(data, kShownLineLength).text;
     }
     const bool withPage = online && visitor.pageInfo.has_value();
     if (withPage)
