@@ -13,6 +13,8 @@ function(lumeno_add_test name)
   # Loaded by app at the first request.
   add_dependencies(${name} app_net)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # Some tests take pictures through the same start (tests/support/screenshot.h).
+  target_compile_definitions(${name} PRIVATE LUMENO_SCREENSHOT_SOURCE="${CMAKE_SOURCE_DIR}")
   lumeno_quick_build(${name})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)

@@ -335,6 +335,40 @@ private Q_SLOTS:
         QCOMPARE(m_launcher->opened.size(), openable ? 1 : 0);
     }
 
+    // A long text shows its beginning and "…": a selection that ends before
+    // the "…" copies what it covers, one through it copies to the text's end.
+    void longTextCopiesThroughItsEllipsis_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("throughTheEllipsis");
+        QTest::newRow("a part of the beginning") << 10 << false;
+        QTest::newRow("from the start through the ellipsis") << 0 << true;
+        QTest::newRow("from inside through the ellipsis") << 3990 << true;
+    }
+    void longTextCopiesThroughItsEllipsis()
+    {
+        QFETCH(int, from);
+        QFETCH(bool, throughTheEllipsis);
+        const QString whole = QStringLiteral("0123456789").repeated(100000);
+        auto *text = new CopyableSelectableText(whole, {theme::bodyFont(), Qt::black, Qt::blue}, true, false);
+        m_layout->addWidget(text);
+        showWindow();
+        const int shown = text->document()->characterCount() - 1;
+        QCOMPARE(shown, int(kShownTextLength) + 1);
+        QCOMPARE(text->document()->characterAt(shown - 1), QChar(0x2026));
+
+        QTextCursor cursor = text->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(throughTheEllipsis ? shown : from + 20, QTextCursor::KeepAnchor);
+        text->setTextCursor(cursor);
+        QPushButton *button = text->copyButton();
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(copied == (throughTheEllipsis ? whole.mid(from) : whole.mid(from, 20)),
+                 qPrintable(QString::number(copied.size())));
+    }
+
     void copyButton_data()
     {
         QTest::addColumn<bool>("left");

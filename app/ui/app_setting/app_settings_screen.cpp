@@ -334,7 +334,9 @@ void AppSettingsScreen::openSoundMenu(Sound sound)
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
     m_menu->addActions(fxPickerChildren(soundValue(*values, sound), [this, sound](int v) { pickSound(sound, v); },
                                         m_menu));
-    m_menu->popup(row->mapToGlobal(QPoint(row->isRightToLeft() ? row->width() : 0, row->height())));
+    // Under the row from its start side; the point is the list's top left corner in either direction.
+    const int x = row->isRightToLeft() ? row->width() - m_menu->sizeHint().width() : 0;
+    m_menu->popup(row->mapToGlobal(QPoint(x, row->height())));
 }
 
 void AppSettingsScreen::pickSound(Sound sound, int value)

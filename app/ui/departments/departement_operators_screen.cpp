@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -148,9 +149,6 @@ void OperatorRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QRect r = option.rect.adjusted(theme::kInfoPanelSpacing, 0, -theme::kInfoPanelSpacing, 0);
     const int a = theme::kPickerAvatarSize;
     const QRect avatar(rtl ? r.right() - a : r.left(), r.center().y() - a / 2, a, a);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor::fromRgba(m_dark ? theme::kDarkAvatarFill : theme::kAvatarFill));
-    painter->drawEllipse(avatar);
     const QString name = index.data(Qt::DisplayRole).toString();
     const QVariant picture = index.data(OperatorRowsModel::PictureRole);
     if (picture.isValid()) {
@@ -161,10 +159,7 @@ void OperatorRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                                                                      Qt::SmoothTransformation));
         painter->setClipping(false);
     } else {
-        // The initial until the picture arrives.
-        painter->setPen(pal.bodyText);
-        painter->setFont(theme::navTitleFont());
-        painter->drawText(avatar, Qt::AlignCenter, name.left(1).toUpper());
+        paintMissingPicture(*painter, QRectF(avatar));
     }
 
     const int box = 20;
