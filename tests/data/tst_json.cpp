@@ -1,5 +1,6 @@
 #include "data/fixture.h"
 #include "data/json.h"
+#include "data/json_shared.h"
 
 #include <QLocale>
 #include <QTest>
@@ -239,6 +240,69 @@ private Q_SLOTS:
     {
         const std::string text = q("{'b':[1,2.5,-3,'ب/پ'],'a':{'y':null,'x':true},'c':12.0}").toStdString();
         QCOMPARE(dump(parse(std::string_view(text))), text);
+    }
+
+    // A long reply read on several threads is the value one reader makes of
+    // it, down to the order of keys, and text that is not JSON stays refused.
+    void sharedParseIsThePlainParse_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<QByteArray>("odd");   // one element put in the middle
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("valid");
+        const QByteArray record = "{\"id\":\"17\",\"name\":\"Visitor \\\"x\\\" ],{ \\\\ ,\",\"tags\":\"[\\\"a\\\",\\\"b\\\"]\","
+                                  "\"rates\":{\"op\":[1,2.5,-3e2,true,null]},\"fa\":\"سلام \\u0633 \\ud83d\\ude00\"}";
+        QTest::newRow("records") << QByteArray("{\"status_message\":\"Ok\",\"data\":[") << record << record
+                                 << QByteArray("]}") << true;
+        QTest::newRow("spaces everywhere") << QByteArray(" \n{ \"data\" :\t[ ") << record << QByteArray(" 5 ")
+                                           << QByteArray(" ] , \"n\" : 1 }\r\n") << true;
+        QTest::newRow("nested lists") << QByteArray("{\"data\":[") << (QByteArray("[1,[2,[3]],{\"a\":[]},\"") + QByteArray(200, 'x') + "\"]")
+                                      << QByteArray("[]") << QByteArray("],\"z\":[1,2]}") << true;
+        QTest::newRow("one bad element") << QByteArray("{\"data\":[") << record << QByteArray("{\"a\":tru}")
+                                         << QByteArray("]}") << false;
+        QTest::newRow("an empty element") << QByteArray("{\"data\":[") << record << QByteArray(" ")
+                                          << QByteArray("]}") << false;
+        QTest::newRow("a trailing comma") << QByteArray("{\"data\":[") << record << record
+                                          << QByteArray(",]}") << false;
+        QTest::newRow("a bad byte in a text") << QByteArray("{\"data\":[") << record << QByteArray("\"\xff\"")
+                                              << QByteArray("]}") << false;
+        QTest::newRow("an open text at the end") << QByteArray("{\"data\":[") << record << record
+                                                 << QByteArray("],\"x\":\"}") << false;
+        QTest::newRow("more after the object") << QByteArray("{\"data\":[") << record << record
+                                               << QByteArray("]} 1") << false;
+        QTest::newRow("the key twice") << QByteArray("{\"data\":[") << record << record
+                                       << QByteArray("],\"data\":[1]}") << true;
+        QTest::newRow("an escaped key") << QByteArray("{\"d\\u0061ta\":[") << record << record
+                                        << QByteArray("],\"data\":2}") << true;
+        QTest::newRow("a list, not an object") << QByteArray("[[") << record << record << QByteArray("]]")
+                                               << true;
+    }
+
+    void sharedParseIsThePlainParse()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, element);
+        QFETCH(QByteArray, odd);
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, valid);
+        QByteArray text = head;
+        for (int i = 0; i < 3000; ++i) {
+            if (i)
+                text += ',';
+            text += i == 1500 ? odd : element;
+        }
+        text += tail;
+        const std::string_view view(text.constData(), std::size_t(text.size()));
+        QVERIFY(text.size() > 300 * 1024);  // long enough to be shared
+        const Json plain = Json::parse(view.begin(), view.end(), nullptr, false);
+        QCOMPARE(!plain.is_discarded(), valid);
+        for (int threads : {1, 3, 8}) {
+            const Json shared = parseShared(view, threads);
+            QCOMPARE(shared.is_discarded(), plain.is_discarded());
+            if (valid)
+                QCOMPARE(shared.dump(), plain.dump());
+        }
     }
 
     void textForms_data()

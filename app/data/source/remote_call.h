@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/in_parts.h"
 #include "data/json.h"
 #include "ui/utils/net/http_client.h"
 #include "ui/utils/net/server_envelope.h"
@@ -100,19 +101,7 @@ std::optional<QList<T>> recordsShared(const Json &reply, Read read)
             }
         }
     };
-    {
-        std::vector<std::thread> helpers;
-        for (std::size_t part = 1; part < threads; ++part) {
-            try {
-                helpers.emplace_back(work, part);
-            } catch (const std::system_error &) {
-                work(part);
-            }
-        }
-        work(0);
-        for (std::thread &t : helpers)
-            t.join();
-    }
+    runInParts(threads, work);
     for (const std::exception_ptr &failure : failures) {
         if (failure)
             std::rethrow_exception(failure);

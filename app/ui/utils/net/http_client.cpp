@@ -1,6 +1,7 @@
 #include "ui/utils/net/http_client.h"
 
 #include "data/json.h"
+#include "data/json_shared.h"
 #include "data/source/server_settings.h"
 #include "network/network_module.h"
 
@@ -118,7 +119,7 @@ ServerReply readServerReply(const net::HttpReplyData &reply)
         return ServerReply{nlohmann::ordered_json()};
     if (json::nestsDeeperThan(std::string_view(body.constData(), std::size_t(body.size())), json::kMaxParseDepth))
         throw ReplyFormatError("the server's JSON reply nests too deep");
-    auto decoded = nlohmann::ordered_json::parse(body.cbegin(), body.cend(), nullptr, false);
+    auto decoded = json::parseShared(std::string_view(body.constData(), std::size_t(body.size())));
     if (decoded.is_discarded())
         throw ReplyFormatError("the server's JSON reply cannot be read");
     return ServerReply{std::move(decoded)};

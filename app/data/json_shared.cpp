@@ -1,0 +1,180 @@
+#include "data/json_shared.h"
+
+#include "data/in_parts.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace lumeno::json {
+
+namespace {
+
+// Below this a list is read as fast on one thread as the threads take to start.
+constexpr std::size_t kSharedListBytes = 256 * 1024;
+constexpr std::size_t kSharedListElements = 256;
+
+struct Span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// The longest list that is a member of the top-level object: its brackets,
+// its elements' texts and its key. False when the text is not of that shape
+// or a top-level key has an escape or comes twice, so that the key read
+// raw is the key the parser makes and names one member.
+struct LongList {
+    std::size_t open = 0;   // its '['
+    std::size_t close = 0;  // its ']'
+    std::vector<Span> elements;
+    std::string key;
+};
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool findLongList(std::string_view t, LongList &best)
+{
+    std::size_t i = 0;
+    while (i < t.size() && isSpace(t[i]))
+        ++i;
+    if (i == t.size() || t[i] != '{')
+        return false;
+    std::vector<std::string_view> keys;
+    int depth = 0;
+    bool expectKey = false;     // at depth 1: the next string is a key
+    std::string_view lastKey;
+    LongList current;
+    bool inList = false;
+    std::size_t elementStart = 0;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '"') {
+            const std::size_t start = i + 1;
+            bool escape = false;
+            for (++i; i < t.size(); ++i) {
+                if (t[i] == '\\') {
+                    escape = true;
+                    ++i;
+                } else if (t[i] == '"') {
+                    break;
+                }
+            }
+            if (i >= t.size())
+                return false;
+            if (depth == 1 && expectKey) {
+                if (escape)
+                    return false;
+                lastKey = t.substr(start, i - start);
+                keys.push_back(lastKey);
+                expectKey = false;
+            }
+            continue;
+        }
+        switch (c) {
+        case '{':
+        case '[':
+            ++depth;
+            if (depth == 1)
+                expectKey = true;  // the top-level object's own brace
+            if (depth == 2 && c == '[') {
+                inList = true;
+                current = LongList{};
+                current.open = i;
+                current.key = std::string(lastKey);
+                elementStart = i + 1;
+            }
+            break;
+        case '}':
+        case ']':
+            if (depth == 2 && inList && c == ']') {
+                inList = false;
+                current.close = i;
+                // An empty list has no element, not one empty one.
+                const std::string_view inside = t.substr(elementStart, i - elementStart);
+                if (!current.elements.empty()
+                    || !std::all_of(inside.begin(), inside.end(), isSpace))
+                    current.elements.push_back({elementStart, i});
+                if (current.close - current.open > best.close - best.open)
+                    best = std::move(current);
+            }
+            --depth;
+            if (depth < 0)
+                return false;
+            break;
+        case ',':
+            if (depth == 1)
+                expectKey = true;
+            else if (depth == 2 && inList) {
+                current.elements.push_back({elementStart, i});
+                elementStart = i + 1;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end())
+        return false;
+    return best.close > best.open && best.close - best.open >= kSharedListBytes
+        && best.elements.size() >= kSharedListElements;
+}
+
+Json plainParse(std::string_view text)
+{
+    return Json::parse(text.begin(), text.end(), nullptr, false);
+}
+
+}  // namespace
+
+Json parseShared(std::string_view text, int threads)
+{
+    if (threads <= 0)
+        threads = std::min(QThread::idealThreadCount(), 8);
+    LongList list;
+    if (threads < 2 || !findLongList(text, list))
+        return plainParse(text);
+
+    // The text without the list's elements; valid exactly when the whole
+    // is valid but for them, and each element must be a value of its own.
+    std::string skeleton;
+    skeleton.reserve(text.size() - (list.close - list.open) + 1);
+    skeleton.append(text.substr(0, list.open + 1));
+    skeleton.append(text.substr(list.close));
+    Json whole = plainParse(skeleton);
+    if (whole.is_discarded())
+        return whole;
+    const auto slot = whole.find(list.key);
+    if (slot == whole.end() || !slot->is_array() || !slot->empty())
+        return plainParse(text);  // not the shape the scan saw: read it whole
+
+    const std::size_t n = list.elements.size();
+    std::vector<Json> elements(n);
+    std::vector<char> failed(std::size_t(threads), 0);
+    const auto work = [&](std::size_t part) {
+        const std::size_t end = n * (part + 1) / std::size_t(threads);
+        for (std::size_t i = n * part / std::size_t(threads); i < end; ++i) {
+            const Span s = list.elements[i];
+            elements[i] = plainParse(text.substr(s.begin, s.end - s.begin));
+            if (elements[i].is_discarded()) {
+                failed[part] = 1;
+                return;
+            }
+        }
+    };
+    runInParts(std::size_t(threads), work);
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+        return Json(Json::value_t::discarded);
+    Json::array_t &out = slot->get_ref<Json::array_t &>();
+    out.reserve(n);
+    for (Json &e : elements)
+        out.push_back(std::move(e));
+    return whole;
+}
+
+}  // namespace lumeno::json
