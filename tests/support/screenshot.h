@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/utils/widgets/centred_panel.h"
 #include "ui/utils/widgets/console_style.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -55,6 +56,14 @@ inline QPixmap grabWithPanels(QWidget *window, const QList<QWidget *> &over, int
     return picture;
 }
 
+// The window with the centred panel open on top drawn where it stands; a
+// panel that shades the window brings its own shade.
+inline bool saveWindowWithOpenPanel(QWidget *window, const QString &path)
+{
+    QTest::qWait(300);
+    return savePicture(grabWithPanels(window, {CentredPanel::current()}, 0), path);
+}
+
 // The same with a faint shade, written once everything settled.
 inline bool saveWindowWith(QWidget *window, const QList<QWidget *> &over, const QString &path)
 {
@@ -98,8 +107,10 @@ inline std::optional<QDir> startScreenshots(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <folder>\n", argc > 0 ? argv[0] : "screenshots");
         return std::nullopt;
     }
+#ifdef LUMENO_SCREENSHOT_SOURCE  // only the picture programs know it; tests share these helpers
     if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
         qputenv("LUMENO_SOURCE_DIR", LUMENO_SCREENSHOT_SOURCE);
+#endif
     QApplication::setLayoutDirection(Qt::RightToLeft);
     theme::installFonts();
     ConsoleStyle::install();

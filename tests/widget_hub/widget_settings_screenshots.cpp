@@ -9,7 +9,7 @@
 #include "panel.h"
 #include "ui/install_widget/install_widget_screen.h"
 #include "ui/install_widget/wordpress_installation.h"
-#include "ui/utils/widgets/overlay_dialog.h"
+#include "ui/utils/widgets/centred_panel.h"
 #include "ui/widget_info/wi_info_bloc.h"
 #include "ui/widget_info/widget_info_screen.h"
 #include "ui/widget_settings/wi_settings_bloc.h"
@@ -80,7 +80,9 @@ int main(int argc, char **argv)
             auto *install = new InstallWidgetScreen(shop, dark);
             window.stack()->show(install);
             openWordpressInstallation(install, shop.au, dark);
-            ok &= save(window.window(), out.filePath(QStringLiteral("wordpress-") + name + QStringLiteral(".png")));
+            QTest::qWait(100);
+            ok &= saveWindowWithOpenPanel(window.window(),
+                                          out.filePath(QStringLiteral("wordpress-") + name + QStringLiteral(".png")));
         }
     }
     return ok ? 0 : 1;
