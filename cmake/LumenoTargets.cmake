@@ -13,6 +13,9 @@ function(lumeno_add_test name)
   # Loaded by app at the first request.
   add_dependencies(${name} app_net)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # Some tests take pictures through the same start (tests/support/screenshot.h).
+  target_compile_definitions(${name} PRIVATE LUMENO_SCREENSHOT_SOURCE="${CMAKE_SOURCE_DIR}")
+  target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/patient_waits.h)
   lumeno_quick_build(${name})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)

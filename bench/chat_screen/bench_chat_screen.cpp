@@ -129,7 +129,10 @@ int main(int argc, char **argv)
         total += f;
     const long scrolledKb = residentKb();
 
+    // The operator reads the newest rows when the message comes: they are
+    // drawn once before, as on screen, so the figure is the new row's own.
     list->scrollToBottom();
+    list->viewport()->repaint();
     QList<MessagePtr> more = box;
     more << message(QStringLiteral("new"), QStringLiteral("TEXT"), QStringLiteral("پیام تازه"), kMaryam,
                     QStringLiteral("2030-01-01 10:00:00"));
@@ -142,7 +145,7 @@ int main(int argc, char **argv)
     std::printf("publish to list drawn: %.1f ms (goal <= 100)\n", openMs);
     std::printf("scroll end to end: %zu frames, mean %.2f ms, p99 %.2f ms, worst %.2f ms (goal: none over 16)\n",
                 frames.size(), frames.empty() ? 0 : total / frames.size(), p99, worst);
-    std::printf("one incoming message to drawn: %.1f ms\n", incomingMs);
+    std::printf("one incoming message to drawn: %.1f ms (goal at most 16)\n", incomingMs);
     std::printf("resident memory above an empty window: open %.1f MB, after scrolling all %.1f MB (goal <= 50)\n",
                 (openKb - baseKb) / 1024.0, (scrolledKb - baseKb) / 1024.0);
     return 0;

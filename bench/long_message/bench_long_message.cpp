@@ -1,6 +1,6 @@
 // A visitor's message of one megabyte in one run: how long the link finder,
-// the chat bubble (publish to drawn), the conversation row's preview and the
-// reply strip take for it. Prints the figures.
+// the chat bubble (publish to drawn), the text opened for selection, the
+// conversation row's preview and the reply strip take for it. Prints the figures.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/long_message/bench_long_message
 
@@ -11,6 +11,7 @@
 #include "ui/chat/message_list_view.h"
 #include "ui/conv_screen/conversation_rows.h"
 #include "ui/utils/core/linkify.h"
+#include "ui/utils/widgets/copyable_text.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
@@ -64,6 +65,18 @@ int main(int argc, char **argv)
         screen->listView()->viewport()->repaint();
         const double bubbleMs = ms(t);
 
+        // The text opened for selection, as a click on the bubble opens it.
+        t.restart();
+        {
+            CopyableSelectableText open(text, {theme::font(theme::kBubbleTextSize, theme::kBubbleTextWeight), Qt::white,
+                                               Qt::white, Qt::AlignRight | Qt::AlignAbsolute},
+                                        true, false, LinkOptions{}, &window);
+            open.setGeometry(0, 0, 400, open.heightForWidth(400));
+            open.show();
+            open.repaint();
+        }
+        const double openMs = ms(t);
+
         // The reply strip of the composer for that message.
         state.replyMode = true;
         state.replyOn = state.messages.first();
@@ -88,8 +101,8 @@ int main(int argc, char **argv)
         const double rowMs = ms(t);
 
         std::printf("%-16s %7lld characters: links %.1f ms (%lld pieces), bubble %.1f ms, reply strip %.1f ms, "
-                    "list row %.1f ms (goal <= 100 each)\n",
-                    name, qlonglong(text.size()), linkMs, qlonglong(pieces.size()), bubbleMs, stripMs, rowMs);
+                    "list row %.1f ms, open text %.1f ms (goal <= 100 each)\n",
+                    name, qlonglong(text.size()), linkMs, qlonglong(pieces.size()), bubbleMs, stripMs, rowMs, openMs);
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 #include "data/operator.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/departments/departement_operators_screen.h"
+#include "ui/utils/widgets/form_switch.h"
+#include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_hooks/condition_maker_screen.h"
 
 #include <QCheckBox>
@@ -85,12 +87,15 @@ private slots:
         window.resize(1280, 800);
         DepartementOperatorsScreen picker(&window, false, operators(listed), AppLocalizations::of(), team(partners));
         QCOMPARE(picker.choice().all(), openedAll);
-        QCOMPARE(picker.selectAllBox()->isChecked(), openedAll);
+        QCOMPARE(picker.selectAllBox()->value(), openedAll);
         for (const QString &tap : taps) {
             if (tap == QLatin1String("all"))
-                picker.tapSelectAll();
+                QTest::mouseClick(picker.findChild<QWidget *>(QStringLiteral("pickerSelectAllRow")), Qt::LeftButton);
             else
                 picker.tapOperator(tap.toInt());
+            // The console's switch shows the choice, flipped or not.
+            QCOMPARE(picker.selectAllBox()->value(), picker.choice().all());
+            QVERIFY(picker.findChild<ToggleSwitch *>(QStringLiteral("pickerSelectAll")));
         }
         QSignalSpy chosen(&picker, &DepartementOperatorsScreen::chosen);
         picker.confirm();

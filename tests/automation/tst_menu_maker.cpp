@@ -7,6 +7,7 @@
 #include "ui/menu_maker/menu_maker_screen.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/widget_hooks/condition_maker_screen.h"
 
 #include <QLabel>
@@ -513,7 +514,7 @@ private slots:
         const auto person = [&] { return transferRow()->findChild<QLabel *>(QStringLiteral("allOperatorsIcon")); };
         QVERIFY(person() && person()->isVisibleTo(transferRow()));
         QVERIFY(!person()->pixmap().isNull());
-        QVERIFY(transferRow()->findChild<QLabel *>(QStringLiteral("rowTapText"))->text().startsWith(
+        QVERIFY(transferRow()->findChild<MoreCue *>(QStringLiteral("rowTapText"))->text().startsWith(
             QString::fromUtf8("اپراتور ها")));
         page.openPicker();
         auto *picker = page.window()->findChild<DepartementOperatorsScreen *>();

@@ -215,10 +215,18 @@ private Q_SLOTS:
         screen->setRange(kSampleDay, kSampleDay);
         press(screen, "viewStatistics");
         QTRY_COMPARE(screen->resultPage(), QStringLiteral("failed"));
-        QVERIFY(screen->findChild<QLabel *>(QStringLiteral("failedText"))->isVisible());
+        auto *text = screen->findChild<QLabel *>(QStringLiteral("readFailureText"));
+        QVERIFY(text && text->isVisible());
+        QCOMPARE(text->text(), QStringLiteral("دریافت آمار ممکن نشد."));
+        // The picked days stay; the retry asks for the same ones.
+        const QString day = screen->findChild<QLabel *>(QStringLiteral("startDayBox"))->text();
+        QVERIFY(!day.isEmpty());
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("endDayBox"))->text(), day);
         m_fixture.standIn.fault(path, QString());
-        press(screen, "retryStatistics");
+        press(screen, "readFailureRetry");
         QTRY_COMPARE(screen->resultPage(), QStringLiteral("tiles"));
+        const auto sent = m_fixture.last(path)["payload"];
+        QCOMPARE(QString::fromStdString(sent["st"]), QString::number(kSampleDay.startOfDay().toSecsSinceEpoch()));
     }
 
     void widgetFigures()

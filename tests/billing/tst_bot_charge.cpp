@@ -134,7 +134,7 @@ private Q_SLOTS:
         if (path.isEmpty())
             return;
         m_fixture.standIn.fault(path, QString());
-        QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("retryCharge")), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("readFailureRetry")), Qt::LeftButton);
         QTRY_COMPARE(screen->shownPage(), QStringLiteral("content"));
     }
 
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->shownPage(), QStringLiteral("failed"));
         // Once a price came, later answers of 0 keep it.
         setPrice(550000);
-        QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("retryCharge")), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("readFailureRetry")), Qt::LeftButton);
         QTRY_COMPARE(screen->shownPage(), QStringLiteral("content"));
         setPrice(0);
         screen->bloc()->add(WidgetBotChargeLoadAll{});

@@ -141,13 +141,13 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->shownPage(), QStringLiteral("failed"));
         QCOMPARE(count(QStringLiteral("invoice/free.php")), 3);
         QCOMPARE(count(QStringLiteral("invoice/get-remaining.php")), 4);
-        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("failedText"))->text(),
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("readFailureText"))->text(),
                  QStringLiteral("حساب شما هنوز اعتباری ندارد. کمی بعد دوباره تلاش کنید."));
         QTest::qWait(100);
         QCOMPARE(count(QStringLiteral("invoice/free.php")), 3);
 
         m_fixture.standIn.fault(QStringLiteral("invoice/free.php"), QString());
-        QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("retryWallet")), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("readFailureRetry")), Qt::LeftButton);
         QTRY_COMPARE(screen->shownPage(), QStringLiteral("content"));
     }
 
@@ -168,7 +168,7 @@ private Q_SLOTS:
         auto *screen = open(kSara);
         QTRY_COMPARE(screen->shownPage(), QStringLiteral("failed"));
         m_fixture.standIn.fault(path, QString());
-        QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("retryWallet")), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("readFailureRetry")), Qt::LeftButton);
         QTRY_COMPARE(screen->shownPage(), QStringLiteral("content"));
     }
 

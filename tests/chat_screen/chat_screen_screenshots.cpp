@@ -110,6 +110,13 @@ int main(int argc, char **argv)
             screen->pressRow(rowOfId(*screen, QStringLiteral("m07")), RowHit::Article);
             ok &= save(&window, out.filePath(QStringLiteral("article-%1.png").arg(name)));
             stack->pop();
+            // A visitor's megabyte in one run: its beginning and "…".
+            auto state = showing({message(QStringLiteral("long"), QStringLiteral("TEXT"),
+                                          QStringLiteral("سلام").repeated(1 << 18), kMaryam,
+                                          QStringLiteral("2026-12-15 10:00:00"))});
+            screen->showState(state);
+            ok &= QTest::qWaitFor([&] { return !screen->listModel()->animating(); }, 5000);
+            ok &= save(&window, out.filePath(QStringLiteral("chat-long-message-%1.png").arg(name)));
             screen->showState(showing({}));
             ok &= save(&window, out.filePath(QStringLiteral("chat-empty-%1.png").arg(name)));
         }

@@ -251,6 +251,49 @@ private Q_SLOTS:
         QTRY_COMPARE(model->presence(rowOfId(screen, QStringLiteral("m13"))), 1.0);
     }
 
+    // A message that comes in measures its own row; the rows that stood keep
+    // their heights, unless a newer "seen" hides the older one.
+    void anIncomingMessageMeasuresOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("seenMeasuredAgain");
+        QTest::newRow("a text") << QStringLiteral("TEXT") << false;
+        QTest::newRow("a newer seen") << QStringLiteral("seen") << true;
+    }
+
+    void anIncomingMessageMeasuresOnlyWhatChanged()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, seenMeasuredAgain);
+        ChatScreen *screen = nullptr;
+        QList<MessagePtr> box = everyKind();
+        auto window = openWindow(1280, &screen, box);
+        MessageListModel *model = screen->listModel();
+        MessageListView *list = screen->listView();
+        list->viewport()->repaint();
+        const int width = list->rowWidth();
+        QStringList measured;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->cachedHeight(row, width) >= 0)
+                measured << model->key(row);
+        }
+        QVERIFY(measured.contains(QStringLiteral("m:m10")));  // the seen row is on screen
+
+        QList<MessagePtr> again;
+        for (const MessagePtr &m : box)
+            again << std::make_shared<Message>(*m);
+        again << message(QStringLiteral("m13"), type, type == QLatin1String("seen") ? QString() : QStringLiteral("new"),
+                         kMaryam, QStringLiteral("2026-12-15 10:08:00"), QStringLiteral("all"));
+        screen->showState(showing(again));
+        QStringList forgotten;
+        for (const QString &key : std::as_const(measured)) {
+            if (model->cachedHeight(model->rowOf(key), width) < 0)
+                forgotten << key;
+        }
+        QCOMPARE(forgotten, seenMeasuredAgain ? QStringList{QStringLiteral("m:m10")} : QStringList{});
+        QCOMPARE(model->cachedHeight(model->rowOf(QStringLiteral("m:m13")), width), -1);
+    }
+
     void aPendingCopyReplacedLeavesAndTheServerCopyEnters()
     {
         ChatScreen *screen = nullptr;

@@ -111,6 +111,56 @@ private Q_SLOTS:
         QCOMPARE(row->text(), QStringLiteral("Support"));
     }
 
+    // A text longer than its field is shown cut short with an ellipsis while
+    // nobody edits it, and whole again as soon as the operator does.
+    void longTextIsElidedWhileNotEdited_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<bool>("tooLong");
+        QTest::newRow("short persian") << QString::fromUtf8("پشتیبانی") << Qt::RightToLeft << false;
+        QTest::newRow("long persian") << QString::fromUtf8("پشتیبانی فروشگاه ").repeated(8) << Qt::RightToLeft << true;
+        QTest::newRow("long english") << QStringLiteral("https://shop.example/landing/").repeated(6)
+                                      << Qt::LeftToRight << true;
+    }
+    void longTextIsElidedWhileNotEdited()
+    {
+        QFETCH(QString, text);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(bool, tooLong);
+        m_window->setLayoutDirection(direction);
+        auto *row = new LightInput(text, QStringLiteral("hint"), QStringLiteral("Title"), false);
+        row->setFixedWidth(320);
+        auto *other = new QLineEdit;
+        m_layout->addWidget(row);
+        m_layout->addWidget(other);
+        showWindow();
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        const QString shown = row->shownText();
+        QCOMPARE(row->text(), text);
+        if (!tooLong) {
+            QCOMPARE(shown, text);
+            return;
+        }
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        // A joining letter before the ellipsis keeps its form through a joiner.
+        QString kept = shown.chopped(1);
+        if (kept.endsWith(QChar(0x200D)))
+            kept.chop(1);
+        QVERIFY2(text.startsWith(kept), qPrintable(kept));
+        QVERIFY(row->editor()->fontMetrics().horizontalAdvance(shown) <= row->editor()->width());
+        // The operator clicks into it: the whole text, to edit.
+        QTest::mouseClick(row->editor(), Qt::LeftButton);
+        QTRY_VERIFY(row->editor()->hasFocus());
+        QCOMPARE(row->shownText(), text);
+        QTest::keyClick(row->editor(), Qt::Key_End);
+        QTest::keyClicks(row->editor(), QStringLiteral("x"));
+        QCOMPARE(row->text(), text + QStringLiteral("x"));
+        other->setFocus();
+        QTRY_VERIFY(row->shownText().endsWith(QChar(0x2026)));
+    }
+
     void lightInput2()
     {
         QStringList changes;
@@ -333,6 +383,40 @@ private Q_SLOTS:
         m_layout->addWidget(text);
         Q_EMIT text->anchorClicked(QUrl(url));
         QCOMPARE(m_launcher->opened.size(), openable ? 1 : 0);
+    }
+
+    // A long text shows its beginning and "…": a selection that ends before
+    // the "…" copies what it covers, one through it copies to the text's end.
+    void longTextCopiesThroughItsEllipsis_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("throughTheEllipsis");
+        QTest::newRow("a part of the beginning") << 10 << false;
+        QTest::newRow("from the start through the ellipsis") << 0 << true;
+        QTest::newRow("from inside through the ellipsis") << 3990 << true;
+    }
+    void longTextCopiesThroughItsEllipsis()
+    {
+        QFETCH(int, from);
+        QFETCH(bool, throughTheEllipsis);
+        const QString whole = QStringLiteral("0123456789").repeated(100000);
+        auto *text = new CopyableSelectableText(whole, {theme::bodyFont(), Qt::black, Qt::blue}, true, false);
+        m_layout->addWidget(text);
+        showWindow();
+        const int shown = text->document()->characterCount() - 1;
+        QCOMPARE(shown, int(kShownTextLength) + 1);
+        QCOMPARE(text->document()->characterAt(shown - 1), QChar(0x2026));
+
+        QTextCursor cursor = text->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(throughTheEllipsis ? shown : from + 20, QTextCursor::KeepAnchor);
+        text->setTextCursor(cursor);
+        QPushButton *button = text->copyButton();
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(copied == (throughTheEllipsis ? whole.mid(from) : whole.mid(from, 20)),
+                 qPrintable(QString::number(copied.size())));
     }
 
     void copyButton_data()

@@ -29,6 +29,7 @@
 #include "ui/utils/core/listerners_manager.h"
 #include "ui/utils/core/ownership.h"
 #include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/dialogs.h"
 #include "ui/widget_settings/widget_screens.h"
 
 #include <QApplication>
@@ -127,6 +128,12 @@ int main(int argc, char **argv)
             QTest::qWait(100);
             g_stream = std::make_unique<HomeStream>();
             window.build(PanelArgs{std::nullopt, true});
+            if (wide) {
+                // The first load failed: the page every screen shows for a failed read.
+                g_home->set(HomeLoadFailed{HomeLoadFailure::Connection, QStringLiteral("All")});
+                QTest::qWait(100);
+                ok &= save(&window, out.filePath(QStringLiteral("home-load-failed-%1.png").arg(mode)));
+            }
             g_home->set(sampleSession(dark));
             auto *home = qobject_cast<HomeScreen *>(window.panel()->pages()->top());
             ConvScreen *list = home ? home->convScreen() : nullptr;
@@ -149,6 +156,23 @@ int main(int argc, char **argv)
                             QStringLiteral("تلاش دوباره"), [] {});
             ok &= save(&window, out.filePath(QStringLiteral("home-%1-reload-failed-%2.png").arg(layout, mode)));
             list->setNotice(QString());
+            if (wide) {
+                // The widget filter and the list menu, each opened by its button.
+                const std::pair<QToolButton *, const char *> menus[] = {
+                    {list->header()->filterButton(), "filter-menu"}, {list->header()->listMenuButton(), "list-menu"}};
+                for (const auto &[button, what] : menus) {
+                    if (!button || !button->isVisible()) {
+                        std::printf("no button for the %s\n", what);
+                        ok = false;
+                        continue;
+                    }
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    ok &= waitUntil([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; });
+                    ok &= save(&window, out.filePath(QStringLiteral("home-%1-%2.png").arg(QLatin1String(what), mode)), true);
+                    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                        menu->close();
+                }
+            }
             {
                 // A conversation open beside the list (wide) or as a page (narrow).
                 HomeShowApp open = sampleSession(dark);
@@ -211,6 +235,23 @@ int main(int argc, char **argv)
                 window.panel()->pages()->show(
                     new OperatorInfoScreen(OpInfoStartWith{QStringLiteral("edit")}, kSara, dark));
                 ok &= save(&window, out.filePath(QStringLiteral("profile-%1.png").arg(mode)));
+                window.panel()->pages()->pop();
+                // The window made narrow under a wide session: the page that asks for a refresh.
+                window.resize(900, 800);
+                ok &= waitUntil([&] { return window.findChild<QWidget *>(QStringLiteral("NeedRefresh")) &&
+                                             window.findChild<QWidget *>(QStringLiteral("NeedRefresh"))->isVisible(); });
+                ok &= save(&window, out.filePath(QStringLiteral("home-need-refresh-%1.png").arg(mode)));
+                window.resize(1280, 800);
+            } else {
+                // A session without a widget: the alert that one must be made.
+                g_home->set(HomeNoWidgetError{});
+                AlertDialog *alert = nullptr;
+                ok &= waitUntil([&] { return (alert = AlertDialog::current()) != nullptr; });
+                if (alert) {
+                    ok &= saveWindowWith(&window, {alert}, out.filePath(QStringLiteral("home-no-widget-%1.png").arg(mode)));
+                    QTest::mouseClick(alert->action(0), Qt::LeftButton);
+                    ok &= waitUntil([] { return AlertDialog::current() == nullptr; });
+                }
             }
         }
     }

@@ -3,16 +3,21 @@
 // the scripted visitor moves his row to the top, the chat opens as a page in
 // the narrow layout, "Close All" and signing out reach the service and the
 // sign-in page, and a session that loses its socket or a reload says so
-// without leaving the console.
+// without leaving the console; a visitor's message of a megabyte in one run
+// leaves it answering, and the operator can still copy all of it.
 
 #include "home_session/home_fixture.h"
 
 #include "app_main.h"
+#include "data/box/box.h"
+#include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
 #include "panel.h"
 #include "ui/app_setting/app_settings_screen.h"
 #include "ui/chat/chat_header.h"
 #include "ui/chat/chat_screen.h"
+#include "ui/chat/message_list_model.h"
+#include "ui/chat/message_list_view.h"
 #include "ui/conv_screen/conv_header.h"
 #include "ui/conv_screen/conv_lists.h"
 #include "ui/conv_screen/conv_screen.h"
@@ -21,6 +26,7 @@
 #include "ui/home/home_screen.h"
 #include "ui/login/login.h"
 #include "ui/utils/widgets/isolated_widget.h"
+#include "ui/utils/core/channels.h"
 #include "ui/utils/core/listerners_manager.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/core/page_stack.h"
@@ -28,11 +34,14 @@
 #include "ui/widget_delete/wi_delete_screen.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -130,6 +139,27 @@ bool liveAndQuiet(StandIn &standIn)
 {
     return QTest::qWaitFor([&] { return standIn.socketRooms().size() == 1 && !viListPaused(); }, 15000);
 }
+
+// The longest the event loop went without answering, while it runs: a
+// timer that should fire every few milliseconds notes its longest wait.
+class Heartbeat {
+public:
+    Heartbeat()
+    {
+        m_clock.start();
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_clock.restart());
+        });
+        m_timer.start();
+    }
+    qint64 longestMs() const { return std::max(m_longest, m_clock.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
 
 }  // namespace
 
@@ -412,6 +442,70 @@ private Q_SLOTS:
         QCOMPARE(m_fixture.requestsOf(QStringLiteral("vi/set-op.php")).size(), 1);
         AlertDialog::current()->action(0)->click();
         QTRY_VERIFY(!AlertDialog::current());
+    }
+
+    // A visitor's message of a megabyte in one run, while his conversation is
+    // open: the list, the chat and the reply strip draw it without freezing
+    // the console, and the text opened for selection copies all of it.
+    void aMegabyteMessageLeavesTheConsoleAnswering_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one letter") << QStringLiteral("x").repeated(1 << 20);
+        QTest::newRow("persian letters") << QStringLiteral("سلام").repeated(1 << 18);
+        QTest::newRow("digits") << QStringLiteral("0123456789").repeated((1 << 20) / 10);
+    }
+
+    void aMegabyteMessageLeavesTheConsoleAnswering()
+    {
+        QFETCH(QString, text);
+        // The stand-in numbers messages afresh for every row: the conversation's box starts empty too.
+        VisitorRepository::instance().getMessageBox(channelIdMaker(kMaryam, kShopWidget))->clear();
+        auto window = openConsole(1300);
+        ConvScreen *list = loadedList(*window);
+        QVERIFY(list);
+        HomeScreen *home = homeOf(*window);
+        QVERIFY(opensWide(list, home, kMaryam));
+        QPointer<ChatScreen> chat = wideChat(home);
+        QTRY_VERIFY_WITH_TIMEOUT(chat->shown(), 15000);
+        QVERIFY(liveAndQuiet(m_fixture.standIn()));
+
+        // A layout of the whole run freezes the loop for seconds to minutes; the goal is a tenth of a second.
+        constexpr qint64 kFrozenMs = 1500;
+        Heartbeat heartbeat;
+        const auto sent = m_fixture.standIn().visitorMessage(kMaryam, text);
+        QVERIFY(sent);
+        MessageListView *view = chat->listView();
+        int row = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (row = view->model()->rowOf(QStringLiteral("m:") + sent->id)) >= 0 && !view->model()->animating(), 20000);
+        QVERIFY(view->visibleRows().contains(row));
+        QTRY_VERIFY_WITH_TIMEOUT(lastMessageData(*list->visitorModel()->visitorAt(0)) == text, 15000);
+        QVERIFY2(heartbeat.longestMs() < kFrozenMs, qPrintable(QString::number(heartbeat.longestMs())));
+
+        // The operator opens the text, selects all of it and copies it.
+        const RowGeometry g = chat->bubbles()->geometry(row, view->rowRect(row));
+        // The bubble is taller than the list: its part on screen.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, g.content.intersected(view->viewport()->rect()).center());
+        QVERIFY(view->openText());
+        QCOMPARE(view->openText()->sourceText(), text);
+        QTest::keyClick(view->openText(), Qt::Key_A, Qt::ControlModifier);
+        QPushButton *copy = view->openText()->copyButton();
+        QVERIFY(copy && copy->isVisible());
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(copy, Qt::LeftButton);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(copied == text, qPrintable(QStringLiteral("%1 of %2 characters").arg(copied.size()).arg(text.size())));
+        QVERIFY2(heartbeat.longestMs() < kFrozenMs, qPrintable(QString::number(heartbeat.longestMs())));
+
+        // His reply button: the strip quotes the message.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, g.replyButton.center());
+        QLabel *quote = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((quote = chat->findChild<QLabel *>(QStringLiteral("composerStripPreview")))
+                                     && quote->isVisible(),
+                                 10000);
+        QVERIFY(quote->text().startsWith(text.left(100)));
+        QCoreApplication::processEvents();
+        QVERIFY2(heartbeat.longestMs() < kFrozenMs, qPrintable(QString::number(heartbeat.longestMs())));
     }
 
 private:

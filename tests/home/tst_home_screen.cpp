@@ -206,11 +206,13 @@ private Q_SLOTS:
     void failedLoadShowsWhatFailedAndRetries()
     {
         build(1300);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_fake->set(HomeLoadFailed{HomeLoadFailure::BoxLocked, kShopAu});
         QCOMPARE(home()->shown(), HomeScreen::Shown::LoadFailed);
-        auto *text = home()->findChild<QLabel *>(QStringLiteral("failureText"));
+        auto *text = home()->findChild<QLabel *>(QStringLiteral("readFailureText"));
         QVERIFY(text && text->text().contains(QStringLiteral("پنجره دیگری")));
-        home()->findChild<QPushButton *>(QStringLiteral("retryButton"))->click();
+        QTest::mouseClick(home()->findChild<QPushButton *>(QStringLiteral("readFailureRetry")), Qt::LeftButton);
         const auto *load = std::get_if<HomeLoad>(&m_fake->events.last());
         QVERIFY(load);
         QCOMPARE(load->filter, kShopAu);

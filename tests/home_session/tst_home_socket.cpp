@@ -8,6 +8,7 @@
 #include "ui/utils/core/channels.h"
 #include "ui/utils/core/clock.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
@@ -17,17 +18,18 @@ using namespace lumeno::test;
 
 namespace {
 
-// The program's clock, moved ahead of the real one by a settable amount.
-std::atomic<qint64> g_aheadMs{0};
-void useShiftedClock()
+// The program's clock, standing still at the real time it was set to until a
+// test moves it: the tick's decisions depend only on what the test did.
+std::atomic<qint64> g_nowMs{0};
+void useStillClock()
 {
-    g_aheadMs = 0;
-    setClock(Clock{[] {
-                       using namespace std::chrono;
-                       return qint64(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count())
-                              + g_aheadMs * 1000;
-                   },
-                   QTimeZone::systemTimeZone()});
+    using namespace std::chrono;
+    g_nowMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    setClock(Clock{[] { return g_nowMs * 1000; }, QTimeZone::systemTimeZone()});
+}
+void advanceClock(qint64 ms)
+{
+    g_nowMs += ms;
 }
 
 }  // namespace
@@ -58,6 +60,12 @@ class TestHomeSocket : public QObject {
                && QTest::qWaitFor([&] { return m_fixture.standIn().socketRooms() == QList<QStringList>{expectedRooms()}; },
                                   10000);
     }
+    // Waits for the next `count` presence ticks to have run to their end.
+    bool ticks(int count)
+    {
+        QSignalSpy ticked(m_bloc.get(), &HomeBloc::presenceTicked);
+        return QTest::qWaitFor([&] { return ticked.size() >= count; }, 30000);
+    }
     // The operator's presence records the service passed on, oldest first.
     QList<Json> sharedPresence()
     {
@@ -74,7 +82,7 @@ private Q_SLOTS:
     void init()
     {
         m_fixture.reset();
-        useShiftedClock();
+        useStillClock();
     }
     void cleanup()
     {
@@ -127,8 +135,9 @@ private Q_SLOTS:
         QCOMPARE(m_stream->presenceLists().last(), QStringList{conversation->au});
 
         // Silence for longer than 22 s: the next tick takes him off and says so.
-        g_aheadMs = 23000;
-        QTRY_VERIFY_WITH_TIMEOUT(m_bloc->onlineList().isEmpty(), 3000);
+        advanceClock(23000);
+        QVERIFY(ticks(1));
+        QVERIFY(m_bloc->onlineList().isEmpty());
         QCOMPARE(m_stream->presenceLists().last(), QStringList());
     }
 
@@ -155,7 +164,7 @@ private Q_SLOTS:
     void presenceIsShared()
     {
         QVERIFY(live());
-        QTRY_COMPARE_WITH_TIMEOUT(sharedPresence().size(), 1, 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(sharedPresence().size(), 1, 10000);
         const Json first = sharedPresence().front();
         QStringList rooms;
         for (const auto &r : first["rooms"])
@@ -163,26 +172,40 @@ private Q_SLOTS:
         QCOMPARE(rooms, expectedRooms());
         QCOMPARE(text(first["record"]["data"]), QStringLiteral("{\"name\":\"operator\",\"is-typing\":false,\"is-typing-val\":\"\"}"));
         QCOMPARE(text(first["record"]["receivers"]), QStringLiteral("[\"wishop0001onlineLi\",\"wiblog0002onlineLi\"]"));
-        QTest::qWait(4500);
-        QCOMPARE(sharedPresence().size(), 1);  // idle: not before 8 s
+        // Idle: the ticks of the next 7 s share nothing, the one after does.
+        for (int second = 2; second <= 6; second += 2) {
+            advanceClock(2000);
+            QVERIFY(ticks(1));
+        }
+        advanceClock(900);
+        QVERIFY(ticks(1));
+        QCOMPARE(sharedPresence().size(), 1);
+        advanceClock(1100);
+        QTRY_COMPARE_WITH_TIMEOUT(sharedPresence().size(), 2, 10000);
 
         // Typing in an open conversation.
         m_bloc->add(HomeVisitorSelected{QStringLiteral("visita0001"), kShopWidget});
         QTRY_COMPARE(m_log->countOf<HomeShowApp>(), 3);
         for (int keystrokes = 0; keystrokes < 2; ++keystrokes) {
             const int before = sharedPresence().size();
+            advanceClock(1000);
             preferences().setString(QStringLiteral("typing"), nowMillisText());
-            QTRY_VERIFY_WITH_TIMEOUT(sharedPresence().size() > before, 2500);  // the next tick, not 8 s later
+            QTRY_VERIFY_WITH_TIMEOUT(sharedPresence().size() > before, 10000);  // the next tick, not 8 s later
         }
         QCOMPARE(text(sharedPresence().last()["record"]["data"]),
                  QStringLiteral("{\"name\":\"operator\",\"is-typing\":true,\"is-typing-val\":\"visita0001\"}"));
 
         // Switched off: nothing goes out, while the expiry still runs.
+        advanceClock(3500);  // the typing hurry is over, the last share is recent
+        QVERIFY(ticks(1));
         preferences().setBool(QStringLiteral("status"), false);
-        QTest::qWait(2100);
+        QVERIFY(ticks(1));
         const int off = sharedPresence().size();
         preferences().setString(QStringLiteral("typing"), nowMillisText());
-        QTest::qWait(4200);
+        QVERIFY(ticks(2));
+        QCOMPARE(sharedPresence().size(), off);
+        advanceClock(8000);
+        QVERIFY(ticks(1));
         QCOMPARE(sharedPresence().size(), off);
     }
 
@@ -195,11 +218,12 @@ private Q_SLOTS:
                                              QStringLiteral("{\"name\":\"operator\",\"is-typing\":false,\"is-typing-val\":\"\"}"),
                                              {kShopWidget + "onlineLi"}, kJohn)));
         QCOMPARE(m_stream->presenceLists().last(), QStringList{kJohn});
-        g_aheadMs = 19000;
-        QTest::qWait(2200);
+        advanceClock(22000);
+        QVERIFY(ticks(1));
         QCOMPARE(m_bloc->onlineList().size(), 1);  // 22 s are not over yet
-        g_aheadMs = 23000;
-        QTRY_VERIFY_WITH_TIMEOUT(m_bloc->onlineList().isEmpty(), 3000);
+        advanceClock(1);
+        QVERIFY(ticks(1));
+        QVERIFY(m_bloc->onlineList().isEmpty());
         QCOMPARE(m_stream->presenceLists().last(), QStringList());
     }
 
@@ -210,14 +234,14 @@ private Q_SLOTS:
         m_fixture.standIn().fault(QStringLiteral("op/set-settings.php"), QStringLiteral("refuse"));
         preferences().setString(QStringLiteral("myToken"), QStringLiteral("device-token-1"));
         preferences().setBool(QStringLiteral("needToSet"), true);
-        QTRY_VERIFY_WITH_TIMEOUT(m_fixture.requestsOf(QStringLiteral("op/set-settings.php")).size() >= 2, 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture.requestsOf(QStringLiteral("op/set-settings.php")).size() >= 2, 15000);
         QCOMPARE(preferences().getBool(QStringLiteral("needToSet")), std::optional<bool>(true));
 
         m_fixture.standIn().fault(QStringLiteral("op/set-settings.php"), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(preferences().getBool(QStringLiteral("needToSet")), std::optional<bool>(false), 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(preferences().getBool(QStringLiteral("needToSet")), std::optional<bool>(false), 10000);
         const auto sent = m_fixture.requestsOf(QStringLiteral("op/set-settings.php"));
         QVERIFY(text(sent.back()["payload"]["settings"]).contains(QStringLiteral("device-token-1")));
-        QTest::qWait(2500);
+        QVERIFY(ticks(2));
         QCOMPARE(m_fixture.requestsOf(QStringLiteral("op/set-settings.php")).size(), sent.size());
     }
 

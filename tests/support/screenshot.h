@@ -10,8 +10,11 @@
 #include <QList>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QString>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <cstdio>
@@ -24,6 +27,27 @@ template <class Pred>
 bool waitUntil(Pred pred)
 {
     return QTest::qWaitFor(pred, 10000);
+}
+
+// Turns the wheel over the page's largest scroll area until it shows its end,
+// as the operator would; false when there is nothing to scroll.
+inline bool scrollToEnd(QWidget *page)
+{
+    QScrollArea *area = nullptr;
+    for (QScrollArea *a : page->findChildren<QScrollArea *>())
+        if (a->isVisible() && (!area || a->width() * a->height() > area->width() * area->height()))
+            area = a;
+    if (!area)
+        return false;
+    QScrollBar *bar = area->verticalScrollBar();
+    for (int turn = 0; turn < 400 && bar->value() < bar->maximum(); ++turn) {
+        const QPoint at = area->viewport()->rect().center();
+        QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+        QApplication::processEvents();
+    }
+    return bar->maximum() > 0 && bar->value() == bar->maximum();
 }
 
 // Writes a picture and says so on the output, for the screenshot programs.
@@ -107,7 +131,7 @@ inline std::optional<QDir> startScreenshots(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <folder>\n", argc > 0 ? argv[0] : "screenshots");
         return std::nullopt;
     }
-#ifdef LUMENO_SCREENSHOT_SOURCE  // only the picture programs know it; tests share these helpers
+#ifdef LUMENO_SCREENSHOT_SOURCE  // tests that borrow the helpers have no source folder of their own
     if (qEnvironmentVariableIsEmpty("LUMENO_SOURCE_DIR"))
         qputenv("LUMENO_SOURCE_DIR", LUMENO_SCREENSHOT_SOURCE);
 #endif

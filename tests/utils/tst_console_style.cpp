@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -40,6 +43,34 @@ double meanLightness(QWidget *widget, const QRect &area = QRect(QPoint(0, 0), QS
     return count ? sum / double(count) : -1;
 }
 
+// Rows "<piece> dark" and "<piece> light" of the columns piece and dark.
+void piecesInBothModes(std::initializer_list<const char *> pieces)
+{
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<bool>("dark");
+    for (const char *piece : pieces) {
+        for (const bool dark : {true, false})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(piece), dark ? "dark" : "light")))
+                << QString::fromLatin1(piece) << dark;
+    }
+}
+
+// A right-to-left screen of that mode, with a column for its pieces.
+QVBoxLayout *darkOrLightScreen(QWidget &screen, bool dark)
+{
+    screen.setLayoutDirection(Qt::RightToLeft);
+    theme::markDark(&screen, dark);
+    return new QVBoxLayout(&screen);
+}
+
+// The options the widgets draw themselves with.
+struct OpenSlider : QSlider {
+    using QSlider::initStyleOption;
+};
+struct OpenSpinBox : QAbstractSpinBox {
+    using QAbstractSpinBox::initStyleOption;
+};
+
 }  // namespace
 
 class TestConsoleStyle : public QObject {
@@ -53,21 +84,14 @@ private slots:
 
     void piecesTakeTheScreensColours_data()
     {
-        QTest::addColumn<QString>("piece");
-        QTest::addColumn<bool>("dark");
-        for (const char *piece : {"menu", "scroll bar", "field", "date field", "pull-down list"}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(QLatin1String(piece)))) << QString::fromLatin1(piece) << true;
-            QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(QLatin1String(piece)))) << QString::fromLatin1(piece) << false;
-        }
+        piecesInBothModes({"menu", "scroll bar", "field", "date field", "pull-down list"});
     }
     void piecesTakeTheScreensColours()
     {
         QFETCH(QString, piece);
         QFETCH(bool, dark);
         QWidget screen;
-        screen.setLayoutDirection(Qt::RightToLeft);
-        theme::markDark(&screen, dark);
-        auto *layout = new QVBoxLayout(&screen);
+        auto *layout = darkOrLightScreen(screen, dark);
         QWidget *shown = nullptr;
         QRect area(QPoint(0, 0), QSize(-1, -1));
         if (piece == QLatin1String("menu")) {
@@ -150,6 +174,75 @@ private slots:
                 ++onBorder;
         }
         QVERIFY2(onBorder > image.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(onBorder).arg(image.width())));
+    }
+
+    // A slider draws the theme's track and a handle in the primary colour; a
+    // spin box (a date field too) the thin border of the console's fields,
+    // with arrows that stand out from it; in either mode.
+    void slidersAndSpinBoxesTakeTheThemesLook_data()
+    {
+        piecesInBothModes({"slider", "spin box", "date field"});
+    }
+    void slidersAndSpinBoxesTakeTheThemesLook()
+    {
+        QFETCH(QString, piece);
+        QFETCH(bool, dark);
+        QWidget screen;
+        auto *layout = darkOrLightScreen(screen, dark);
+        const auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 30;
+        };
+        if (piece == QLatin1String("slider")) {
+            auto *slider = new QSlider(Qt::Horizontal, &screen);
+            slider->setRange(0, 100);
+            slider->setValue(30);
+            slider->setFixedWidth(300);
+            layout->addWidget(slider);
+            screen.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&screen));
+            QStyleOptionSlider option;
+            static_cast<OpenSlider *>(slider)->initStyleOption(&option);
+            const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+            const QImage image = slider->grab().toImage();
+            const QColor primary = QColor::fromRgba(theme::kPrimary);
+            QVERIFY2(near(image.pixelColor(handle.center()), primary),
+                     qPrintable(image.pixelColor(handle.center()).name()));
+            // The handle sits at 30 % from the right; the filled part is on its right.
+            QVERIFY(handle.center().x() > slider->width() / 2);
+            const int y = handle.center().y();
+            QVERIFY(near(image.pixelColor(slider->width() - 4, y), primary));
+            const QColor track = QColor::fromRgba(dark ? theme::kDarkSliderTrack : theme::kSliderTrack);
+            QVERIFY2(near(image.pixelColor(4, y), track), qPrintable(image.pixelColor(4, y).name()));
+            return;
+        }
+        QAbstractSpinBox *box = piece == QLatin1String("spin box") ? static_cast<QAbstractSpinBox *>(new QSpinBox(&screen))
+                                                                    : new QDateEdit(QDate(2024, 5, 12), &screen);
+        if (auto *spin = qobject_cast<QSpinBox *>(box))
+            spin->setRange(0, 10), spin->setValue(5);
+        box->setMinimumWidth(200);
+        layout->addWidget(box);
+        auto *other = new QLineEdit(&screen);  // holds the focus away from the box
+        layout->addWidget(other);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        other->setFocus();
+        const QImage image = box->grab().toImage();
+        const QColor border = QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder);
+        int onBorder = 0;
+        for (int x = 0; x < image.width(); ++x)
+            onBorder += near(image.pixelColor(x, 0), border) ? 1 : 0;
+        QVERIFY2(onBorder > image.width() / 2, qPrintable(QStringLiteral("%1 of %2").arg(onBorder).arg(image.width())));
+        // The arrows are drawn in the text's colour, not lost in the field.
+        QStyleOptionSpinBox option;
+        static_cast<OpenSpinBox *>(box)->initStyleOption(&option);
+        const QRect up = box->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, box);
+        int inked = 0;
+        for (int y = up.top(); y <= up.bottom(); ++y)
+            for (int x = up.left(); x <= up.right(); ++x) {
+                const double l = image.pixelColor(x, y).lightnessF();
+                inked += (dark ? l > 0.6 : l < 0.4) ? 1 : 0;
+            }
+        QVERIFY2(inked > 3, qPrintable(QString::number(inked)));
     }
 
     // The label of an icon button lies whole inside it, in either direction.

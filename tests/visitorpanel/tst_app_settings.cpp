@@ -156,6 +156,33 @@ private Q_SLOTS:
     }
     void cleanup() { closeAlerts(); }
 
+    // The sound list hangs under its row from the row's start side, never
+    // past the row's start into the page's margin.
+    void soundMenuOpensUnderItsRow_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    void soundMenuOpensUnderItsRow()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        auto screen = open(sara());
+        screen->setLayoutDirection(direction);
+        CategoryButton *row = screen->soundRow(Sound::NewMessage);
+        QVERIFY(!menuOf(*screen, Sound::NewMessage).isEmpty());
+        QMenu *menu = screen->soundMenu();
+        QTRY_VERIFY(menu->isVisible());
+        const QRect rowBox(row->mapToGlobal(QPoint(0, 0)), row->size());
+        const QRect menuBox = menu->geometry();
+        QVERIFY2(menuBox.width() < rowBox.width(), "the row is wide enough for the list");
+        if (direction == Qt::RightToLeft)
+            QCOMPARE(menuBox.right(), rowBox.right());
+        else
+            QCOMPARE(menuBox.left(), rowBox.left());
+        menu->close();
+    }
+
     void opensWithTheOperatorsValues()
     {
         auto screen = open(sara());
@@ -301,6 +328,7 @@ private Q_SLOTS:
         screen->okButton()->click();
         AlertDialog *alert = waitForAlert(5000);
         QVERIFY(alert);
+        QCOMPARE(alert->title(), QStringLiteral("Error"));
         QCOMPARE(alert->text(), QStringLiteral("The settings were not saved on the server; confirm them again."));
         QVERIFY(screen->okButton()->isVisible());
         QVERIFY(!static_cast<FilledButton *>(screen->okButton())->isWaiting());

@@ -186,6 +186,7 @@ private Q_SLOTS:
         panel->saveButton()->click();
         AlertDialog *alert = waitForAlert();
         QVERIFY(alert);
+        QCOMPARE(alert->title(), QStringLiteral("Error"));
         QCOMPARE(alert->text(), QStringLiteral("The visitor's details were not saved on the server."));
         QCOMPARE(panel->phoneController()->text(), QStringLiteral("0912"));
         QVERIFY(panel->saveButton()->isVisible());
@@ -256,6 +257,7 @@ private Q_SLOTS:
         }
         AlertDialog *alert = waitForAlert(5000);
         QVERIFY(alert);
+        QCOMPARE(alert->title(), QStringLiteral("Error"));
         QCOMPARE(alert->text(), QStringLiteral("The tags were not saved on the server; the saved tags are shown."));
         QCOMPARE(panel->shownTags(), shown);
         QCOMPARE(maryam->tags, before);

@@ -17,12 +17,14 @@
 #include "ui/utils/widgets/console_style.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/plain_page.h"
+#include "ui/utils/widgets/setting_rows.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_settings/widget_screens.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -153,6 +155,18 @@ int main(int argc, char **argv)
         settings.resize(1280, 800);
         settings.show();
         ok &= save(&settings, out.filePath(QStringLiteral("settings-%1.png").arg(mode)));
+        // The sound list, opened from the new-message row.
+        if (CategoryButton *row = settings.soundRow(AppSettingsScreen::Sound::NewMessage)) {
+            QTest::mouseClick(row, Qt::LeftButton);
+            if (test::waitUntil([&] { return settings.soundMenu() && settings.soundMenu()->isVisible(); })) {
+                ok &= test::saveWithPopup(&settings, settings.soundMenu(),
+                                          out.filePath(QStringLiteral("settings-sounds-%1.png").arg(mode)), false);
+                settings.soundMenu()->close();
+            } else {
+                std::printf("no sound list\n");
+                ok = false;
+            }
+        }
         settings.bloc()->add(AppSettingsGetMyNotif{false});
         ok &= save(&settings, out.filePath(QStringLiteral("settings-edited-%1.png").arg(mode)));
     }

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QTest>
 
 #include <cstdio>
@@ -70,6 +71,35 @@ int main(int argc, char **argv)
             auto *editor = new WidgetInfoScreen(au, dark);
             shot(au == QLatin1String("new") ? QStringLiteral("editor-new") : QStringLiteral("editor-existing"), editor,
                  [editor] { return std::holds_alternative<WiInfoShow>(editor->bloc()->state()); });
+        }
+        {
+            // The owner's hub scrolled to its end.
+            StackWindow window;
+            auto *hub = new WidgetSettings(kShopWidget, dark, QStringLiteral("creator"), me);
+            window.stack()->show(hub);
+            ok &= waitUntil([hub] { return std::holds_alternative<WiSettingsLoaded>(hub->bloc()->state()); });
+            QTest::qWait(200);
+            ok &= scrollToEnd(hub);
+            ok &= save(window.window(), out.filePath(QStringLiteral("hub-owner-lower-") + name + QStringLiteral(".png")));
+        }
+        {
+            // The editor's end, then its colour dialog opened from "Pick a color".
+            StackWindow window;
+            auto *editor = new WidgetInfoScreen(kShopWidget, dark);
+            window.stack()->show(editor);
+            ok &= waitUntil([editor] { return std::holds_alternative<WiInfoShow>(editor->bloc()->state()); });
+            QTest::qWait(200);
+            ok &= scrollToEnd(editor);
+            ok &= save(window.window(), out.filePath(QStringLiteral("editor-bottom-") + name + QStringLiteral(".png")));
+            auto *pick = editor->findChild<QPushButton *>(QStringLiteral("pickColour"));
+            if (!pick) {
+                std::printf("no colour button\n");
+                ok = false;
+            } else {
+                QTest::mouseClick(pick, Qt::LeftButton);
+                ok &= waitUntil([&window] { return window.window()->findChild<OverlayDialog *>() != nullptr; });
+                ok &= save(window.window(), out.filePath(QStringLiteral("editor-colour-") + name + QStringLiteral(".png")));
+            }
         }
         MWidget shop;
         shop.au = kShopWidget;

@@ -349,10 +349,10 @@ private slots:
         m_fixture.standIn().fault(QStringLiteral("quick-reply/get.php"), fault);
         Replies r(m_shop);
         QVERIFY(r.waitPage(Page::LoadFailure));
-        QCOMPARE(r.screen->findChild<QLabel *>("loadFailureText")->text(), text);
+        QCOMPARE(r.screen->findChild<QLabel *>("readFailureText")->text(), text);
         QCOMPARE(boxTitles(kShopWidget), QStringList());
         m_fixture.standIn().fault(QStringLiteral("quick-reply/get.php"), QString());
-        QTest::mouseClick(r.screen->findChild<QPushButton *>("retry"), Qt::LeftButton);
+        QTest::mouseClick(r.screen->findChild<QPushButton *>("readFailureRetry"), Qt::LeftButton);
         QVERIFY(r.waitPage(Page::List));
         QCOMPARE(r.titles(), kSample);
     }

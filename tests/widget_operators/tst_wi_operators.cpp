@@ -229,7 +229,7 @@ private slots:
         Screen screen;
         QTRY_VERIFY_WITH_TIMEOUT(std::holds_alternative<WiOperatorsClose>(screen.page->bloc()->state()), 5000);
         QCOMPARE(screen.page->pages()->currentIndex(), int(WiOperators::Failure));
-        QCOMPARE(screen.page->findChild<QLabel *>("operatorsLoadFailed")->text(), text);
+        QCOMPARE(screen.page->findChild<QLabel *>("readFailureText")->text(), text);
         m_fixture.standIn().fault(path, QString());
         QTest::mouseClick(screen.page->retryButton(), Qt::LeftButton);
         QVERIFY(screen.waitList());

@@ -19,7 +19,7 @@ WalletScreen::WalletScreen(bool dark, Operator op, QWidget *parent)
     : BillingPage(pickText(QStringLiteral("خرید و صورتحساب"), QStringLiteral("Purchase and billing")), {}, dark,
                   pickText(QStringLiteral("دریافت اطلاعات خرید ممکن نشد."),
                            QStringLiteral("The billing information could not be loaded.")),
-                  "retryWallet", parent)
+                  parent)
 {
     setObjectName(QStringLiteral("WalletScreen"));
     m_bloc = new WalletBloc(OperatorRepository::instance(), std::move(op), this);

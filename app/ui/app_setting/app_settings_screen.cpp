@@ -7,6 +7,7 @@
 #include "ui/utils/core/navigation.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
@@ -315,10 +316,8 @@ void AppSettingsScreen::onState()
         m_ok->setWaiting(false);
     render();
     if (values && values->failed)
-        oneBtnDialog(this, pick("خطا", "Error"),
-                     pick("تنظیمات در سرور ذخیره نشد؛ دوباره تائید کنید.",
-                          "The settings were not saved on the server; confirm them again."),
-                     pick("باشه", "OK"));
+        reportRefusedSave(this, pick("تنظیمات در سرور ذخیره نشد؛ دوباره تائید کنید.",
+                                     "The settings were not saved on the server; confirm them again."));
 }
 
 void AppSettingsScreen::openSoundMenu(Sound sound)
@@ -334,7 +333,9 @@ void AppSettingsScreen::openSoundMenu(Sound sound)
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
     m_menu->addActions(fxPickerChildren(soundValue(*values, sound), [this, sound](int v) { pickSound(sound, v); },
                                         m_menu));
-    m_menu->popup(row->mapToGlobal(QPoint(row->isRightToLeft() ? row->width() : 0, row->height())));
+    // Under the row from its start side; the point is the list's top left corner in either direction.
+    const int x = row->isRightToLeft() ? row->width() - m_menu->sizeHint().width() : 0;
+    m_menu->popup(row->mapToGlobal(QPoint(x, row->height())));
 }
 
 void AppSettingsScreen::pickSound(Sound sound, int value)

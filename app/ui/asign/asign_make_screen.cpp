@@ -8,6 +8,7 @@
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_hooks/condition_maker_screen.h"
@@ -154,12 +155,8 @@ AsignMakeScreen::AsignMakeScreen(QWidget *context, bool dark, std::optional<Asig
     m_operatorsRow->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     auto *row = new QHBoxLayout(m_operatorsRow);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(pickText(QString::fromUtf8("اپراتور ها"), QStringLiteral("Operators")) +
-                                 QStringLiteral("  ›"),
-                             m_operatorsRow);
-    label->setFont(theme::navActionFont());
-    setTextColour(label, QColor::fromRgba(theme::kInfoSecondaryText));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *label = new MoreCue(pickText(QString::fromUtf8("اپراتور ها"), QStringLiteral("Operators")), dark,
+                              m_operatorsRow);
     row->addStretch();
     row->addWidget(label);
     connect(m_operatorsRow, &QPushButton::clicked, this, &AsignMakeScreen::openPicker);

@@ -4,6 +4,7 @@
 #include "ui/chat/chat_screen_bloc.h"
 #include "ui/chat/composer_icons.h"
 #include "ui/chat_info_screen/chat_info_screen.h"
+#include "ui/utils/widgets/console_style.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/line_icons.h"
@@ -41,31 +42,6 @@ bool teamOpenTo(const Team &team, const QString &opAu)
             return true;
     }
     return false;
-}
-
-// A band across the menu that paints itself, whatever the menu's style sheet says.
-class MenuDivider : public QWidget {
-public:
-    MenuDivider(int thickness, QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour)
-    {
-        setObjectName(thickness > 1 ? QStringLiteral("thickDivider") : QStringLiteral("thinDivider"));
-        setFixedHeight(thickness);
-    }
-    // Without a size of its own the menu would leave the band out.
-    QSize sizeHint() const override { return QSize(theme::kChatMenuWidth - 2 * theme::kMenuFrame, height()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_colour); }
-
-private:
-    QColor m_colour;
-};
-
-QWidgetAction *divider(QMenu *menu, int thickness, bool dark)
-{
-    auto *action = new QWidgetAction(menu);
-    action->setDefaultWidget(new MenuDivider(thickness, rgba(dark ? theme::kDarkMenuDivider : theme::kMenuDivider), menu));
-    return action;
 }
 
 }  // namespace
@@ -208,7 +184,7 @@ void ChatHeader::buildMenu()
         m_menu->addAction(action);
         m_entries << action;
         if (r.dividerAfter)
-            m_menu->addAction(divider(m_menu, r.dividerAfter, dark));
+            m_menu->addAction(menuDivider(m_menu, r.dividerAfter, dark));
     }
 }
 

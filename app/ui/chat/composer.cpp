@@ -9,6 +9,7 @@
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/message_display.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
@@ -447,7 +448,9 @@ void Composer::renderStrip(const ChatScreenShowMessages &state)
         m_strip->setStyleSheet(QStringLiteral("#composerStrip { border: 1px solid %1; border-radius: 10px; }").arg(border));
         m_stripTitle->setText(reply ? tr2(QStringLiteral("پاسخ به"), QStringLiteral("Reply to"))
                                     : tr2(QStringLiteral("ویرایش"), QStringLiteral("Edite On")));
-        auto *preview = new QLabel(messagePreviewTextMode(state.replyOn.get(), AppLocalizations::of(this)), m_stripContent);
+        auto *preview = new QLabel(
+            shownPart(messagePreviewTextMode(state.replyOn.get(), AppLocalizations::of(this)), kShownLineLength).text,
+            m_stripContent);
         preview->setObjectName(QStringLiteral("composerStripPreview"));
         preview->setFont(theme::font(theme::kBodySize, QFont::Bold));
         preview->setStyleSheet(QStringLiteral("color: %1;").arg(palette.bodyText.name(QColor::HexArgb)));

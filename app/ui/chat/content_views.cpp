@@ -3,8 +3,10 @@
 #include "data/json.h"
 #include "platform/services.h"
 #include "ui/utils/core/message_display.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/core/sizes.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -24,7 +26,7 @@ QString ReplyWidget::previewText(const Message &message, const QList<MessagePtr>
     for (const MessagePtr &m : messages) {
         if (m->id == *message.reply) {
             try {
-                return messagePreviewTextMode(m.get(), l10n);
+                return shownPart(messagePreviewTextMode(m.get(), l10n), kShownLineLength).text;
             } catch (const std::exception &) {
                 return {};
             }
@@ -142,7 +144,7 @@ void FileWidget::paintCard(QPainter &p, const QRect &rect, const Info &info, dou
     p.restore();
 }
 
-void FileWidget::paintPicture(QPainter &p, const QRect &rect, const QUrl &preview, bool dark)
+void FileWidget::paintPicture(QPainter &p, const QRect &rect, const QUrl &preview, bool /*dark*/)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -152,11 +154,7 @@ void FileWidget::paintPicture(QPainter &p, const QRect &rect, const QUrl &previe
     p.setClipPath(clip);
     const QPixmap pixmap = PictureCache::instance().picture(preview);
     if (pixmap.isNull()) {
-        p.fillRect(rect, QColor::fromRgba(dark ? theme::kReplyShadeOnColour : theme::kReplyShade));
-        const bool failed = PictureCache::instance().status(preview) == PictureCache::Status::Failed;
-        paintLineIcon(p, failed ? LineIcon::Error : LineIcon::File,
-                     QRect(rect.center() - QPoint(14, 14), QSize(28, 28)),
-                     QColor::fromRgba(theme::kChatMutedText));
+        paintMissingPicture(p, clip, MissingPicture::Picture);
     } else {
         p.drawPixmap(rect, pixmap.scaled(rect.size() * p.device()->devicePixelRatioF(), Qt::KeepAspectRatioByExpanding,
                                          Qt::SmoothTransformation));

@@ -1,16 +1,13 @@
 #include "ui/chat/message_bubble.h"
 
-#include "data/json.h"
 #include "data/source/server_settings.h"
 #include "ui/chat/message_list_model.h"
 #include "ui/utils/widgets/activity_indicator.h"
-#include "ui/utils/core/dates.h"
 #include "ui/utils/net/http_client.h"
-#include "ui/utils/core/linkify.h"
-#include "ui/utils/core/ownership.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/persian_text.h"
 #include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -18,7 +15,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainterPath>
-#include <QTextOption>
 
 #include <cmath>
 
@@ -31,17 +27,6 @@ constexpr int kGap = 6;
 constexpr int kReplyGap = 6;
 constexpr int kDateHeight = 30;
 constexpr int kSeenHeight = 26;
-const QString kBot = QStringLiteral("BOT");
-
-QString textOf(const OptText &t)
-{
-    return t ? *t : QString();
-}
-
-QFont bubbleFont()
-{
-    return theme::font(theme::kBubbleTextSize, theme::kBubbleTextWeight);
-}
 
 QFont smallFont()
 {
@@ -77,126 +62,6 @@ QString readArticleText(const AppLocalizations &l10n)
 
 }  // namespace
 
-bool onVisitorSide(const Message &message, const Visitor &visitor, const Operator &op, const QList<Di> &wiOperators)
-{
-    const QString from = textOf(message.from);
-    return (visitor.id != QLatin1String("operator") || from != op.au) && from == visitor.au &&
-           !diAuCheck(wiOperators, from) && from != kBot;
-}
-
-QString avatarPath(const Message &message, const Operator &op, const QList<Di> &wiOperators)
-{
-    static const QString none = QStringLiteral("pictures/op/none.png");
-    const QString from = textOf(message.from);
-    if (from == kBot)
-        return none;
-    if (from == op.au)
-        return QStringLiteral("pictures/op/") + op.picture + QStringLiteral(".png");
-    for (const Di &di : wiOperators) {
-        if (di.opAu == from)
-            return di.opObj ? QStringLiteral("pictures/op/") + di.opObj->picture + QStringLiteral(".png") : none;
-    }
-    return none;
-}
-
-double voiceWidth(double maxBubbleWidth, double windowWidth)
-{
-    return maxBubbleWidth * (std::isnan(windowWidth) || windowWidth >= 948 ? 0.6 : 0.8);
-}
-
-bool editEnabledFor(const Message &message)
-{
-    return message.type != QLatin1String("FILE") && message.type != QLatin1String("VOICE") &&
-           message.type != QLatin1String("article");
-}
-
-const HelpQustion *articleFor(const QString &code, const QList<HelpQustion> &questions)
-{
-    for (auto it = questions.crbegin(); it != questions.crend(); ++it) {
-        if (it->code == code)
-            return &*it;
-    }
-    return nullptr;
-}
-
-const MWidget *widgetFor(const QString &widgetAu, const QList<MWidget> &widgets)
-{
-    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it) {
-        if (it->au == widgetAu)
-            return &*it;
-    }
-    return nullptr;
-}
-
-RowView describeRow(const Message &message, const QList<MessagePtr> &displayed, const BubbleContext &context,
-                    const AppLocalizations &l10n)
-{
-    RowView v;
-    const QString &type = message.type;
-    if (type == QLatin1String("TOOLTIP")) {
-        v.kind = RowView::Kind::Date;
-        v.text = message.data;
-        return v;
-    }
-    if (type == QLatin1String("DELETE") || type == QLatin1String("EDIT") || type == QLatin1String("closed"))
-        return v;
-    if (type == QLatin1String("seen")) {
-        if (&message != context.newestSeen)
-            return v;
-        const auto time = message.time ? parseServerTime(*message.time) : std::nullopt;
-        v.kind = RowView::Kind::Seen;
-        v.text = time ? timeAgoFull(time->toMSecsSinceEpoch()) : QString();
-        return v;
-    }
-    if (type == QLatin1String("fields")) {
-        v.kind = RowView::Kind::Fields;
-        try {
-            const json::Json list = json::parse(message.data);
-            for (const auto &entry : list) {
-                auto text = [&](const char *key) {
-                    if (!entry.is_object() || !entry.contains(key))
-                        return QString();
-                    const auto &value = entry[key];
-                    return value.is_string() ? QString::fromStdString(value.get<std::string>())
-                                             : QString::fromStdString(value.dump());
-                };
-                v.fields.push_back({text("name"), text("value")});
-            }
-        } catch (const std::exception &) {
-        }
-        return v;
-    }
-    v.kind = RowView::Kind::Bubble;
-    static const Visitor noVisitor;
-    const Visitor &visitor = context.visitor ? *context.visitor : noVisitor;
-    v.visitorSide = onVisitorSide(message, visitor, context.op, context.wiOperators);
-    v.avatar = v.visitorSide ? QString() : avatarPath(message, context.op, context.wiOperators);
-    v.pending = message.id.contains(QLatin1String("sending"));
-    v.notSent = v.pending && context.isNotSent && context.isNotSent(message);
-    v.editEnabled = editEnabledFor(message);
-    try {
-        v.tooltip = message.time ? timeStringToPersianDateString(*message.time) : QString();
-    } catch (const std::exception &) {
-    }
-    if (type == QLatin1String("article") && !v.visitorSide) {
-        v.content = RowView::Content::Article;
-        const HelpQustion *q = articleFor(message.data, context.helpQuestions);
-        v.text = QStringLiteral("\"%1\"").arg(q ? q->title : QString());
-        return v;
-    }
-    v.reply = ReplyWidget::previewText(message, displayed, l10n);
-    if (type == QLatin1String("VOICE")) {
-        v.content = RowView::Content::Voice;
-    } else if (type == QLatin1String("FILE")) {
-        v.file = FileWidget::read(message);
-        v.content = v.file.picture ? RowView::Content::Picture : RowView::Content::FileCard;
-    } else {
-        v.content = RowView::Content::Text;
-        v.text = message.data;
-    }
-    return v;
-}
-
 MessageBubbleDelegate::MessageBubbleDelegate(MessageListModel *model, QObject *parent)
     : QAbstractItemDelegate(parent), m_model(model)
 {
@@ -212,44 +77,12 @@ void MessageBubbleDelegate::setContext(BubbleContext context)
 
 void MessageBubbleDelegate::clearCaches()
 {
-    m_documents.clear();
-    m_oldDocuments.clear();
+    m_texts.clear();
 }
 
 RowView MessageBubbleDelegate::view(int row) const
 {
     return describeRow(*m_model->message(row), m_model->displayed(), m_context, AppLocalizations::of());
-}
-
-QTextDocument *MessageBubbleDelegate::document(const QString &key, const QString &text, int width,
-                                               const QColor &colour, Qt::Alignment alignment) const
-{
-    const QString cacheKey = QStringLiteral("%1@%2#%3#%4").arg(key).arg(width).arg(qHash(text)).arg(colour.rgba());
-    auto it = m_documents.find(cacheKey);
-    if (it != m_documents.end())
-        return it->get();
-    if (auto old = m_oldDocuments.find(cacheKey); old != m_oldDocuments.end())
-        return m_documents.insert(cacheKey, *old)->get();
-    // Only the rows on screen need one; a long scroll must not keep them all.
-    // The previous generation stays alive so a document just handed out does too.
-    if (m_documents.size() > 300)
-        m_oldDocuments = std::exchange(m_documents, {});
-    auto doc = std::make_shared<QTextDocument>();
-    doc->setDocumentMargin(0);
-    doc->setDefaultFont(bubbleFont());
-    QTextOption option(alignment);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(QGuiApplication::layoutDirection());
-    doc->setDefaultTextOption(option);
-    doc->setDefaultStyleSheet(QStringLiteral("body { color: %1; }").arg(colour.name(QColor::HexArgb)));
-    const QColor link = colour == QColor(Qt::white) ? QColor(Qt::white) : QColor::fromRgba(theme::kLinkColour);
-    doc->setHtml(QStringLiteral("<body>%1</body>")
-                     .arg(linkifiedHtml(text, LinkOptions{}, link).replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
-    doc->setTextWidth(width);
-    const int ideal = std::min(width, int(std::ceil(doc->idealWidth())) + 1);
-    doc->setTextWidth(std::max(ideal, 10));
-    it = m_documents.insert(cacheKey, doc);
-    return it->get();
 }
 
 int MessageBubbleDelegate::textWidth(int rowWidth) const
@@ -282,7 +115,7 @@ RowGeometry MessageBubbleDelegate::geometry(int row, const QRect &rect) const
         const QString key = m_model->key(row);
         const QColor colour = m_context.dark ? QColor(Qt::white) : QColor(Qt::black);
         for (int i = 0; i < v.fields.size(); ++i) {
-            QTextDocument *doc = document(key + QStringLiteral("/f%1").arg(i),
+            QTextDocument *doc = m_texts.document(key + QStringLiteral("/f%1").arg(i),
                                           v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second, width,
                                           colour, Qt::AlignHCenter);
             const QSize size = doc->size().toSize();
@@ -302,7 +135,7 @@ RowGeometry MessageBubbleDelegate::geometry(int row, const QRect &rect) const
     int contentHeight = 0;
     switch (v.content) {
     case RowView::Content::Text: {
-        QTextDocument *doc = document(m_model->key(row), v.text, maxContent, bubbleText(v.visitorSide, m_context.dark),
+        QTextDocument *doc = m_texts.document(m_model->key(row), v.text, maxContent, bubbleText(v.visitorSide, m_context.dark),
                                       Qt::AlignRight | Qt::AlignAbsolute);
         contentWidth = int(std::ceil(doc->textWidth()));
         contentHeight = int(std::ceil(doc->size().height()));
@@ -321,7 +154,7 @@ RowGeometry MessageBubbleDelegate::geometry(int row, const QRect &rect) const
         contentHeight = FileWidget::pictureHeight(FileWidget::previewAddress(v.file.url), contentWidth);
         break;
     case RowView::Content::Article: {
-        const QFontMetrics fm(bubbleFont());
+        const QFontMetrics fm(bubbleTextFont());
         contentWidth = std::min(maxContent, std::max({fm.horizontalAdvance(v.text),
                                                       fm.horizontalAdvance(readArticleText(AppLocalizations::of())),
                                                       60}) + 4);
@@ -417,7 +250,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
             const QString key = m_model->key(row) + QStringLiteral("/f%1").arg(i);
             if (key == m_openTextKey)
                 continue;
-            QTextDocument *doc = document(key, v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second,
+            QTextDocument *doc = m_texts.document(key, v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second,
                                           std::min(rect.width(), 600), colour, Qt::AlignHCenter);
             p.save();
             p.translate(g.fieldValues.at(i).topLeft());
@@ -456,7 +289,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         case RowView::Content::Text: {
             if (m_model->key(row) == m_openTextKey)
                 break;
-            QTextDocument *doc = document(m_model->key(row), v.text, textWidth(rect.width()), text,
+            QTextDocument *doc = m_texts.document(m_model->key(row), v.text, textWidth(rect.width()), text,
                                           Qt::AlignRight | Qt::AlignAbsolute);
             p.save();
             p.translate(g.content.topLeft());
@@ -483,7 +316,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         case RowView::Content::Article: {
             const QColor accent = QColor::fromRgba(theme::kChatAccent);
             paintLineIcon(p, LineIcon::Help, QRect(g.content.center().x() - 12, g.content.top(), 24, 24), accent);
-            p.setFont(bubbleFont());
+            p.setFont(bubbleTextFont());
             const QFontMetrics fm(p.font());
             p.setPen(text);
             p.drawText(QRect(g.content.left(), g.content.top() + 28, g.content.width(), fm.height()), Qt::AlignCenter,
@@ -509,7 +342,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
             p.save();
             p.setClipPath(circle);
             if (avatar.isNull())
-                p.fillRect(g.avatar, muted);
+                paintMissingPicture(p, circle);
             else
                 p.drawPixmap(g.avatar, avatar.scaled(g.avatar.size() * p.device()->devicePixelRatioF(),
                                                      Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
@@ -563,7 +396,7 @@ RowHit MessageBubbleDelegate::hit(int row, const QRect &rect, const QPoint &pos,
         for (int i = 0; i < g.fieldValues.size(); ++i) {
             if (!g.fieldValues.at(i).contains(pos))
                 continue;
-            QTextDocument *doc = document(m_model->key(row) + QStringLiteral("/f%1").arg(i),
+            QTextDocument *doc = m_texts.document(m_model->key(row) + QStringLiteral("/f%1").arg(i),
                                           v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second,
                                           std::min(rect.width(), 600),
                                           m_context.dark ? QColor(Qt::white) : QColor(Qt::black), Qt::AlignHCenter);
@@ -580,7 +413,7 @@ RowHit MessageBubbleDelegate::hit(int row, const QRect &rect, const QPoint &pos,
     switch (v.content) {
     case RowView::Content::Text:
         if (g.content.contains(pos)) {
-            QTextDocument *doc = document(m_model->key(row), v.text, textWidth(rect.width()),
+            QTextDocument *doc = m_texts.document(m_model->key(row), v.text, textWidth(rect.width()),
                                           bubbleText(v.visitorSide, m_context.dark), Qt::AlignRight | Qt::AlignAbsolute);
             return linkAt(doc, g.content.topLeft()) ? RowHit::Link : RowHit::Text;
         }

@@ -35,8 +35,8 @@ QList<MessagePtr> chatListRows(const QList<MessagePtr> &messages, const QString 
         const MessagePtr &m = *it;
         if (!m || !m->department || (*m->department != teamCode && *m->department != QLatin1String("all")))
             continue;
-        const auto time = m->time ? parseServerTime(*m->time) : std::nullopt;
-        kept.push_back({m, time ? time->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min()});
+        const auto time = m->time ? serverTimeMillis(*m->time) : std::nullopt;
+        kept.push_back({m, time.value_or(std::numeric_limits<qint64>::min())});
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Entry &a, const Entry &b) { return a.time > b.time; });
     QList<MessagePtr> sorted;
@@ -58,6 +58,7 @@ QList<ChatRow> keyedRows(const QList<MessagePtr> &rows)
     QList<ChatRow> out;
     out.reserve(rows.size());
     QHash<QString, int> seen;
+    seen.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         const MessagePtr &m = rows.at(i);
         QString key;
@@ -112,6 +113,17 @@ int MessageListModel::rowOf(const QString &key) const
     return -1;
 }
 
+// The key of the newest "seen" row that stays (rows are newest first).
+template <class Rows>
+static QString newestSeenKey(const Rows &rows)
+{
+    for (const auto &r : rows) {
+        if (r.leavingSince < 0 && r.message->type == QLatin1String("seen"))
+            return r.key;
+    }
+    return {};
+}
+
 static bool sameContent(const Message &a, const Message &b)
 {
     return a.type == b.type && a.data == b.data && a.reply == b.reply && a.from == b.from && a.time == b.time;
@@ -135,7 +147,12 @@ void MessageListModel::setRows(const QList<ChatRow> &rows, bool animate)
         return;
     }
 
+    const QString newestSeenBefore = newestSeenKey(m_rows);
     const qint64 now = m_clock.elapsed();
+    if (insertInFront(rows, now)) {
+        invalidateSeen(newestSeenBefore);
+        return;
+    }
     QHash<QString, int> target;
     target.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i)
@@ -226,7 +243,47 @@ void MessageListModel::setRows(const QList<ChatRow> &rows, bool animate)
         i += run;
         j += run;
     }
-    // A newer "seen" hides the older ones: their rows change size.
+    invalidateSeen(newestSeenBefore);
+}
+
+bool MessageListModel::insertInFront(const QList<ChatRow> &rows, qint64 now)
+{
+    // The usual change, a message come in: new rows before the rows as they
+    // stand, nothing leaving. Keys are unique, so a match is the old list.
+    const qsizetype front = rows.size() - m_rows.size();
+    if (front < 0)
+        return false;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).leavingSince >= 0 || m_rows.at(i).key != rows.at(front + i).key)
+            return false;
+    }
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        Row &old = m_rows[i];
+        const MessagePtr &message = rows.at(front + i).message;
+        if (old.message == message)
+            continue;
+        if (!sameContent(*old.message, *message)) {
+            old.heightWidth = -1;
+            old.height = -1;
+        }
+        old.message = message;
+        Q_EMIT dataChanged(index(int(i)), index(int(i)));
+    }
+    if (front > 0) {
+        beginInsertRows({}, 0, int(front) - 1);
+        for (qsizetype i = front - 1; i >= 0; --i)
+            m_rows.prepend(Row{rows.at(i).key, rows.at(i).message, now});
+        endInsertRows();
+    }
+    return true;
+}
+
+void MessageListModel::invalidateSeen(const QString &newestSeenBefore)
+{
+    // A newer "seen" hides the older ones: their rows change size. Without
+    // one the seen rows stay as they were measured.
+    if (newestSeenKey(m_rows) == newestSeenBefore)
+        return;
     for (int k = 0; k < m_rows.size(); ++k) {
         if (m_rows.at(k).message->type == QLatin1String("seen")) {
             m_rows[k].height = -1;

@@ -88,6 +88,9 @@ private:
         mutable int height = -1;
     };
     void dropUnusedPlayers();
+    // Rows put in front of the standing ones; false when the change is another.
+    bool insertInFront(const QList<ChatRow> &rows, qint64 now);
+    void invalidateSeen(const QString &newestSeenBefore);
 
     QList<Row> m_rows;
     QList<MessagePtr> m_displayed;

@@ -7,6 +7,7 @@
 #include "ui/chat_info_screen/visits_list.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/flow_layout.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/core/linkify.h"
@@ -361,7 +362,7 @@ void ChatInfoScreen::onState()
                                     "The tags were not saved on the server; the saved tags are shown.")
                              : pick("اطلاعات بازدید کننده در سرور ذخیره نشد.",
                                     "The visitor's details were not saved on the server.");
-    oneBtnDialog(this, pick("خطا", "Error"), text, pick("باشه", "OK"));
+    reportRefusedSave(this, text);
 }
 
 void ChatInfoScreen::syncInputs(const Visitor &v)

@@ -5,6 +5,7 @@
 #include "ui/app_setting/app_settings_screen.h"
 #include "ui/utils/widgets/console_style.h"
 #include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
@@ -66,7 +67,7 @@ void addCaption(QMenu *menu, const QString &text)
     menu->addAction(action);
 }
 
-QIcon roundedPicture(const QPixmap &picture, bool dark)
+QIcon roundedPicture(const QPixmap &picture)
 {
     const int s = theme::kMenuPictureSize;
     QPixmap out(s * 2, s * 2);
@@ -77,8 +78,7 @@ QIcon roundedPicture(const QPixmap &picture, bool dark)
     QPainterPath clip;
     clip.addRoundedRect(QRectF(0, 0, s, s), 8, 8);
     if (picture.isNull()) {
-        p.fillPath(clip, QColor::fromRgba(theme::kGreyText));
-        paintLineIcon(p, LineIcon::PersonFilled, QRectF(6, 6, s - 12, s - 12), dark ? Qt::black : Qt::white);
+        paintMissingPicture(p, clip);
     } else {
         p.setClipPath(clip);
         p.drawPixmap(QRect(0, 0, s, s), picture);
@@ -230,7 +230,7 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
         picture = PictureCache::instance().pictureOr(PictureCache::operatorPicture(m.op->picture),
                                              PictureCache::operatorFallbackPicture());
     }
-    QAction *profile = entry(menu, QStringLiteral("profileEntry"), who, roundedPicture(picture, m.dark),
+    QAction *profile = entry(menu, QStringLiteral("profileEntry"), who, roundedPicture(picture),
                              menuEntryEnabled(MenuEntry::Profile, m.isCreator, hasOp), m_actions.openProfile);
     Q_UNUSED(profile);
 

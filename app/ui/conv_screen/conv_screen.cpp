@@ -10,6 +10,7 @@
 #include "ui/conv_screen/conv_screen_parts.h"
 #include "ui/conv_screen/conversation_rows.h"
 #include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/op_info/operator_info_screen.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/automation_parts.h"
@@ -109,32 +110,18 @@ ConvScreen::ConvScreen(ConvScreenArgs args, QWidget *parent)
     m_body->addWidget(spinnerPage);
 
     // A first load that failed: what failed and a retry.
-    auto *failure = new QWidget(m_body);
+    QPushButton *retry = nullptr;
+    auto *failure = makeReadFailure(m_body, dark, &retry,
+                                    tr2("فهرست گفتگوها بارگیری نشد. اتصال به سرور را بررسی کنید.",
+                                        "The conversations could not be loaded. Check the connection to the server."));
     failure->setObjectName(QStringLiteral("loadFailure"));
-    auto *failureBox = new QVBoxLayout(failure);
-    failureBox->addStretch(1);
-    m_failureText = new QLabel(tr2("فهرست گفتگوها بارگیری نشد. اتصال به سرور را بررسی کنید.",
-                                   "The conversations could not be loaded. Check the connection to the server."),
-                               failure);
-    m_failureText->setWordWrap(true);
-    m_failureText->setAlignment(Qt::AlignCenter);
-    m_failureText->setFont(theme::bodyFont());
-    QPalette failurePal = m_failureText->palette();
-    failurePal.setColor(QPalette::WindowText, QColor::fromRgba(theme::kErrorText));
-    m_failureText->setPalette(failurePal);
-    failureBox->addWidget(m_failureText);
-    auto *retry = new FilledButton(tr2("تلاش دوباره", "Try again"), failure);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setFixedWidth(160);
-    connect(retry, &FilledButton::activated, this, [this] {
+    connect(retry, &QPushButton::clicked, this, [this] {
         m_loadSent = false;
         m_state = ConvScreenInitial{};
         m_body->setCurrentIndex(SpinnerPage);
         m_loadSent = true;
         m_bloc->add(ConvScreenLoadAll{m_args.op, m_args.di, m_filter});
     });
-    failureBox->addWidget(retry, 0, Qt::AlignCenter);
-    failureBox->addStretch(1);
     m_body->addWidget(failure);
 
     // The tab page: header, segments, list.

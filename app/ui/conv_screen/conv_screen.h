@@ -137,7 +137,6 @@ private:
     QWidget *m_empty = nullptr;
     QPushButton *m_cancelMove = nullptr;
     ConvTabBar *m_tabBar = nullptr;
-    QLabel *m_failureText = nullptr;
     QWidget *m_notice = nullptr;
     QLabel *m_noticeText = nullptr;
     QPushButton *m_noticeAction = nullptr;

@@ -4,8 +4,10 @@
 #include "ui/conv_screen/conv_lists.h"
 #include "ui/utils/core/dates.h"
 #include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/core/persian_text.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -100,7 +102,7 @@ ConversationRowText conversationRowText(const Visitor &visitor, bool showUnread,
         else if (!uploadHost.isEmpty() && data.contains(uploadHost))
             row.preview = QStringLiteral("فایل");
         else
-            row.preview = data;
+            row.preview = shownPart(data, kShownLineLength).text;
     }
     const bool withPage = online && visitor.pageInfo.has_value();
     if (withPage)
@@ -456,8 +458,7 @@ void PartnerDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     QPainterPath clip;
     clip.addRoundedRect(avatar, theme::kPartnerPictureRadius, theme::kPartnerPictureRadius);
     if (picture.isNull()) {
-        p->fillPath(clip, rgba(theme::kGreyText));
-        paintLineIcon(*p, LineIcon::PersonFilled, avatar.adjusted(a * 0.2, a * 0.18, -a * 0.2, -a * 0.22), Qt::white);
+        paintMissingPicture(*p, clip);
     } else {
         p->setClipPath(clip);
         p->drawPixmap(avatar.toRect(), picture);

@@ -1,12 +1,13 @@
 #include "ui/departments/departement_operators_screen.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/form_switch.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -148,9 +149,6 @@ void OperatorRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QRect r = option.rect.adjusted(theme::kInfoPanelSpacing, 0, -theme::kInfoPanelSpacing, 0);
     const int a = theme::kPickerAvatarSize;
     const QRect avatar(rtl ? r.right() - a : r.left(), r.center().y() - a / 2, a, a);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor::fromRgba(m_dark ? theme::kDarkAvatarFill : theme::kAvatarFill));
-    painter->drawEllipse(avatar);
     const QString name = index.data(Qt::DisplayRole).toString();
     const QVariant picture = index.data(OperatorRowsModel::PictureRole);
     if (picture.isValid()) {
@@ -161,10 +159,7 @@ void OperatorRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                                                                      Qt::SmoothTransformation));
         painter->setClipping(false);
     } else {
-        // The initial until the picture arrives.
-        painter->setPen(pal.bodyText);
-        painter->setFont(theme::navTitleFont());
-        painter->drawText(avatar, Qt::AlignCenter, name.left(1).toUpper());
+        paintMissingPicture(*painter, QRectF(avatar));
     }
 
     const int box = 20;
@@ -232,10 +227,9 @@ DepartementOperatorsScreen::DepartementOperatorsScreen(QWidget *context, bool da
     auto *allText = new QLabel(pick("انتخاب همه", "Select All"), allRow);
     allText->setFont(theme::navTitleFont());
     setTextColour(allText, pal.bodyText);
-    // The box only shows the choice; the row takes the press for both.
-    m_selectAll = new QCheckBox(allRow);
+    // The switch only shows the choice; the row takes the press for both.
+    m_selectAll = new FormSwitch(QStringLiteral("pickerSelectAll"), m_choice.all(), allRow);
     m_selectAll->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_selectAll->setFocusPolicy(Qt::NoFocus);
     allLayout->addWidget(allText, 1);
     allLayout->addWidget(m_selectAll);
     layout->addWidget(allRow);
@@ -311,7 +305,7 @@ void DepartementOperatorsScreen::confirm()
 
 void DepartementOperatorsScreen::render()
 {
-    m_selectAll->setChecked(m_choice.all());
+    m_selectAll->setValue(m_choice.all());
     m_model->refresh();
 }
 

@@ -77,6 +77,8 @@ Q_SIGNALS:
     // The socket has been down for longer than its ping time-out (true), or
     // is back after such a gap (false; the session is then reloaded once).
     void reconnectingChanged(bool reconnecting);
+    // A presence tick has decided what to share and whom to expire.
+    void presenceTicked();
 
 protected:
     QCoro::Task<> handle(HomeEvent event) override;

@@ -101,6 +101,7 @@ QCoro::Task<> HomeBloc::tick()
         sortOnlineList();
         if (m_onlineList.size() != before)
             pushOnlineList();
+        Q_EMIT presenceTicked();
     } catch (const std::exception &e) {
         // The next tick runs as usual.
         qDebug().noquote() << "A presence tick ended early:" << e.what();

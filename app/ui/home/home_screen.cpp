@@ -15,6 +15,7 @@
 #include "ui/op_info/operator_info_screen.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/isolated_widget.h"
 #include "ui/utils/core/page_stack.h"
@@ -24,6 +25,7 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -212,23 +214,14 @@ HomeScreen::HomeScreen(bool dark, QWidget *parent) : QWidget(parent), m_dark(dar
     m_busyPage = busyPage(m_pages);
     m_pages->addWidget(m_busyPage);
 
-    m_failurePage = new QWidget(m_pages);
+    QPushButton *retry = nullptr;
+    m_failurePage = makeReadFailure(m_pages, dark, &retry);
     m_failurePage->setObjectName(QStringLiteral("homeLoadFailed"));
-    auto *failureBox = new QVBoxLayout(m_failurePage);
-    failureBox->addStretch(1);
-    m_failureText = boldLabel({}, dark, theme::kBodySize + 2, m_failurePage);
-    m_failureText->setObjectName(QStringLiteral("failureText"));
-    failureBox->addWidget(m_failureText);
-    auto *retry = new FilledButton(tr2("تلاش دوباره", "Try again"), m_failurePage);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setFixedWidth(180);
-    connect(retry, &FilledButton::activated, this, [this] {
+    connect(retry, &QPushButton::clicked, this, [this] {
         m_filter = m_retryFilter;
         showPage(Shown::Busy);
         add(HomeLoad{m_retryFilter});
     });
-    failureBox->addWidget(retry, 0, Qt::AlignCenter);
-    failureBox->addStretch(1);
     m_pages->addWidget(m_failurePage);
 
     m_widePage = new QWidget(m_pages);
@@ -295,7 +288,7 @@ HomeScreen::HomeScreen(bool dark, QWidget *parent) : QWidget(parent), m_dark(dar
         if (auto *session = qobject_cast<HomeBloc *>(m_bloc)) {
             // The list has already left move mode; without this the transfer would look done.
             connect(session, &HomeBloc::transferFailed, this, [this](const QString &message) {
-                oneBtnDialog(this, tr2("خطا", "Error"), message, tr2("تائید", "OK"));
+                reportRefusedSave(this, message);
             });
         }
         showState(m_bloc->state());
@@ -390,7 +383,7 @@ void HomeScreen::showState(const HomeState &state)
 void HomeScreen::showLoadFailed(const HomeLoadFailed &state)
 {
     m_retryFilter = state.filter;
-    m_failureText->setText(failureText(state.failure));
+    setReadFailureText(m_failurePage, failureText(state.failure));
     showPage(Shown::LoadFailed);
 }
 

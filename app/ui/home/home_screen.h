@@ -106,7 +106,6 @@ private:
     QStackedWidget *m_pages = nullptr;
     QWidget *m_busyPage = nullptr;
     QWidget *m_failurePage = nullptr;
-    QLabel *m_failureText = nullptr;
     QString m_retryFilter;
     bool m_reconnecting = false;                   // the socket is down for longer than its ping time-out
     std::optional<HomeLoadFailure> m_reloadFailure; // the last reload failed; the console stays

@@ -13,6 +13,7 @@
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/page_nav_bar.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_hooks/condition_maker_screen.h"
@@ -188,8 +189,7 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     m_allOperators->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_allOperators->setPixmap(lineIconPixmap(LineIcon::Person, theme::palette(dark).bodyText, theme::kStripAvatarSize));
     static_cast<QBoxLayout *>(m_transfer->layout())->insertWidget(0, m_allOperators);
-    m_transfer->findChild<QLabel *>(QStringLiteral("rowTapText"))
-        ->setText(pick("اپراتور ها", "Operators") + QStringLiteral("  ›"));
+    m_transfer->findChild<MoreCue *>(QStringLiteral("rowTapText"))->setText(pick("اپراتور ها", "Operators"));
     column->addWidget(m_transfer);
     m_value = new QLineEdit(nodeContent);
     m_value->setObjectName(QStringLiteral("menuValue"));

@@ -6,6 +6,7 @@
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/page_nav_bar.h"
@@ -48,8 +49,7 @@ QPixmap circle(const QPixmap &source)
     QPainterPath clip;
     clip.addEllipse(QRectF(0, 0, kPictureSize, kPictureSize));
     if (source.isNull()) {
-        p.fillPath(clip, QColor::fromRgba(theme::kGreyText));
-        paintLineIcon(p, LineIcon::PersonFilled, QRectF(18, 16, 54, 54), Qt::white);
+        paintMissingPicture(p, clip);
     } else {
         p.setClipPath(clip);
         p.drawPixmap(QRect(0, 0, kPictureSize, kPictureSize), source);

@@ -17,7 +17,7 @@ WidgetBotCharge::WidgetBotCharge(MWidget widget, bool dark, QWidget *parent)
     : BillingPage(pickText(QStringLiteral("شارژ پنل هوش مصنوعی"), QStringLiteral("AI panel charge")), widget.name, dark,
                   pickText(QStringLiteral("دریافت اعتبار هوش مصنوعی ممکن نشد."),
                            QStringLiteral("The AI credit could not be loaded.")),
-                  "retryCharge", parent)
+                  parent)
 {
     setObjectName(QStringLiteral("WidgetBotCharge"));
     m_bloc = new WidgetBotChargeBloc(OperatorRepository::instance(), std::move(widget), this);

@@ -3,6 +3,7 @@
 #include "data/source/server_settings.h"
 #include "ui/utils/net/http_client.h"
 #include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -121,9 +122,6 @@ void WiOperatorsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 
     const int a = theme::kOperatorPictureSize;
     const QRect picture(rtl ? r.right() - a + 1 : r.left(), r.center().y() - a / 2, a, a);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor::fromRgba(m_dark ? theme::kDarkAvatarFill : theme::kAvatarFill));
-    painter->drawEllipse(picture);
     const QVariant pixmap = index.data(WiOperatorsModel::PictureRole);
     if (pixmap.isValid()) {
         QPainterPath circle;
@@ -133,10 +131,7 @@ void WiOperatorsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                                                                     Qt::SmoothTransformation));
         painter->setClipping(false);
     } else {
-        // The initial until a picture is in, or when none can be had.
-        painter->setPen(pal.bodyText);
-        painter->setFont(theme::font(theme::kOperatorInitialSize, QFont::Bold));
-        painter->drawText(picture, Qt::AlignCenter, index.data(Qt::DisplayRole).toString().left(1).toUpper());
+        paintMissingPicture(*painter, QRectF(picture));
     }
 
     const QRect stats = statisticsRect(r, rtl);

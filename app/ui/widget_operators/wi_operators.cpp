@@ -5,6 +5,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/op_analytics/op_analytics_screen.h"
 #include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/core/page_stack.h"
@@ -52,21 +53,12 @@ WiOperators::WiOperators(QString widgetAu, bool dark, QWidget *parent)
     waitingLayout->addStretch();
     m_pages->addWidget(waiting);
 
-    auto *failure = new QWidget(m_pages);
-    auto *failureLayout = new QVBoxLayout(failure);
-    m_failure = settingsLabel(QString(), theme::bodyFont(), settingsMutedColour(dark), failure);
-    m_failure->setObjectName(QStringLiteral("operatorsLoadFailed"));
-    m_failure->setWordWrap(true);
-    m_failure->setAlignment(Qt::AlignCenter);
-    failureLayout->addWidget(m_failure);
-    m_retry = makeTextButton(failure, pickText(QStringLiteral("تلاش دوباره"), QStringLiteral("Try again")), [this] {
+    m_failure = makeReadFailure(m_pages, dark, &m_retry);
+    connect(m_retry, &QPushButton::clicked, this, [this] {
         m_pages->setCurrentIndex(Waiting);
         m_bloc->add(WiOperatorsLoadPage{m_widgetAu});
     });
-    m_retry->setObjectName(QStringLiteral("operatorsRetry"));
-    failureLayout->addWidget(m_retry, 0, Qt::AlignHCenter);
-    failureLayout->addStretch();
-    m_pages->addWidget(failure);
+    m_pages->addWidget(m_failure);
 
     auto *listPage = new QWidget(m_pages);
     auto *listLayout = new QVBoxLayout(listPage);
@@ -125,10 +117,10 @@ void WiOperators::render()
 {
     const WiOperatorsState &state = m_bloc->state();
     if (const auto *close = std::get_if<WiOperatorsClose>(&state)) {
-        m_failure->setText(close->connection
-                               ? wiInfoFailureText(WiInfoFailure::Connection).text
-                               : pickText(QStringLiteral("اطلاعات ویجت دریافت نشد."),
-                                          QStringLiteral("The widget could not be loaded.")));
+        setReadFailureText(m_failure, close->connection
+                                          ? wiInfoFailureText(WiInfoFailure::Connection).text
+                                          : pickText(QStringLiteral("اطلاعات ویجت دریافت نشد."),
+                                                     QStringLiteral("The widget could not be loaded.")));
         m_pages->setCurrentIndex(Failure);
         return;
     }

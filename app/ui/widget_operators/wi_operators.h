@@ -45,7 +45,7 @@ private:
     WiOperatorsBloc *m_bloc = nullptr;
     WiOperatorsModel *m_model = nullptr;
     QStackedWidget *m_pages = nullptr;
-    QLabel *m_failure = nullptr;
+    QWidget *m_failure = nullptr;
     QPushButton *m_retry = nullptr;
     QListView *m_list = nullptr;
     QPushButton *m_add = nullptr;

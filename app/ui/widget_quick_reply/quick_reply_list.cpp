@@ -1,7 +1,7 @@
 #include "ui/widget_quick_reply/quick_reply_list.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/settings_page.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -20,10 +20,6 @@ QFont titleFont()
 QFont contentFont()
 {
     return theme::font(theme::kBodySize, theme::kInputTextWeight);
-}
-QFont editFont()
-{
-    return theme::navActionFont();
 }
 QString editText()
 {
@@ -109,9 +105,7 @@ void QuickReplyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     // "Edit" and its chevron at the trailing end.
     const QColor muted = settingsMutedColour(m_dark);
-    const QFontMetrics editMetrics(editFont());
-    const int chevron = theme::kSettingChevronSize;
-    const int editWidth = editMetrics.horizontalAdvance(editText()) + chevron + pad;
+    const int editWidth = moreCueWidth(editText());
     const QRect inner = box.adjusted(pad, pad, -pad, -pad);
     QRect editBox = inner;
     QRect textBox = inner;
@@ -122,19 +116,7 @@ void QuickReplyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         editBox.setLeft(inner.right() - editWidth);
         textBox.setRight(editBox.left() - pad);
     }
-    const QRectF chevronBox(rtl ? editBox.left() : editBox.right() - chevron,
-                            editBox.center().y() - chevron / 2.0, chevron, chevron);
-    paintLineIcon(*painter, rtl ? LineIcon::ChevronLeft : LineIcon::ChevronRight, chevronBox, muted);
-    painter->setFont(editFont());
-    painter->setPen(muted);
-    QRect editLabel = editBox;
-    if (rtl)
-        editLabel.setLeft(editBox.left() + chevron + 2);
-    else
-        editLabel.setRight(editBox.right() - chevron - 2);
-    // Sides as drawn: the painter would mirror them again in a right-to-left view.
-    painter->drawText(editLabel, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight),
-                      editText());
+    paintMoreCue(*painter, editBox, editText(), m_dark, rtl);
 
     const Qt::Alignment leading = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     // Each text reads in its own direction: an English reply keeps its full stop at its end.

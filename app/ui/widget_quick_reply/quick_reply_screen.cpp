@@ -4,6 +4,7 @@
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/global_focus.h"
@@ -101,23 +102,13 @@ QuickReplyScreen::QuickReplyScreen(MWidget widget, bool dark, QWidget *parent)
     m_pages->addWidget(waiting);
 
     // The list could not be read.
-    QVBoxLayout *failureLayout = nullptr;
-    QWidget *failure = centred(m_pages, &failureLayout);
-    failureLayout->addStretch();
-    m_failureText = settingsLabel(QString(), theme::navTitleFont(), text, failure);
-    m_failureText->setObjectName(QStringLiteral("loadFailureText"));
-    m_failureText->setWordWrap(true);
-    m_failureText->setAlignment(Qt::AlignCenter);
-    failureLayout->addWidget(m_failureText);
-    QPushButton *retry = makeTextButton(failure, pickText(QStringLiteral("تلاش دوباره"), QStringLiteral("Try again")),
-                                        [this] {
-                                            m_pages->setCurrentIndex(Waiting);
-                                            m_bloc->add(QuickReplyGetData{m_widget});
-                                        });
-    retry->setObjectName(QStringLiteral("retry"));
-    failureLayout->addWidget(retry, 0, Qt::AlignHCenter);
-    failureLayout->addStretch();
-    m_pages->addWidget(failure);
+    QPushButton *retry = nullptr;
+    m_failure = makeReadFailure(m_pages, dark, &retry);
+    connect(retry, &QPushButton::clicked, this, [this] {
+        m_pages->setCurrentIndex(Waiting);
+        m_bloc->add(QuickReplyGetData{m_widget});
+    });
+    m_pages->addWidget(m_failure);
 
     // No replies yet.
     QVBoxLayout *emptyLayout = nullptr;
@@ -252,10 +243,10 @@ void QuickReplyScreen::render()
     if (std::holds_alternative<QuickReplyInitial>(state)) {
         m_pages->setCurrentIndex(Waiting);
     } else if (const auto *failed = std::get_if<QuickReplyLoadFailed>(&state)) {
-        m_failureText->setText(failed->failure == QuickReplyFailure::Unreachable
-                                   ? wiInfoFailureText(WiInfoFailure::Connection).text
-                                   : pickText(QStringLiteral("لیست پاسخ های آماده دریافت نشد."),
-                                              QStringLiteral("The quick replies could not be loaded.")));
+        setReadFailureText(m_failure, failed->failure == QuickReplyFailure::Unreachable
+                                          ? wiInfoFailureText(WiInfoFailure::Connection).text
+                                          : pickText(QStringLiteral("لیست پاسخ های آماده دریافت نشد."),
+                                                     QStringLiteral("The quick replies could not be loaded.")));
         m_pages->setCurrentIndex(LoadFailure);
     } else if (std::holds_alternative<QuickReplyEmptyState>(state)) {
         m_model->setReplies({});

@@ -54,7 +54,7 @@ private:
     bool m_formShown = false;
 
     QStackedWidget *m_pages = nullptr;
-    QLabel *m_failureText = nullptr;
+    QWidget *m_failure = nullptr;
     QListView *m_list = nullptr;
     QuickReplyListModel *m_model = nullptr;
     LightInput *m_title = nullptr;

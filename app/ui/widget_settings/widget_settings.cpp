@@ -32,6 +32,7 @@
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_info/widget_info_screen.h"
 #include "ui/utils/widgets/setting_rows.h"
@@ -83,15 +84,9 @@ protected:
 };
 
 // The chevron at the end of a row, pointing away from its start.
-QLabel *chevron(QWidget *parent, bool dark)
+QWidget *chevron(QWidget *parent, bool dark)
 {
-    auto *label = new QLabel(parent);
-    const bool rtl = parent->layoutDirection() == Qt::RightToLeft || isPersian();
-    // The icon is drawn pointing the right way already; a right-to-left label would turn it.
-    label->setLayoutDirection(Qt::LeftToRight);
-    label->setPixmap(lineIconPixmap(rtl ? LineIcon::ChevronLeft : LineIcon::ChevronRight, settingsMutedColour(dark),
-                                    theme::kSettingChevronSize));
-    return label;
+    return new MoreCue(QString(), dark, parent);
 }
 
 // A row whose screen is not part of the console yet: disabled, and looking it.

@@ -10,6 +10,7 @@
 #include "ui/utils/widgets/theme.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/form_switch.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/failure_texts.h"
 #include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_working_hours/working_hours_bloc.h"
@@ -205,7 +206,7 @@ QCoro::Task<> WorkingHoursScreen::report(WorkingHoursFailure failure)
 {
     const FailureText t = wiInfoFailureText(failure == WorkingHoursFailure::Refused ? WiInfoFailure::SaveRefused
                                                                                      : WiInfoFailure::Connection);
-    co_await errorDialog(this, t.title, t.text, AppLocalizations::of(this), dark());
+    co_await reportRefusedSave(this, t.text);
 }
 
 }  // namespace lumeno

@@ -26,9 +26,25 @@ std::optional<QDateTime> timeOf(const Message *m)
     return parseServerTime(*m->time);
 }
 
+std::optional<qint64> millisOf(const Message *m)
+{
+    if (!m || !m->time)
+        return std::nullopt;
+    return serverTimeMillis(*m->time);
+}
+
 // The text of the date row before `m`, whose older neighbour is `older`.
 std::optional<QString> dateRowText(const Message &m, const Message *older, const AppLocalizations &l10n)
 {
+    // Most neighbours are minutes apart: their times alone tell, without the
+    // dates and zones that cost a long list a frame.
+    const auto atMs = millisOf(&m);
+    const auto olderMs = millisOf(older);
+    if (atMs && (olderMs || !older)) {
+        const double quickGap = double(*atMs - (olderMs ? *olderMs : 0)) / 60000.0;
+        if (quickGap < kRowGapMinutes)
+            return std::nullopt;
+    }
     const auto at = timeOf(&m);
     if (!at)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/billing_page.h"
 #include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/icon_button.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
@@ -234,27 +235,16 @@ AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &tr
     vl->addStretch();
     m_result->addWidget(viewPage);
 
-    auto *failedPage = new QWidget(m_result);
+    QPushButton *retry = nullptr;
+    auto *failedPage = makeReadFailure(m_result, m_dark, &retry,
+                                       pickText(QStringLiteral("دریافت آمار ممکن نشد."),
+                                                QStringLiteral("The statistics could not be loaded.")));
     failedPage->setObjectName(QStringLiteral("failed"));
-    auto *fl = new QVBoxLayout(failedPage);
-    auto *failedText = new QLabel(pickText(QStringLiteral("دریافت آمار ممکن نشد."),
-                                           QStringLiteral("The statistics could not be loaded.")),
-                                  failedPage);
-    failedText->setObjectName(QStringLiteral("failedText"));
-    failedText->setAlignment(Qt::AlignCenter);
-    failedText->setFont(theme::bodyFont());
-    fl->addWidget(failedText);
-    auto *retry = new QPushButton(pickText(QStringLiteral("تلاش دوباره"), QStringLiteral("Try again")), failedPage);
-    retry->setObjectName(QStringLiteral("retryStatistics"));
-    retry->setFixedSize(theme::kStatsButtonWidth, theme::kStatsButtonHeight);
-    retry->setFont(theme::bodyFont());
-    retry->setStyleSheet(buttonStyle);
+    // The range stays as picked; a retry asks for the same days.
     connect(retry, &QPushButton::clicked, this, [this] {
         if (m_start && m_end)
             requestFigures(*m_start, *m_end);
     });
-    fl->addWidget(retry, 0, Qt::AlignHCenter);
-    fl->addStretch();
     m_result->addWidget(failedPage);
 
     m_tilesPage = new QWidget(m_result);

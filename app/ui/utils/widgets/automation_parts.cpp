@@ -1,5 +1,7 @@
 #include "ui/utils/widgets/automation_parts.h"
 
+#include "ui/utils/widgets/picture_cues.h"
+
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/icon_button.h"
 #include "ui/utils/widgets/line_icons.h"
@@ -84,14 +86,9 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
         texts->addWidget(sub);
     }
     layout->addLayout(texts, 1);
-    auto *more = new QLabel(tapText.isNull() ? pickText(QString::fromUtf8("بیشتر"), QStringLiteral("More")) +
-                                                   QStringLiteral("  ›")
-                                             : tapText,
-                            row);
+    auto *more = new MoreCue(tapText.isNull() ? pickText(QString::fromUtf8("بیشتر"), QStringLiteral("More")) : tapText,
+                             dark, row);
     more->setObjectName(QStringLiteral("rowTapText"));
-    more->setFont(theme::navActionFont());
-    setTextColour(more, QColor::fromRgba(theme::kInfoSecondaryText));
-    more->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(more);
     // A push button does not grow with what its layout holds.
     row->setMinimumHeight(qMax(theme::kEditorRowHeight, layout->sizeHint().height() + 8));

@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/billing_parts.h"
 #include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/page_nav_bar.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -47,7 +48,7 @@ QScrollArea *centredColumn(QWidget *parent, QVBoxLayout **column)
 }
 
 BillingPage::BillingPage(const QString &title, const QString &trailing, bool dark, const QString &failure,
-                         const char *retryName, QWidget *parent)
+                         QWidget *parent)
     : QWidget(parent), m_dark(dark)
 {
     dressPage(this, dark);
@@ -67,28 +68,16 @@ BillingPage::BillingPage(const QString &title, const QString &trailing, bool dar
     (new QVBoxLayout(m_content))->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_content);
 
-    auto *failed = new QWidget(m_pages);
-    failed->setObjectName(QStringLiteral("failed"));
-    auto *fl = new QVBoxLayout(failed);
-    fl->addStretch();
-    m_failedText = new QLabel(failure, failed);
-    m_failedText->setObjectName(QStringLiteral("failedText"));
-    m_failedText->setAlignment(Qt::AlignCenter);
-    m_failedText->setWordWrap(true);
-    m_failedText->setFont(theme::bodyFont());
-    fl->addWidget(m_failedText);
-    auto *again = filledButton(pickText(QStringLiteral("تلاش دوباره"), QStringLiteral("Try again")),
-                               theme::kUpgradeWidth, theme::kUpgradeHeight, dark, failed);
-    again->setObjectName(QLatin1String(retryName));
+    QPushButton *again = nullptr;
+    m_failed = makeReadFailure(m_pages, dark, &again, failure);
+    m_failed->setObjectName(QStringLiteral("failed"));
     connect(again, &QPushButton::clicked, this, [this] {
         showLoading();
         retry();
     });
-    fl->addWidget(again, 0, Qt::AlignHCenter);
-    fl->addStretch();
-    m_pages->addWidget(failed);
+    m_pages->addWidget(m_failed);
     layout->addWidget(m_pages, 1);
-    m_failedText->setProperty("standard", failure);
+    m_failure = failure;
 }
 
 QString BillingPage::shownPage() const
@@ -103,7 +92,7 @@ void BillingPage::showLoading()
 
 void BillingPage::showFailed(const QString &text)
 {
-    m_failedText->setText(text.isEmpty() ? m_failedText->property("standard").toString() : text);
+    setReadFailureText(m_failed, text.isEmpty() ? m_failure : text);
     m_pages->setCurrentIndex(2);
 }
 

@@ -26,8 +26,7 @@ public:
     QString shownPage() const;
 
 protected:
-    BillingPage(const QString &title, const QString &trailing, bool dark, const QString &failure,
-                const char *retryName, QWidget *parent);
+    BillingPage(const QString &title, const QString &trailing, bool dark, const QString &failure, QWidget *parent);
 
     void showLoading();
     void showFailed(const QString &text = {});
@@ -41,7 +40,8 @@ protected:
 private:
     QStackedWidget *m_pages = nullptr;
     QWidget *m_content = nullptr;
-    QLabel *m_failedText = nullptr;
+    QWidget *m_failed = nullptr;
+    QString m_failure;
 };
 
 }  // namespace lumeno

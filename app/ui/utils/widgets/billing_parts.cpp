@@ -5,6 +5,7 @@
 #include "platform/services.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
@@ -77,10 +78,7 @@ InvoiceDetailButton::InvoiceDetailButton(const Invoice &invoice, std::function<v
                              .arg(theme::kBadgeRadius / 2));
     row->addWidget(badge, 0, Qt::AlignVCenter);
     row->addStretch();
-    const bool rtl = isPersian(l10n);
-    row->addWidget(label(pickText(l10n, QStringLiteral("بیشتر"), QStringLiteral("More"))
-                             + (rtl ? QStringLiteral(" ‹") : QStringLiteral(" ›")),
-                         theme::kBillingTitleSize, QFont::Normal, colours.primary, this));
+    row->addWidget(new MoreCue(pickText(l10n, QStringLiteral("بیشتر"), QStringLiteral("More")), dark, this));
 }
 
 QString InvoiceDetailButton::badgeText() const

@@ -8,9 +8,14 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QStyleOptionComplex>
 #include <QWidgetAction>
+
+#include <algorithm>
 
 namespace lumeno {
 
@@ -78,29 +83,160 @@ void setMenuIconSize(QMenu *menu, int size)
     menu->setProperty(kMenuIconProperty, size);
 }
 
+namespace {
+
+// A band across a menu that paints itself, whatever the menu's style sheet says.
+class MenuDivider : public QWidget {
+public:
+    MenuDivider(int thickness, QColor colour, QMenu *menu) : QWidget(menu), m_colour(colour), m_menu(menu)
+    {
+        setObjectName(thickness > 1 ? QStringLiteral("thickDivider") : QStringLiteral("thinDivider"));
+        setFixedHeight(thickness);
+    }
+    // Without a size of its own the menu would leave the band out; a menu of
+    // a set width gives it that width inside its frame.
+    QSize sizeHint() const override
+    {
+        return QSize(std::max(1, m_menu->minimumWidth() - 2 * theme::kMenuFrame), height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
+    QMenu *m_menu;
+};
+
+}  // namespace
+
 QWidgetAction *menuDivider(QMenu *menu, int thickness, bool dark)
 {
     auto *action = new QWidgetAction(menu);
-    auto *line = new QWidget(menu);
-    line->setObjectName(QStringLiteral("menuDivider"));
-    line->setFixedHeight(thickness);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, rgba(dark ? theme::kDarkMenuDivider : theme::kMenuDivider));
-    line->setPalette(pal);
-    action->setDefaultWidget(line);
+    action->setDefaultWidget(new MenuDivider(thickness, rgba(dark ? theme::kDarkMenuDivider : theme::kMenuDivider), menu));
     action->setEnabled(false);
     return action;
 }
 
 int ConsoleStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
+    if (metric == PM_SliderLength || metric == PM_SliderControlThickness)
+        return theme::kSliderHandleSize;
     if (metric == PM_SmallIconSize && widget) {
         const QVariant size = widget->property(kMenuIconProperty);
         if (size.isValid())
             return size.toInt();
     }
     return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+namespace {
+
+bool darkWidget(const QWidget *widget)
+{
+    return widget && theme::isDark(widget);
+}
+
+// A chevron pointing up or down, centred in `box`.
+void drawChevron(QPainter *painter, const QRectF &box, bool up, const QColor &colour)
+{
+    const qreal half = theme::kSpinArrowSize / 2.0;
+    const QPointF c = box.center();
+    const qreal dy = up ? -half / 2 : half / 2;
+    QPainterPath path;
+    path.moveTo(c.x() - half, c.y() - dy);
+    path.lineTo(c.x(), c.y() + dy);
+    path.lineTo(c.x() + half, c.y() - dy);
+    painter->setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(path);
+}
+
+}  // namespace
+
+void ConsoleStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                      const QWidget *widget) const
+{
+    if (control == CC_Slider) {
+        const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (!slider) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const bool dark = darkWidget(widget);
+        const bool enabled = slider->state & State_Enabled;
+        const QColor primary = rgba(enabled ? theme::kPrimary : theme::kGreyText);
+        const QRect groove = subControlRect(CC_Slider, slider, SC_SliderGroove, widget);
+        const QRect handle = subControlRect(CC_Slider, slider, SC_SliderHandle, widget);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (slider->subControls & SC_SliderTickmarks) {
+            QStyleOptionSlider ticks = *slider;
+            ticks.subControls = SC_SliderTickmarks;
+            QProxyStyle::drawComplexControl(control, &ticks, painter, widget);
+        }
+        const bool horizontal = slider->orientation == Qt::Horizontal;
+        const qreal t = theme::kSliderTrackHeight;
+        QRectF track = horizontal ? QRectF(groove.left(), handle.center().y() - t / 2 + 0.5, groove.width(), t)
+                                  : QRectF(handle.center().x() - t / 2 + 0.5, groove.top(), t, groove.height());
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(rgba(dark ? theme::kDarkSliderTrack : theme::kSliderTrack));
+        painter->drawRoundedRect(track, t / 2, t / 2);
+        // The part from the minimum to the handle is filled; the minimum is
+        // at the right in a right-to-left row unless the slider says otherwise.
+        QRectF done = track;
+        const QPointF mid = QRectF(handle).center();
+        if (horizontal) {
+            if (slider->upsideDown)
+                done.setLeft(mid.x());
+            else
+                done.setRight(mid.x());
+        } else if (slider->upsideDown) {
+            done.setBottom(mid.y());
+        } else {
+            done.setTop(mid.y());
+        }
+        painter->setBrush(primary);
+        painter->drawRoundedRect(done, t / 2, t / 2);
+        const qreal d = std::min(handle.width(), handle.height()) - 2;
+        const QRectF knob(mid.x() - d / 2, mid.y() - d / 2, d, d);
+        painter->setPen(QPen(rgba(theme::kSliderHandleRing), 2));
+        painter->setBrush(primary);
+        painter->drawEllipse(knob);
+        painter->restore();
+        return;
+    }
+    if (control == CC_SpinBox) {
+        const auto *spin = qstyleoption_cast<const QStyleOptionSpinBox *>(option);
+        if (!spin) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const bool dark = darkWidget(widget);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (spin->frame) {
+            const bool focused = spin->state & State_HasFocus;
+            painter->setPen(QPen(rgba(focused ? theme::kPrimary : dark ? theme::kDarkInputBorder : theme::kInputBorder),
+                                 1));
+            painter->setBrush(spin->palette.base());
+            painter->drawRoundedRect(QRectF(spin->rect).adjusted(0.5, 0.5, -0.5, -0.5), theme::kInputRadius,
+                                     theme::kInputRadius);
+        }
+        if (spin->buttonSymbols != QAbstractSpinBox::NoButtons) {
+            const QColor on = spin->palette.color(QPalette::Active, QPalette::Text);
+            const QColor off = rgba(theme::kGreyText);
+            const bool enabled = spin->state & State_Enabled;
+            const QRect up = subControlRect(CC_SpinBox, spin, SC_SpinBoxUp, widget);
+            const QRect down = subControlRect(CC_SpinBox, spin, SC_SpinBoxDown, widget);
+            drawChevron(painter, up, true, enabled && (spin->stepEnabled & QAbstractSpinBox::StepUpEnabled) ? on : off);
+            drawChevron(painter, down, false,
+                        enabled && (spin->stepEnabled & QAbstractSpinBox::StepDownEnabled) ? on : off);
+        }
+        painter->restore();
+        return;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
 ConsoleStyle::ConsoleStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}

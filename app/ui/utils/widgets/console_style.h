@@ -9,7 +9,7 @@ class QWidgetAction;
 namespace lumeno {
 
 // The console's one look for the pieces every screen shares: each menu,
-// field, scroll bar, spin box, date field and its calendar takes the
+// field, scroll bar, slider, spin box, date field and its calendar takes the
 // theme's colours of the dark flag of the screen it stands in, with no
 // screen styling them itself. Installed once for the application.
 class ConsoleStyle : public QProxyStyle {
@@ -21,6 +21,9 @@ public:
     using QProxyStyle::polish;
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
                     const QWidget *widget = nullptr) const override;
+    // Sliders and spin boxes (the date fields too) in the theme's own look.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
 
     // Makes it the application's style (once).
     static void install();

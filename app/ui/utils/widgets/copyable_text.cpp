@@ -44,7 +44,8 @@ QString plainSelection(const QTextCursor &cursor)
 CopyableSelectableText::CopyableSelectableText(const QString &text, const CopyableTextStyle &style,
                                                bool copyButtonLeft, bool dark, const LinkOptions &links,
                                                QWidget *parent)
-    : QTextBrowser(parent), m_text(text), m_copyButtonLeft(copyButtonLeft), m_dark(dark)
+    : QTextBrowser(parent), m_text(text), m_shown(shownPart(text, kShownTextLength)), m_copyButtonLeft(copyButtonLeft),
+      m_dark(dark)
 {
     setObjectName(QStringLiteral("CopyableSelectableText"));
     setOpenLinks(false);
@@ -66,7 +67,7 @@ CopyableSelectableText::CopyableSelectableText(const QString &text, const Copyab
     pal.setColor(QPalette::Text, style.colour);
     setPalette(pal);
     // Rich text from escaped pieces only: the message itself is never markup.
-    setHtml(linkifiedHtml(text, links, style.linkColour));
+    setHtml(linkifiedHtml(m_shown.text, links, style.linkColour));
 
     connect(this, &QTextBrowser::anchorClicked, this, &CopyableSelectableText::openLink);
     connect(this, &QTextEdit::selectionChanged, this, &CopyableSelectableText::onSelectionChanged);
@@ -115,7 +116,10 @@ void CopyableSelectableText::resizeEvent(QResizeEvent *event)
 void CopyableSelectableText::onSelectionChanged()
 {
     const QTextCursor cursor = textCursor();
-    const QString part = plainSelection(cursor);
+    QString part = plainSelection(cursor);
+    // The "…" of a cut text stands for the rest: a selection through it takes the rest.
+    if (m_shown.isCut() && cursor.selectionEnd() >= document()->characterCount() - 1 && part.endsWith(QChar(0x2026)))
+        part = part.chopped(1).append(QStringView(m_text).mid(m_shown.cut));
     if (cursor.selectionStart() >= 0 && cursor.selectionEnd() >= 0 && !part.isEmpty()) {
         m_selected = part;
         placeCopyButton();

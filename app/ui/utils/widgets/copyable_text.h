@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/utils/core/linkify.h"
+#include "ui/utils/core/shown_text.h"
 
 #include <QFont>
 #include <QPointer>
@@ -20,7 +21,8 @@ struct CopyableTextStyle {
 // The text of a chat message: selectable, with its web and mail addresses as
 // links that open in the browser, and a floating "Copy" button in the window
 // while a part of it is selected. The button sits above the text, near the
-// window's left edge (copyButtonLeft) or its right edge.
+// window's left edge (copyButtonLeft) or its right edge. A long text shows
+// its beginning and "…"; a selection through the "…" copies to the end.
 class CopyableSelectableText : public QTextBrowser {
     Q_OBJECT
 public:
@@ -48,6 +50,7 @@ private:
     void openLink(const QUrl &url);
 
     QString m_text;
+    ShownText m_shown;  // what is laid out: the text, or its beginning when it is long
     bool m_copyButtonLeft;
     bool m_dark;
     QString m_selected;

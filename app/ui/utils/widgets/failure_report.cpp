@@ -62,4 +62,10 @@ QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry, const 
     return box;
 }
 
+void setReadFailureText(QWidget *failure, const QString &text)
+{
+    if (auto *label = failure->findChild<QLabel *>(QStringLiteral("readFailureText")))
+        label->setText(text.isEmpty() ? readFailureText() : text);
+}
+
 }  // namespace lumeno

@@ -29,4 +29,7 @@ QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry, const 
 // The default text of that page.
 QString readFailureText();
 
+// Says on such a page what could not be read; an empty text puts the default back.
+void setReadFailureText(QWidget *failure, const QString &text);
+
 }  // namespace lumeno

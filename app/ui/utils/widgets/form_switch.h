@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ui/utils/widgets/setting_rows.h"  // ToggleSwitch, whole for toggle()
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 namespace lumeno {
-
-class ToggleSwitch;
 
 // Where a form keeps one settings switch: the switch shows only the value it
 // was built with, so a new value builds it again. A flip asks through

@@ -4,6 +4,7 @@
 #include "ui/utils/core/linkify.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QLabel>
@@ -34,8 +35,12 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QPixmap pixmap = PictureCache::instance().picture(m_url);
-        if (pixmap.isNull())
+        if (pixmap.isNull()) {
+            QPainterPath box;
+            box.addRoundedRect(QRectF(rect()), theme::kArticleBlockRadius, theme::kArticleBlockRadius);
+            paintMissingPicture(p, box, MissingPicture::Picture);
             return;
+        }
         const QSize size = pixmap.size().scaled(width(), height(), Qt::KeepAspectRatio);
         const QRect target(QPoint((width() - size.width()) / 2, 0), size);
         QPainterPath clip;

@@ -35,6 +35,9 @@ public:
     QLineEdit *editor() const { return m_editor; }
     QString text() const;
     QString label() const;
+    // The text as the field draws it: whole while the operator edits it or
+    // where it fits, otherwise cut short with an ellipsis.
+    QString shownText() const;
 
 private:
     QLabel *m_label = nullptr;

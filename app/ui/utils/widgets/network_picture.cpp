@@ -1,5 +1,7 @@
 #include "ui/utils/widgets/network_picture.h"
 
+#include "ui/utils/widgets/picture_cues.h"
+
 #include "data/source/server_settings.h"
 #include "network/network_module.h"
 #include "ui/utils/net/http_client.h"
@@ -201,12 +203,13 @@ void CirclePicture::paintEvent(QPaintEvent *)
     QPainterPath circle;
     circle.addEllipse(QRectF(rect()));
     p.setClipPath(circle);
+    if (m_pixmap.isNull()) {
+        paintMissingPicture(p, QRectF(rect()));
+        return;
+    }
     if (m_fill)
         p.fillRect(rect(), *m_fill);
-    else if (m_pixmap.isNull())
-        p.fillRect(rect(), palette().color(QPalette::Mid));
-    if (!m_pixmap.isNull())
-        p.drawPixmap(rect(), m_pixmap);
+    p.drawPixmap(rect(), m_pixmap);
 }
 
 }  // namespace lumeno

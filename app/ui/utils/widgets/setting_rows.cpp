@@ -1,5 +1,6 @@
 #include "ui/utils/widgets/setting_rows.h"
 
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QFontMetrics>
@@ -18,50 +19,22 @@ QFont titleFont()
     return theme::font(theme::kNavTitleSize - 1, theme::kNavTitleWeight);
 }
 
-// The body style two weight steps lighter.
-QFont valueFont()
-{
-    return theme::font(theme::kBodySize, theme::kBodyWeight - 200);
-}
-
 QColor titleColour(bool dark)
 {
     return QColor::fromRgba(dark ? theme::kDarkSettingTitle : theme::kSettingTitle);
 }
 
-QColor valueColour(bool dark)
+// Between the title and the value at the row's end.
+int rowEndGap()
 {
-    return QColor::fromRgba(dark ? theme::kDarkSettingValue : theme::kSettingValue);
+    return theme::kSettingRowSpacing * 3 / 2;
 }
 
-// The back-pointing chevron, centred in `box`.
-void paintChevron(QPainter &p, const QRectF &box, const QColor &colour)
-{
-    const double s = theme::kSettingChevronSize;
-    const QPointF c = box.center();
-    QPainterPath path;
-    path.moveTo(c.x() + s * 0.2, c.y() - s * 0.4);
-    path.lineTo(c.x() - s * 0.2, c.y());
-    path.lineTo(c.x() + s * 0.2, c.y() + s * 0.4);
-    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-}
-
-// The end side of a row: the value, then the chevron. Answers the width they take.
+// The end side of a row: the value, then the chevron, and the gap before the
+// title. Answers the width they take.
 int paintRowEnd(QPainter &p, const QRect &r, const QString &value, bool dark, bool rtl)
 {
-    const int chevron = theme::kSettingChevronSize;
-    const int valueWidth = QFontMetrics(valueFont()).horizontalAdvance(value);
-    const QRect chevronBox(rtl ? r.left() : r.right() - chevron, r.top(), chevron, r.height());
-    const QRect valueBox(rtl ? chevronBox.right() + theme::kSettingRowSpacing / 2
-                             : chevronBox.left() - theme::kSettingRowSpacing / 2 - valueWidth,
-                         r.top(), valueWidth, r.height());
-    p.setPen(valueColour(dark));
-    p.setFont(valueFont());
-    p.drawText(valueBox, Qt::AlignCenter, value);
-    paintChevron(p, chevronBox, valueColour(dark));
-    return chevron + valueWidth + theme::kSettingRowSpacing * 2;
+    return paintMoreCue(p, r, value, dark, rtl) + rowEndGap();
 }
 
 bool isTap(const QWidget *row, QMouseEvent *event)
@@ -90,15 +63,12 @@ QSize CategoryButton::sizeHint() const
 QSize CategoryButton::minimumSizeHint() const
 {
     // The value and the chevron always fit; the title gives way.
-    const int end = QFontMetrics(valueFont()).horizontalAdvance(m_value) + theme::kSettingRowSpacing +
-                    theme::kSettingChevronSize;
-    return {end, theme::kSettingRowHeight};
+    return {moreCueWidth(m_value), theme::kSettingRowHeight};
 }
 
 QString CategoryButton::shownTitle() const
 {
-    const int end = QFontMetrics(valueFont()).horizontalAdvance(m_value) + theme::kSettingRowSpacing * 2 +
-                    theme::kSettingChevronSize;
+    const int end = moreCueWidth(m_value) + rowEndGap();
     return QFontMetrics(titleFont()).elidedText(m_title, Qt::ElideRight, qMax(0, width() - end));
 }
 
@@ -158,8 +128,7 @@ SwitchCategoryButton::SwitchCategoryButton(const QString &title, const QString &
 // keep out of that side, whichever it is.
 void SwitchCategoryButton::keepRowEndFree()
 {
-    const int end = theme::kSettingChevronSize + theme::kSettingRowSpacing * 2 +
-                    QFontMetrics(valueFont()).horizontalAdvance(m_value);
+    const int end = moreCueWidth(m_value) + rowEndGap();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     layout()->setContentsMargins(rtl ? end : 0, 0, rtl ? 0 : end, 0);
 }

@@ -255,6 +255,13 @@ inline constexpr int kAiOrderHeight = 240;
 inline constexpr int kAiDetailHeight = 260;
 inline constexpr int kAiChargeButtonHeight = 40;
 inline constexpr int kSliderSteps = 100000;  // fine enough to pass for continuous
+// Every slider and spin box: the console's track, handle and field frame.
+inline constexpr int kSliderTrackHeight = 4;
+inline constexpr int kSliderHandleSize = 20;
+inline constexpr QRgb kSliderTrack = 0xFFD1D1D6;
+inline constexpr QRgb kDarkSliderTrack = 0xFF48484A;
+inline constexpr QRgb kSliderHandleRing = 0xFFFFFFFF;
+inline constexpr int kSpinArrowSize = 8;
 inline constexpr int kPriceWordsSize = 18;
 inline constexpr int kLineIconSize = 20;
 // Chat screen: message list, bubbles, content views, image viewer, article page.
