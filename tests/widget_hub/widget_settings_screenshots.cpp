@@ -97,8 +97,10 @@ int main(int argc, char **argv)
                 ok = false;
             } else {
                 QTest::mouseClick(pick, Qt::LeftButton);
-                ok &= waitUntil([&window] { return window.window()->findChild<OverlayDialog *>() != nullptr; });
-                ok &= save(window.window(), out.filePath(QStringLiteral("editor-colour-") + name + QStringLiteral(".png")));
+                ok &= waitUntil([] { return CentredPanel::current() != nullptr; });
+                QTest::qWait(100);
+                ok &= saveWindowWithOpenPanel(window.window(),
+                                              out.filePath(QStringLiteral("editor-colour-") + name + QStringLiteral(".png")));
             }
         }
         MWidget shop;
