@@ -7,7 +7,7 @@
 #include "support/memory_credential_store.h"
 #include "support/stand_in.h"
 #include "ui/utils/widgets/dialogs.h"
-#include "ui/utils/widgets/modal_panel.h"
+#include "ui/utils/widgets/centred_panel.h"
 
 #include <QApplication>
 #include <QList>
@@ -94,7 +94,7 @@ Panel *openPanel()
 inline void closeDialogs()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<ModalPanel *>(w) && w->isVisible())
+        if (qobject_cast<CentredPanel *>(w) && w->isVisible())
             w->close();
     }
     while (AlertDialog *alert = AlertDialog::current()) {

@@ -69,8 +69,8 @@ bool saveWithMenu(QWidget *window, QMenu *menu, const QString &path)
 
 void dismissDialogs()
 {
-    while (OverlayDialog *d = OverlayDialog::current())
-        d->dismiss();
+    while (CentredPanel *d = CentredPanel::current())
+        d->reject();
     QTest::qWait(100);
 }
 
@@ -120,7 +120,7 @@ int main(int argc, char **argv)
         auto *help = new HelpCenterSettingsScreen(shop, dark, false);
         stack->show(help);
         ok &= waitUntil([&] { return help->pages()->currentIndex() == HelpCenterSettingsScreen::List; });
-        ok &= lumeno::test::saveWindow(&window, name("categories"));
+        ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("categories"));
 
         help->openRowMenu(0);
         if (auto *menu = help->findChild<QMenu *>(QStringLiteral("categoryMenu"))) {
@@ -129,15 +129,15 @@ int main(int argc, char **argv)
         }
         help->editCategory(2);
         ok &= openDialog<HelpCatTitleScreen>() != nullptr;
-        ok &= lumeno::test::saveWindow(&window, name("category-editor"));
+        ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("category-editor"));
         dismissDialogs();
         help->openArticles(QStringLiteral("cship00001"), false);
         ok &= openDialog<HelpQuestionsDialogScreen>() != nullptr;
-        ok &= lumeno::test::saveWindow(&window, name("articles"));
+        ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("articles"));
         dismissDialogs();
         help->openArticles(QStringLiteral("cpay000001"), false);
         ok &= openDialog<HelpQuestionsDialogScreen>() != nullptr;
-        ok &= lumeno::test::saveWindow(&window, name("articles-empty"));
+        ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("articles-empty"));
         dismissDialogs();
 
         // The article maker: a stored article, its block dialogs, a new one.
@@ -148,22 +148,22 @@ int main(int argc, char **argv)
         ok &= maker != nullptr;
         if (maker) {
             QTest::qWait(800);  // the picture
-            ok &= lumeno::test::saveWindow(&window, name("maker"));
+            ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("maker"));
             maker->editBlock(0);
             ok &= openDialog<ArticleTextDialog>() != nullptr;
-            ok &= lumeno::test::saveWindow(&window, name("text-dialog-title"));
+            ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("text-dialog-title"));
             dismissDialogs();
             maker->editBlock(1);
             ok &= openDialog<ArticleTextDialog>() != nullptr;
-            ok &= lumeno::test::saveWindow(&window, name("text-dialog-paragraph"));
+            ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("text-dialog-paragraph"));
             dismissDialogs();
             maker->editBlock(2);
             ok &= openDialog<ArticleMediareDialog>() != nullptr;
-            ok &= lumeno::test::saveWindow(&window, name("media-dialog-picture"));
+            ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("media-dialog-picture"));
             dismissDialogs();
             maker->editBlock(4);
             ok &= openDialog<ArticleMediareDialog>() != nullptr;
-            ok &= lumeno::test::saveWindow(&window, name("media-dialog-aparat"));
+            ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("media-dialog-aparat"));
             dismissDialogs();
             maker->openAddMenu();
             if (auto *menu = maker->findChild<QMenu *>(QStringLiteral("addBlockMenu"))) {
@@ -181,7 +181,7 @@ int main(int argc, char **argv)
         }
         auto *fresh = new ArticleMakerScreen(std::make_shared<QList<HelpElement>>(), dark);
         stack->show(fresh);
-        ok &= lumeno::test::saveWindow(&window, name("maker-new"));
+        ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("maker-new"));
         fresh->submit();
         if (auto *alert = lumeno::test::waitForAlert()) {
             ok &= lumeno::test::saveWindowWithPanel(&window, name("maker-no-title"), alert);
@@ -194,7 +194,7 @@ int main(int argc, char **argv)
         fixture.standIn().fault(kUpload, QStringLiteral("refuse"));
         help->moveCategory(2, 0);
         ok &= waitUntil([&] { return help->outcomeLine()->isVisibleTo(help); });
-        ok &= lumeno::test::saveWindow(&window, name("refused"));
+        ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("refused"));
         fixture.standIn().fault(kUpload, QString());
         stack->pop();
         QTest::qWait(100);
@@ -203,10 +203,10 @@ int main(int argc, char **argv)
         auto *pick = new HelpCenterSettingsScreen(shop, dark, true);
         stack->show(pick);
         ok &= waitUntil([&] { return pick->pages()->currentIndex() == HelpCenterSettingsScreen::List; });
-        ok &= lumeno::test::saveWindow(&window, name("selection"));
+        ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("selection"));
         pick->tapRow(0);
         ok &= openDialog<HelpQuestionsDialogScreen>() != nullptr;
-        ok &= lumeno::test::saveWindow(&window, name("selection-articles"));
+        ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("selection-articles"));
         dismissDialogs();
         stack->pop();
         QTest::qWait(100);
@@ -216,13 +216,13 @@ int main(int argc, char **argv)
         auto *empty = new HelpCenterSettingsScreen(shop, dark, false);
         stack->show(empty);
         ok &= waitUntil([&] { return empty->pages()->currentIndex() == HelpCenterSettingsScreen::List; });
-        ok &= lumeno::test::saveWindow(&window, name("empty"));
+        ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("empty"));
         stack->pop();
         fixture.standIn().fault(kShopRead, QStringLiteral("error"));
         auto *failed = new HelpCenterSettingsScreen(shop, dark, false);
         stack->show(failed);
         ok &= waitUntil([&] { return failed->pages()->currentIndex() == HelpCenterSettingsScreen::Failure; });
-        ok &= lumeno::test::saveWindow(&window, name("read-failed"));
+        ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("read-failed"));
         stack->pop();
 
         // The narrow window: dialogs take its width less 20.
@@ -234,7 +234,7 @@ int main(int argc, char **argv)
         ok &= waitUntil([&] { return narrow->pages()->currentIndex() == HelpCenterSettingsScreen::List; });
         narrow->editCategory(0);
         ok &= openDialog<HelpCatTitleScreen>() != nullptr;
-        ok &= lumeno::test::saveWindow(&window, name("narrow-category-editor"));
+        ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("narrow-category-editor"));
         dismissDialogs();
         stack->pop();
     }

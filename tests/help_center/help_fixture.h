@@ -70,7 +70,7 @@ inline QStringList codesOf(const nlohmann::ordered_json &list)
 
 #include "dialogs/alert_helpers.h"
 #include "widget_info/settings_fixture.h"
-#include "ui/utils/widgets/overlay_dialog.h"
+#include "ui/utils/widgets/centred_panel.h"
 #include "ui/utils/core/page_stack.h"
 
 #include <QWidget>
@@ -88,7 +88,7 @@ T *openDialog(int timeoutMs = 3000)
     T *found = nullptr;
     QTest::qWaitFor(
         [&] {
-            OverlayDialog *dialog = OverlayDialog::current();
+            CentredPanel *dialog = CentredPanel::current();
             found = dialog ? dialog->findChild<T *>() : nullptr;
             return found != nullptr;
         },

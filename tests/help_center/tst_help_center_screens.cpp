@@ -117,8 +117,8 @@ private slots:
     void cleanup()
     {
         // No dialog of one case is left over the next.
-        while (OverlayDialog *d = OverlayDialog::current())
-            d->dismiss();
+        while (CentredPanel *d = CentredPanel::current())
+            d->reject();
         QTest::qWait(50);
     }
 
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->titleInput()->editor()->text(), QStringLiteral("Account"));
         QCOMPARE(editor->descriptionInput()->editor()->text(), QStringLiteral("Your account and orders"));
-        OverlayDialog::current()->dismiss();
+        CentredPanel::current()->reject();
         QTest::qWait(200);
         QVERIFY(m_fixture.uploads(kUpload).isEmpty());
 
@@ -367,7 +367,7 @@ private slots:
         o.window.stack()->top()->findChild<QPushButton *>(QStringLiteral("backButton"))->click();
         QVERIFY(openDialog<HelpQuestionsDialogScreen>(3000));
         QVERIFY(m_fixture.uploads(kUpload).isEmpty());
-        OverlayDialog::current()->dismiss();
+        CentredPanel::current()->reject();
         o.screen->editCategory(1);
         QTest::mouseClick(openDialog<HelpCatTitleScreen>()->okButton(), Qt::LeftButton);
         QVERIFY(waitUploads(m_fixture, 1));
@@ -389,7 +389,7 @@ private slots:
         QTest::mouseClick(o.window.stack()->top()->findChild<QPushButton *>(QStringLiteral("backButton")),
                           Qt::LeftButton);
         QVERIFY(openDialog<HelpQuestionsDialogScreen>(3000));
-        OverlayDialog::current()->dismiss();
+        CentredPanel::current()->reject();
         // The held upload answers now.
         m_fixture.standIn().fault(kUpload, QString());
         QVERIFY(QTest::qWaitFor([&] {
@@ -573,7 +573,7 @@ private slots:
             QVERIFY(d);
             QCOMPARE(d->input()->placeholderText(), placeholder);
             QCOMPARE(d->input()->text(), QStringLiteral("old"));
-            QCOMPARE(OverlayDialog::current()->panel()->height(), 150);
+            QCOMPARE(CentredPanel::current()->height(), 150);
         }
         QVERIFY(answerBlockDialog(QStringLiteral("new")));
         QTRY_COMPARE(blocks->at(1).data, QStringLiteral("new"));

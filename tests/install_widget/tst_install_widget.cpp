@@ -6,7 +6,7 @@
 #include "ui/install_widget/install_widget_screen.h"
 #include "ui/install_widget/wordpress_installation.h"
 #include "ui/utils/core/install_snippet.h"
-#include "ui/utils/widgets/overlay_dialog.h"
+#include "ui/utils/widgets/centred_panel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -132,7 +132,7 @@ private slots:
         auto *screen = new InstallWidgetScreen(sampleWidget(), false);
         w.stack()->show(screen);
         QTest::mouseClick(child<QToolButton>(screen, "wordpressButton"), Qt::LeftButton);
-        OverlayDialog *dialog = OverlayDialog::current();
+        CentredPanel *dialog = CentredPanel::current();
         QVERIFY(dialog);
         auto *id = child<QLabel>(dialog, "widgetId");
         QCOMPARE(id->text(), QStringLiteral("wishop0001"));
@@ -158,10 +158,10 @@ private slots:
         StackWindow w;
         auto *screen = new InstallWidgetScreen(sampleWidget(), false);
         w.stack()->show(screen);
-        QPointer<OverlayDialog> dialog = openWordpressInstallation(screen, QStringLiteral("wishop0001"), false);
+        QPointer<CentredPanel> dialog = openWordpressInstallation(screen, QStringLiteral("wishop0001"), false);
         QVERIFY(dialog && dialog->isVisible());
         if (outside)
-            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(-10, -10));
         else
             QTest::mouseClick(child<QPushButton>(dialog, "closeDialog"), Qt::LeftButton);
         QTRY_VERIFY(!dialog);
@@ -183,9 +183,9 @@ private slots:
         QCOMPARE(wordpressDialogSize(QSize(window, 800)), QSize(width, 430));
         StackWindow w;
         w.window()->resize(window, 800);
-        QPointer<OverlayDialog> dialog = openWordpressInstallation(w.stack(), QStringLiteral("x"), false);
-        QCOMPARE(dialog->panel()->size(), QSize(width, 430));
-        dialog->dismiss();
+        QPointer<CentredPanel> dialog = openWordpressInstallation(w.stack(), QStringLiteral("x"), false);
+        QCOMPARE(dialog->size(), QSize(width, 430));
+        dialog->reject();
     }
 
     // Each language's text splits at its two markers, kept as written.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/utils/widgets/centred_panel.h"
 #include "ui/utils/widgets/console_style.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -77,6 +78,14 @@ inline QPixmap grabWithPanels(QWidget *window, const QList<QWidget *> &over, int
             p.drawPixmap(window->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->grab());
     p.end();
     return picture;
+}
+
+// The window with the centred panel open on top drawn where it stands; a
+// panel that shades the window brings its own shade.
+inline bool saveWindowWithOpenPanel(QWidget *window, const QString &path)
+{
+    QTest::qWait(300);
+    return savePicture(grabWithPanels(window, {CentredPanel::current()}, 0), path);
 }
 
 // The same with a faint shade, written once everything settled.

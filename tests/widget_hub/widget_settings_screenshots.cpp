@@ -9,7 +9,7 @@
 #include "panel.h"
 #include "ui/install_widget/install_widget_screen.h"
 #include "ui/install_widget/wordpress_installation.h"
-#include "ui/utils/widgets/overlay_dialog.h"
+#include "ui/utils/widgets/centred_panel.h"
 #include "ui/widget_info/wi_info_bloc.h"
 #include "ui/widget_info/widget_info_screen.h"
 #include "ui/widget_settings/wi_settings_bloc.h"
@@ -97,8 +97,10 @@ int main(int argc, char **argv)
                 ok = false;
             } else {
                 QTest::mouseClick(pick, Qt::LeftButton);
-                ok &= waitUntil([&window] { return window.window()->findChild<OverlayDialog *>() != nullptr; });
-                ok &= save(window.window(), out.filePath(QStringLiteral("editor-colour-") + name + QStringLiteral(".png")));
+                ok &= waitUntil([] { return CentredPanel::current() != nullptr; });
+                QTest::qWait(100);
+                ok &= saveWindowWithOpenPanel(window.window(),
+                                              out.filePath(QStringLiteral("editor-colour-") + name + QStringLiteral(".png")));
             }
         }
         MWidget shop;
@@ -110,7 +112,9 @@ int main(int argc, char **argv)
             auto *install = new InstallWidgetScreen(shop, dark);
             window.stack()->show(install);
             openWordpressInstallation(install, shop.au, dark);
-            ok &= save(window.window(), out.filePath(QStringLiteral("wordpress-") + name + QStringLiteral(".png")));
+            QTest::qWait(100);
+            ok &= saveWindowWithOpenPanel(window.window(),
+                                          out.filePath(QStringLiteral("wordpress-") + name + QStringLiteral(".png")));
         }
     }
     return ok ? 0 : 1;

@@ -2,7 +2,7 @@
 
 #include "dialogs/alert_helpers.h"
 #include "ui/utils/widgets/light_input.h"
-#include "ui/utils/widgets/overlay_dialog.h"
+#include "ui/utils/widgets/centred_panel.h"
 #include "ui/widget_info/colour_dialog.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/widget_info/form_tiles.h"
@@ -300,14 +300,14 @@ private slots:
         Opened o(QStringLiteral("new"));
         QVERIFY(o.loaded());
         QTest::mouseClick(child<QPushButton>(o.screen, "pickColour"), Qt::LeftButton);
-        OverlayDialog *dialog = OverlayDialog::current();
+        CentredPanel *dialog = CentredPanel::current();
         QVERIFY(dialog);
         auto *hex = child<QLineEdit>(dialog, "hexInput");
         QCOMPARE(hex->placeholderText(), QStringLiteral("#FFFFFF"));
         QTest::keyClicks(hex, typed);
         QCOMPARE(o.screen->form().color, quint32(colour));
         QTest::mouseClick(child<QPushButton>(dialog, "colourOk"), Qt::LeftButton);
-        QTRY_VERIFY(!OverlayDialog::current());
+        QTRY_VERIFY(!CentredPanel::current());
         QCOMPARE(o.screen->form().color, quint32(colour));
         QCOMPARE(o.screen->currentRecord().config.color, quint32(colour));
     }
@@ -332,13 +332,13 @@ private slots:
         Opened o(QStringLiteral("new"));
         QVERIFY(o.loaded());
         QTest::mouseClick(child<QPushButton>(o.screen, "pickColour"), Qt::LeftButton);
-        auto *picker = child<HsvPicker>(OverlayDialog::current(), "hsvPicker");
+        auto *picker = child<HsvPicker>(CentredPanel::current(), "hsvPicker");
         QVERIFY(picker);
         QTest::mouseClick(picker, Qt::LeftButton, {}, at);
         QCOMPARE(o.screen->form().color, quint32(colour));
-        QVERIFY(child<QLabel>(OverlayDialog::current(), "colourValues")->text().startsWith(QStringLiteral("RGB ")));
-        QTest::mouseClick(OverlayDialog::current(), Qt::LeftButton, {}, QPoint(2, 2));
-        QTRY_VERIFY(!OverlayDialog::current());
+        QVERIFY(child<QLabel>(CentredPanel::current(), "colourValues")->text().startsWith(QStringLiteral("RGB ")));
+        QTest::mouseClick(CentredPanel::current(), Qt::LeftButton, {}, QPoint(-10, -10));
+        QTRY_VERIFY(!CentredPanel::current());
     }
 
     void theChosenColourIsSaved()
@@ -346,9 +346,9 @@ private slots:
         Opened o(kShopWidget);
         QVERIFY(o.loaded());
         QTest::mouseClick(child<QPushButton>(o.screen, "pickColour"), Qt::LeftButton);
-        QTest::keyClicks(child<QLineEdit>(OverlayDialog::current(), "hexInput"), QStringLiteral("#12ab34"));
-        QTest::mouseClick(child<QPushButton>(OverlayDialog::current(), "colourOk"), Qt::LeftButton);
-        QTRY_VERIFY(!OverlayDialog::current());
+        QTest::keyClicks(child<QLineEdit>(CentredPanel::current(), "hexInput"), QStringLiteral("#12ab34"));
+        QTest::mouseClick(child<QPushButton>(CentredPanel::current(), "colourOk"), Qt::LeftButton);
+        QTRY_VERIFY(!CentredPanel::current());
         QTest::mouseClick(child<QPushButton>(o.screen, "okButton"), Qt::LeftButton);
         QTRY_COMPARE(m_fixture.requestsTo(QStringLiteral("wi/edit.php")).size(), 1u);
         const auto stored = nlohmann::json::parse(m_fixture.storedConfigText(kShopWidget).toStdString());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/invoice.h"
-#include "ui/utils/widgets/modal_panel.h"
+#include "ui/utils/widgets/centred_panel.h"
 
 namespace lumeno {
 
@@ -9,7 +9,7 @@ class AppLocalizations;
 
 // What a plan invoice holds and the amount to pay; unless it is paid,
 // "پرداخت" opens its payment page in the browser and the dialog stays.
-class InvoiceDetailScreen : public ModalPanel {
+class InvoiceDetailScreen : public CentredPanel {
     Q_OBJECT
 public:
     InvoiceDetailScreen(QWidget *context, const AppLocalizations &l10n, bool dark, Invoice invoice);

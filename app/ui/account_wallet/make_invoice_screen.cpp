@@ -14,13 +14,13 @@
 namespace lumeno {
 
 MakeInvoiceScreen::MakeInvoiceScreen(QWidget *context, bool dark, const AppLocalizations &l10n)
-    : ModalPanel(context, theme::kPlanBuilderHeight, dark), m_l10n(l10n)
+    : CentredPanel(context, dark, PanelSize{0, theme::kPanelWideMargin, theme::kPlanBuilderHeight, 0}, PanelFrame::Sheet), m_l10n(l10n)
 {
     setObjectName(QStringLiteral("MakeInvoiceScreen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(theme::kPagePadding, theme::kAlertPadding / 2, theme::kPagePadding,
                                theme::kAlertPadding);
-    layout->addWidget(makeCloseRow());
+    addCloseRow(layout, QStringLiteral("closeButton"));
 
     // The discount row keeps its height when there is no discount.
     auto *discountRow = new QWidget(this);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/account_wallet/plan_tariff.h"
-#include "ui/utils/widgets/modal_panel.h"
+#include "ui/utils/widgets/centred_panel.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -15,7 +15,7 @@ class ToggleSwitch;
 
 // The plan builder: three sliders and the no-brand switch, priced on the
 // spot; "Make Invoice" closes it with the new unpaid invoice.
-class MakeInvoiceScreen : public ModalPanel {
+class MakeInvoiceScreen : public CentredPanel {
     Q_OBJECT
 public:
     MakeInvoiceScreen(QWidget *context, bool dark, const AppLocalizations &l10n);

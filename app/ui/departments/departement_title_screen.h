@@ -7,7 +7,7 @@
 
 class QLabel;
 class QPushButton;
-class QToolButton;
+class QAbstractButton;
 
 namespace lumeno {
 
@@ -35,7 +35,7 @@ public:
     LightInput *descriptionInput() const { return m_description; }
     QPushButton *changeEmojiButton() const { return m_change; }
     QPushButton *okButton() const { return m_ok; }
-    QToolButton *closeButton() const { return m_close; }
+    QAbstractButton *closeButton() const { return m_close; }
     // The emoji alert while it is open.
     ChangeEmojiAlert *emojiAlert() const { return m_alert; }
 
@@ -57,7 +57,7 @@ private:
     LightInput *m_description = nullptr;
     QPushButton *m_change = nullptr;
     QPushButton *m_ok = nullptr;
-    QToolButton *m_close = nullptr;
+    QAbstractButton *m_close = nullptr;
     ChangeEmojiAlert *m_alert = nullptr;
 };
 

@@ -144,7 +144,7 @@ QCoro::Task<std::optional<QString>> editBlockText(QWidget *context, HelpElement 
 {
     const bool dark_ = dark;
     HelpDialogBody *body = nullptr;
-    OverlayDialog::SizeRule size;
+    CentredPanel::SizeRule size;
     const QString &type = block.type;
     if (type == QLatin1String("picture") || type == QLatin1String("video") || type == QLatin1String("aparat")) {
         QString placeholder;

@@ -1,12 +1,9 @@
 #include "ui/help_center/help_dialog.h"
 
-#include "ui/utils/core/answer_relay.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/theme.h"
 
-#include <QPointer>
 #include <QPushButton>
-#include <QCoro/QCoroSignal>
 
 namespace lumeno {
 
@@ -35,18 +32,13 @@ int helpDialogWidth(int windowWidth)
 }
 
 QCoro::Task<std::optional<QVariant>> showHelpDialog(QWidget *context, HelpDialogBody *body,
-                                                    OverlayDialog::SizeRule size, bool dark)
+                                                    CentredPanel::SizeRule size, bool dark)
 {
-    auto *dialog = new OverlayDialog(context, body, std::move(size), dark);
-    QPointer<AnswerRelay> relay = new AnswerRelay(dialog);
-    QObject::connect(body, &HelpDialogBody::chosen, relay.data(), [relay, dialog](const QVariant &result) {
-        relay->finish(result);
-        dialog->dismiss();
-    });
-    QObject::connect(body, &HelpDialogBody::closeRequested, dialog, &OverlayDialog::dismiss);
-    QObject::connect(dialog, &OverlayDialog::dismissed, relay.data(), [relay] { relay->finish(std::nullopt); });
-    dialog->open();
-    co_return co_await qCoro(relay.data(), &AnswerRelay::done);
+    auto *dialog = new CentredPanel(context, dark, std::move(size), PanelFrame::Shaded);
+    dialog->setBody(body);
+    QObject::connect(body, &HelpDialogBody::chosen, dialog, &CentredPanel::finish);
+    QObject::connect(body, &HelpDialogBody::closeRequested, dialog, &QDialog::reject);
+    co_return co_await showPanel(dialog);
 }
 
 }  // namespace lumeno

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/help_center.h"
-#include "ui/utils/widgets/overlay_dialog.h"
+#include "ui/utils/widgets/centred_panel.h"
 
 #include <QMetaType>
 #include <QVariant>
@@ -47,7 +47,7 @@ int helpDialogWidth(int windowWidth);
 // Shows the body centred over the context's window and answers what it
 // chose; nullopt when it was closed by its cross, a tap beside it or Esc.
 QCoro::Task<std::optional<QVariant>> showHelpDialog(QWidget *context, HelpDialogBody *body,
-                                                    OverlayDialog::SizeRule size, bool dark);
+                                                    CentredPanel::SizeRule size, bool dark);
 
 }  // namespace lumeno
 

@@ -4,7 +4,7 @@
 #include "ui/install_widget/install_links.h"
 #include "ui/utils/widgets/install_parts.h"
 #include "ui/utils/widgets/line_icons.h"
-#include "ui/utils/widgets/overlay_dialog.h"
+#include "ui/utils/widgets/centred_panel.h"
 #include "ui/utils/widgets/settings_page.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -74,12 +74,14 @@ QSize wordpressDialogSize(const QSize &window)
     return QSize(width, theme::kWordpressDialogHeight);
 }
 
-OverlayDialog *openWordpressInstallation(QWidget *context, const QString &widgetAu, bool dark)
+CentredPanel *openWordpressInstallation(QWidget *context, const QString &widgetAu, bool dark)
 {
     auto *body = new WordpressInstallation(widgetAu, dark);
-    auto *dialog = new OverlayDialog(context, body, &wordpressDialogSize, dark);
-    QObject::connect(body, &WordpressInstallation::closeRequested, dialog, &OverlayDialog::dismiss);
-    dialog->open();
+    auto *dialog = new CentredPanel(context, dark, &wordpressDialogSize, PanelFrame::Shaded);
+    dialog->setBody(body);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(body, &WordpressInstallation::closeRequested, dialog, &QDialog::reject);
+    dialog->present();
     return dialog;
 }
 

@@ -7,7 +7,7 @@ class QLabel;
 
 namespace lumeno {
 
-class OverlayDialog;
+class CentredPanel;
 
 // The body of the WordPress dialog: the instructions around the plug-in
 // download and the widget's id to copy.
@@ -25,6 +25,6 @@ Q_SIGNALS:
 QSize wordpressDialogSize(const QSize &window);
 
 // Opens the dialog over the context's window; a click beside it closes it.
-OverlayDialog *openWordpressInstallation(QWidget *context, const QString &widgetAu, bool dark);
+CentredPanel *openWordpressInstallation(QWidget *context, const QString &widgetAu, bool dark);
 
 }  // namespace lumeno

@@ -15,13 +15,13 @@
 namespace lumeno {
 
 MakeAiInvoiceScreen::MakeAiInvoiceScreen(QWidget *context, bool dark, qint64 unitPrice, const AppLocalizations &l10n)
-    : ModalPanel(context, theme::kAiOrderHeight, dark), m_l10n(l10n), m_unitPrice(unitPrice)
+    : CentredPanel(context, dark, PanelSize{0, theme::kPanelWideMargin, theme::kAiOrderHeight, 0}, PanelFrame::Sheet), m_l10n(l10n), m_unitPrice(unitPrice)
 {
     setObjectName(QStringLiteral("MakeAiInvoiceScreen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(theme::kPagePadding, theme::kAlertPadding / 2, theme::kPagePadding,
                                theme::kAlertPadding);
-    layout->addWidget(makeCloseRow());
+    addCloseRow(layout, QStringLiteral("closeButton"));
     m_price = new QLabel(this);
     m_price->setObjectName(QStringLiteral("priceWords"));
     m_price->setAlignment(Qt::AlignCenter);
@@ -94,13 +94,13 @@ void MakeAiInvoiceScreen::makeInvoice()
 
 AiInvoiceDetailScreen::AiInvoiceDetailScreen(QWidget *context, const AppLocalizations &l10n, bool dark,
                                              Invoice invoice)
-    : ModalPanel(context, theme::kAiDetailHeight, dark)
+    : CentredPanel(context, dark, PanelSize{0, theme::kPanelWideMargin, theme::kAiDetailHeight, 0}, PanelFrame::Sheet)
 {
     setObjectName(QStringLiteral("AiInvoiceDetailScreen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(theme::kPagePadding, theme::kAlertPadding / 2, theme::kPagePadding,
                                theme::kAlertPadding);
-    layout->addWidget(makeCloseRow());
+    addCloseRow(layout, QStringLiteral("closeButton"));
     layout->addWidget(new RemaningWidget(pickText(l10n, QStringLiteral("شارژ پنل هوش مصنوعی"),
                                                   QStringLiteral("AI panel charge")),
                                          QString::fromStdString(json::realText(invoice.conversations))

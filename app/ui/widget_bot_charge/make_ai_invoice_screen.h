@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/invoice.h"
-#include "ui/utils/widgets/modal_panel.h"
+#include "ui/utils/widgets/centred_panel.h"
 
 class QLabel;
 
@@ -12,7 +12,7 @@ class ContinuousSliderRow;
 
 // The AI credit order: 5 to 100 dollars priced in Tomans; "Make Invoice"
 // closes it with the new unpaid AI invoice.
-class MakeAiInvoiceScreen : public ModalPanel {
+class MakeAiInvoiceScreen : public CentredPanel {
     Q_OBJECT
 public:
     MakeAiInvoiceScreen(QWidget *context, bool dark, qint64 unitPrice, const AppLocalizations &l10n);
@@ -40,7 +40,7 @@ private:
 };
 
 // What an AI invoice bought and the amount to pay, with the payment button.
-class AiInvoiceDetailScreen : public ModalPanel {
+class AiInvoiceDetailScreen : public CentredPanel {
     Q_OBJECT
 public:
     AiInvoiceDetailScreen(QWidget *context, const AppLocalizations &l10n, bool dark, Invoice invoice);

@@ -3,7 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/colors.h"
 #include "ui/utils/widgets/global_focus.h"
-#include "ui/utils/widgets/overlay_dialog.h"
+#include "ui/utils/widgets/centred_panel.h"
 #include "ui/utils/widgets/settings_page.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -196,8 +196,8 @@ ColourDialogBody::ColourDialogBody(QColor start, std::function<void(const QColor
     connect(ok, &QPushButton::clicked, this, &ColourDialogBody::done);
 }
 
-OverlayDialog *openColourDialog(QWidget *context, QColor start, std::function<void(const QColor &)> changed,
-                                bool dark)
+CentredPanel *openColourDialog(QWidget *context, QColor start, std::function<void(const QColor &)> changed,
+                               bool dark)
 {
     auto *holder = new QWidget;
     theme::markDark(holder, dark);
@@ -205,9 +205,12 @@ OverlayDialog *openColourDialog(QWidget *context, QColor start, std::function<vo
     layout->setContentsMargins(0, 0, 0, 0);
     auto *body = new ColourDialogBody(start, std::move(changed), holder);
     layout->addWidget(body);
-    auto *dialog = new OverlayDialog(context, holder, [holder](const QSize &) { return holder->sizeHint(); }, dark);
-    QObject::connect(body, &ColourDialogBody::done, dialog, &OverlayDialog::dismiss);
-    dialog->open();
+    auto *dialog = new CentredPanel(context, dark, [holder](const QSize &) { return holder->sizeHint(); },
+                                    PanelFrame::Shaded);
+    dialog->setBody(holder);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(body, &ColourDialogBody::done, dialog, &QDialog::reject);
+    dialog->present();
     return dialog;
 }
 

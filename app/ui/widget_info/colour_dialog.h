@@ -10,7 +10,7 @@ class QLineEdit;
 
 namespace lumeno {
 
-class OverlayDialog;
+class CentredPanel;
 
 // A hue-saturation-value picker without transparency: a saturation/value
 // square, a hue slider, the RGB, HSV and HSL values and six quick colours.
@@ -63,7 +63,7 @@ private:
 // The six quick colours: red, blue, green, purple and pink accents, and cyan.
 QList<QColor> quickColours();
 
-OverlayDialog *openColourDialog(QWidget *context, QColor start, std::function<void(const QColor &)> changed,
+CentredPanel *openColourDialog(QWidget *context, QColor start, std::function<void(const QColor &)> changed,
                                 bool dark);
 
 }  // namespace lumeno

@@ -1,47 +1,119 @@
 #include "ui/utils/widgets/centred_panel.h"
 
+#include "ui/utils/core/answer_relay.h"
+#include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/theme.h"
 
-#include "ui/utils/widgets/line_icons.h"
-
+#include <QApplication>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
+#include <QCoro/QCoroSignal>
 
 namespace lumeno {
+
+namespace {
+
+// The shade a Shaded panel lays over the whole window while it is open.
+const QColor kShade(0, 0, 0, 90);
+
+}  // namespace
 
 QSize PanelSize::in(const QSize &window) const
 {
     int width = window.width() - theme::kVisitDialogNarrowInset;
     if (window.width() >= theme::kVisitDialogWideFrom)
         width = wideWidth > 0 ? wideWidth : window.width() - wideInset;
-    const int h = height > 0 ? height : window.height() - heightInset;
-    // A window narrower than the inset would give no panel at all.
-    return {qMax(width, theme::kPanelMinWidth), qMax(h, theme::kPanelMinWidth)};
+    // A window smaller than the inset would give no panel at all.
+    const int h = height > 0 ? height : qMax(window.height() - heightInset, theme::kPanelMinWidth);
+    return {qMax(width, theme::kPanelMinWidth), h};
 }
 
-CentredPanel::CentredPanel(QWidget *context, bool dark, PanelSize size)
+CentredPanel::CentredPanel(QWidget *context, bool dark, SizeRule size, PanelFrame frame)
     : QDialog(context ? context->window() : nullptr, Qt::Popup | Qt::FramelessWindowHint),
       m_dark(dark),
-      m_size(size)
+      m_size(std::move(size)),
+      m_frame(frame)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     theme::markDark(this, dark);
+    if (frame != PanelFrame::Card) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, theme::palette(dark).bodyText);
+        setPalette(pal);
+    }
+    // A sheet is made for one answer and goes once closed.
+    if (frame == PanelFrame::Sheet)
+        setAttribute(Qt::WA_DeleteOnClose);
+    if (QWidget *window = parentWidget())
+        window->installEventFilter(this);
+}
+
+void CentredPanel::setBody(QWidget *body)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    body->setParent(this);
+    layout->addWidget(body);
+}
+
+void CentredPanel::place()
+{
+    QWidget *window = parentWidget();
+    if (!window)
+        return;
+    const QSize area = window->size();
+    const QSize size = m_size(area).boundedTo(area);
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    setGeometry(QRect(origin + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size));
+    if (m_shade)
+        m_shade->setGeometry(QRect(QPoint(0, 0), area));
 }
 
 void CentredPanel::present()
 {
-    if (QWidget *window = parentWidget()) {
-        const QSize size = m_size.in(window->size());
-        resize(size);
-        const QPoint centre = window->mapToGlobal(window->rect().center());
-        move(centre - QPoint(size.width() / 2, size.height() / 2));
+    // Enter types into the panel's fields; it never presses a button behind
+    // the operator's back.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
+    if (m_frame == PanelFrame::Shaded && parentWidget() && !m_shade) {
+        m_shade = new QWidget(parentWidget());
+        m_shade->setObjectName(QStringLiteral("panelShade"));
+        m_shade->setAutoFillBackground(true);
+        QPalette pal = m_shade->palette();
+        pal.setColor(QPalette::Window, kShade);
+        m_shade->setPalette(pal);
+        m_shade->show();
+        m_shade->raise();
     }
+    place();
     show();
+    raise();
 }
 
-QToolButton *CentredPanel::addCloseRow(QBoxLayout *layout, const QString &objectName)
+QAbstractButton *CentredPanel::addCloseRow(QBoxLayout *layout, const QString &objectName)
 {
+    if (m_frame == PanelFrame::Sheet) {
+        auto *row = new QWidget(this);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->addStretch();
+        auto *close = new QPushButton(QStringLiteral("✕"), row);
+        close->setObjectName(objectName);
+        close->setFlat(true);
+        close->setCursor(Qt::PointingHandCursor);
+        close->setFont(theme::font(theme::kPanelCloseSize, QFont::Bold));
+        close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
+                                 .arg(QColor::fromRgba(theme::kDestructive).name()));
+        connect(close, &QPushButton::clicked, this, &QDialog::reject);
+        rowLayout->addWidget(close);
+        layout->addWidget(row);
+        return close;
+    }
     auto *top = new QHBoxLayout;
     top->addStretch();
     auto *close = new QToolButton(this);
@@ -55,13 +127,81 @@ QToolButton *CentredPanel::addCloseRow(QBoxLayout *layout, const QString &object
     return close;
 }
 
+void CentredPanel::finish(const QVariant &answer)
+{
+    m_answer = answer;
+    accept();
+}
+
+CentredPanel *CentredPanel::current()
+{
+    if (auto *top = qobject_cast<CentredPanel *>(QApplication::activePopupWidget()))
+        return top;
+    CentredPanel *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *panel = qobject_cast<CentredPanel *>(w);
+        if (panel && panel->isVisible())
+            found = panel;
+    }
+    return found;
+}
+
+bool CentredPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        place();
+    return QDialog::eventFilter(watched, event);
+}
+
 void CentredPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor::fromRgba(m_dark ? theme::kDarkInfoDivider : theme::kInfoDivider));
-    p.setBrush(theme::palette(m_dark).screenBackground);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::kAutomationPanelRadius, theme::kAutomationPanelRadius);
+    const QColor background = theme::palette(m_dark).screenBackground;
+    switch (m_frame) {
+    case PanelFrame::Card:
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QColor::fromRgba(m_dark ? theme::kDarkInfoDivider : theme::kInfoDivider));
+        p.setBrush(background);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::kAutomationPanelRadius,
+                          theme::kAutomationPanelRadius);
+        break;
+    case PanelFrame::Sheet: {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::kPanelRadius, theme::kPanelRadius);
+        p.fillPath(path, background);
+        p.setPen(QColor::fromRgba(m_dark ? theme::kDarkAlertSeparator : theme::kAlertSeparator));
+        p.drawPath(path);
+        break;
+    }
+    case PanelFrame::Shaded:
+        p.fillRect(rect(), background);
+        break;
+    }
+}
+
+void CentredPanel::showEvent(QShowEvent *event)
+{
+    // Also when shown without present().
+    place();
+    QDialog::showEvent(event);
+}
+
+void CentredPanel::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    delete m_shade;
+    m_shade = nullptr;
+}
+
+QCoro::Task<std::optional<QVariant>> showPanel(CentredPanel *panel)
+{
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<AnswerRelay> relay = new AnswerRelay(panel);
+    // The answer comes as the panel closes, not once it is deleted.
+    QObject::connect(panel, &QDialog::finished, relay.data(), [relay, panel] { relay->finish(panel->answer()); });
+    panel->present();
+    co_return co_await qCoro(relay.data(), &AnswerRelay::done);
 }
 
 }  // namespace lumeno

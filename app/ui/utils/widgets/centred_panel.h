@@ -2,9 +2,14 @@
 
 #include <QDialog>
 #include <QSize>
+#include <QVariant>
+#include <QCoro/QCoroTask>
 
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
 class QBoxLayout;
-class QToolButton;
 
 namespace lumeno {
 
@@ -18,27 +23,58 @@ struct PanelSize {
     int heightInset = 0; // else the window height less this
 
     QSize in(const QSize &window) const;
+    QSize operator()(const QSize &window) const { return in(window); }
 };
 
-// A rounded panel centred over the window of its context, dark or light; a
-// press outside it closes it without a result.
+// How a panel is drawn; the job is the same whatever it looks like.
+enum class PanelFrame {
+    Card,   // well rounded, a divider line round it, an icon cross
+    Sheet,  // slightly rounded, an alert's separator round it, a glyph cross; deletes itself once closed
+    Shaded, // square, over a shade that dims the whole window
+};
+
+// A panel centred over the window of its context, dark or light. A press
+// outside it or Esc closes it without an answer; Enter presses none of its
+// buttons. It is placed again whenever the window is resized.
 class CentredPanel : public QDialog {
     Q_OBJECT
 public:
-    CentredPanel(QWidget *context, bool dark, PanelSize size);
+    using SizeRule = std::function<QSize(const QSize &window)>;
+
+    CentredPanel(QWidget *context, bool dark, SizeRule size, PanelFrame frame = PanelFrame::Card);
 
     bool isDarkPanel() const { return m_dark; }
+    // Fills the panel with `body`, edge to edge.
+    void setBody(QWidget *body);
     // Sizes and centres the panel over its window, then shows it.
     void present();
     // A top row with a red cross at its end that closes the panel with nothing.
-    QToolButton *addCloseRow(QBoxLayout *layout, const QString &objectName);
+    QAbstractButton *addCloseRow(QBoxLayout *layout, const QString &objectName);
+    // Closes the panel with an answer.
+    void finish(const QVariant &answer);
+    const std::optional<QVariant> &answer() const { return m_answer; }
+
+    // The panel open on top, if any.
+    static CentredPanel *current();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void place();
+
     bool m_dark;
-    PanelSize m_size;
+    SizeRule m_size;
+    PanelFrame m_frame;
+    std::optional<QVariant> m_answer;
+    QWidget *m_shade = nullptr;
 };
+
+// Shows the panel (which deletes itself once closed) and answers what it
+// finished with, or nullopt when it was closed without an answer.
+QCoro::Task<std::optional<QVariant>> showPanel(CentredPanel *panel);
 
 }  // namespace lumeno

@@ -58,13 +58,13 @@ qint64 dayStartSeconds(QDate day, const QTimeZone &zone)
 }
 
 JalaliRangePanel::JalaliRangePanel(QWidget *context, const AppLocalizations &l10n, QDate start, QDate end, bool dark)
-    : ModalPanel(context, theme::kRangePickerHeight, dark)
+    : CentredPanel(context, dark, PanelSize{0, theme::kPanelWideMargin, theme::kRangePickerHeight, 0}, PanelFrame::Sheet)
 {
     setObjectName(QStringLiteral("jalaliRangePicker"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(theme::kAlertPadding, theme::kAlertPadding / 2, theme::kAlertPadding,
                                theme::kAlertPadding);
-    layout->addWidget(makeCloseRow());
+    addCloseRow(layout, QStringLiteral("closeButton"));
     auto *grid = new QGridLayout;
     m_from = makeDayEdit(this, start, "fromDay");
     m_to = makeDayEdit(this, end, "toDay");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/utils/widgets/modal_panel.h"
+#include "ui/utils/widgets/centred_panel.h"
 
 #include <QDate>
 #include <QTimeZone>
@@ -27,7 +27,7 @@ qint64 dayStartSeconds(QDate day, const QTimeZone &zone);
 
 // Two typed Jalali days, from the first pickable day to today; the end never
 // before the start.
-class JalaliRangePanel : public ModalPanel {
+class JalaliRangePanel : public CentredPanel {
     Q_OBJECT
 public:
     JalaliRangePanel(QWidget *context, const AppLocalizations &l10n, QDate start, QDate end, bool dark);
