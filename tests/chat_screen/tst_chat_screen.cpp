@@ -599,6 +599,41 @@ private Q_SLOTS:
         QCOMPARE(m_launcher->opened.first().host(), QStringLiteral("example.com"));
     }
 
+    // A wider window widens pictures and bubbles, also where the list keeps
+    // its width (beside the lists and the visitor's details): every row is
+    // measured again, so none runs over the next one.
+    void aWiderWindowMeasuresTheRowsAgain()
+    {
+        QList<MessagePtr> picture;
+        for (const MessagePtr &m : everyKind())
+            if (m->id == QLatin1String("m05") || m->id == QLatin1String("m08"))
+                picture << m;
+        ChatScreen *screen = nullptr;
+        auto window = openWindow(1280, &screen, picture);
+        PageStack::of(screen)->setFixedWidth(1000);
+        auto mismatched = [&] {
+            QStringList out;
+            const int width = screen->listView()->rowRect(0).width();
+            for (int row = 0; row < screen->listModel()->rowCount(); ++row) {
+                const QRect drawn = screen->listView()->rowRect(row);
+                if (!drawn.isNull() && drawn.height() != screen->bubbles()->geometry(row, QRect(0, 0, width, 0)).height)
+                    out << screen->listModel()->message(row)->id;
+            }
+            return out;
+        };
+        // The picture's fetch has ended (it fails here), so nothing but the width is left to change.
+        const QUrl preview = FileWidget::previewAddress(screen->bubbles()->view(rowOfId(screen, QStringLiteral("m05"))).file.url);
+        QTRY_VERIFY(PictureCache::instance().status(preview) != PictureCache::Status::Loading);
+        QTRY_COMPARE(mismatched(), QStringList());
+        const int listWidth = screen->listView()->width();
+        window->resize(1920, 1080);
+        QTRY_COMPARE(window->width(), 1920);
+        QCoreApplication::processEvents();
+        QCOMPARE(screen->listView()->width(), listWidth);
+        QVERIFY(!screen->listView()->rowRect(rowOfId(screen, QStringLiteral("m05"))).isNull());
+        QCOMPARE(mismatched(), QStringList());
+    }
+
     void pictureOpensTheViewerWithTheStoredAddress()
     {
         ChatScreen *screen = nullptr;

@@ -78,6 +78,8 @@ void MessageBubbleDelegate::setContext(BubbleContext context)
 void MessageBubbleDelegate::clearCaches()
 {
     m_texts.clear();
+    // Heights are kept per list width, but the bubbles' widths follow the window's.
+    m_model->forgetHeights();
 }
 
 RowView MessageBubbleDelegate::view(int row) const
