@@ -41,6 +41,17 @@ class TestChatLoad : public QObject, protected ChatFixture {
         preferences().setString(QStringLiteral("appStarted"), QStringLiteral("1"));
         preferences().setString(QStringLiteral("last-load-") + kMaryamChannel, QString::number(nowMillis()));
     }
+    // Waits until no publication has come for 300 ms; a busy machine only makes it wait longer.
+    bool publicationsStop()
+    {
+        for (int tries = 0; tries < 100; ++tries) {
+            const int before = count<ChatScreenShowMessages>();
+            QTest::qWait(300);
+            if (count<ChatScreenShowMessages>() == before)
+                return true;
+        }
+        return false;
+    }
     void stamp(const QString &team, const QString &time)
     {
         preferences().setString(kMaryam + kShop + team, QString::number(millisAt(time)));
@@ -287,13 +298,14 @@ private Q_SLOTS:
         fetchedAlready();
         maryamBox()->add(fromMaryam(QStringLiteral("1"), kFirst, QStringLiteral("2024-05-12 10:00:00")));
         open(storedVisitor(kMaryam));
-        QTest::qWait(300);
+        QVERIFY(publicationsStop());
         const int settled = count<ChatScreenShowMessages>();
         const VisitorPtr head = storedVisitor(kMaryam);
         const qsizetype spaces = head->lastAction.size();
         head->lastMessageTs = QStringLiteral("2024-05-12 10:00:00");
         head->save();
-        QTest::qWait(600);
+        QTRY_VERIFY(count<ChatScreenShowMessages>() > settled);
+        QVERIFY(publicationsStop());
         const int afterChange = count<ChatScreenShowMessages>() - settled;
         QVERIFY2(afterChange >= 1 && afterChange <= 3, qPrintable(QString::number(afterChange)));
         QVERIFY(head->lastAction.size() <= spaces + 1);
