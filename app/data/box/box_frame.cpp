@@ -2,6 +2,7 @@
 
 #include "data/box/box_io.h"
 #include "data/box/box_utf8.h"
+#include "data/in_parts.h"
 
 #include <QThread>
 
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace lumeno {
@@ -153,20 +152,7 @@ qint64 decodeBoxFramesShared(QByteArrayView bytes, const BoxAdapterRegistry &ada
             }
         }
     };
-    {
-        std::vector<std::thread> helpers;
-        helpers.reserve(partCount - 1);
-        for (size_t i = 1; i < partCount; ++i) {
-            try {
-                helpers.emplace_back(work, std::ref(parts[i]));
-            } catch (const std::system_error &) {
-                work(parts[i]);  // no thread to be had: this one does that part too
-            }
-        }
-        work(parts[0]);
-        for (std::thread &t : helpers)
-            t.join();
-    }
+    runInParts(partCount, [&](size_t i) { work(parts[i]); });
 
     for (Part &part : parts) {
         for (BoxFrame &frame : part.frames)
