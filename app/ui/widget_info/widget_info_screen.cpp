@@ -19,6 +19,7 @@
 #include "ui/widget_info/logo_image.h"
 #include "ui/widget_info/wi_info_bloc.h"
 #include "ui/utils/widgets/setting_rows.h"
+#include "ui/utils/widgets/screen_parts.h"
 
 #include <QDebug>
 #include <QFile>
@@ -112,8 +113,8 @@ MWidget recordFromForm(const std::optional<MWidget> &loaded, const WidgetForm &f
 }
 
 WidgetInfoScreen::WidgetInfoScreen(QString widgetAu, bool dark, QWidget *parent)
-    : SettingsPage(pickText(QStringLiteral("جزئیات ویجت"), QStringLiteral("Widget Detail")), dark,
-                   theme::kEditorMaxWidth, parent),
+    : BarPage(pickText(QStringLiteral("جزئیات ویجت"), QStringLiteral("Widget Detail")), QString(), dark,
+              {Body::Scrolling, theme::kEditorMaxWidth}, parent),
       m_widgetAu(std::move(widgetAu))
 {
     setObjectName(QStringLiteral("WidgetInfoScreen"));
