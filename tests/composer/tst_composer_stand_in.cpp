@@ -195,8 +195,7 @@ private Q_SLOTS:
         }
         QVERIFY(row >= 0);
         const QString repliedId = screen.listModel()->message(row)->id;
-        const RowGeometry g = screen.bubbles()->geometry(row, screen.listView()->rowRect(row));
-        QTest::mouseClick(screen.listView()->viewport(), Qt::LeftButton, {}, g.replyButton.center());
+        QTest::mouseClick(screen.listView()->viewport(), Qt::LeftButton, {}, replyButtonOnScreen(screen, repliedId));
         QTRY_VERIFY(composer->strip()->isVisible());
 
         // New quick replies of the widget come in: the controller publishes again.
@@ -211,9 +210,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!composer->strip()->isVisible());
 
         // The cross: the strip goes, the conversation stays and follows its box.
-        row = rowOf(screen, repliedId);
-        QTest::mouseClick(screen.listView()->viewport(), Qt::LeftButton, {},
-                          screen.bubbles()->geometry(row, screen.listView()->rowRect(row)).replyButton.center());
+        QTest::mouseClick(screen.listView()->viewport(), Qt::LeftButton, {}, replyButtonOnScreen(screen, repliedId));
         QTRY_VERIFY(composer->strip()->isVisible());
         composer->stripClose()->click();
         QTRY_VERIFY(!composer->strip()->isVisible());
@@ -231,6 +228,22 @@ private Q_SLOTS:
     }
 
 private:
+    // Where the operator clicks a message's reply button: once the rows have
+    // stopped sliding in, and after scrolling up if the button sits past the top edge.
+    static QPoint replyButtonOnScreen(ChatScreen &screen, const QString &id)
+    {
+        const auto button = [&] {
+            const int row = rowOf(screen, id);
+            return row < 0 ? QRect() : screen.bubbles()->geometry(row, screen.listView()->rowRect(row)).replyButton;
+        };
+        if (!QTest::qWaitFor([&] { return !screen.listModel()->animating(); }, 30000))
+            return {-1, -1};
+        const QRect shown = screen.listView()->viewport()->rect();
+        for (int i = 0; i < 20 && !shown.contains(button()); ++i)
+            QTest::keyClick(screen.listView(), Qt::Key_Up);
+        return shown.contains(button()) ? button().center() : QPoint(-1, -1);
+    }
+
     static int rowOf(const ChatScreen &screen, const QString &id)
     {
         for (int i = 0; i < screen.listModel()->rowCount(); ++i) {
