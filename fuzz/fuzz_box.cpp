@@ -1,7 +1,9 @@
 // A box file as it may be found on disk: opened by the store (decoding,
-// recovery of a damaged tail), written to and reopened.
+// recovery of a damaged tail), written to and reopened; and decoded in
+// shares on several threads, which must give what one thread gives.
 #include "data/box/box.h"
 #include "data/box/box_error.h"
+#include "data/box/box_frame.h"
 #include "data/box/box_names.h"
 #include "data/box/box_store.h"
 #include "data/box/record_adapters.h"
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 using namespace lumeno;
 
@@ -24,9 +27,13 @@ struct Scratch {
     QTemporaryDir dir{QFile::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm/lumeno-fuzz-XXXXXX")
                                                                : QString()};
     BoxStore store{dir.path()};
+    BoxAdapterRegistry adapters;
     Scratch()
     {
         registerRecordAdapters(store);
+        adapters.add(std::make_unique<MessageAdapter>());
+        adapters.add(std::make_unique<VisitorAdapter>());
+        adapters.add(std::make_unique<QuickReplyAdapter>());
         // "Recovering corrupted box." for nearly every input says nothing here.
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     }
@@ -48,11 +55,32 @@ void touch(const BoxValue &value)
         (void)q->toJson();
 }
 
+// The frames' keys and offsets, then where decoding stopped or failed.
+template <class Decode>
+std::vector<QString> framesOf(Decode &&decode)
+{
+    std::vector<QString> seen;
+    try {
+        const qint64 stop = decode([&](BoxFrame &&f) {
+            seen.push_back(f.key.toString() + QLatin1Char('@') + QString::number(f.offset) + (f.value ? QString() : QStringLiteral("-")));
+        });
+        seen.push_back(QStringLiteral("stop %1").arg(stop));
+    } catch (const BoxFrameError &e) {
+        seen.push_back(QStringLiteral("error at %1").arg(e.offset()));
+    }
+    return seen;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
 {
     Scratch &s = scratch();
+    const QByteArrayView file(reinterpret_cast<const char *>(bytes), qsizetype(size));
+    const auto one = framesOf([&](auto &&sink) { return decodeBoxFrames(file, s.adapters, sink); });
+    const auto shared = framesOf([&](auto &&sink) { return decodeBoxFramesShared(file, s.adapters, sink, 3, 0); });
+    if (one != shared)
+        std::abort();
     const BoxPaths paths = boxPaths(s.dir.path(), QStringLiteral("f"));
     {
         QFile file(paths.box);

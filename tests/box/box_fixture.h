@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -100,6 +101,18 @@ inline QByteArray rawFrame(const QByteArray &keyAndValue)
     char c[4];
     qToLittleEndian(crc, c);
     return f + QByteArray(c, 4);
+}
+
+// A whole frame of a note that is valid UTF-8 too, so that a text can hold
+// it: a frame for a thread to take as a start where there is none.
+inline QByteArray frameThatIsText(const BoxAdapterRegistry &adapters)
+{
+    for (int i = 0;; ++i) {
+        const BoxValue v = note(QStringLiteral("f%1").arg(i));
+        const QByteArray frame = encodeBoxFrame(BoxKey(0u), &v, adapters);
+        if (std::all_of(frame.begin(), frame.end(), [](char c) { return uchar(c) < 0x80; }))
+            return frame;
+    }
 }
 
 }  // namespace boxtest

@@ -251,27 +251,34 @@ private Q_SLOTS:
 
     // Frames checked and decoded by several threads end where one thread ends,
     // hand over the same frames in the same order and fail with the same error,
-    // wherever the damage lies among the threads' shares.
+    // wherever the damage lies among the threads' shares, and whatever frames
+    // the texts hold for a thread to take as a start.
     void sharedDecodeAgreesWithOneThread_data()
     {
         QTest::addColumn<int>("at");
         QTest::addColumn<QString>("damage");
-        for (const char *damage : {"none", "checksum", "cut", "undecodable"}) {
-            for (const int at : {0, 7, 20, 21, 39}) {
-                QTest::addRow("%s at frame %d", damage, at) << at << QString::fromLatin1(damage);
-                if (QByteArrayView(damage) == "none")
-                    break;
+        for (const char *damage : {"none", "checksum", "cut", "undecodable", "frames in a text"}) {
+            if (QByteArrayView(damage) == "none" || QByteArrayView(damage) == "frames in a text") {
+                QTest::addRow("%s", damage) << -1 << QString::fromLatin1(damage);  // not at one frame
+                continue;
             }
+            for (const int at : {0, 7, 20, 21, 39})
+                QTest::addRow("%s at frame %d", damage, at) << at << QString::fromLatin1(damage);
         }
     }
     void sharedDecodeAgreesWithOneThread()
     {
         QFETCH(int, at);
         QFETCH(QString, damage);
+        const QByteArray fake = frameThatIsText(*m_adapters);
         QByteArray file;
         for (int i = 0; i < 40; ++i) {
             QByteArray frame;
-            if (i % 5 == 4) {
+            if (damage == u"frames in a text" && i % 5 != 4) {
+                const BoxValue v = note(QString::number(i), QString::fromUtf8(fake.repeated(4 + i % 3)),
+                                        QStringLiteral("سلام 👋🏽 \"\\\n") + QChar(0) + QString::fromUtf8(fake));
+                frame = encodeBoxFrame(BoxKey(quint32(i)), &v, *m_adapters);
+            } else if (i % 5 == 4) {
                 frame = encodeBoxFrame(BoxKey(quint32(i - 1)), nullptr, *m_adapters);
             } else {
                 const BoxValue v = note(QString::number(i));

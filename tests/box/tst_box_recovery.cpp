@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 
 using namespace boxtest;
@@ -35,6 +36,10 @@ class TestBoxRecovery : public QObject {
     Q_OBJECT
     std::shared_ptr<BoxAdapterRegistry> m_adapters = noteAdapters();
     History m_history;
+    // Large enough to be decoded in shares on several threads.
+    History m_large;
+    std::vector<qint64> m_largeDead;
+    quint32 m_largeNextKey = 0;
 
     State stateOf(const std::shared_ptr<Box> &box) const
     {
@@ -62,10 +67,12 @@ class TestBoxRecovery : public QObject {
         return {s, QFileInfo(paths.box).size()};
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    using Frame = std::pair<BoxKey, std::optional<BoxValue>>;  // a value, or a deletion
+
+    // Writes each entry of writes with one call, as the console does; answers
+    // the file with the state and the count of dead frames after each frame.
+    History write(const std::vector<std::vector<Frame>> &writes, std::vector<qint64> *dead = nullptr)
     {
-        g_previous = qInstallMessageHandler(countRecoveries);
         QTemporaryDir dir;
         auto store = noteStore(dir.path());
         auto box = store->open(QStringLiteral("t"));
@@ -73,8 +80,80 @@ private Q_SLOTS:
         h.boundaries.push_back(0);
         h.states.push_back({});
         State model;
+        qint64 deadFrames = 0;
+        if (dead)
+            dead->assign(1, 0);
+        for (const auto &write : writes) {
+            std::vector<std::pair<BoxKey, BoxValue>> puts;
+            for (const auto &[key, value] : write) {
+                if (!value && !model.count(key))
+                    continue;  // nothing is written for a key that is not there
+                h.boundaries.push_back(h.boundaries.back() + encodeBoxFrame(key, value ? &*value : nullptr, *m_adapters).size());
+                deadFrames += model.count(key);
+                if (value)
+                    model[key] = encoded(*value, *m_adapters);
+                else
+                    model.erase(key);
+                h.states.push_back(model);
+                if (dead)
+                    dead->push_back(deadFrames);
+            }
+            if (!write[0].second) {
+                box->deleteKey(write[0].first);
+                continue;
+            }
+            for (const auto &[key, value] : write)
+                puts.emplace_back(key, *value);
+            box->putAll(puts);
+        }
+        if (stateOf(box) != model)
+            qFatal("the box differs from its model");
+        h.file = readFile(box->paths().box);
+        if (h.file.size() != h.boundaries.back())
+            qFatal("the box was compacted while it was written");
+        box->close();
+        return h;
+    }
+
+    // Texts that a share's thread may take for frames: Persian, emoji,
+    // escapes and control characters, and whole frames written out as text.
+    void makeLargeHistory()
+    {
+        const QByteArray fake = frameThatIsText(*m_adapters);
+        const QString pieces[] = {
+            QStringLiteral("سلام، وقت بخیر. سفارش من کی می‌رسد؟ "),
+            QStringLiteral("👋🏽😀🇮🇷 "),
+            QStringLiteral("\"quoted\" \\ back\nslash\t\r\u200f ") + QChar(0) + QChar(1),
+            QString::fromUtf8(fake),
+        };
+        const auto text = [&](int i, int length) {
+            QString t;
+            while (t.size() < length)
+                t += pieces[(i + t.size()) % 4];
+            return t;
+        };
+        std::vector<std::vector<Frame>> writes;
+        for (int i = 0; i < 150; ++i) {
+            if (i % 7 == 6) {
+                writes.push_back({{BoxKey(quint32(i * 3 % 120)), std::nullopt}});
+                continue;
+            }
+            const BoxKey key = i % 11 == 10 ? BoxKey(QStringLiteral("k%1").arg(i % 4)) : BoxKey(quint32(i % 120));
+            const int length = i % 13 == 0 ? 6000 : int(quint32(i) * 7919u % 30000u) + 1;
+            writes.push_back({{key, BoxValue(note(QString::number(i), text(i, length), text(i + 1, i % 5)))}});
+            if (key.isInt())
+                m_largeNextKey = std::max(m_largeNextKey, key.intKey() + 1);
+        }
+        m_large = write(writes, &m_largeDead);
+        if (m_large.file.size() <= kBoxSharedDecodeFrom)
+            qFatal("the large box is too small to be shared");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        g_previous = qInstallMessageHandler(countRecoveries);
         // Each write: its frames as (key, value or deletion).
-        using Frame = std::pair<BoxKey, std::optional<BoxValue>>;
         std::vector<std::vector<Frame>> writes;
         for (quint32 i = 0; i < 12; ++i)
             writes.push_back({{BoxKey(i), BoxValue(note(QString::number(i), QStringLiteral("title %1").arg(i)))}});
@@ -87,31 +166,11 @@ private Q_SLOTS:
         writes.push_back({{BoxKey(0u), BoxValue(note(QStringLiteral("0"), QStringLiteral("again"), std::nullopt))}});
         writes.push_back({{BoxKey(11u), std::nullopt}});
         writes.push_back({{BoxKey(21u), BoxValue(true)}});
-        for (const auto &write : writes) {
-            std::vector<std::pair<BoxKey, BoxValue>> puts;
-            for (const auto &[key, value] : write) {
-                h.boundaries.push_back(h.boundaries.back() + encodeBoxFrame(key, value ? &*value : nullptr, *m_adapters).size());
-                if (value)
-                    model[key] = encoded(*value, *m_adapters);
-                else
-                    model.erase(key);
-                h.states.push_back(model);
-            }
-            // One call per write: several frames go out as one buffer.
-            if (!write[0].second) {
-                box->deleteKey(write[0].first);
-                continue;
-            }
-            for (const auto &[key, value] : write)
-                puts.emplace_back(key, *value);
-            box->putAll(puts);
-        }
-        QCOMPARE(stateOf(box), model);
-        h.file = readFile(box->paths().box);
-        QCOMPARE(h.boundaries.back(), h.file.size());
-        box->close();
-        m_history = std::move(h);
+        m_history = write(writes);
+        QCOMPARE(m_history.boundaries.back(), m_history.file.size());
+        makeLargeHistory();
     }
+
     void cleanupTestCase() { qInstallMessageHandler(g_previous); }
 
     void cutAtEveryOffset()
@@ -143,6 +202,71 @@ private Q_SLOTS:
                 QCOMPARE(size, h.boundaries[frame]);
             }
         }
+    }
+
+    void largeBoxOpensAsItsFramesSay()
+    {
+        QTemporaryDir dir;
+        auto store = noteStore(dir.path());
+        writeFile(boxPaths(dir.path(), QStringLiteral("t")).box, m_large.file);
+        auto box = store->open(QStringLiteral("t"));
+        QVERIFY(stateOf(box) == m_large.states.back());
+        QCOMPARE(box->deadFrameCount(), m_largeDead.back());
+        for (const BoxKey &key : box->keys()) {
+            if (const auto n = box->get(key)->recordAs<Note>()) {
+                QCOMPARE(n->key(), key);
+                QCOMPARE(n->box().get(), box.get());
+            }
+        }
+        QCOMPARE(box->add(BoxValue(qint64(1))), BoxKey(m_largeNextKey));
+        box->close();
+    }
+
+    void largeBoxCutOrFlipped_data()
+    {
+        QTest::addColumn<bool>("flip");
+        QTest::newRow("cut") << false;
+        QTest::newRow("flipped byte") << true;
+    }
+    void largeBoxCutOrFlipped()
+    {
+        QFETCH(bool, flip);
+        const History &h = m_large;
+        // Mid-frame, at frame ends, and where the shares of 2 to 8 threads begin.
+        std::vector<qint64> at;
+        for (size_t f = 1; f + 1 < h.boundaries.size(); f += 9) {
+            at.push_back(h.boundaries[f]);
+            at.push_back((h.boundaries[f] + h.boundaries[f + 1]) / 2);
+        }
+        for (qint64 shares = 2; shares <= 32; ++shares) {
+            for (qint64 k = 1; k < shares; ++k)
+                at.push_back(h.file.size() * k / shares);
+        }
+        for (const qint64 p : at) {
+            const size_t frame = size_t(std::upper_bound(h.boundaries.begin(), h.boundaries.end(), p) - h.boundaries.begin()) - 1;
+            QByteArray bytes = h.file;
+            if (flip)
+                bytes[p] = char(bytes[p] ^ 0x10);
+            else
+                bytes.truncate(p);
+            const bool whole = !flip && h.boundaries[frame] == p;
+            g_recoveries = 0;
+            const auto [state, size] = openBytes(bytes);
+            QVERIFY2(state == h.states[frame], qPrintable(QStringLiteral("at %1").arg(p)));
+            QCOMPARE(size, h.boundaries[frame]);
+            QCOMPARE(g_recoveries, whole ? 0 : 1);
+        }
+    }
+
+    void largeBoxWithAnUndecodableFrameDoesNotOpen()
+    {
+        const History &h = m_large;
+        const qint64 middle = h.boundaries[h.boundaries.size() / 2];
+        QTemporaryDir dir;
+        auto store = noteStore(dir.path());
+        writeFile(boxPaths(dir.path(), QStringLiteral("t")).box,
+                  h.file.first(middle) + rawFrame(hex("00 00 00 00 00 22 01 00 04 01 00 00 00 31")) + h.file.sliced(middle));
+        QVERIFY_THROWS_EXCEPTION(BoxError, store->open(QStringLiteral("t")));
     }
 
     void interruptedCompaction_data()

@@ -169,20 +169,31 @@ void Box::detach(const BoxValue &value)
         record->m_box.reset();
 }
 
-bool Box::applyFrame(const BoxKey &key, std::optional<BoxValue> value, qint64 offset, quint32 length)
+template <class Attach>
+bool Box::applyFrameTo(IntEntries &ints, TextEntries &texts, qint64 &highest, qint64 &dead, const BoxKey &key,
+                       std::optional<BoxValue> value, qint64 offset, quint32 length, Attach &&attach)
 {
     // Keys mostly arrive in ascending order: a key past the last one is new.
-    const bool pastLast = key.isInt() && value && (m_intEntries.empty() || m_intEntries.rbegin()->first < key.intKey());
-    Entry *old = pastLast ? nullptr : find(key);
+    const bool pastLast = key.isInt() && value && (ints.empty() || ints.rbegin()->first < key.intKey());
+    Entry *old = nullptr;
+    if (!pastLast) {
+        if (key.isInt()) {
+            const auto it = ints.find(key.intKey());
+            old = it == ints.end() ? nullptr : &it->second;
+        } else {
+            const auto it = texts.find(key.textKey());
+            old = it == texts.end() ? nullptr : &it->second;
+        }
+    }
     if (!value) {
         if (!old)
             return false;
         detach(old->value);
         if (key.isInt())
-            m_intEntries.erase(key.intKey());
+            ints.erase(key.intKey());
         else
-            m_textEntries.erase(key.textKey());
-        ++m_dead;
+            texts.erase(key.textKey());
+        ++dead;
         return true;
     }
     const std::shared_ptr<BoxRecord> record = value->record();
@@ -190,18 +201,87 @@ bool Box::applyFrame(const BoxKey &key, std::optional<BoxValue> value, qint64 of
         if (old->value.record() != record)
             detach(old->value);
         *old = Entry{std::move(*value), offset, length};
-        ++m_dead;
+        ++dead;
     } else if (key.isInt()) {
-        m_intEntries.emplace_hint(pastLast ? m_intEntries.end() : m_intEntries.lower_bound(key.intKey()), key.intKey(),
-                                  Entry{std::move(*value), offset, length});
+        ints.emplace_hint(pastLast ? ints.end() : ints.lower_bound(key.intKey()), key.intKey(),
+                          Entry{std::move(*value), offset, length});
     } else {
-        m_textEntries.emplace(key.textKey(), Entry{std::move(*value), offset, length});
+        texts.emplace(key.textKey(), Entry{std::move(*value), offset, length});
     }
-    if (key.isInt() && qint64(key.intKey()) > m_highestIntKey)
-        m_highestIntKey = key.intKey();
+    if (key.isInt() && qint64(key.intKey()) > highest)
+        highest = key.intKey();
     if (record)
         attach(record, key);
     return old != nullptr;
+}
+
+bool Box::applyFrame(const BoxKey &key, std::optional<BoxValue> value, qint64 offset, quint32 length)
+{
+    return applyFrameTo(m_intEntries, m_textEntries, m_highestIntKey, m_dead, key, std::move(value), offset, length,
+                        [this](const std::shared_ptr<BoxRecord> &record, const BoxKey &k) { attach(record, k); });
+}
+
+// The entries that one share of the file sets, applied as if the box held
+// nothing before them, with the keys whose first frame in the share found
+// them absent: those may still be live from an earlier share.
+class Box::LoadPart : public BoxFramePart {
+public:
+    // Records link to the box through an owner of the part's own, so that
+    // the shares' threads do not all count references on one counter.
+    explicit LoadPart(const std::shared_ptr<Box> &box)
+        : m_box(std::make_shared<std::shared_ptr<Box>>(box), box.get()) {}
+
+    void add(BoxFrame &&frame) override
+    {
+        const bool replaced = applyFrameTo(ints, texts, highest, dead, frame.key, std::move(frame.value), frame.offset,
+                                           frame.length, [this](const std::shared_ptr<BoxRecord> &record, const BoxKey &k) {
+                                               record->m_box = m_box;
+                                               record->m_key = k;
+                                           });
+        if (!replaced)
+            firstAbsent.push_back(std::move(frame.key));
+    }
+
+    IntEntries ints;
+    TextEntries texts;
+    qint64 highest = -1;
+    qint64 dead = 0;
+    std::vector<BoxKey> firstAbsent;
+
+private:
+    std::shared_ptr<Box> m_box;
+};
+
+std::unique_ptr<BoxFramePart> Box::newLoadPart()
+{
+    return std::make_unique<LoadPart>(shared_from_this());
+}
+
+void Box::takeLoadPart(BoxFramePart &taken)
+{
+    LoadPart &part = static_cast<LoadPart &>(taken);
+    // A key the share found absent, but live from before, was replaced or
+    // removed by the share's first frame of it: the entry from before goes
+    // as a deletion would take it.
+    const std::optional<quint32> last = m_intEntries.empty() ? std::nullopt : std::optional(m_intEntries.rbegin()->first);
+    for (const BoxKey &key : part.firstAbsent) {
+        if (key.isInt() && !(last && key.intKey() <= *last))
+            continue;  // past every key before: the common case, and no search
+        applyFrame(key, std::nullopt, 0, 0);
+    }
+    m_dead += part.dead;
+    m_highestIntKey = std::max(m_highestIntKey, part.highest);
+    // The entries' nodes move over as they are; keys mostly follow the box's last.
+    if (m_intEntries.empty())
+        m_intEntries.swap(part.ints);
+    while (!part.ints.empty()) {
+        auto node = part.ints.extract(part.ints.begin());
+        const auto hint = m_intEntries.empty() || m_intEntries.rbegin()->first < node.key()
+            ? m_intEntries.end()
+            : m_intEntries.lower_bound(node.key());
+        m_intEntries.insert(hint, std::move(node));
+    }
+    m_textEntries.merge(part.texts);
 }
 
 QList<BoxKey> Box::write(std::vector<Op> ops)

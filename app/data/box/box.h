@@ -19,6 +19,7 @@
 namespace lumeno {
 
 class BoxAdapterRegistry;
+class BoxFramePart;
 class BoxLock;
 
 // One change of a box: the key and its new value, or a removal.
@@ -107,6 +108,9 @@ private:
         std::optional<BoxValue> value;  // none: a deletion
     };
     struct Undo;
+    class LoadPart;
+    using IntEntries = std::map<quint32, Entry>;
+    using TextEntries = std::map<QString, Entry>;
 
     Box(QString name, BoxPaths paths, std::shared_ptr<const BoxAdapterRegistry> adapters);
     void load(const QString &originalName);
@@ -116,6 +120,14 @@ private:
     const Entry *find(const BoxKey &key) const;
     // Applies to memory without events; answers whether a live entry was replaced or removed.
     bool applyFrame(const BoxKey &key, std::optional<BoxValue> value, qint64 offset, quint32 length);
+    // The same on any entries, with the counters they go with; attach(record, key) links a stored record.
+    template <class Attach>
+    static bool applyFrameTo(IntEntries &ints, TextEntries &texts, qint64 &highest, qint64 &dead, const BoxKey &key,
+                             std::optional<BoxValue> value, qint64 offset, quint32 length, Attach &&attach);
+    // What load hands the shared decoding: a part per share of the file, and
+    // the taking of a part's entries into the box, in file order.
+    std::unique_ptr<BoxFramePart> newLoadPart();
+    void takeLoadPart(BoxFramePart &part);
     QList<BoxKey> write(std::vector<Op> ops);
     void rollback(Undo &undo);
     void appendToFile(const QByteArray &buffer);
@@ -137,8 +149,8 @@ private:
     qint64 m_appendPos = 0;
     qint64 m_highestIntKey = -1;
     qint64 m_dead = 0;
-    std::map<quint32, Entry> m_intEntries;
-    std::map<QString, Entry> m_textEntries;
+    IntEntries m_intEntries;
+    TextEntries m_textEntries;
     std::deque<BoxEvent> m_pending;
     bool m_deliveryQueued = false;
     bool m_delivering = false;

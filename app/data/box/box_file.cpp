@@ -9,6 +9,7 @@
 #include "data/owner_only.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -54,13 +55,29 @@ void Box::load(const QString &originalName)
         // Boxes hold visitors' personal data; earlier versions made them readable by all.
         if (m_file.permissions() != kOwnerOnlyFile)
             m_file.setPermissions(kOwnerOnlyFile);
-        const QByteArray bytes = m_file.readAll();
-        if (m_file.error() != QFileDevice::NoError)
-            throw BoxError(m_file.errorString());
-        const qint64 stop = decodeBoxFramesShared(bytes, *m_adapters, [this](BoxFrame &&frame) {
-            applyFrame(frame.key, std::move(frame.value), frame.offset, frame.length);
-        });
-        if (stop < bytes.size()) {
+        // The file is read through a mapping of the system's cache: a copy
+        // would cost a fresh buffer as large as the file on every open. The
+        // lock keeps this program's other instances from cutting it meanwhile.
+        const qint64 size = m_file.size();
+        uchar *mapped = size > 0 ? m_file.map(0, size) : nullptr;
+        const auto unmap = [&] {
+            if (mapped)
+                m_file.unmap(mapped);
+            mapped = nullptr;
+        };
+        const auto unmapOnError = qScopeGuard(unmap);
+        QByteArray copy;
+        if (!mapped && size > 0) {
+            m_file.unsetError();
+            copy = m_file.readAll();
+            if (m_file.error() != QFileDevice::NoError)
+                throw BoxError(m_file.errorString());
+        }
+        const QByteArrayView bytes = mapped ? QByteArrayView(mapped, size) : QByteArrayView(copy);
+        const qint64 stop = decodeBoxFramesShared(
+            bytes, *m_adapters, [this] { return newLoadPart(); }, [this](BoxFramePart &part) { takeLoadPart(part); });
+        unmap();  // a mapped file cannot be cut on every system
+        if (stop < size) {
             qDebug("Recovering corrupted box.");
             if (!m_file.resize(stop))
                 throw BoxError(m_file.errorString());

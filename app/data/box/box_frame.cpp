@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <limits>
 #include <vector>
@@ -93,76 +94,195 @@ BoxFrame decodeCheckedBoxFrame(QByteArrayView frame, qint64 offset, const BoxAda
     return out;
 }
 
-qint64 decodeBoxFramesShared(QByteArrayView bytes, const BoxAdapterRegistry &adapters, const BoxFrameSink &sink,
-                             int threads, qsizetype sharedFrom)
+namespace {
+
+// Where a part of the file starts: the first offset from `from` on that
+// holds a whole frame with a good checksum, or -1. Bytes inside a text can
+// look like a frame too; the caller checks that the frames before lead here.
+// The search gives up after a bounded amount of checksumming, so a file
+// made to look like frames everywhere costs no more than the plain road.
+qint64 probableFrameStart(QByteArrayView bytes, qint64 from, qint64 to)
+{
+    // A frame's length and key kind, then those of the frames after it, must
+    // fit before its checksum is worth computing.
+    const auto fits = [&](qint64 q) {
+        for (int i = 0; i < 4 && q < bytes.size(); ++i) {
+            if (bytes.size() - q < kBoxFrameMinLength)
+                return false;
+            const quint32 length = qFromLittleEndian<quint32>(bytes.data() + q);
+            if (length < kBoxFrameMinLength || length > quint64(bytes.size() - q))
+                return false;
+            if (bytes[q + 4] != 0 && bytes[q + 4] != 1)
+                return false;
+            q += length;
+        }
+        return true;
+    };
+    constexpr qint64 kBudget = 1 << 20;  // bytes checksummed before giving up
+    qint64 spent = 0;
+    for (qint64 q = from; q < to; ++q) {
+        if (!fits(q))
+            continue;
+        const quint32 length = qFromLittleEndian<quint32>(bytes.data() + q);
+        if (checkedBoxFrameLength(bytes.sliced(q)) == length)
+            return q;
+        spent += length;
+        if (spent > kBudget)
+            return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+qint64 decodeBoxFramesShared(QByteArrayView bytes, const BoxAdapterRegistry &adapters, const BoxFrameParts &newPart,
+                             const BoxFramePartTaker &take, int threads, qsizetype sharedFrom)
 {
     if (threads <= 0)
         threads = std::min(QThread::idealThreadCount(), 8);
     if (threads < 2 || bytes.size() < sharedFrom) {
         BoxTextCache texts;
-        return decodeBoxFrames(bytes, adapters, sink, &texts);
+        const std::unique_ptr<BoxFramePart> part = newPart();
+        qint64 stop = 0;
+        try {
+            stop = decodeBoxFrames(bytes, adapters, [&](BoxFrame &&frame) { part->add(std::move(frame)); }, &texts);
+        } catch (...) {
+            take(*part);
+            throw;
+        }
+        take(*part);
+        return stop;
     }
 
-    // Where each frame would start, by the lengths alone; their checksums are
-    // tested below, and nothing after the first that fails counts.
-    struct Span {
-        qint64 offset;
-        quint32 length;
+    // The file is cut into shares of bytes, a few per thread. A thread finds
+    // the first frame in its share, then checks and decodes frames in one
+    // pass until one starts past its share. Walking the lengths alone first
+    // would read the file twice, the first time one cache miss per frame.
+    // This thread takes the shares in order as they are done, decoding
+    // shares of its own while the next is not, so taking overlaps decoding.
+    struct Share {
+        qint64 from = 0;  // the bytes where this share's frames start
+        qint64 to = 0;
+        qint64 start = -1;  // where its first frame was found, or -1
+        qint64 end = 0;     // where its frames end: past `to`, or where one failed
+        bool stopped = false;  // a frame failed its length or checksum at `end`
+        std::exception_ptr error;  // or passed them and did not decode
+        std::unique_ptr<BoxFramePart> part;
+        std::atomic<bool> done{false};
     };
-    std::vector<Span> spans;
-    spans.reserve(size_t(bytes.size() / 128));
-    qint64 p = 0;
-    while (bytes.size() - p >= 4) {
-        const quint32 length = qFromLittleEndian<quint32>(bytes.data() + p);
-        if (length < kBoxFrameMinLength || length > quint64(bytes.size() - p))
-            break;
-        spans.push_back({p, length});
-        p += length;
+    const size_t shareCount = size_t(std::clamp<qsizetype>(bytes.size(), 1, qsizetype(threads) * 4));
+    std::vector<Share> shares(shareCount);
+    for (size_t i = 0; i < shareCount; ++i) {
+        shares[i].from = bytes.size() * qint64(i) / qint64(shareCount);
+        shares[i].to = bytes.size() * qint64(i + 1) / qint64(shareCount);
+        shares[i].part = newPart();
     }
-    const qint64 scanned = p;
-
-    struct Part {
-        size_t begin = 0;
-        size_t end = 0;
-        std::vector<BoxFrame> frames;
-        size_t stoppedAt = std::numeric_limits<size_t>::max();  // first frame that failed its checksum
-        std::exception_ptr error;                                 // or the one that did not decode
-    };
-    const size_t partCount = std::min<size_t>(size_t(threads), std::max<size_t>(spans.size(), 1));
-    std::vector<Part> parts(partCount);
-    for (size_t i = 0; i < partCount; ++i) {
-        parts[i].begin = spans.size() * i / partCount;
-        parts[i].end = spans.size() * (i + 1) / partCount;
-    }
-    const auto work = [&](Part &part) {
-        BoxTextCache texts;
-        part.frames.reserve(part.end - part.begin);
-        for (size_t i = part.begin; i < part.end; ++i) {
-            const QByteArrayView frame = bytes.sliced(spans[i].offset, spans[i].length);
-            if (checkedBoxFrameLength(frame) != spans[i].length) {
-                part.stoppedAt = i;
-                return;
+    const auto walk = [&](Share &share, qint64 p, BoxTextCache &texts) {
+        share.start = p;
+        while (p < share.to) {
+            const quint32 length = checkedBoxFrameLength(bytes.sliced(p));
+            if (!length) {
+                share.stopped = true;
+                break;
             }
             try {
-                part.frames.push_back(decodeCheckedBoxFrame(frame, spans[i].offset, adapters, &texts));
+                share.part->add(decodeCheckedBoxFrame(bytes.sliced(p, length), p, adapters, &texts));
             } catch (...) {
-                part.error = std::current_exception();
-                part.stoppedAt = i;
+                share.error = std::current_exception();
+                break;
+            }
+            p += length;
+        }
+        share.end = p;
+    };
+    std::atomic<size_t> nextFree{0};
+    std::atomic<bool> over{false};  // the outcome is known: nothing more is needed
+    const auto decodeOne = [&](BoxTextCache &texts) {
+        const size_t i = nextFree.fetch_add(1);
+        if (i >= shareCount || over.load())
+            return false;
+        Share &share = shares[i];
+        const qint64 start = i == 0 ? 0 : probableFrameStart(bytes, share.from, share.to);
+        if (start >= 0)
+            walk(share, start, texts);
+        share.done.store(true);
+        share.done.notify_one();
+        return true;
+    };
+
+    // The frames count only where the ones before lead to them; a share that
+    // started elsewhere (or found no start) is walked again from there.
+    qint64 outcome = -1;
+    std::exception_ptr failure;
+    const auto takeInOrder = [&] {
+        BoxTextCache texts;
+        qint64 expected = 0;
+        for (Share &share : shares) {
+            while (!share.done.load()) {
+                if (!decodeOne(texts))
+                    share.done.wait(false);
+            }
+            if (expected >= share.to)
+                continue;  // a frame before runs over this whole share
+            if (share.start != expected) {
+                share.stopped = false;
+                share.error = nullptr;
+                share.part = newPart();
+                walk(share, expected, texts);
+            }
+            take(*share.part);
+            share.part.reset();
+            if (share.error) {
+                failure = share.error;
                 return;
             }
+            if (share.stopped) {
+                outcome = share.end;
+                return;
+            }
+            expected = share.end;
         }
+        outcome = expected;
     };
-    runInParts(partCount, [&](size_t i) { work(parts[i]); });
+    runInParts(size_t(threads), [&](size_t i) {
+        if (i > 0) {
+            BoxTextCache texts;
+            while (decodeOne(texts)) {
+            }
+            return;
+        }
+        try {
+            takeInOrder();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        over.store(true);
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    return outcome;
+}
 
-    for (Part &part : parts) {
-        for (BoxFrame &frame : part.frames)
-            sink(std::move(frame));
-        if (part.error)
-            std::rethrow_exception(part.error);
-        if (part.stoppedAt < spans.size())
-            return spans[part.stoppedAt].offset;
-    }
-    return scanned;
+namespace {
+
+class SinkPart : public BoxFramePart {
+public:
+    void add(BoxFrame &&frame) override { frames.push_back(std::move(frame)); }
+    std::vector<BoxFrame> frames;
+};
+
+}  // namespace
+
+qint64 decodeBoxFramesShared(QByteArrayView bytes, const BoxAdapterRegistry &adapters, const BoxFrameSink &sink,
+                             int threads, qsizetype sharedFrom)
+{
+    return decodeBoxFramesShared(
+        bytes, adapters, [] { return std::make_unique<SinkPart>(); },
+        [&](BoxFramePart &part) {
+            for (BoxFrame &frame : static_cast<SinkPart &>(part).frames)
+                sink(std::move(frame));
+        },
+        threads, sharedFrom);
 }
 
 }  // namespace lumeno

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace lumeno {
@@ -41,13 +42,30 @@ template <class Sink>
 qint64 decodeBoxFrames(QByteArrayView bytes, const BoxAdapterRegistry &adapters, Sink &&sink,
                        BoxTextCache *texts = nullptr);
 
+// Takes the frames of one share of a file, in file order, on the thread that
+// decodes that share.
+class BoxFramePart {
+public:
+    virtual ~BoxFramePart() = default;
+    virtual void add(BoxFrame &&frame) = 0;
+};
+
 // Decodes like decodeBoxFrames, answering the same offset and throwing the
-// same error, with the frames' checksums and decoding shared among up to
-// `threads` threads (0: as many as the machine has) when the file holds at
-// least `sharedFrom` bytes. The frames reach sink in file order, on the
-// calling thread.
-using BoxFrameSink = std::function<void(BoxFrame &&)>;
+// same error, with the file cut into shares that up to `threads` threads (0:
+// as many as the machine has) check and decode at once, when it holds at
+// least `sharedFrom` bytes. Each share's frames go to a part of its own,
+// made by newPart on the calling thread; the parts whose frames count are
+// handed to take in file order, on the calling thread, before the answer or
+// the error. The frames of a part never handed to take do not count.
+using BoxFrameParts = std::function<std::unique_ptr<BoxFramePart>()>;
+using BoxFramePartTaker = std::function<void(BoxFramePart &)>;
 constexpr qsizetype kBoxSharedDecodeFrom = 1 << 20;
+qint64 decodeBoxFramesShared(QByteArrayView bytes, const BoxAdapterRegistry &adapters, const BoxFrameParts &newPart,
+                             const BoxFramePartTaker &take, int threads = 0,
+                             qsizetype sharedFrom = kBoxSharedDecodeFrom);
+// The same, with every frame that counts handed to sink in file order, on
+// the calling thread.
+using BoxFrameSink = std::function<void(BoxFrame &&)>;
 qint64 decodeBoxFramesShared(QByteArrayView bytes, const BoxAdapterRegistry &adapters, const BoxFrameSink &sink,
                              int threads = 0, qsizetype sharedFrom = kBoxSharedDecodeFrom);
 
