@@ -130,6 +130,100 @@ Json plainParse(std::string_view text)
     return Json::parse(text.begin(), text.end(), nullptr, false);
 }
 
+// Builds the tree the plain parser builds. The members of an ordered object
+// are copied, not moved, each time their list grows; here each object takes
+// at once the room the last object at its depth needed, kept from one
+// element of a list to the next: in a list of records, its own.
+class ReservingBuilder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    using Room = std::vector<std::size_t>;  // members of the last object closed at each depth
+
+    ReservingBuilder(Json &root, Room &room) : m_root(root), m_room(room) {}
+
+    bool null() { return put(nullptr) != nullptr; }
+    bool boolean(bool v) { return put(v) != nullptr; }
+    bool number_integer(number_integer_t v) { return put(v) != nullptr; }
+    bool number_unsigned(number_unsigned_t v) { return put(v) != nullptr; }
+    bool number_float(number_float_t v, const string_t &) { return put(v) != nullptr; }
+    bool string(string_t &v) { return put(std::move(v)) != nullptr; }
+    bool binary(binary_t &v) { return put(Json::binary(std::move(v))) != nullptr; }
+    bool start_object(std::size_t)
+    {
+        Json *object = put(Json::value_t::object);
+        const std::size_t depth = m_open.size();
+        if (depth < m_room.size() && m_room[depth] > 0)
+            object->get_ref<Json::object_t &>().reserve(m_room[depth]);
+        m_open.push_back(object);
+        return true;
+    }
+    bool key(string_t &k)
+    {
+        m_member = &(*m_open.back())[std::move(k)];
+        return true;
+    }
+    bool end_object()
+    {
+        const std::size_t depth = m_open.size() - 1;
+        if (m_room.size() <= depth)
+            m_room.resize(depth + 1, 0);
+        m_room[depth] = m_open.back()->size();
+        m_open.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t)
+    {
+        m_open.push_back(put(Json::value_t::array));
+        return true;
+    }
+    bool end_array()
+    {
+        m_open.pop_back();
+        return true;
+    }
+    template <class Error>
+    bool parse_error(std::size_t, const std::string &, const Error &)
+    {
+        return false;
+    }
+
+private:
+    template <class V>
+    Json *put(V &&value)
+    {
+        if (m_open.empty()) {
+            m_root = Json(std::forward<V>(value));
+            return &m_root;
+        }
+        Json &parent = *m_open.back();
+        if (parent.is_array()) {
+            parent.get_ref<Json::array_t &>().emplace_back(std::forward<V>(value));
+            return &parent.get_ref<Json::array_t &>().back();
+        }
+        *m_member = Json(std::forward<V>(value));
+        return m_member;
+    }
+
+    Json &m_root;
+    std::vector<Json *> m_open;
+    Room &m_room;
+    Json *m_member = nullptr;
+};
+
+Json reservingParse(std::string_view text, ReservingBuilder::Room &room)
+{
+    Json root;
+    ReservingBuilder builder(root, room);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder))
+        return Json(Json::value_t::discarded);
+    return root;
+}
+
 }  // namespace
 
 Json parseShared(std::string_view text, int threads)
@@ -158,9 +252,10 @@ Json parseShared(std::string_view text, int threads)
     std::vector<char> failed(std::size_t(threads), 0);
     const auto work = [&](std::size_t part) {
         const std::size_t end = n * (part + 1) / std::size_t(threads);
+        ReservingBuilder::Room room;
         for (std::size_t i = n * part / std::size_t(threads); i < end; ++i) {
             const Span s = list.elements[i];
-            elements[i] = plainParse(text.substr(s.begin, s.end - s.begin));
+            elements[i] = reservingParse(text.substr(s.begin, s.end - s.begin), room);
             if (elements[i].is_discarded()) {
                 failed[part] = 1;
                 return;

@@ -1,14 +1,66 @@
 #include "data/visitor.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace lumeno {
 
 using namespace json;
 
 namespace {
 
+// The conversation heads of one account repeat most of their texts (the
+// widget, the browser, the ownership, the times): each thread keeps one
+// string per short text, as the box reader does, so that ten thousand heads
+// do not hold ten thousand copies.
+class TextCache {
+public:
+    QString of(std::string_view utf8)
+    {
+        if (utf8.size() > kLongest)
+            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        if (const auto it = m_texts.find(utf8); it != m_texts.end())
+            return it->second;
+        if (m_texts.size() >= kMostTexts)
+            m_texts.clear();
+        QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        m_texts.emplace(std::string(utf8), text);
+        return text;
+    }
+
+private:
+    static constexpr std::size_t kLongest = 64;
+    static constexpr std::size_t kMostTexts = 4096;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+};
+
+thread_local TextCache t_texts;
+
+// As reqString and optString; anything but a text takes their road and error.
+QString sharedText(const Json &map, std::string_view key)
+{
+    const Json *value = member(map, key);
+    if (!value || !value->is_string())
+        return reqString(map, key);
+    return t_texts.of(value->get_ref<const std::string &>());
+}
+
+std::optional<QString> sharedOptText(const Json &map, std::string_view key)
+{
+    const Json *value = member(map, key);
+    if (!value || !value->is_string())
+        return optString(map, key);
+    return t_texts.of(value->get_ref<const std::string &>());
+}
+
 std::optional<QString> nonEmptyText(const Json &map, std::string_view key)
 {
-    std::optional<QString> text = optString(map, key);
+    std::optional<QString> text = sharedOptText(map, key);
     if (text && text->isEmpty())
         return std::nullopt;
     return text;
@@ -40,19 +92,19 @@ std::shared_ptr<Visitor> Visitor::fromJson(const Json &map)
     auto visitor = std::make_shared<Visitor>();
     visitor->id = reqString(map, "id");
     visitor->au = reqString(map, "au");
-    visitor->widgetAu = reqString(map, "widget-au");
+    visitor->widgetAu = sharedText(map, "widget-au");
     visitor->name = nonEmptyText(map, "name");
     visitor->phone = nonEmptyText(map, "phone");
     visitor->mail = nonEmptyText(map, "mail");
-    visitor->descr = reqString(map, "descr");
-    visitor->tags = reqString(map, "tags");
-    visitor->ip = reqString(map, "ip");
-    visitor->os = reqString(map, "os");
-    visitor->browser = reqString(map, "browser");
-    visitor->activeOp = reqString(map, "active-op");
-    visitor->lastMessageTs = optString(map, "last-message-ts");
+    visitor->descr = sharedText(map, "descr");
+    visitor->tags = sharedText(map, "tags");
+    visitor->ip = sharedText(map, "ip");
+    visitor->os = sharedText(map, "os");
+    visitor->browser = sharedText(map, "browser");
+    visitor->activeOp = sharedText(map, "active-op");
+    visitor->lastMessageTs = sharedOptText(map, "last-message-ts");
     visitor->lastMessage = optString(map, "last-message");
-    visitor->lastAction = reqString(map, "last-action");
+    visitor->lastAction = sharedText(map, "last-action");
     return visitor;
 }
 

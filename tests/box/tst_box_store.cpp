@@ -237,6 +237,112 @@ private Q_SLOTS:
         QCOMPARE(notes[0]->title, QStringLiteral("visitor-au"));
     }
 
+    // A list replaced at once is encoded on several threads; what it writes
+    // must be what adding the same records one by one writes.
+    void aLongRunOfAdditionsWritesWhatOneByOneWrites()
+    {
+        const auto notes = [] {
+            std::vector<BoxValue> out;
+            for (int i = 0; i < 5003; ++i)
+                out.emplace_back(note(QString::number(i), i % 3 ? QStringLiteral("بازدیدکننده 😀 %1").arg(i) : QString(),
+                                      i % 7 ? std::optional<QString>(QString(i % 50, QLatin1Char('x'))) : std::nullopt));
+            return out;
+        };
+        auto together = m_store->open(QStringLiteral("together"));
+        auto oneByOne = m_store->open(QStringLiteral("onebyone"));
+        together->add(note(QStringLiteral("first")));
+        oneByOne->add(note(QStringLiteral("first")));
+        QCoreApplication::processEvents();
+        int heard = 0;
+        together->addListener([&] { ++heard; });
+        const QList<BoxKey> keys = together->addAll(notes());
+        for (BoxValue &v : notes())
+            oneByOne->add(std::move(v));
+        QCOMPARE(keys.size(), 5003);
+        QCOMPARE(keys.first(), BoxKey(1u));
+        QCOMPARE(keys.last(), BoxKey(5003u));
+        QCOMPARE(readFile(together->paths().box), readFile(oneByOne->paths().box));
+        QCoreApplication::processEvents();
+        QCOMPARE(heard, 5003);
+
+        // The offsets kept in memory are the file's: a compaction copies them.
+        for (int i = 1; i <= 61; ++i) {
+            together->put(BoxKey(quint32(i)), note(QStringLiteral("again")));
+            oneByOne->put(BoxKey(quint32(i)), note(QStringLiteral("again")));
+        }
+        for (int i = 62; i <= 900; ++i) {
+            together->deleteKey(BoxKey(quint32(i)));
+            oneByOne->deleteKey(BoxKey(quint32(i)));
+        }
+        QVERIFY(together->deadFrameCount() < 900);  // compacted on the way
+        QCOMPARE(together->deadFrameCount(), oneByOne->deadFrameCount());
+        QCOMPARE(readFile(together->paths().box), readFile(oneByOne->paths().box));
+        together = reopen(QStringLiteral("together"));
+        QCOMPARE(together->size(), 5004 - 839);
+        QCOMPARE(together->get(BoxKey(5003u))->recordAs<Note>()->id, QStringLiteral("5002"));
+    }
+
+    void aFailingAdditionInALongRunLeavesTheBoxAsItWas_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("stored in another box") << 2500 << QStringLiteral("other");
+        QTest::newRow("twice in the run") << 4001 << QStringLiteral("twice");
+        QTest::newRow("no adapter, first") << 0 << QStringLiteral("adapter");
+        QTest::newRow("no adapter, last") << 4095 << QStringLiteral("adapter");
+    }
+    void aFailingAdditionInALongRunLeavesTheBoxAsItWas()
+    {
+        QFETCH(int, at);
+        QFETCH(QString, failure);
+        struct Unknown : BoxRecord {};
+        auto box = m_store->open(QStringLiteral("run"));
+        box->add(note(QStringLiteral("kept")));
+        QCoreApplication::processEvents();
+        const QByteArray before = readFile(box->paths().box);
+        int heard = 0;
+        box->addListener([&] { ++heard; });
+
+        std::vector<std::shared_ptr<Note>> fresh;
+        std::vector<BoxValue> run;
+        for (int i = 0; i < 4096; ++i) {
+            fresh.push_back(note(QString::number(i)));
+            run.emplace_back(fresh.back());
+        }
+        BoxValue bad;
+        if (failure == QLatin1String("other")) {
+            auto elsewhere = note(QStringLiteral("elsewhere"));
+            m_store->open(QStringLiteral("other"))->add(elsewhere);
+            bad = BoxValue(elsewhere);
+        } else if (failure == QLatin1String("twice")) {
+            bad = run[10];
+        } else {
+            bad = BoxValue(std::make_shared<Unknown>());
+        }
+        run[std::size_t(at)] = bad;
+        // What one record alone says is what the run says.
+        QString alone;
+        if (failure == QLatin1String("twice")) {
+            auto other = m_store->open(QStringLiteral("alone"));
+            other->add(run[10]);
+            alone = errorOf([&] { other->add(run[10]); }).replace(QLatin1String("\"alone\""), QLatin1String("\"run\""));
+            other->clear();
+            alone.replace(QLatin1String("key 0"), QLatin1String("key 11"));
+        } else {
+            alone = errorOf([&] { m_store->open(QStringLiteral("alone"))->add(bad); });
+        }
+        QVERIFY(!alone.isEmpty());
+        QCOMPARE(errorOf([&] { box->addAll(run); }), alone);
+
+        QCoreApplication::processEvents();
+        QCOMPARE(heard, 0);
+        QCOMPARE(box->size(), 1);
+        QCOMPARE(readFile(box->paths().box), before);
+        for (const auto &n : fresh)
+            QVERIFY(!n->isInBox());
+        QCOMPARE(box->add(note(QStringLiteral("next"))), BoxKey(1u));
+    }
+
     void recordBelongsToOneBoxAndKey()
     {
         auto a = m_store->open(QStringLiteral("a"));

@@ -66,6 +66,31 @@ private Q_SLOTS:
         QCOMPARE(visitors[2]->id, QStringLiteral("operator"));
     }
 
+    // Heads share their repeated texts; each still reads as its own text.
+    void repeatedVisitorTextsShareOneString()
+    {
+        QList<VisitorPtr> visitors;
+        QList<Json> items;
+        for (int i = 0; i < 5000; ++i) {
+            Json item = obj(kVisitor);
+            item["descr"] = i % 2 ? std::string("مشتری ") + std::to_string(i) : std::string(i % 300, 'd');
+            item["browser"] = i % 3 ? "Firefox 😀" : "Chrome";
+            items.append(item);
+            visitors.append(Visitor::fromJson(item));
+        }
+        for (qsizetype i = 0; i < visitors.size(); ++i) {
+            QCOMPARE(visitors[i]->descr, toQString(items[i]["descr"]));
+            QCOMPARE(visitors[i]->browser, toQString(items[i]["browser"]));
+            QCOMPARE(visitors[i]->os, QStringLiteral("Linux"));
+        }
+        QVERIFY(visitors[1]->os.isSharedWith(visitors[4999]->os));
+        QVERIFY(visitors[1]->browser.isSharedWith(visitors[2]->browser));
+        visitors[1]->browser += QLatin1Char('x');  // a change touches one head only
+        QCOMPARE(visitors[2]->browser, QStringLiteral("Firefox 😀"));
+        visitors[2]->os.clear();
+        QCOMPARE(visitors[3]->os, QStringLiteral("Linux"));
+    }
+
     void visitorKeys_data()
     {
         QTest::addColumn<QString>("key");

@@ -275,6 +275,11 @@ private Q_SLOTS:
                                        << QByteArray("],\"data\":[1]}") << true;
         QTest::newRow("an escaped key") << QByteArray("{\"d\\u0061ta\":[") << record << record
                                         << QByteArray("],\"data\":2}") << true;
+        QTest::newRow("a key twice in a record, records of other sizes")
+            << QByteArray("{\"data\":[")
+            << (QByteArray("{\"a\":1,\"b\":{\"x\":[1,{}]},\"t\":\"") + QByteArray(100, 't') + "\",\"a\":{\"y\":18446744073709551615}}")
+            << QByteArray("{\"c\":3,\"d\":-4,\"e\":5.5,\"f\":{},\"g\":[],\"h\":null,\"i\":false,\"j\":\"j\",\"k\":{\"k\":{\"k\":1}},\"c\":0}")
+            << QByteArray("]}") << true;
         QTest::newRow("a list, not an object") << QByteArray("[[") << record << record << QByteArray("]]")
                                                << true;
     }

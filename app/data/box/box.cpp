@@ -4,12 +4,67 @@
 #include "data/box/box_error.h"
 #include "data/box/box_frame.h"
 #include "data/box/box_lock.h"
+#include "data/in_parts.h"
 
 #include <QDebug>
+#include <QThread>
 
+#include <algorithm>
+#include <exception>
 #include <limits>
 
 namespace lumeno {
+
+namespace {
+
+// Below this many additions one thread encodes as fast as threads start.
+constexpr std::size_t kSharedEncodeFrom = 2000;
+
+// The frames of a run of additions under consecutive keys, encoded on
+// several threads: one buffer per part, the frames' lengths, and the first
+// frame that could not be encoded with its error.
+struct EncodedAdditions {
+    std::vector<QByteArray> parts;
+    std::vector<quint32> lengths;
+    std::size_t failedAt = std::numeric_limits<std::size_t>::max();
+    std::exception_ptr failure;
+};
+
+template <class Ops>
+EncodedAdditions encodeAdditions(const Ops &ops, quint32 firstKey, const BoxAdapterRegistry &adapters)
+{
+    const std::size_t n = ops.size();
+    const std::size_t threads = std::size_t(std::clamp(QThread::idealThreadCount(), 1, 8));
+    EncodedAdditions out;
+    out.parts.resize(threads);
+    out.lengths.resize(n);
+    std::vector<std::size_t> failedAt(threads, out.failedAt);
+    std::vector<std::exception_ptr> failures(threads);
+    runInParts(threads, [&](std::size_t part) {
+        const std::size_t begin = n * part / threads;
+        const std::size_t end = n * (part + 1) / threads;
+        QByteArray &bytes = out.parts[part];
+        for (std::size_t i = begin; i < end; ++i) {
+            try {
+                out.lengths[i] = appendBoxFrame(bytes, BoxKey(quint32(firstKey + i)), &*ops[i].value, adapters);
+            } catch (...) {
+                failedAt[part] = i;
+                failures[part] = std::current_exception();
+                return;
+            }
+        }
+    });
+    for (std::size_t part = 0; part < threads; ++part) {
+        if (failures[part]) {
+            out.failedAt = failedAt[part];
+            out.failure = failures[part];
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
 
 struct Box::Undo {
     struct Change {
@@ -158,8 +213,20 @@ QList<BoxKey> Box::write(std::vector<Op> ops)
     QByteArray buffer;
     std::vector<BoxEvent> events;
     QList<BoxKey> keys;
+    // A long run of additions (a list replaced) is encoded on several
+    // threads first; the walk below still checks and applies each in order.
+    std::optional<EncodedAdditions> encoded;
+    if (ops.size() >= kSharedEncodeFrom
+        && m_highestIntKey + qint64(ops.size()) < qint64(std::numeric_limits<quint32>::max())
+        && std::all_of(ops.cbegin(), ops.cend(), [](const Op &op) { return !op.key && op.value; })) {
+        encoded = encodeAdditions(ops, quint32(m_highestIntKey + 1), *m_adapters);
+        events.reserve(ops.size());
+        keys.reserve(qsizetype(ops.size()));
+    }
+    qint64 encodedBytes = 0;
     try {
-        for (Op &op : ops) {
+        for (std::size_t index = 0; index < ops.size(); ++index) {
+            Op &op = ops[index];
             if (!op.key && m_highestIntKey >= qint64(std::numeric_limits<quint32>::max()))
                 throw BoxError(QStringLiteral("Box \"%1\" has no integer keys left.").arg(m_name));
             const BoxKey key = op.key ? *op.key : BoxKey(quint32(m_highestIntKey + 1));
@@ -174,8 +241,18 @@ QList<BoxKey> Box::write(std::vector<Op> ops)
                 throw BoxError(QStringLiteral("The record is already stored under key %1 of box \"%2\".")
                                    .arg(record->m_key.toString(), m_name));
 
-            const qint64 offset = m_appendPos + buffer.size();
-            const quint32 length = appendBoxFrame(buffer, key, op.value ? &*op.value : nullptr, *m_adapters);
+            quint32 length = 0;
+            qint64 offset = 0;
+            if (encoded) {
+                if (index == encoded->failedAt)
+                    std::rethrow_exception(encoded->failure);
+                offset = m_appendPos + encodedBytes;
+                length = encoded->lengths[index];
+                encodedBytes += length;
+            } else {
+                offset = m_appendPos + buffer.size();
+                length = appendBoxFrame(buffer, key, op.value ? &*op.value : nullptr, *m_adapters);
+            }
             undo.changes.push_back({key, old ? std::optional<Entry>(*old) : std::nullopt});
             if (old && old->value.record() && old->value.record() != record)
                 undo.keepLink(old->value.record());
@@ -184,6 +261,12 @@ QList<BoxKey> Box::write(std::vector<Op> ops)
             events.push_back({key, op.value ? *op.value : BoxValue(), !op.value});
             keys.append(key);
             applyFrame(key, std::move(op.value), offset, length);
+        }
+        if (encoded) {
+            buffer.reserve(encodedBytes);
+            for (const QByteArray &part : encoded->parts)
+                buffer.append(part);
+            encoded.reset();
         }
         if (!buffer.isEmpty())
             appendToFile(buffer);

@@ -1,5 +1,6 @@
 #include "data/source/widget_remote_data_source.h"
 
+#include "data/release_later.h"
 #include "data/source/remote_call.h"
 
 namespace lumeno {
@@ -183,11 +184,14 @@ QCoro::Task<std::optional<QList<VisitorPtr>>> WidgetRemoteDataSource::updateVisi
     Json payload = Json::object();
     payload["browser"] = str(browser);
     payload["widget"] = json::dump(json::textList(widgets));
-    const Json reply = co_await remote::post(m_client, QStringLiteral("conv/get.php"), std::move(payload));
-    co_return remote::recordsShared<VisitorPtr>(reply, [](const Json &element) {
+    Json reply = co_await remote::post(m_client, QStringLiteral("conv/get.php"), std::move(payload));
+    std::optional<QList<VisitorPtr>> visitors = remote::recordsShared<VisitorPtr>(reply, [](const Json &element) {
         json::requireObject(element, {});
         return Visitor::fromJson(element);
     });
+    // The tree of a busy account's list takes longer to free than a frame lasts.
+    releaseLater(std::move(reply));
+    co_return visitors;
 }
 
 QCoro::Task<VisitorPtr> WidgetRemoteDataSource::getVisitorFromServer(QString browser, QString au, QString wiau)

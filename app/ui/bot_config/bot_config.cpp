@@ -10,6 +10,7 @@
 #include "ui/utils/widgets/theme.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/utils/widgets/setting_rows.h"
+#include "ui/utils/widgets/screen_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,16 +53,15 @@ QString latinDigits(const QString &text, int max)
 }
 
 BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
-    : SettingsPage(pick("تنظیمات و پیکربندی ربات", "AI configuration"), dark, theme::kBotPageWidth, parent),
+    : BarPage(pick("تنظیمات و پیکربندی ربات", "AI configuration"), QString(), dark,
+              {Body::Scrolling, theme::kBotPageWidth}, parent),
       m_widget(std::move(widget))
 {
     setObjectName(QStringLiteral("botConfig"));
     setTrailingText(m_widget.name);
     const QColor text = settingsTextColour(dark);
 
-    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
-    m_loading->setObjectName(QStringLiteral("loading"));
-    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+    m_loading = addIndicator(QStringLiteral("loading"));
 
     m_content = new QWidget(columnWidget());
     auto *content = new QVBoxLayout(m_content);

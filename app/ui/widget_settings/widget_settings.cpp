@@ -39,6 +39,7 @@
 #include "ui/widget_settings/wi_settings_bloc.h"
 #include "ui/widget_delete/wi_delete_screen.h"
 #include "ui/widget_operators/wi_operators.h"
+#include "ui/utils/widgets/screen_parts.h"
 
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
@@ -182,15 +183,13 @@ QCoro::Task<> accessDeniedAlert(QWidget *context)
 }
 
 WidgetSettings::WidgetSettings(QString widgetAu, bool dark, QString grade, Operator op, QWidget *parent)
-    : SettingsPage(pickText(QStringLiteral("تنظیمات ویجت"), QStringLiteral("Widget Settings")), dark,
-                   theme::kHubMaxWidth, parent),
+    : BarPage(pickText(QStringLiteral("تنظیمات ویجت"), QStringLiteral("Widget Settings")), QString(), dark,
+              {Body::Scrolling, theme::kHubMaxWidth}, parent),
       m_widgetAu(std::move(widgetAu)), m_grade(std::move(grade)), m_operator(std::move(op))
 {
     setObjectName(QStringLiteral("WidgetSettings"));
     qDebug().noquote() << "mylog : WidgetSettings created";
-    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
-    m_loading->setObjectName(QStringLiteral("loading"));
-    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+    m_loading = addIndicator(QStringLiteral("loading"));
     m_failed = settingsLabel(pickText(QStringLiteral("اطلاعات ویجت دریافت نشد."),
                                       QStringLiteral("The widget could not be loaded.")),
                              theme::bodyFont(), settingsMutedColour(dark), columnWidget());

@@ -9,6 +9,7 @@
 #include "ui/widget_start_conv/field_editor.h"
 #include "ui/widget_start_conv/form_bloc.h"
 #include "ui/widget_start_conv/form_body.h"
+#include "ui/utils/widgets/screen_parts.h"
 
 #include <QDebug>
 #include <QPushButton>
@@ -18,14 +19,12 @@ namespace lumeno {
 
 VisitorFormScreen::VisitorFormScreen(const QString &title, QString focusName, MWidget widget, bool dark,
                                      FormBloc *bloc, QWidget *parent)
-    : SettingsPage(title, dark, theme::kFormMaxWidth, parent), m_widget(std::move(widget)),
+    : BarPage(title, QString(), dark, {Body::Scrolling, theme::kFormMaxWidth}, parent), m_widget(std::move(widget)),
       m_focusName(std::move(focusName)), m_bloc(bloc)
 {
     m_bloc->setParent(this);
     setTrailingText(m_widget.name);
-    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
-    m_loading->setObjectName(QStringLiteral("loading"));
-    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+    m_loading = addIndicator(QStringLiteral("loading"));
     m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), columnWidget());
     m_ok->setObjectName(QStringLiteral("okButton"));
     connect(m_ok, &QPushButton::clicked, this, [this] { m_bloc->add(FormSubmitData{}); });

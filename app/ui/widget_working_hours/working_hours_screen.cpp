@@ -14,6 +14,7 @@
 #include "ui/utils/widgets/failure_texts.h"
 #include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_working_hours/working_hours_bloc.h"
+#include "ui/utils/widgets/screen_parts.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -71,17 +72,15 @@ QString workingHoursRangeText(const WorkingHRange &range, int day)
 }
 
 WorkingHoursScreen::WorkingHoursScreen(MWidget widget, bool dark, QWidget *parent)
-    : SettingsPage(pickText(QStringLiteral("ساعات کاری"), QStringLiteral("Working Hour")), dark,
-                   theme::kWorkingHoursMaxWidth, parent)
+    : BarPage(pickText(QStringLiteral("ساعات کاری"), QStringLiteral("Working Hour")), QString(), dark,
+              {Body::Scrolling, theme::kWorkingHoursMaxWidth}, parent)
 {
     setObjectName(QStringLiteral("WorkingHoursScreen"));
     setTrailingText(widget.name);
     m_bloc = new WorkingHoursBloc(std::move(widget), OperatorRepository::instance(), WidgetRepository::instance(),
                                   this);
 
-    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
-    m_loading->setObjectName(QStringLiteral("loading"));
-    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+    m_loading = addIndicator(QStringLiteral("loading"));
 
     m_content = new QWidget(columnWidget());
     auto *content = new QVBoxLayout(m_content);

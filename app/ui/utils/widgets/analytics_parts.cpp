@@ -1,13 +1,11 @@
 #include "ui/utils/widgets/analytics_parts.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/widgets/billing_page.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/icon_button.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
-#include "ui/utils/widgets/page_nav_bar.h"
 #include "ui/utils/core/persian_text.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -136,19 +134,34 @@ QString durationText(qint64 ms)
     return formatDuration(std::chrono::milliseconds(ms));
 }
 
-AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &trailing, bool dark, QWidget *parent)
-    : QWidget(parent), m_dark(dark)
+TileSpec tileSpec(const char *fa, const char *en, const QString &value)
 {
-    dressPage(this, dark);
+    return TileSpec{pickText(QString::fromUtf8(fa), QString::fromUtf8(en)), value};
+}
+
+TileRow answerTimesRow(qint64 responseMs, qint64 closeMs, qint64 accepted)
+{
+    return {TileRow::Shape::SingleFirst,
+            {tileSpec("میانگین زمان پاسخ", "Average response time", durationText(responseMs)),
+             tileSpec("میانگین زمان بستن گفتگو", "Average time to close", durationText(closeMs)),
+             tileSpec("مکالمات قبول شده", "Accepted conversations", QString::number(accepted))}};
+}
+
+TileRow messagesRow(qint64 sent, qint64 received, qint64 all)
+{
+    return {TileRow::Shape::DoubleFirst,
+            {tileSpec("تعداد پیام ارسالی", "Sent messages", QString::number(sent)),
+             tileSpec("تعداد پیام دریافتی", "Received messages", QString::number(received)),
+             tileSpec("کل پیام ها", "All messages", QString::number(all))}};
+}
+
+AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &trailing, bool dark, QWidget *parent)
+    : BarPage(title, trailing, dark, {Body::Figures}, parent)
+{
     const auto colours = theme::palette(dark);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new PageNavBar(title, trailing, dark, [this] { popPage(this); }, this));
-    QVBoxLayout *column = nullptr;
-    layout->addWidget(centredColumn(this, &column), 1);
+    QVBoxLayout *column = this->column();
     column->setSpacing(theme::kTileGap);
-    QWidget *columnBox = column->parentWidget();
+    QWidget *columnBox = columnWidget();
 
     m_head = new QVBoxLayout;
     m_head->setSpacing(4);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/utils/widgets/bar_page.h"
 #include "ui/utils/widgets/jalali_range_picker.h"
 
 #include <QDate>
@@ -51,10 +52,17 @@ QWidget *buildTiles(const QList<TileRow> &rows, bool dark, QWidget *parent);
 // Texts of the figures.
 QString durationText(qint64 ms);
 
+// One tile, its title in both languages.
+TileSpec tileSpec(const char *fa, const char *en, const QString &value);
+// The rows both statistics pages show: the answer times beside the accepted
+// conversations, and the messages sent and received beside all of them.
+TileRow answerTimesRow(qint64 responseMs, qint64 closeMs, qint64 accepted);
+TileRow messagesRow(qint64 sent, qint64 received, qint64 all);
+
 // The statistics page both screens share: the head their screen fills, the
 // date row, and the result area. The screen's controller answers through
 // showResult.
-class AnalyticsScreenBase : public QWidget {
+class AnalyticsScreenBase : public BarPage {
     Q_OBJECT
 public:
     std::optional<QDate> startDay() const { return m_start; }
@@ -82,7 +90,6 @@ protected:
     virtual void requestFigures(QDate start, QDate end) = 0;
     // A new range drops the figures of the old one.
     virtual void dropFigures() = 0;
-    bool m_dark;
 
 private:
     QCoro::Task<> pickRange();
