@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace chatscreen;
@@ -679,6 +680,51 @@ private Q_SLOTS:
         QTRY_VERIFY(viewer->isVisible());
         const QImage page = viewer->grab().toImage();
         QCOMPARE(page.pixelColor(5, 5), theme::palette(dark).screenBackground);
+    }
+
+    // The article opened from a dark chat reads light on dark: its page, its
+    // text blocks and the box of a video; from a light chat dark on light.
+    void theArticleTakesTheChatsColours_data() { theViewerTakesTheChatsColours_data(); }
+    void theArticleTakesTheChatsColours()
+    {
+        QFETCH(bool, dark);
+        ChatScreen *screen = nullptr;
+        auto window = openWindow(1280, &screen, everyKind(), {}, dark);
+        const int row = rowOfId(screen, QStringLiteral("m07"));
+        const RowGeometry g = screen->bubbles()->geometry(row, screen->listView()->rowRect(row));
+        QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, g.content.center());
+        auto *article = qobject_cast<WidgetArticle *>(PageStack::of(screen)->top());
+        QVERIFY(article);
+        QTRY_VERIFY(article->isVisible());
+        const QColor background = theme::palette(dark).screenBackground;
+        const QImage page = article->grab().toImage();
+        QCOMPARE(page.pixelColor(page.width() / 2, page.height() - 40), background);
+        // The text's strokes stand out from the page: light ones in the dark, dark ones in the light.
+        const auto strongest = [&](QWidget *view) {
+            const QImage shot = view->grab().toImage();
+            int best = dark ? 0 : 255;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const int l = shot.pixelColor(x, y).lightness();
+                    best = dark ? std::max(best, l) : std::min(best, l);
+                }
+            return best;
+        };
+        QWidget *title = article->elementViews().at(0);
+        QWidget *paragraph = article->elementViews().at(1);
+        QWidget *video = article->elementViews().at(2);
+        QCOMPARE(title->objectName(), QStringLiteral("helpTitle"));
+        QCOMPARE(title->grab().toImage().pixelColor(0, 0), background);
+        for (QWidget *text : {title, paragraph}) {
+            if (dark)
+                QVERIFY2(strongest(text) > 180, qPrintable(text->objectName()));
+            else
+                QVERIFY2(strongest(text) < 60, qPrintable(text->objectName()));
+        }
+        // The video's box is a block of its own, not the page's colour.
+        const QColor box = video->grab().toImage().pixelColor(video->width() / 2, 20);
+        QVERIFY(std::abs(box.lightness() - background.lightness()) >= 10);
+        QVERIFY(dark ? box.lightness() < 100 : box.lightness() > 150);
     }
 
     void theViewerShowsThePictureFittedAndZoomsToTwice()

@@ -181,6 +181,54 @@ private Q_SLOTS:
         QTRY_VERIFY(result->done);
     }
 
+    // The alert is the console's card: rounded, in the alert's colours, over
+    // a shade of the whole window, centred on it also once the window is
+    // resized; the shade goes with the answer.
+    void anAlertIsARoundedCardOverTheShadedWindow_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void anAlertIsARoundedCardOverTheShadedWindow()
+    {
+        QFETCH(bool, dark);
+        theme::markDark(m_window.get(), dark);
+        const QPoint beside(20, 580);
+        const QColor before = m_window->grab().toImage().pixelColor(beside);
+        auto result = startTask(twoBtnDialog(m_input, QStringLiteral("Alert!"),
+                                             QStringLiteral("Do you want to delete this item?"), QStringLiteral("No"),
+                                             QStringLiteral("Yes, Delete!")));
+        AlertDialog *alert = waitForAlert();
+        QVERIFY(alert);
+        QVERIFY(QTest::qWaitForWindowExposed(alert));
+        const auto centredOnTheWindow = [&] {
+            const QRect window(m_window->mapToGlobal(QPoint(0, 0)), m_window->size());
+            return (alert->geometry().center() - window.center()).manhattanLength() <= 2;
+        };
+        QVERIFY(centredOnTheWindow());
+        QCOMPARE(alert->width(), theme::kAlertWidth);
+
+        const QImage card = alert->grab().toImage();
+        QCOMPARE(card.pixelColor(0, 0).alpha(), 0);  // a rounded corner, not a square one
+        QCOMPARE(card.pixelColor(card.width() - 1, card.height() - 1).alpha(), 0);
+        QCOMPARE(card.pixelColor(card.width() / 2, 4),
+                 QColor::fromRgba(dark ? theme::kDarkAlertBackground : theme::kAlertBackground));
+
+        const QColor shaded = m_window->grab().toImage().pixelColor(beside);
+        QVERIFY2(shaded.lightness() < before.lightness() || before.lightness() == 0,
+                 qPrintable(QStringLiteral("%1 then %2").arg(before.name(), shaded.name())));
+        QVERIFY(shaded != before);
+
+        m_window->resize(1000, 600);
+        QTRY_VERIFY(centredOnTheWindow());
+
+        QTest::mouseClick(alert->action(1), Qt::LeftButton);
+        QTRY_VERIFY(result->done);
+        QCOMPARE(*result->value, std::optional<int>(1));
+        QTRY_COMPARE(m_window->grab().toImage().pixelColor(beside), before);
+    }
+
     void theKeyboardGoesBackToTheInputAfterAnAlert()
     {
         setGlobalFocous(m_input, QStringLiteral("input"));

@@ -5,11 +5,15 @@
 #include "ui/conv_screen/conv_screen.h"
 #include "ui/conv_screen/conv_screen_parts.h"
 #include "ui/conv_screen/conversation_rows.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QAction>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QWidgetAction>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -293,6 +297,65 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
         QCOMPARE(grades, QStringList{grade});
+    }
+
+    // The main menu as the operator sees it: his picture whole, 35 by 35, in
+    // the row that opens his profile; the three wide dividers across the
+    // menu; the widget entries and "ویجت جدید" in the colour of any entry,
+    // not the grey of a disabled one.
+    void theMainMenuAsItShows()
+    {
+        MenuScreens &s = MenuScreens::instance();
+        s.appSettings = [](bool, const QList<Di> &, std::shared_ptr<Operator>, const QList<MWidget> &) {
+            return new QWidget;
+        };
+        s.widgetSettings = [](const QString &, bool, const QString &, const Operator &) { return new QWidget; };
+        s.newWidget = [](bool) { return new QWidget; };
+        make(partners(), {membership(kShopAu, kMe, "creator"), membership(kBlogAu, kMe, "operator")});
+        m_screen->showState(valueUpdate({}, {widget(kShopAu, "Shop"), widget(kBlogAu, "Blog")}));
+        QTest::mouseClick(m_screen->header()->mainMenuButton(), Qt::LeftButton);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+
+        auto *picture = menu->findChild<QWidget *>(QStringLiteral("profilePicture"));
+        QVERIFY(picture && picture->isVisible());
+        QCOMPARE(picture->size(), QSize(theme::kMenuPictureSize, theme::kMenuPictureSize));
+        QAction *profile = menu->findChild<QAction *>(QStringLiteral("profileEntry"));
+        QVERIFY(profile);
+        const QRect pictureInMenu(picture->mapTo(menu, QPoint(0, 0)), picture->size());
+        QVERIFY(menu->actionGeometry(profile).contains(pictureInMenu));
+
+        int wide = 0;
+        for (QAction *a : menu->actions()) {
+            if (a->objectName() != QLatin1String("wideDivider"))
+                continue;
+            QWidget *band = static_cast<QWidgetAction *>(a)->defaultWidget();
+            QVERIFY(band->isVisible());
+            QCOMPARE(band->height(), theme::kMenuWideDividerHeight);
+            QVERIFY2(band->width() > menu->width() / 2, qPrintable(QString::number(band->width())));
+            ++wide;
+        }
+        QCOMPARE(wide, 3);
+
+        const QImage shot = menu->grab().toImage();
+        const auto darkest = [&](const QString &name) {
+            const QRect box = menu->actionGeometry(menu->findChild<QAction *>(name));
+            int best = 255;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    best = std::min(best, shot.pixelColor(x, y).lightness());
+            return best;
+        };
+        const int enabled = darkest(QStringLiteral("logoutEntry"));
+        for (const QString &name : {QString(QStringLiteral("widgetEntry_") + kShopAu),
+                                    QString(QStringLiteral("widgetEntry_") + kBlogAu), QStringLiteral("newWidgetEntry")})
+            QVERIFY2(std::abs(darkest(name) - enabled) < 30, qPrintable(name));
+
+        QSignalSpy opened(profile, &QAction::triggered);
+        QTest::mouseClick(picture->parentWidget(), Qt::LeftButton);
+        QCOMPARE(opened.count(), 1);
+        QTRY_VERIFY(!menu->isVisible());
     }
 
     void menuTextsFollowTheState()

@@ -71,7 +71,11 @@ inline QPixmap grabWithPanels(QWidget *window, const QList<QWidget *> &over, int
 {
     QPixmap picture = window->grab();
     QPainter p(&picture);
-    if (shade > 0)
+    // A shaded panel or an alert lays its own shade, already in the grab.
+    bool shaded = false;
+    for (QWidget *s : window->findChildren<QWidget *>(QStringLiteral("panelShade")))
+        shaded |= s->isVisible();
+    if (shade > 0 && !shaded)
         p.fillRect(picture.rect(), QColor(0, 0, 0, shade));
     for (QWidget *w : over)
         if (w)

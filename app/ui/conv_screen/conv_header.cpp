@@ -17,6 +17,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -67,23 +70,105 @@ void addCaption(QMenu *menu, const QString &text)
     menu->addAction(action);
 }
 
-QIcon roundedPicture(const QPixmap &picture)
-{
-    const int s = theme::kMenuPictureSize;
-    QPixmap out(s * 2, s * 2);
-    out.setDevicePixelRatio(2);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, 0, s, s), 8, 8);
-    if (picture.isNull()) {
-        paintMissingPicture(p, clip);
-    } else {
-        p.setClipPath(clip);
-        p.drawPixmap(QRect(0, 0, s, s), picture);
+// The operator's entry: his picture whole, 35 by 35 with rounded corners, and
+// his name. A menu's style sheet draws every icon at the small icon size, so
+// the entry draws itself; a click on it works as on any entry.
+class ProfileEntry : public QWidget {
+public:
+    ProfileEntry(QWidgetAction *action, const QString &name, const QPixmap &picture, bool dark)
+        : m_action(action), m_picture(picture), m_dark(dark)
+    {
+        setObjectName(QStringLiteral("profileRow"));
+        setMouseTracking(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        auto *row = new QHBoxLayout(this);
+        const int pad = theme::kMenuItemPadding;
+        row->setContentsMargins(0, pad, 2 * pad, pad);
+        row->setSpacing(2 * pad);
+        auto *face = new QWidget(this);
+        face->setObjectName(QStringLiteral("profilePicture"));
+        face->setFixedSize(theme::kMenuPictureSize, theme::kMenuPictureSize);
+        face->installEventFilter(this);
+        row->addWidget(face);
+        auto *label = new QLabel(name, this);
+        label->setObjectName(QStringLiteral("profileName"));
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, textColour(dark));
+        label->setPalette(pal);
+        row->addWidget(label, 1);
+        m_face = face;
     }
-    return QIcon(out);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_face && event->type() == QEvent::Paint) {
+            QPainter p(m_face);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(m_face->rect()), theme::kMenuPictureRadius, theme::kMenuPictureRadius);
+            if (m_picture.isNull()) {
+                paintMissingPicture(p, clip);
+            } else {
+                p.setClipPath(clip);
+                p.drawPixmap(m_face->rect(), m_picture);
+            }
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (underMouse() || hasFocus())
+            QPainter(this).fillRect(rect(), QColor::fromRgba(m_dark ? theme::kDarkRowSelected : theme::kRowSelected));
+    }
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            choose();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+            choose();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    // As the menu does with its own entries: it closes, then the entry acts.
+    void choose()
+    {
+        QPointer<QWidgetAction> action = m_action;
+        if (auto *menu = qobject_cast<QMenu *>(parentWidget()))
+            menu->close();
+        if (action)
+            action->trigger();
+    }
+
+    QWidgetAction *m_action;
+    QPixmap m_picture;
+    bool m_dark;
+    QWidget *m_face = nullptr;
+};
+
+QAction *addProfileEntry(QMenu *menu, const QString &name, const QPixmap &picture, bool dark,
+                         std::function<void()> run)
+{
+    auto *action = new QWidgetAction(menu);
+    action->setObjectName(QStringLiteral("profileEntry"));
+    action->setText(name);
+    action->setDefaultWidget(new ProfileEntry(action, name, picture, dark));
+    QObject::connect(action, &QAction::triggered, menu, [run = std::move(run)] {
+        if (run)
+            run();
+    });
+    menu->addAction(action);
+    return action;
 }
 
 }  // namespace
@@ -216,8 +301,6 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("mainMenu"));
-    // The operator's picture is drawn whole, 35 by 35.
-    setMenuIconSize(menu, theme::kMenuPictureSize);
     const ConvHeaderModel &m = m_model;
     const bool hasOp = m.op.has_value();
     const QColor text = textColour(m.dark);
@@ -230,9 +313,7 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
         picture = PictureCache::instance().pictureOr(PictureCache::operatorPicture(m.op->picture),
                                              PictureCache::operatorFallbackPicture());
     }
-    QAction *profile = entry(menu, QStringLiteral("profileEntry"), who, roundedPicture(picture),
-                             menuEntryEnabled(MenuEntry::Profile, m.isCreator, hasOp), m_actions.openProfile);
-    Q_UNUSED(profile);
+    addProfileEntry(menu, who, picture, m.dark, m_actions.openProfile);
 
     entry(menu, QStringLiteral("billingEntry"), tr2("خرید و صورتحساب", "Purchase and billing"),
           lineIcon(LineIcon::Dollar, text), menuEntryEnabled(MenuEntry::Billing, m.isCreator, hasOp), [this] {

@@ -18,8 +18,12 @@ namespace lumeno {
 
 namespace {
 
-// The shade a Shaded panel lays over the whole window while it is open.
-const QColor kShade(0, 0, 0, 90);
+Qt::WindowFlags panelFlags(PanelClosing closing)
+{
+    // A pop-up closes at a press outside it; an alert is a window of its own
+    // that holds its parent until answered.
+    return (closing == PanelClosing::AnswerOnly ? Qt::Dialog : Qt::Popup) | Qt::FramelessWindowHint;
+}
 
 }  // namespace
 
@@ -33,13 +37,16 @@ QSize PanelSize::in(const QSize &window) const
     return {qMax(width, theme::kPanelMinWidth), h};
 }
 
-CentredPanel::CentredPanel(QWidget *context, bool dark, SizeRule size, PanelFrame frame)
-    : QDialog(context ? context->window() : nullptr, Qt::Popup | Qt::FramelessWindowHint),
+CentredPanel::CentredPanel(QWidget *context, bool dark, SizeRule size, PanelFrame frame, PanelClosing closing)
+    : QDialog(context ? context->window() : nullptr, panelFlags(closing)),
       m_dark(dark),
       m_size(std::move(size)),
-      m_frame(frame)
+      m_frame(frame),
+      m_closing(closing)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    if (closing == PanelClosing::AnswerOnly)
+        setWindowModality(Qt::WindowModal);
     theme::markDark(this, dark);
     if (frame != PanelFrame::Card) {
         QPalette pal = palette();
@@ -80,12 +87,12 @@ void CentredPanel::present()
     // the operator's back.
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(false);
-    if (m_frame == PanelFrame::Shaded && parentWidget() && !m_shade) {
+    if ((m_frame == PanelFrame::Shaded || m_frame == PanelFrame::Alert) && parentWidget() && !m_shade) {
         m_shade = new QWidget(parentWidget());
         m_shade->setObjectName(QStringLiteral("panelShade"));
         m_shade->setAutoFillBackground(true);
         QPalette pal = m_shade->palette();
-        pal.setColor(QPalette::Window, kShade);
+        pal.setColor(QPalette::Window, QColor::fromRgba(theme::kPanelShade));
         m_shade->setPalette(pal);
         m_shade->show();
         m_shade->raise();
@@ -133,6 +140,13 @@ void CentredPanel::finish(const QVariant &answer)
     accept();
 }
 
+void CentredPanel::reject()
+{
+    // Esc and a close request come here too.
+    if (m_closing == PanelClosing::Dismissable)
+        QDialog::reject();
+}
+
 CentredPanel *CentredPanel::current()
 {
     if (auto *top = qobject_cast<CentredPanel *>(QApplication::activePopupWidget()))
@@ -140,7 +154,7 @@ CentredPanel *CentredPanel::current()
     CentredPanel *found = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *panel = qobject_cast<CentredPanel *>(w);
-        if (panel && panel->isVisible())
+        if (panel && panel->isVisible() && panel->m_closing == PanelClosing::Dismissable)
             found = panel;
     }
     return found;
@@ -176,6 +190,12 @@ void CentredPanel::paintEvent(QPaintEvent *)
     }
     case PanelFrame::Shaded:
         p.fillRect(rect(), background);
+        break;
+    case PanelFrame::Alert:
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(m_dark ? theme::kDarkAlertBackground : theme::kAlertBackground));
+        p.drawRoundedRect(QRectF(rect()), theme::kAlertRadius, theme::kAlertRadius);
         break;
     }
 }

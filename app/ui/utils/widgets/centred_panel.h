@@ -31,17 +31,27 @@ enum class PanelFrame {
     Card,   // well rounded, a divider line round it, an icon cross
     Sheet,  // slightly rounded, an alert's separator round it, a glyph cross; deletes itself once closed
     Shaded, // square, over a shade that dims the whole window
+    Alert,  // well rounded, in the alert's colours, over the shade
 };
 
-// A panel centred over the window of its context, dark or light. A press
-// outside it or Esc closes it without an answer; Enter presses none of its
-// buttons. It is placed again whenever the window is resized.
+// What closes a panel besides its answer.
+enum class PanelClosing {
+    Dismissable,  // a press outside it or Esc, without an answer
+    AnswerOnly,   // nothing else: the window waits for the answer
+};
+
+
+// A panel centred over the window of its context, dark or light. Unless it
+// asks for an answer only, a press outside it or Esc closes it without one;
+// Enter presses none of its buttons but a default one. It is placed again
+// whenever the window is resized.
 class CentredPanel : public QDialog {
     Q_OBJECT
 public:
     using SizeRule = std::function<QSize(const QSize &window)>;
 
-    CentredPanel(QWidget *context, bool dark, SizeRule size, PanelFrame frame = PanelFrame::Card);
+    CentredPanel(QWidget *context, bool dark, SizeRule size, PanelFrame frame = PanelFrame::Card,
+                 PanelClosing closing = PanelClosing::Dismissable);
 
     bool isDarkPanel() const { return m_dark; }
     // Fills the panel with `body`, edge to edge.
@@ -54,8 +64,12 @@ public:
     void finish(const QVariant &answer);
     const std::optional<QVariant> &answer() const { return m_answer; }
 
-    // The panel open on top, if any.
+    // The dismissable panel open on top, if any (AlertDialog::current() finds
+    // the alerts).
     static CentredPanel *current();
+
+public Q_SLOTS:
+    void reject() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,6 +83,7 @@ private:
     bool m_dark;
     SizeRule m_size;
     PanelFrame m_frame;
+    PanelClosing m_closing;
     std::optional<QVariant> m_answer;
     QWidget *m_shade = nullptr;
 };

@@ -22,7 +22,6 @@ namespace lumeno {
 namespace {
 
 constexpr char kStyledProperty[] = "lumenoStyledFor";
-constexpr char kMenuIconProperty[] = "lumenoMenuIconSize";
 
 QColor rgba(QRgb value)
 {
@@ -78,11 +77,6 @@ QString scrollBarStyleSheet(bool dark)
         .arg(hover.name(QColor::HexArgb));
 }
 
-void setMenuIconSize(QMenu *menu, int size)
-{
-    menu->setProperty(kMenuIconProperty, size);
-}
-
 namespace {
 
 // A band across a menu that paints itself, whatever the menu's style sheet says.
@@ -122,11 +116,6 @@ int ConsoleStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, co
 {
     if (metric == PM_SliderLength || metric == PM_SliderControlThickness)
         return theme::kSliderHandleSize;
-    if (metric == PM_SmallIconSize && widget) {
-        const QVariant size = widget->property(kMenuIconProperty);
-        if (size.isValid())
-            return size.toInt();
-    }
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 

@@ -37,9 +37,6 @@ public:
 // The style sheet of every pull-down menu: the theme's surface, its thin
 // border, the selection and the dividers, in the dark flag's colours.
 QString menuStyleSheet(bool dark);
-// Icons of the menu drawn at this size rather than the small icon size (the
-// operator's picture in the main menu); smaller icons keep their own size.
-void setMenuIconSize(QMenu *menu, int size);
 
 // A divider across a menu, `thickness` high, in the theme's divider colour.
 QWidgetAction *menuDivider(QMenu *menu, int thickness, bool dark);

@@ -1,20 +1,14 @@
 #include "ui/utils/widgets/dialogs.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/core/answer_relay.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QCoro/QCoroSignal>
 
 namespace lumeno {
 
@@ -57,13 +51,18 @@ QLabel *alertLabel(QWidget *parent, const QString &text, const QFont &font, cons
 
 AlertDialog::AlertDialog(QWidget *context, const QString &title, const QString &text,
                          const QList<AlertAction> &actions, const AlertLook &look)
-    : QDialog(context ? context->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint)
+    : CentredPanel(
+          context, look.dark.value_or(theme::isDark(context)),
+          [this](const QSize &) {
+              const int height = heightForWidth(theme::kAlertWidth);
+              return QSize(theme::kAlertWidth, height > 0 ? height : sizeHint().height());
+          },
+          PanelFrame::Alert, PanelClosing::AnswerOnly)
 {
     setObjectName(QStringLiteral("alertDialog"));
-    const bool dark = look.dark.value_or(theme::isDark(context));
+    const bool dark = isDarkPanel();
     const auto colours = theme::palette(dark);
-    m_separator = QColor::fromRgba(dark ? theme::kDarkAlertSeparator : theme::kAlertSeparator);
-    setAutoFillBackground(true);
+    const QColor separator = QColor::fromRgba(dark ? theme::kDarkAlertSeparator : theme::kAlertSeparator);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkAlertBackground : theme::kAlertBackground));
     setPalette(pal);
@@ -74,8 +73,8 @@ AlertDialog::AlertDialog(QWidget *context, const QString &title, const QString &
     layout->setSpacing(0);
     auto *body = new QVBoxLayout;
     const int pad = theme::kAlertPadding;
-    body->setContentsMargins(pad, pad, pad, pad);
-    body->setSpacing(pad / 4);
+    body->setContentsMargins(pad, pad + pad / 4, pad, pad);
+    body->setSpacing(pad / 3);
     m_title = alertLabel(this, title, theme::font(theme::kNavActionSize, QFont::Bold),
                          look.titleColour.value_or(colours.bodyText));
     m_title->setObjectName(QStringLiteral("alertTitle"));
@@ -84,7 +83,7 @@ AlertDialog::AlertDialog(QWidget *context, const QString &title, const QString &
     body->addWidget(m_title);
     body->addWidget(m_text);
     layout->addLayout(body);
-    layout->addWidget(separatorLine(this, m_separator, false));
+    layout->addWidget(separatorLine(this, separator, false));
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -92,7 +91,7 @@ AlertDialog::AlertDialog(QWidget *context, const QString &title, const QString &
     for (int i = 0; i < actions.size(); ++i) {
         const AlertAction &action = actions[i];
         if (i > 0)
-            row->addWidget(separatorLine(this, m_separator, true));
+            row->addWidget(separatorLine(this, separator, true));
         auto *button = new QPushButton(action.label, this);
         button->setObjectName(QStringLiteral("alertAction%1").arg(i));
         button->setFont(theme::font(theme::kNavActionSize, action.isDefault ? QFont::Bold : QFont::Normal));
@@ -145,42 +144,13 @@ void AlertDialog::press(int index)
         return;
     m_answered = true;
     Q_EMIT answered(index);
-    hide();
-    deleteLater();
-}
-
-void AlertDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void AlertDialog::closeEvent(QCloseEvent *event)
-{
-    if (!m_answered)
-        event->ignore();
-}
-
-void AlertDialog::paintEvent(QPaintEvent *event)
-{
-    QDialog::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(m_separator);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    finish(QVariant(index));
 }
 
 QCoro::Task<std::optional<int>> showAlert(QWidget *context, QString title, QString text, QList<AlertAction> actions,
                                           AlertLook look)
 {
-    auto *dialog = new AlertDialog(context, title, text, actions, look);
-    QPointer<AnswerRelay> relay = new AnswerRelay(dialog);
-    QObject::connect(dialog, &AlertDialog::answered, relay.data(),
-                     [relay](int index) { relay->finish(QVariant(index)); });
-    dialog->open();
-    const std::optional<QVariant> answer = co_await qCoro(relay.data(), &AnswerRelay::done);
+    const std::optional<QVariant> answer = co_await showPanel(new AlertDialog(context, title, text, actions, look));
     if (!answer)
         co_return std::nullopt;
     co_return answer->toInt();

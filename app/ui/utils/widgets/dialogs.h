@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/utils/widgets/centred_panel.h"
+
 #include <QColor>
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QCoro/QCoroTask>
@@ -28,10 +29,11 @@ struct AlertAction {
     bool destructive = false;  // shown red
 };
 
-// A modal alert over the context's window: title, text and actions side by
-// side in the given order. Only an action closes it: a click beside it, Esc
-// and the window's close request do nothing.
-class AlertDialog : public QDialog {
+// A modal alert centred over the context's window, which it shades: a rounded
+// card with the title, the text and the actions side by side in the given
+// order. Only an action closes it: a click beside it, Esc and the window's
+// close request do nothing.
+class AlertDialog : public CentredPanel {
     Q_OBJECT
 public:
     AlertDialog(QWidget *context, const QString &title, const QString &text, const QList<AlertAction> &actions,
@@ -48,21 +50,12 @@ public:
 Q_SIGNALS:
     void answered(int index);
 
-public Q_SLOTS:
-    void reject() override {}
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     void press(int index);
 
     QLabel *m_title = nullptr;
     QLabel *m_text = nullptr;
     QList<QPushButton *> m_actions;
-    QColor m_separator;
     bool m_answered = false;
 };
 

@@ -56,7 +56,7 @@ private:
 // The box standing for a video: a blue play mark, or a red error mark without an address.
 class VideoBox : public QWidget {
 public:
-    VideoBox(bool playable, QWidget *parent) : QWidget(parent), m_playable(playable)
+    VideoBox(bool playable, bool dark, QWidget *parent) : QWidget(parent), m_playable(playable), m_dark(dark)
     {
         setObjectName(QStringLiteral("helpVideoBox"));
         setProperty("glyph", playable ? QStringLiteral("play") : QStringLiteral("error"));
@@ -69,7 +69,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(theme::kArticleBoxBackground));
+        p.setBrush(QColor::fromRgba(m_dark ? theme::kDarkBoxBackground : theme::kArticleBoxBackground));
         p.drawRoundedRect(rect(), theme::kArticleBlockRadius, theme::kArticleBlockRadius);
         const QRect mark(rect().center() - QPoint(24, 24), QSize(48, 48));
         paintLineIcon(p, m_playable ? LineIcon::PlayCircle : LineIcon::Error, mark,
@@ -78,6 +78,7 @@ protected:
 
 private:
     bool m_playable;
+    bool m_dark;
 };
 
 QLabel *textBlock(const QString &name, const QString &text, const QFont &font, bool dark, QWidget *parent)
@@ -89,7 +90,7 @@ QLabel *textBlock(const QString &name, const QString &text, const QFont &font, b
     label->setTextFormat(Qt::RichText);
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);
     label->setOpenExternalLinks(false);
-    const QColor colour = dark ? QColor(Qt::white) : QColor::fromRgba(theme::kArticleNearBlack);
+    const QColor colour = dark ? theme::palette(true).bodyText : QColor::fromRgba(theme::kArticleNearBlack);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, colour);
     label->setPalette(pal);
@@ -141,7 +142,7 @@ QWidget *toWidget(const HelpElement &element, const AppLocalizations &l10n, bool
         return new ArticlePicture(QUrl(element.data), parent);
     if (element.type == QLatin1String("video") || element.type == QLatin1String("aparat") ||
         element.type == QLatin1String("picture"))
-        return new VideoBox(!element.data.isEmpty(), parent);
+        return new VideoBox(!element.data.isEmpty(), dark, parent);
     auto *empty = new QWidget(parent);
     empty->setObjectName(QStringLiteral("helpEmpty"));
     empty->setFixedHeight(0);

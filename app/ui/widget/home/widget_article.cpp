@@ -12,14 +12,14 @@
 
 namespace lumeno {
 
-WidgetArticle::WidgetArticle(HelpQustion question, MWidget widget, QWidget *parent)
+WidgetArticle::WidgetArticle(HelpQustion question, MWidget widget, bool dark, QWidget *parent)
     : QWidget(parent), m_question(std::move(question)), m_widget(std::move(widget))
 {
     setObjectName(QStringLiteral("widgetArticle"));
-    // The article always shows in the light colours.
+    theme::markDark(this, dark);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::palette(false).screenBackground);
+    pal.setColor(QPalette::Window, theme::palette(dark).screenBackground);
     setPalette(pal);
     const QColor accent =
         QColor::fromRgba(m_widget.config.color ? QRgb(*m_widget.config.color) : theme::kPrimary);
@@ -43,13 +43,16 @@ WidgetArticle::WidgetArticle(HelpQustion question, MWidget widget, QWidget *pare
     auto *divider = new QFrame(this);
     divider->setObjectName(QStringLiteral("articleDivider"));
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(theme::kNavBarBorder).name()));
+    divider->setStyleSheet(
+        QStringLiteral("color: %1;").arg(QColor::fromRgba(dark ? theme::kDarkNavBarBorder : theme::kNavBarBorder).name()));
     layout->addWidget(divider);
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("articleElements"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The blocks wrap to the page's width.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget(scroll);
     body->setAutoFillBackground(true);
     body->setPalette(pal);
@@ -58,7 +61,7 @@ WidgetArticle::WidgetArticle(HelpQustion question, MWidget widget, QWidget *pare
     list->setSpacing(12);
     const AppLocalizations &l10n = AppLocalizations::of(this);
     for (const HelpElement &element : m_question.elements) {
-        QWidget *view = toWidget(element, l10n, false, body);
+        QWidget *view = toWidget(element, l10n, dark, body);
         m_elements << view;
         list->addWidget(view);
     }

@@ -11,11 +11,12 @@ class QVBoxLayout;
 namespace lumeno {
 
 // A help-centre article as a page: a back button in the widget's colour, a
-// divider, and the article's blocks in their order.
+// divider, and the article's blocks in their order, in the chat's dark or
+// light colours.
 class WidgetArticle : public QWidget {
     Q_OBJECT
 public:
-    WidgetArticle(HelpQustion question, MWidget widget, QWidget *parent = nullptr);
+    WidgetArticle(HelpQustion question, MWidget widget, bool dark = false, QWidget *parent = nullptr);
 
     const HelpQustion &question() const { return m_question; }
     QPushButton *backButton() const { return m_back; }
