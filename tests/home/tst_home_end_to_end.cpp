@@ -26,6 +26,7 @@
 #include "ui/home/home_screen.h"
 #include "ui/login/login.h"
 #include "ui/utils/widgets/isolated_widget.h"
+#include "ui/utils/widgets/popup_list.h"
 #include "ui/utils/core/channels.h"
 #include "ui/utils/core/listerners_manager.h"
 #include "ui/utils/widgets/dialogs.h"

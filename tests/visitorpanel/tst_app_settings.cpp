@@ -8,10 +8,12 @@
 #include "ui/utils/core/page_stack.h"
 #include "ui/conv_screen/conv_header.h"
 #include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/popup_list.h"
 #include "ui/utils/widgets/setting_rows.h"
 
 #include <QLabel>
-#include <QMenu>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QSet>
 #include <QTimer>
 
@@ -171,7 +173,7 @@ private Q_SLOTS:
         screen->setLayoutDirection(direction);
         CategoryButton *row = screen->soundRow(Sound::NewMessage);
         QVERIFY(!menuOf(*screen, Sound::NewMessage).isEmpty());
-        QMenu *menu = screen->soundMenu();
+        PopupList *menu = screen->soundMenu();
         QTRY_VERIFY(menu->isVisible());
         const QRect rowBox(row->mapToGlobal(QPoint(0, 0)), row->size());
         const QRect menuBox = menu->geometry();
@@ -181,6 +183,50 @@ private Q_SLOTS:
         else
             QCOMPARE(menuBox.left(), rowBox.left());
         menu->close();
+    }
+
+    // The 27 entries stand in one right-to-left column under their row, the
+    // list scrolls inside the window, and a click on an entry scrolled to
+    // takes it as before.
+    void soundListIsOneColumnThatScrolls()
+    {
+        const auto op = sara();
+        auto screen = open(op);
+        screen->setLayoutDirection(Qt::RightToLeft);
+        CategoryButton *row = screen->soundRow(Sound::NewVisitor);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        QTRY_VERIFY(screen->soundMenu() && screen->soundMenu()->isVisible());
+        PopupList *popup = screen->soundMenu();
+        QListWidget *list = popup->list();
+        QCOMPARE(list->count(), 27);
+        QCOMPARE(popup->geometry().top(), row->mapToGlobal(QPoint(0, row->height())).y());
+        const int windowBottom = screen->mapToGlobal(QPoint(0, screen->height())).y();
+        QVERIFY2(popup->geometry().bottom() < windowBottom, "the list stays inside the window");
+        const QRect first = list->visualItemRect(list->item(0));
+        for (int i = 1; i < list->count(); ++i) {
+            const QRect box = list->visualItemRect(list->item(i));
+            QCOMPARE(box.left(), first.left());
+            QCOMPARE(box.top(), first.bottom() + 1 + (i - 1) * first.height());
+        }
+        QVERIFY(list->isRightToLeft());
+
+        // Down the scroll bar's track until the last sound shows, then click it.
+        QScrollBar *bar = list->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QListWidgetItem *last = list->item(26);
+        QCOMPARE(last->text(), QStringLiteral("صدای شماره 26"));
+        for (int i = 0; i < 20 && !list->viewport()->rect().contains(list->visualItemRect(last)); ++i)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 2));
+        const QRect lastBox = list->visualItemRect(last);
+        QVERIFY(list->viewport()->rect().contains(lastBox));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, lastBox.center());
+        QTRY_VERIFY(!screen->soundMenu() || !screen->soundMenu()->isVisible());
+        QTRY_COMPARE(op->settings.newMessageFromVisitorSound, 25);
+        QCOMPARE(m_players->last->played.size(), 1);
+        QVERIFY(screen->okButton()->isVisible());
+        QCOMPARE(checkedValue(menuOf(*screen, Sound::NewVisitor)), 25);
+        QCOMPARE(screen->soundMenu()->list()->currentRow(), 26);
+        screen->soundMenu()->close();
     }
 
     void opensWithTheOperatorsValues()

@@ -15,6 +15,7 @@
 #include "ui/chat_info_screen/chat_info_screen.h"
 #include "ui/chat_info_screen/visits_list.h"
 #include "ui/utils/widgets/console_style.h"
+#include "ui/utils/widgets/popup_list.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/plain_page.h"
 #include "ui/utils/widgets/setting_rows.h"

@@ -10,6 +10,7 @@
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/popup_list.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/utils/widgets/setting_rows.h"
 
@@ -328,14 +329,11 @@ void AppSettingsScreen::openSoundMenu(Sound sound)
         return;
     if (m_menu)
         m_menu->close();
-    m_menu = new QMenu(this);
+    m_menu = new PopupList(m_dark, this);
+    m_menu->setEntries(
+        fxPickerChildren(soundValue(*values, sound), [this, sound](int v) { pickSound(sound, v); }, m_menu));
     m_menu->setObjectName(QStringLiteral("soundMenu"));
-    m_menu->setAttribute(Qt::WA_DeleteOnClose);
-    m_menu->addActions(fxPickerChildren(soundValue(*values, sound), [this, sound](int v) { pickSound(sound, v); },
-                                        m_menu));
-    // Under the row from its start side; the point is the list's top left corner in either direction.
-    const int x = row->isRightToLeft() ? row->width() - m_menu->sizeHint().width() : 0;
-    m_menu->popup(row->mapToGlobal(QPoint(x, row->height())));
+    m_menu->popupUnder(row);
 }
 
 void AppSettingsScreen::pickSound(Sound sound, int value)

@@ -4,10 +4,10 @@
 #include "data/widget.h"
 #include "ui/app_setting/app_settings_bloc.h"
 #include "ui/utils/net/sound_url.h"
+#include "ui/utils/widgets/popup_list.h"
 
 #include <QAction>
 #include <QList>
-#include <QMenu>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -59,7 +59,7 @@ public:
     ToggleSwitch *mySwitch() const { return m_mySwitch; }
     QPushButton *okButton() const;
     QToolButton *backButton() const { return m_back; }
-    QMenu *soundMenu() const { return m_menu; }
+    PopupList *soundMenu() const { return m_menu; }
     QList<QPushButton *> widgetLinks() const { return m_links; }
     QLabel *operatorName() const { return m_opName; }
     bool showsContent() const;
@@ -94,7 +94,7 @@ private:
     ToggleSwitch *m_mySwitch = nullptr;
     FilledButton *m_ok = nullptr;
     QList<QPushButton *> m_links;
-    QPointer<QMenu> m_menu;
+    QPointer<PopupList> m_menu;
 };
 
 }  // namespace lumeno

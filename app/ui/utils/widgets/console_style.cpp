@@ -35,14 +35,24 @@ bool styledFor(QWidget *widget, bool dark)
     return done.isValid() && done.toBool() == dark;
 }
 
+// The colours a pull-down draws with: surface, text, border, selection.
+struct PullDownColours {
+    QColor background, text, line, selected;
+};
+
+PullDownColours pullDownColours(bool dark)
+{
+    return {rgba(dark ? theme::kDarkBarBackground : theme::kScreenBackground),
+            rgba(dark ? theme::kDarkBodyText : theme::kBodyText),
+            rgba(dark ? theme::kDarkPaneDivider : theme::kPaneDivider),
+            rgba(dark ? theme::kDarkRowSelected : theme::kRowSelected)};
+}
+
 }  // namespace
 
 QString menuStyleSheet(bool dark)
 {
-    const QColor background = rgba(dark ? theme::kDarkBarBackground : theme::kScreenBackground);
-    const QColor text = rgba(dark ? theme::kDarkBodyText : theme::kBodyText);
-    const QColor line = rgba(dark ? theme::kDarkPaneDivider : theme::kPaneDivider);
-    const QColor selected = rgba(dark ? theme::kDarkRowSelected : theme::kRowSelected);
+    const auto [background, text, line, selected] = pullDownColours(dark);
     return QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: %6px; "
                           "padding: 4px; }"
                           "QMenu::item { padding: 6px 14px; background: transparent; }"
@@ -53,6 +63,18 @@ QString menuStyleSheet(bool dark)
         .arg(background.name(), text.name(QColor::HexArgb), line.name(), selected.name(QColor::HexArgb),
              rgba(theme::kGreyText).name())
         .arg(theme::kInputRadius);
+}
+
+QString listPopupStyleSheet(bool dark)
+{
+    const auto [background, text, line, selected] = pullDownColours(dark);
+    return QStringLiteral("QListWidget { background: %1; color: %2; border: 1px solid %3; border-radius: %5px; "
+                          "padding: 4px; outline: none; }"
+                          "QListWidget::item { padding: 6px 14px; background: transparent; color: %2; }"
+                          "QListWidget::item:hover, QListWidget::item:selected { background: %4; color: %2; }")
+               .arg(background.name(), text.name(QColor::HexArgb), line.name(), selected.name(QColor::HexArgb))
+               .arg(theme::kInputRadius)
+           + scrollBarStyleSheet(dark);
 }
 
 QString scrollBarStyleSheet(bool dark)

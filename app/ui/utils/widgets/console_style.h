@@ -38,6 +38,10 @@ public:
 // border, the selection and the dividers, in the dark flag's colours.
 QString menuStyleSheet(bool dark);
 
+// The style sheet of a pull-down list (PopupList): the menus' look, with the
+// console's scroll bar.
+QString listPopupStyleSheet(bool dark);
+
 // A divider across a menu, `thickness` high, in the theme's divider colour.
 QWidgetAction *menuDivider(QMenu *menu, int thickness, bool dark);
 
