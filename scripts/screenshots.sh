@@ -17,6 +17,6 @@ while IFS= read -r program; do
   [ -n "$program" ] || continue
   case "$(basename "$program")" in *"$filter"*) ;; *) continue ;; esac
   xvfb-run -a -s "-screen 0 1280x800x24" \
-    env QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none "$program" "$out" >&2
+    env QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none "$program" "$out" >&2 </dev/null
 done < build/screenshot_programs.txt
 echo "$out"

@@ -16,10 +16,11 @@
 namespace lumeno {
 
 WalletScreen::WalletScreen(bool dark, Operator op, QWidget *parent)
-    : BillingPage(pickText(QStringLiteral("خرید و صورتحساب"), QStringLiteral("Purchase and billing")), {}, dark,
-                  pickText(QStringLiteral("دریافت اطلاعات خرید ممکن نشد."),
-                           QStringLiteral("The billing information could not be loaded.")),
-                  parent)
+    : BarPage(pickText(QStringLiteral("خرید و صورتحساب"), QStringLiteral("Purchase and billing")), {}, dark,
+              {Body::Loading, 0,
+               pickText(QStringLiteral("دریافت اطلاعات خرید ممکن نشد."),
+                        QStringLiteral("The billing information could not be loaded."))},
+              parent)
 {
     setObjectName(QStringLiteral("WalletScreen"));
     m_bloc = new WalletBloc(OperatorRepository::instance(), std::move(op), this);

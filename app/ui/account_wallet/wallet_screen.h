@@ -2,7 +2,7 @@
 
 #include "data/invoice.h"
 #include "data/operator.h"
-#include "ui/utils/widgets/billing_page.h"
+#include "ui/utils/widgets/bar_page.h"
 
 #include <QCoro/QCoroTask>
 
@@ -12,7 +12,7 @@ class WalletBloc;
 
 // The signed-in operator's billing page: the credit left on his plan, the
 // upgrade to a bigger plan and his plan invoices.
-class WalletScreen : public BillingPage {
+class WalletScreen : public BarPage {
     Q_OBJECT
 public:
     WalletScreen(bool dark, Operator op, QWidget *parent = nullptr);

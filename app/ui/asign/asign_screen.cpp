@@ -50,8 +50,8 @@ QIcon penIcon(const QColor &colour)
 }  // namespace
 
 AsignScreen::AsignScreen(MWidget widget, bool dark, QWidget *parent)
-    : SettingsPage(pickText(QString::fromUtf8("اختصاص صفحه به اپراتور"), QStringLiteral("Assign to operator")), dark,
-                   theme::kEditorColumnWidth, parent)
+    : BarPage(pickText(QString::fromUtf8("اختصاص صفحه به اپراتور"), QStringLiteral("Assign to operator")), QString(), dark,
+              {Body::Scrolling, theme::kEditorColumnWidth}, parent)
 {
     setObjectName(QStringLiteral("asignScreen"));
     setTrailingText(widget.name);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/bar_page.h"
 
 #include <QCoro/QCoroTask>
 
@@ -21,7 +21,7 @@ struct AsignScreenLoaded;
 // operators. Each row opens a menu to change or delete its rule; "+ Add"
 // makes a new one. Every change saves the whole widget at once.
 // Opened by the widget settings hub with its widget and the dark flag.
-class AsignScreen : public SettingsPage {
+class AsignScreen : public BarPage {
     Q_OBJECT
 public:
     AsignScreen(MWidget widget, bool dark, QWidget *parent = nullptr);

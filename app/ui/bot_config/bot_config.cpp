@@ -10,6 +10,7 @@
 #include "ui/utils/widgets/theme.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/utils/widgets/setting_rows.h"
+#include "ui/utils/widgets/screen_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,7 +53,8 @@ QString latinDigits(const QString &text, int max)
 }
 
 BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
-    : SettingsPage(pick("تنظیمات و پیکربندی ربات", "AI configuration"), dark, theme::kBotPageWidth, parent),
+    : BarPage(pick("تنظیمات و پیکربندی ربات", "AI configuration"), QString(), dark,
+              {Body::Scrolling, theme::kBotPageWidth}, parent),
       m_widget(std::move(widget))
 {
     setObjectName(QStringLiteral("botConfig"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/bar_page.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,7 +19,7 @@ class FormSwitch;
 // operators are offline, how often per visitor, how creatively, and its
 // initial prompt. "OK" shows while a value differs from the saved one.
 // Opened by the widget settings hub with the widget and the dark flag.
-class BotConfig : public SettingsPage {
+class BotConfig : public BarPage {
     Q_OBJECT
 public:
     BotConfig(MWidget widget, bool dark, QWidget *parent = nullptr);

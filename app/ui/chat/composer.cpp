@@ -4,20 +4,13 @@
 #include "ui/chat/chat_screen_bloc.h"
 #include "ui/chat/composer_icons.h"
 #include "ui/utils/widgets/activity_indicator.h"
-#include "ui/utils/net/codes.h"
-#include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/message_display.h"
 #include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/theme.h"
 
-#include <QDebug>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
@@ -29,9 +22,6 @@
 namespace lumeno {
 
 namespace {
-
-constexpr int kSubtitleRole = Qt::UserRole + 1;
-constexpr int kArticleRole = Qt::UserRole + 2;
 
 QColor rgba(QRgb value) { return QColor::fromRgba(value); }
 
@@ -47,52 +37,6 @@ QToolButton *iconButton(QWidget *parent, const QString &name)
     b->setIconSize(QSize(theme::kComposerIconSize, theme::kComposerIconSize));
     return b;
 }
-
-// Paints a suggestion: the small button at the reading start, then the
-// title over one grey line.
-class SuggestionDelegate : public QStyledItemDelegate {
-public:
-    SuggestionDelegate(ComposerSuggestionList *list, bool dark) : QStyledItemDelegate(list), m_list(list), m_dark(dark) {}
-
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        return QSize(100, theme::kComposerSuggestionRowHeight);
-    }
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        p->save();
-        const QRect row = option.rect;
-        if (option.state & QStyle::State_MouseOver)
-            p->fillRect(row, rgba(theme::kChipUnseen));
-        const QRect button = m_list->buttonRect(row);
-        const bool article = index.data(kArticleRole).toBool();
-        const QIcon icon = chatIcon(article ? ChatIcon::Article : ChatIcon::Add, QColor::fromRgba(theme::kPrimary), 20);
-        icon.paint(p, button.adjusted(8, 12, -8, -12));
-        QRect text = row.adjusted(8, 4, -8, -4);
-        if (option.direction == Qt::RightToLeft)
-            text.setRight(button.left() - 4);
-        else
-            text.setLeft(button.right() + 4);
-        const int align = Qt::AlignVCenter | Qt::AlignAbsolute | (option.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-        p->setPen(theme::palette(m_dark).bodyText);
-        p->setFont(theme::font(theme::kBodySize, QFont::Light));
-        const QFontMetrics titleMetrics(p->font());
-        const QRect titleRect(text.left(), text.top(), text.width(), text.height() / 2 + 2);
-        p->drawText(titleRect, align, titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
-        p->setPen(rgba(theme::kComposerGrey));
-        p->setFont(theme::font(theme::kBodySize - 2));
-        const QFontMetrics subMetrics(p->font());
-        const QString sub = index.data(kSubtitleRole).toString().simplified();
-        const QRect subRect(text.left(), titleRect.bottom(), text.width(), text.height() - titleRect.height());
-        p->drawText(subRect, align, subMetrics.elidedText(sub, Qt::ElideRight, text.width()));
-        p->restore();
-    }
-
-private:
-    ComposerSuggestionList *m_list;
-    bool m_dark;
-};
 
 // The little dot shown in the emoji button's place while recording.
 QIcon recordingDot()
@@ -110,144 +54,6 @@ QIcon recordingDot()
 }
 
 }  // namespace
-
-int narrowTapCaret(int position, int length)
-{
-    if (position == 0)
-        return length;
-    if (position == length)
-        return 0;
-    return -1;
-}
-
-// --- input -----------------------------------------------------------------
-
-ComposerInput::ComposerInput(QWidget *parent) : QPlainTextEdit(parent)
-{
-    setObjectName(QStringLiteral("userInputMessage"));
-    setLayoutDirection(Qt::RightToLeft);
-    QTextOption option = document()->defaultTextOption();
-    option.setTextDirection(Qt::RightToLeft);
-    // The start of a right-to-left line is its right edge; the plain text
-    // layout reads a bare AlignLeading as left.
-    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    document()->setDefaultTextOption(option);
-    setPlaceholderText(tr2(QStringLiteral("برای دسترسی به پاسخ سریع نقطه بگذارید"),
-                           QStringLiteral("Dot to access quick reply")));
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTabChangesFocus(true);
-    setFont(theme::font(theme::kBodySize + 1));
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
-}
-
-int ComposerInput::wantedHeight() const
-{
-    const int lines = qMax(1, document()->lineCount());
-    const int text = int(lines * fontMetrics().lineSpacing() + 2 * document()->documentMargin()) + 6;
-    return qBound(theme::kComposerInputMinHeight, text, theme::kComposerInputMaxHeight);
-}
-
-QSize ComposerInput::sizeHint() const
-{
-    return QSize(200, wantedHeight());
-}
-
-void ComposerInput::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (event->modifiers().testFlag(Qt::ShiftModifier)) {
-            // The line break goes at the end, wherever the caret stands.
-            QTextCursor end(document());
-            end.movePosition(QTextCursor::End);
-            end.insertText(QStringLiteral("\n"));
-            setTextCursor(end);
-        } else {
-            Q_EMIT submitted();
-        }
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
-}
-
-void ComposerInput::mouseReleaseEvent(QMouseEvent *event)
-{
-    QPlainTextEdit::mouseReleaseEvent(event);
-    if (!narrowLayout || event->button() != Qt::LeftButton)
-        return;
-    const int length = int(toPlainText().size());
-    const int moved = narrowTapCaret(textCursor().position(), length);
-    if (moved >= 0) {
-        QTextCursor c = textCursor();
-        c.setPosition(moved);
-        setTextCursor(c);
-    }
-}
-
-// --- suggestions -----------------------------------------------------------
-
-int ComposerSuggestionModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant ComposerSuggestionModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const ComposerSuggestion &row = m_rows.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-        return row.title;
-    case kSubtitleRole:
-        return row.subtitle;
-    case kArticleRole:
-        return row.article;
-    default:
-        return {};
-    }
-}
-
-void ComposerSuggestionModel::setRows(QList<ComposerSuggestion> rows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-ComposerSuggestionList::ComposerSuggestionList(QWidget *parent) : QListView(parent)
-{
-    setObjectName(QStringLiteral("composerSuggestions"));
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    setUniformItemSizes(true);
-    setFocusPolicy(Qt::NoFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-}
-
-QRect ComposerSuggestionList::buttonRect(const QRect &row) const
-{
-    const int w = 40;
-    return layoutDirection() == Qt::RightToLeft ? QRect(row.right() - w + 1, row.top(), w, row.height())
-                                                : QRect(row.left(), row.top(), w, row.height());
-}
-
-void ComposerSuggestionList::mouseReleaseEvent(QMouseEvent *event)
-{
-    const QModelIndex index = indexAt(event->position().toPoint());
-    QListView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !index.isValid())
-        return;
-    Q_EMIT rowPressed(index.row(), buttonRect(visualRect(index)).contains(event->position().toPoint()));
-}
-
-// --- composer --------------------------------------------------------------
 
 Composer::Composer(ChatScreenBloc &bloc, ComposerContext context, QWidget *parent)
     : QWidget(parent), m_bloc(bloc), m_context(std::move(context))
@@ -290,7 +96,7 @@ Composer::Composer(ChatScreenBloc &bloc, ComposerContext context, QWidget *paren
     m_suggestionModel = new ComposerSuggestionModel(this);
     m_suggestionList = new ComposerSuggestionList(this);
     m_suggestionList->setModel(m_suggestionModel);
-    m_suggestionList->setItemDelegate(new SuggestionDelegate(m_suggestionList, m_context.dark));
+    m_suggestionList->setItemDelegate(new ComposerSuggestionDelegate(m_suggestionList, m_context.dark));
     m_suggestionList->setFixedHeight(0);
     connect(m_suggestionList, &ComposerSuggestionList::rowPressed, this, &Composer::pressSuggestion);
     column->addWidget(m_suggestionList);
@@ -669,171 +475,6 @@ void Composer::emojiBackspace()
     const QString t = text();
     if (!t.isEmpty())
         setInputText(removeLastCharacter(t));
-}
-
-void Composer::releaseRecorder()
-{
-    m_recorder.reset();
-}
-
-QCoro::Task<> Composer::pressAttach()
-{
-    if (m_busy)
-        co_return;
-    QPointer<Composer> self = this;
-    if (m_recording) {
-        m_busy = true;
-        if (m_recorder) {
-            // The cancelled recording is dropped.
-            const std::optional<QString> path = co_await m_recorder->stop();
-            if (!self)
-                co_return;
-            if (path)
-                QFile::remove(*path);
-        }
-        releaseRecorder();
-        m_recording = false;
-        m_busy = false;
-        refresh();
-        co_return;
-    }
-    const auto selector = platform::services().fileSelector;
-    if (!selector || !m_state || !m_state->visitor)
-        co_return;
-    const AppLocalizations &l10n = AppLocalizations::of(this);
-    const QString errorTitle = pickText(l10n, QStringLiteral("خطا"), QStringLiteral("Error"));
-    const QString ok = pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK"));
-    // Without a known limit no file can go: said before a file is chosen for nothing.
-    const std::optional<qint64> limit = uploadLimit(m_context.partnerWidgets, m_state->visitor->widgetAu);
-    if (!limit) {
-        m_busy = true;
-        co_await oneBtnDialog(this, errorTitle, noUploadText(m_state->visitor->id == QLatin1String("operator"), l10n), ok);
-        if (self)
-            m_busy = false;
-        co_return;
-    }
-    m_busy = true;
-    const std::optional<QString> picked = co_await selector->pickFile(window(), QString(), {});
-    if (!self)
-        co_return;
-    m_busy = false;
-    if (!picked || picked->isEmpty())
-        co_return;
-    // The size from the file system first: a huge file is refused unread.
-    const QFileInfo info(*picked);
-    if (exceedsUploadLimit(info.size(), *limit)) {
-        co_await oneBtnDialog(this, errorTitle, uploadLimitText(*limit, l10n), ok);
-        co_return;
-    }
-    QFile file(*picked);
-    QByteArray bytes;
-    const qint64 cap = *limit * 1048576 + 1;  // a file that grew since is caught below
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.read(cap);
-    if (!file.isOpen() || (bytes.isEmpty() && info.size() > 0)) {
-        co_await oneBtnDialog(this, errorTitle,
-                              pickText(l10n, QStringLiteral("فایل خوانده نشد"), QStringLiteral("The file could not be read.")),
-                              ok);
-        co_return;
-    }
-    if (exceedsUploadLimit(bytes.size(), *limit)) {
-        co_await oneBtnDialog(this, errorTitle, uploadLimitText(*limit, l10n), ok);
-        co_return;
-    }
-    const qint64 size = bytes.size();
-    m_bloc.add(ChatScreenSendFile{std::move(bytes), info.fileName(), size});
-}
-
-QCoro::Task<> Composer::pressMicrophone()
-{
-    if (m_busy)
-        co_return;
-    QPointer<Composer> self = this;
-    if (m_recorder && m_recorder->isRecording()) {
-        m_busy = true;
-        const std::optional<QString> path = co_await m_recorder->stop();
-        if (!self)
-            co_return;
-        releaseRecorder();
-        m_recording = false;
-        m_busy = false;
-        refresh();
-        if (!path) {
-            // Nothing reached the file: the operator is told, not left to think it was sent.
-            qWarning().noquote() << "mylog : the recording gave no file";
-            co_await cannotRecord(pickText(AppLocalizations::of(this), QStringLiteral("صدایی ضبط نشد؛ پیام صوتی فرستاده نشد."),
-                                           QStringLiteral("Nothing was recorded; no voice message was sent.")));
-            co_return;
-        }
-        QFile file(*path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            qWarning().noquote() << "mylog : the recording could not be read:" << *path;
-            co_return;
-        }
-        QByteArray bytes = file.readAll();
-        file.close();
-        // The take is in memory now; the visitor's voice does not stay behind in the temporary folder.
-        QFile::remove(*path);
-        m_bloc.add(ChatScreenSendVoice{std::move(bytes)});
-        qDebug().noquote() << *path;
-        co_return;
-    }
-    const auto factory = platform::services().recorder;
-    if (!factory)
-        co_return;
-    if (!m_recorder) {
-        m_recorder = factory->create(nullptr);
-        connect(m_recorder.get(), &platform::Recorder::failed, this, [this](const QString &reason) {
-            qWarning().noquote() << "mylog : recording stopped:" << reason;
-            if (m_recording && !m_busy && !(m_recorder && m_recorder->isRecording())) {
-                releaseRecorder();
-                m_recording = false;
-                refresh();
-            }
-        });
-    }
-    const AppLocalizations &l10n = AppLocalizations::of(this);
-    m_busy = true;
-    if (!m_recorder->isAvailable()) {
-        bool allowed = false;
-        if (const auto permissions = platform::services().permissionHandler)
-            allowed = co_await permissions->requestMicrophone();
-        if (!self)
-            co_return;
-        if (!allowed || !m_recorder || !m_recorder->isAvailable()) {
-            releaseRecorder();
-            co_await cannotRecord(pickText(l10n,
-                                           QStringLiteral("صدا ضبط نمی‌شود: میکروفونی در دسترس نیست یا اجازه استفاده از آن داده نشده است."),
-                                           QStringLiteral("No voice can be recorded: no microphone is available, or the console may not use it.")));
-            co_return;
-        }
-    }
-    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("voice-%1.m4a").arg(generateCode(10)));
-    // Recording shows only once the recorder hears the microphone, so that
-    // the operator does not speak into a recorder still starting.
-    const bool started = co_await m_recorder->start(path);
-    if (!self)
-        co_return;
-    if (!started) {
-        releaseRecorder();
-        co_await cannotRecord(pickText(l10n, QStringLiteral("ضبط صدا شروع نشد."),
-                                       QStringLiteral("The recording could not start.")));
-        co_return;
-    }
-    m_busy = false;
-    m_recording = true;
-    refresh();
-}
-
-QCoro::Task<> Composer::cannotRecord(QString why)
-{
-    QPointer<Composer> self = this;
-    const AppLocalizations &l10n = AppLocalizations::of(this);
-    m_busy = true;
-    co_await oneBtnDialog(this, pickText(l10n, QStringLiteral("خطا"), QStringLiteral("Error")), why,
-                          pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK")));
-    if (self)
-        m_busy = false;
 }
 
 }  // namespace lumeno

@@ -3,14 +3,12 @@
 #include "data/help_center.h"
 #include "platform/services.h"
 #include "ui/chat/chat_screen_states.h"
+#include "ui/chat/composer_input.h"
 #include "ui/chat/composer_logic.h"
+#include "ui/chat/composer_suggestions.h"
 #include "data/partner_widget.h"
 
-#include <QAbstractListModel>
-#include <QListView>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QStyledItemDelegate>
 #include <QCoro/QCoroTask>
 
 #include <memory>
@@ -30,63 +28,6 @@ struct ComposerContext {
     QList<HelpQustion> helpQuestions;
     QList<PartnerWidget> partnerWidgets;
     bool dark = false;
-};
-
-// Where a tap in the narrow layout moves the caret: from the start to the
-// end and from the end to the start; -1 leaves it.
-int narrowTapCaret(int position, int length);
-
-// The growing text input: Enter submits, Shift+Enter adds a line at the end.
-class ComposerInput : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    explicit ComposerInput(QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-    // The height the text needs inside the input box's bounds.
-    int wantedHeight() const;
-
-Q_SIGNALS:
-    void submitted();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-};
-
-// One row of the suggestion box.
-struct ComposerSuggestion {
-    QString title;
-    QString subtitle;
-    bool article = false;
-};
-
-class ComposerSuggestionModel : public QAbstractListModel {
-    Q_OBJECT
-public:
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    void setRows(QList<ComposerSuggestion> rows);
-    const QList<ComposerSuggestion> &rows() const { return m_rows; }
-
-private:
-    QList<ComposerSuggestion> m_rows;
-};
-
-// The list of suggestions; a row reports whether its small button (at the
-// reading start) or the rest of it was pressed.
-class ComposerSuggestionList : public QListView {
-    Q_OBJECT
-public:
-    explicit ComposerSuggestionList(QWidget *parent = nullptr);
-    // The small button's area of a row.
-    QRect buttonRect(const QRect &row) const;
-
-Q_SIGNALS:
-    void rowPressed(int row, bool onButton);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
 // The lower part of the chat: the strip of the reply, edit or bot

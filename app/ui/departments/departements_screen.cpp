@@ -68,7 +68,8 @@ private:
 }  // namespace
 
 DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *parent)
-    : SettingsPage(pick("دپارتمان ها", "Departments"), dark, theme::kEditorColumnWidth, parent)
+    : BarPage(pick("دپارتمان ها", "Departments"), QString(), dark,
+              {Body::Scrolling, theme::kEditorColumnWidth}, parent)
 {
     setObjectName(QStringLiteral("departementsScreen"));
     setTrailingText(widget.name);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/bar_page.h"
 
 class QLabel;
 class QPushButton;
@@ -17,7 +17,7 @@ class DepartementsBloc;
 // mode: add, edit, choose operators, delete and drag into order. Each change
 // saves the whole widget. Opened by the widget settings hub with its copy
 // of the widget and the dark flag.
-class DepartementsScreen : public SettingsPage {
+class DepartementsScreen : public BarPage {
     Q_OBJECT
 public:
     DepartementsScreen(MWidget widget, bool dark, QWidget *parent = nullptr);

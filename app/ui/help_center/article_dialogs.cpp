@@ -3,7 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/global_focus.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QFontMetrics>

@@ -10,7 +10,6 @@
 #include "ui/utils/widgets/page_nav_bar.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/screen_parts.h"
-#include "ui/utils/widgets/settings_page.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/utils/widgets/help_element_view.h"
 

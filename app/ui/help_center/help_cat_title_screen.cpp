@@ -2,7 +2,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/light_input.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>

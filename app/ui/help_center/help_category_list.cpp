@@ -1,6 +1,6 @@
 #include "ui/help_center/help_category_list.h"
 
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QApplication>

@@ -78,8 +78,8 @@ QString outcomeText(HelpUploadOutcome outcome)
 }  // namespace
 
 HelpCenterSettingsScreen::HelpCenterSettingsScreen(MWidget widget, bool dark, bool selection, QWidget *parent)
-    : SettingsPage(pickText(QStringLiteral("مرکز راهنما"), QStringLiteral("Help Center")), dark,
-                   theme::kHelpColumnWidth, parent),
+    : BarPage(pickText(QStringLiteral("مرکز راهنما"), QStringLiteral("Help Center")), QString(), dark,
+              {Body::Scrolling, theme::kHelpColumnWidth}, parent),
       m_selection(selection)
 {
     setObjectName(QStringLiteral("HelpCenterSettingsScreen"));

@@ -2,7 +2,7 @@
 
 #include "data/widget.h"
 #include "ui/help_center/help_center_settings_state.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/bar_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -25,7 +25,7 @@ class HelpCenterSettingsBloc;
 // it closes with the stored article the operator picks (a HelpQustion).
 //
 //   auto picked = co_await PageStack::of(this)->push(new HelpCenterSettingsScreen(widget, dark, true));
-class HelpCenterSettingsScreen : public SettingsPage {
+class HelpCenterSettingsScreen : public BarPage {
     Q_OBJECT
 public:
     HelpCenterSettingsScreen(MWidget widget, bool dark, bool selection, QWidget *parent = nullptr);

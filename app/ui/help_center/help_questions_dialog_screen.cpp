@@ -5,7 +5,6 @@
 #include "ui/utils/net/codes.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/screen_parts.h"
-#include "ui/utils/widgets/settings_page.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/utils/widgets/setting_rows.h"
 

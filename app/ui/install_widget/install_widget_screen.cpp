@@ -19,8 +19,8 @@
 namespace lumeno {
 
 InstallWidgetScreen::InstallWidgetScreen(MWidget widget, bool dark, QWidget *parent)
-    : SettingsPage(pickText(QStringLiteral("نصب و راه اندازی"), QStringLiteral("Install")), dark,
-                   theme::kInstallMaxWidth, parent),
+    : BarPage(pickText(QStringLiteral("نصب و راه اندازی"), QStringLiteral("Install")), QString(), dark,
+              {Body::Scrolling, theme::kInstallMaxWidth}, parent),
       m_widget(std::move(widget))
 {
     setObjectName(QStringLiteral("InstallWidgetScreen"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/bar_page.h"
 
 namespace lumeno {
 
@@ -10,7 +10,7 @@ namespace lumeno {
 // server; closes without a result.
 //
 //   PageStack::of(this)->show(new InstallWidgetScreen(widget, dark));
-class InstallWidgetScreen : public SettingsPage {
+class InstallWidgetScreen : public BarPage {
     Q_OBJECT
 public:
     InstallWidgetScreen(MWidget widget, bool dark, QWidget *parent = nullptr);

@@ -5,7 +5,7 @@
 #include "ui/utils/widgets/install_parts.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/centred_panel.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QLabel>

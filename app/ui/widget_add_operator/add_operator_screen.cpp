@@ -61,8 +61,8 @@ bool busyIn(const AddOperatorState &state)
 }  // namespace
 
 AddOperatorScreen::AddOperatorScreen(bool dark, MWidget widget, QWidget *parent)
-    : SettingsPage(pickText(QStringLiteral("افزودن اپراتور"), QStringLiteral("Add Operator")), dark,
-                   theme::kOperatorsMaxWidth, parent),
+    : BarPage(pickText(QStringLiteral("افزودن اپراتور"), QStringLiteral("Add Operator")), QString(), dark,
+              {Body::Scrolling, theme::kOperatorsMaxWidth}, parent),
       m_widget(std::move(widget))
 {
     setObjectName(QStringLiteral("AddOperatorScreen"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/bar_page.h"
 #include "ui/widget_add_operator/add_operator_states.h"
 
 #include <QCoro/QCoroTask>
@@ -15,7 +15,7 @@ class LightInput;
 // Gives a person access to the widget by mail; asks for a password when the
 // mail has no account yet. Closes itself once the operator was added; any
 // refusal is reported and what was typed stays.
-class AddOperatorScreen : public SettingsPage {
+class AddOperatorScreen : public BarPage {
     Q_OBJECT
 public:
     AddOperatorScreen(bool dark, MWidget widget, QWidget *parent = nullptr);

@@ -14,10 +14,11 @@
 namespace lumeno {
 
 WidgetBotCharge::WidgetBotCharge(MWidget widget, bool dark, QWidget *parent)
-    : BillingPage(pickText(QStringLiteral("شارژ پنل هوش مصنوعی"), QStringLiteral("AI panel charge")), widget.name, dark,
-                  pickText(QStringLiteral("دریافت اعتبار هوش مصنوعی ممکن نشد."),
-                           QStringLiteral("The AI credit could not be loaded.")),
-                  parent)
+    : BarPage(pickText(QStringLiteral("شارژ پنل هوش مصنوعی"), QStringLiteral("AI panel charge")), widget.name, dark,
+              {Body::Loading, 0,
+               pickText(QStringLiteral("دریافت اعتبار هوش مصنوعی ممکن نشد."),
+                        QStringLiteral("The AI credit could not be loaded."))},
+              parent)
 {
     setObjectName(QStringLiteral("WidgetBotCharge"));
     m_bloc = new WidgetBotChargeBloc(OperatorRepository::instance(), std::move(widget), this);

@@ -2,7 +2,7 @@
 
 #include "data/invoice.h"
 #include "data/widget.h"
-#include "ui/utils/widgets/billing_page.h"
+#include "ui/utils/widgets/bar_page.h"
 
 #include <QCoro/QCoroTask>
 
@@ -12,7 +12,7 @@ class WidgetBotChargeBloc;
 
 // One widget's AI-bot credit: what is left in dollars, ordering more, and
 // the widget's AI invoices.
-class WidgetBotCharge : public BillingPage {
+class WidgetBotCharge : public BarPage {
     Q_OBJECT
 public:
     WidgetBotCharge(MWidget widget, bool dark, QWidget *parent = nullptr);

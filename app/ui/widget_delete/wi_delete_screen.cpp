@@ -34,8 +34,8 @@ QString gaveUpText(WiDeleteFailure failure)
 }  // namespace
 
 WiDeleteScreen::WiDeleteScreen(MWidget widget, bool dark, QWidget *parent)
-    : SettingsPage(pickText(QStringLiteral("حذف ویجت"), QStringLiteral("Delete Widget")), dark,
-                   theme::kOperatorsMaxWidth, parent),
+    : BarPage(pickText(QStringLiteral("حذف ویجت"), QStringLiteral("Delete Widget")), QString(), dark,
+              {Body::Scrolling, theme::kOperatorsMaxWidth}, parent),
       m_widget(std::move(widget))
 {
     setObjectName(QStringLiteral("WiDeleteScreen"));

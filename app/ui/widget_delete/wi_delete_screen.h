@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/bar_page.h"
 
 class QLabel;
 class QPushButton;
@@ -13,7 +13,7 @@ class WiDeleteBloc;
 
 // Deletes the widget as soon as it is shown (the hub asked first) and
 // restarts the application once the server confirmed it.
-class WiDeleteScreen : public SettingsPage {
+class WiDeleteScreen : public BarPage {
     Q_OBJECT
 public:
     WiDeleteScreen(MWidget widget, bool dark, QWidget *parent = nullptr);

@@ -11,6 +11,7 @@
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/utils/widgets/setting_rows.h"
 #include "ui/utils/widgets/failure_texts.h"
+#include "ui/utils/widgets/screen_parts.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -27,8 +28,8 @@
 namespace lumeno {
 
 GroupMessScreen::GroupMessScreen(MWidget widget, bool dark, QWidget *parent)
-    : SettingsPage(pickText(QStringLiteral("ارسال پیام گروهی"), QStringLiteral("send group message")), dark,
-                   theme::kGroupMessMaxWidth, parent),
+    : BarPage(pickText(QStringLiteral("ارسال پیام گروهی"), QStringLiteral("send group message")), QString(), dark,
+              {Body::Scrolling, theme::kGroupMessMaxWidth}, parent),
       m_widget(std::move(widget))
 {
     setObjectName(QStringLiteral("GroupMessScreen"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/bar_page.h"
 #include "ui/widget_group_mess/group_mess_state.h"
 
 #include <QCoro/QCoroTask>
@@ -19,7 +19,7 @@ class GroupMessBloc;
 // Sends one text to many visitors of a widget, narrowed by visit count,
 // a phone or mail on record and an earlier conversation. Opened by the
 // widget settings hub; changes no setting of the widget.
-class GroupMessScreen : public SettingsPage {
+class GroupMessScreen : public BarPage {
     Q_OBJECT
 public:
     GroupMessScreen(MWidget widget, bool dark, QWidget *parent = nullptr);

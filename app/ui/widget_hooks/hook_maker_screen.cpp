@@ -8,6 +8,7 @@
 #include "ui/widget_hooks/condition_maker_screen.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/utils/widgets/setting_rows.h"
+#include "ui/utils/widgets/screen_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,8 @@ QString pick(const char *fa, const char *en)
 }  // namespace
 
 HookMakerScreen::HookMakerScreen(bool dark, Hook hook, QWidget *parent)
-    : SettingsPage(pick("قلاب جدید", "New Hook"), dark, theme::kHookPageWidth, parent), m_hook(std::move(hook))
+    : BarPage(pick("قلاب جدید", "New Hook"), QString(), dark,
+              {Body::Scrolling, theme::kHookPageWidth}, parent), m_hook(std::move(hook))
 {
     setObjectName(QStringLiteral("hookMakerScreen"));
     const QColor text = settingsTextColour(dark);

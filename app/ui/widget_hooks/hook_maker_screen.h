@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/automation.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/bar_page.h"
 
 #include <QMetaType>
 
@@ -22,7 +22,7 @@ class FormSwitch;
 //
 //   auto result = co_await stack->push(new HookMakerScreen(dark, hook));
 //   if (result && result->canConvert<Hook>()) ...
-class HookMakerScreen : public SettingsPage {
+class HookMakerScreen : public BarPage {
     Q_OBJECT
 public:
     HookMakerScreen(bool dark, Hook hook, QWidget *parent = nullptr);

@@ -57,7 +57,8 @@ QWidgetAction *destructiveAction(QMenu *menu, const QString &text, std::function
 }  // namespace
 
 HooksListScreen::HooksListScreen(MWidget widget, bool dark, QWidget *parent)
-    : SettingsPage(pick("قلاب ها", "Hooks"), dark, theme::kHooksListWidth, parent), m_widget(std::move(widget))
+    : BarPage(pick("قلاب ها", "Hooks"), QString(), dark,
+              {Body::Scrolling, theme::kHooksListWidth}, parent), m_widget(std::move(widget))
 {
     setObjectName(QStringLiteral("hooksListScreen"));
     setTrailingText(m_widget.name);

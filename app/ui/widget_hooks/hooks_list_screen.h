@@ -2,7 +2,7 @@
 
 #include "data/automation.h"
 #include "data/widget.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/bar_page.h"
 
 #include <QCoro/QCoroTask>
 
@@ -19,7 +19,7 @@ class WidgetHooksBloc;
 // The hooks of one widget: a row per hook, each with "Edit" and "Delete",
 // and the button that makes a new one. Opened by the widget settings hub
 // with the widget and the dark flag.
-class HooksListScreen : public SettingsPage {
+class HooksListScreen : public BarPage {
     Q_OBJECT
 public:
     HooksListScreen(MWidget widget, bool dark, QWidget *parent = nullptr);

@@ -4,7 +4,7 @@
 #include "ui/utils/widgets/colors.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/centred_panel.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ui/widget_info/form_tiles.h"
 
 #include "ui/utils/widgets/network_picture.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QLabel>

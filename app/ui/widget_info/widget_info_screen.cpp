@@ -3,15 +3,12 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
-#include "platform/services.h"
-#include "ui/help_center/help_center_settings_screen.h"
 #include "ui/help_center/help_dialog.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
-#include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_info/colour_dialog.h"
 #include "ui/utils/widgets/form_switch.h"
@@ -19,9 +16,9 @@
 #include "ui/widget_info/logo_image.h"
 #include "ui/widget_info/wi_info_bloc.h"
 #include "ui/utils/widgets/setting_rows.h"
+#include "ui/utils/widgets/screen_parts.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,17 +55,6 @@ QString widgetLogo(const std::optional<MWidget> &widget)
     if (!widget || !widget->config.picture)
         return kDefaultLogo;
     return QStringLiteral("pictures/op/") + *widget->config.picture + QStringLiteral(".png");
-}
-
-QToolButton *iconButton(LineIcon icon, const QColor &colour, const char *name, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(lineIcon(icon, colour, theme::kLineIconSize));
-    button->setIconSize(QSize(theme::kLineIconSize, theme::kLineIconSize));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
 }
 
 QString languageStyle(bool chosen, bool dark)
@@ -112,8 +98,8 @@ MWidget recordFromForm(const std::optional<MWidget> &loaded, const WidgetForm &f
 }
 
 WidgetInfoScreen::WidgetInfoScreen(QString widgetAu, bool dark, QWidget *parent)
-    : SettingsPage(pickText(QStringLiteral("جزئیات ویجت"), QStringLiteral("Widget Detail")), dark,
-                   theme::kEditorMaxWidth, parent),
+    : BarPage(pickText(QStringLiteral("جزئیات ویجت"), QStringLiteral("Widget Detail")), QString(), dark,
+              {Body::Scrolling, theme::kEditorMaxWidth}, parent),
       m_widgetAu(std::move(widgetAu))
 {
     setObjectName(QStringLiteral("WidgetInfoScreen"));
@@ -156,40 +142,6 @@ QWidget *WidgetInfoScreen::switchRow(const QString &title, const char *name, For
     layout->addWidget(toggle);
     *out = toggle;
     return row;
-}
-
-QWidget *WidgetInfoScreen::buildLogoBlock()
-{
-    auto *block = new QWidget(m_formWidget);
-    // The buttons on the left and the logo on the right, whatever the language.
-    block->setLayoutDirection(Qt::LeftToRight);
-    auto *layout = new QHBoxLayout(block);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_logoButtons = new QWidget(block);
-    auto *buttons = new QVBoxLayout(m_logoButtons);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    auto *camera = iconButton(LineIcon::Camera, QColor::fromRgba(theme::kPrimary), "cameraButton", m_logoButtons);
-    connect(camera, &QToolButton::clicked, this, [this] { pickLogo(); });
-    auto *remove = iconButton(LineIcon::Bin, QColor::fromRgba(theme::kDestructive), "deleteLogoButton", m_logoButtons);
-    connect(remove, &QToolButton::clicked, this, [this] { m_bloc->add(WiInfoDeleteProfilePhoto{}); });
-    buttons->addWidget(camera);
-    buttons->addWidget(remove);
-    layout->addWidget(m_logoButtons, 0, Qt::AlignVCenter);
-    layout->addStretch();
-
-    m_logo = new CirclePicture(theme::kEditorLogoSize, QColor::fromRgba(m_form.color), block);
-    m_logo->setObjectName(QStringLiteral("logo"));
-    m_logoBusy = new QWidget(m_logo);
-    m_logoBusy->setObjectName(QStringLiteral("logoBusy"));
-    m_logoBusy->setGeometry(m_logo->rect());
-    m_logoBusy->setAutoFillBackground(true);
-    QPalette pal = m_logoBusy->palette();
-    pal.setColor(QPalette::Window, QColor(0, 0, 0, 90));
-    m_logoBusy->setPalette(pal);
-    auto *busyLayout = new QVBoxLayout(m_logoBusy);
-    busyLayout->addWidget(new ActivityIndicator(Qt::white, m_logoBusy), 0, Qt::AlignCenter);
-    layout->addWidget(m_logo);
-    return block;
 }
 
 void WidgetInfoScreen::buildForm()
@@ -426,91 +378,6 @@ void WidgetInfoScreen::render()
     m_okBusy->setVisible(show->submitting);
 }
 
-void WidgetInfoScreen::renderArticles(const WiInfoShow &show)
-{
-    QLayout *layout = m_articles->layout();
-    // Later: the row whose tap brought us here is still on the stack.
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    m_articles->setVisible(!show.categories.isEmpty());
-    if (show.categories.isEmpty() || !show.widget)
-        return;
-    const bool isDarkMode = dark();
-    layout->addWidget(settingsLabel(pickText(QStringLiteral("مقالات صفحه اصلی"), QStringLiteral("Home page articles")),
-                                    theme::navTitleFont(), settingsTextColour(isDarkMode), m_articles));
-    const QStringList codes = show.widget->config.mAr;
-    for (const QString &code : codes) {
-        for (const HelpCat &category : show.categories) {
-            for (const HelpQustion &article : category.questions) {
-                if (article.code != code)
-                    continue;
-                auto *row = new QWidget(m_articles);
-                row->setObjectName(QStringLiteral("article_") + code);
-                auto *rowLayout = new QHBoxLayout(row);
-                rowLayout->setContentsMargins(0, 0, 0, 0);
-                auto *icon = new QLabel(row);
-                icon->setPixmap(lineIconPixmap(LineIcon::File, settingsMutedColour(dark()), theme::kInfoIconSize));
-                rowLayout->addWidget(icon);
-                auto *remove = new CategoryButton(
-                    article.title, pickText(QStringLiteral("حذف"), QStringLiteral("Delete")),
-                    [this, code] {
-                        const auto *current = std::get_if<WiInfoShow>(&m_bloc->state());
-                        if (!current || !current->widget)
-                            return;
-                        QStringList next = current->widget->config.mAr;
-                        next.removeAll(code);
-                        m_bloc->add(WiInfoArticlesChanged{next});
-                    },
-                    isDarkMode, row);
-                remove->setObjectName(QStringLiteral("deleteArticle"));
-                rowLayout->addWidget(remove, 1);
-                layout->addWidget(row);
-                auto *line = new QFrame(m_articles);
-                line->setFrameShape(QFrame::HLine);
-                line->setFixedHeight(1);
-                layout->addWidget(line);
-            }
-        }
-    }
-    if (codes.size() < theme::kMaxHomeArticles) {
-        auto *add = linkButton(pickText(QStringLiteral("+ افزودن مقاله"), QStringLiteral("+ Add article")), QIcon(),
-                               m_articles);
-        add->setObjectName(QStringLiteral("addArticle"));
-        connect(add, &QPushButton::clicked, this, [this] { pickArticle(); });
-        layout->addWidget(add);
-    }
-}
-
-QCoro::Task<> WidgetInfoScreen::pickArticle()
-{
-    QPointer<WidgetInfoScreen> self(this);
-    const auto *show = std::get_if<WiInfoShow>(&m_bloc->state());
-    PageStack *stack = PageStack::of(this);
-    if (!show || !show->widget || !stack)
-        co_return;
-    auto *picker = new HelpCenterSettingsScreen(*show->widget, dark(), true);
-    // What the help centre stored meanwhile, so this form shows and saves it.
-    connect(picker, &HelpCenterSettingsScreen::documentStored, this,
-            [this](const QList<HelpCat> &categories, const QStringList &codes) {
-                m_bloc->add(WiInfoArticlesChanged{codes, categories});
-            });
-    const std::optional<QVariant> result = co_await stack->push(picker);
-    if (!self || !result || !result->canConvert<HelpQustion>())
-        co_return;
-    const QString code = result->value<HelpQustion>().code;
-    const auto *current = std::get_if<WiInfoShow>(&m_bloc->state());
-    if (code.isEmpty() || !current || !current->widget || current->widget->config.mAr.contains(code))
-        co_return;
-    QStringList next = current->widget->config.mAr;
-    next << code;
-    m_bloc->add(WiInfoArticlesChanged{next, std::nullopt});
-}
-
 QCoro::Task<> WidgetInfoScreen::react(WiInfoState state)
 {
     QPointer<WidgetInfoScreen> self(this);
@@ -529,56 +396,6 @@ QCoro::Task<> WidgetInfoScreen::react(WiInfoState state)
         co_return;
     const FailureText t = wiInfoFailureText(show->failure);
     co_await errorDialog(this, t.title, t.text, AppLocalizations::of(this), dark());
-}
-
-void WidgetInfoScreen::sendLogo(const QByteArray &picked)
-{
-    const std::optional<QByteArray> bytes = logoUploadBytes(picked);
-    if (!bytes) {
-        errorDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")),
-                    pickText(QStringLiteral("فایل انتخاب شده تصویر نیست."), QStringLiteral("The chosen file is not a picture.")),
-                    AppLocalizations::of(this), dark());
-        return;
-    }
-    m_bloc->add(WiInfoNewProfilePhoto{*bytes});
-}
-
-namespace {
-
-QCoro::Task<std::optional<QByteArray>> pickImageBytes(QWidget *context)
-{
-    const auto &selector = platform::services().fileSelector;
-    if (!selector)
-        co_return std::nullopt;
-    QPointer<QWidget> guard(context);
-    const std::optional<QString> path =
-        co_await selector->pickImage(context, pickText(QStringLiteral("انتخاب تصویر"), QStringLiteral("Choose a picture")));
-    if (!guard || !path)
-        co_return std::nullopt;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        co_return std::nullopt;
-    co_return file.readAll();
-}
-
-}  // namespace
-
-QCoro::Task<> WidgetInfoScreen::pickLogo()
-{
-    QPointer<WidgetInfoScreen> self(this);
-    const std::optional<QByteArray> picked = co_await pickImageBytes(this);
-    if (!self || !picked)
-        co_return;
-    sendLogo(*picked);
-}
-
-QCoro::Task<> WidgetInfoScreen::pickLandingLogo()
-{
-    QPointer<WidgetInfoScreen> self(this);
-    const std::optional<QByteArray> picked = co_await pickImageBytes(this);
-    if (!self || !picked)
-        co_return;
-    m_bloc->add(WiInfoNewLandingPhoto{*picked});
 }
 
 }  // namespace lumeno

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/bar_page.h"
 #include "ui/widget_info/wi_info_states.h"
 
 #include <QPointer>
@@ -50,7 +50,7 @@ MWidget recordFromForm(const std::optional<MWidget> &loaded, const WidgetForm &f
 //
 //   auto result = co_await PageStack::of(this)->push(new WidgetInfoScreen("new", dark));
 //   if (result && result->canConvert<MWidget>()) ...
-class WidgetInfoScreen : public SettingsPage {
+class WidgetInfoScreen : public BarPage {
     Q_OBJECT
 public:
     WidgetInfoScreen(QString widgetAu, bool dark, QWidget *parent = nullptr);

@@ -8,7 +8,7 @@
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/light_input.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/utils/widgets/setting_rows.h"
@@ -42,8 +42,8 @@ QString mailFailureText(MailSaveOutcome outcome)
 }
 
 MailScreen::MailScreen(MWidget widget, bool dark, QWidget *parent)
-    : FillingPage(pickText(QStringLiteral("ارسال ایمیل"), QStringLiteral("Mail sending")), QString(), dark,
-                  theme::kMailMaxWidth, parent),
+    : BarPage(pickText(QStringLiteral("ارسال ایمیل"), QStringLiteral("Mail sending")), QString(), dark,
+              {Body::Filling, theme::kMailMaxWidth}, parent),
       m_widget(std::move(widget))
 {
     setObjectName(QStringLiteral("MailScreen"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/widgets/filling_page.h"
+#include "ui/utils/widgets/bar_page.h"
 #include "ui/widget_mail/mail_screen_state.h"
 
 #include <QCoro/QCoroTask>
@@ -22,7 +22,7 @@ class MailScreenBloc;
 // to him, with which subject and text. Opened by the widget settings hub
 // with a copy of its widget; `setOnSaved` hands back each widget record
 // that reached the server, for the hub to keep.
-class MailScreen : public FillingPage {
+class MailScreen : public BarPage {
     Q_OBJECT
 public:
     MailScreen(MWidget widget, bool dark, QWidget *parent = nullptr);

@@ -39,8 +39,8 @@ QString failureText(WiOperatorsFailure failure)
 }  // namespace
 
 WiOperators::WiOperators(QString widgetAu, bool dark, QWidget *parent)
-    : SettingsPage(pickText(QStringLiteral("اپراتور ها"), QStringLiteral("Operators")), dark,
-                   theme::kOperatorsMaxWidth, parent),
+    : BarPage(pickText(QStringLiteral("اپراتور ها"), QStringLiteral("Operators")), QString(), dark,
+              {Body::Scrolling, theme::kOperatorsMaxWidth}, parent),
       m_widgetAu(std::move(widgetAu))
 {
     setObjectName(QStringLiteral("WiOperators"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/bar_page.h"
 #include "ui/widget_operators/wi_operators_states.h"
 
 #include <QCoro/QCoroTask>
@@ -18,7 +18,7 @@ class WiOperatorsModel;
 // Everyone who has access to one widget. A row opens the operator's
 // statistics or, after a confirmation, takes his access away; the add row
 // opens AddOperatorScreen. The list is loaded again after each of these.
-class WiOperators : public SettingsPage {
+class WiOperators : public BarPage {
     Q_OBJECT
 public:
     WiOperators(QString widgetAu, bool dark, QWidget *parent = nullptr);

@@ -11,7 +11,6 @@
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/screen_parts.h"
-#include "ui/utils/widgets/settings_page.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/utils/widgets/failure_texts.h"
 #include "ui/widget_quick_reply/quick_reply_bloc.h"
@@ -83,8 +82,8 @@ QString quickReplyFailureText(QuickReplyFailure failure)
 }
 
 QuickReplyScreen::QuickReplyScreen(MWidget widget, bool dark, QWidget *parent)
-    : FillingPage(pickText(QStringLiteral("پاسخ آماده"), QStringLiteral("Quick Reply")), widget.name, dark,
-                  theme::kQuickReplyMaxWidth, parent),
+    : BarPage(pickText(QStringLiteral("پاسخ آماده"), QStringLiteral("Quick Reply")), widget.name, dark,
+              {Body::Filling, theme::kQuickReplyMaxWidth}, parent),
       m_widget(std::move(widget))
 {
     setObjectName(QStringLiteral("QuickReplyScreen"));

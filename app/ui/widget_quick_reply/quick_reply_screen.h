@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/widgets/filling_page.h"
+#include "ui/utils/widgets/bar_page.h"
 #include "ui/widget_quick_reply/quick_reply_state.h"
 
 #include <QCoro/QCoroTask>
@@ -21,7 +21,7 @@ class QuickReplyListModel;
 
 // The canned answers of a widget: the list, and a form that adds, edits or
 // deletes one. Opened by the widget settings hub with its widget.
-class QuickReplyScreen : public FillingPage {
+class QuickReplyScreen : public BarPage {
     Q_OBJECT
 public:
     QuickReplyScreen(MWidget widget, bool dark, QWidget *parent = nullptr);

@@ -39,6 +39,7 @@
 #include "ui/widget_settings/wi_settings_bloc.h"
 #include "ui/widget_delete/wi_delete_screen.h"
 #include "ui/widget_operators/wi_operators.h"
+#include "ui/utils/widgets/screen_parts.h"
 
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
@@ -182,8 +183,8 @@ QCoro::Task<> accessDeniedAlert(QWidget *context)
 }
 
 WidgetSettings::WidgetSettings(QString widgetAu, bool dark, QString grade, Operator op, QWidget *parent)
-    : SettingsPage(pickText(QStringLiteral("تنظیمات ویجت"), QStringLiteral("Widget Settings")), dark,
-                   theme::kHubMaxWidth, parent),
+    : BarPage(pickText(QStringLiteral("تنظیمات ویجت"), QStringLiteral("Widget Settings")), QString(), dark,
+              {Body::Scrolling, theme::kHubMaxWidth}, parent),
       m_widgetAu(std::move(widgetAu)), m_grade(std::move(grade)), m_operator(std::move(op))
 {
     setObjectName(QStringLiteral("WidgetSettings"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/operator.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/bar_page.h"
 #include "ui/widget_settings/wi_settings_states.h"
 
 #include <QCoro/QCoroTask>
@@ -22,7 +22,7 @@ class WiSettingsBloc;
 // rows are shown and which refuse him.
 //
 //   PageStack::of(this)->show(new WidgetSettings(widgetAu, dark, grade, me));
-class WidgetSettings : public SettingsPage {
+class WidgetSettings : public BarPage {
     Q_OBJECT
 public:
     WidgetSettings(QString widgetAu, bool dark, QString grade, Operator op, QWidget *parent = nullptr);

@@ -9,6 +9,7 @@
 #include "ui/widget_start_conv/field_editor.h"
 #include "ui/widget_start_conv/form_bloc.h"
 #include "ui/widget_start_conv/form_body.h"
+#include "ui/utils/widgets/screen_parts.h"
 
 #include <QDebug>
 #include <QPushButton>
@@ -18,7 +19,7 @@ namespace lumeno {
 
 VisitorFormScreen::VisitorFormScreen(const QString &title, QString focusName, MWidget widget, bool dark,
                                      FormBloc *bloc, QWidget *parent)
-    : SettingsPage(title, dark, theme::kFormMaxWidth, parent), m_widget(std::move(widget)),
+    : BarPage(title, QString(), dark, {Body::Scrolling, theme::kFormMaxWidth}, parent), m_widget(std::move(widget)),
       m_focusName(std::move(focusName)), m_bloc(bloc)
 {
     m_bloc->setParent(this);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/bar_page.h"
 #include "ui/widget_start_conv/field_editor.h"
 #include "ui/widget_start_conv/form_body.h"
 #include "ui/widget_start_conv/form_states.h"
@@ -23,7 +23,7 @@ class FormBloc;
 // the screen closes once the server took it. A refused or failed save is
 // reported and the form stays as the operator left it. Closes without a
 // result; "Back" sends nothing.
-class VisitorFormScreen : public SettingsPage {
+class VisitorFormScreen : public BarPage {
     Q_OBJECT
 public:
     FormBloc *bloc() const { return m_bloc; }

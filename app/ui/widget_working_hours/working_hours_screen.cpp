@@ -14,6 +14,7 @@
 #include "ui/utils/widgets/failure_texts.h"
 #include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_working_hours/working_hours_bloc.h"
+#include "ui/utils/widgets/screen_parts.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -71,8 +72,8 @@ QString workingHoursRangeText(const WorkingHRange &range, int day)
 }
 
 WorkingHoursScreen::WorkingHoursScreen(MWidget widget, bool dark, QWidget *parent)
-    : SettingsPage(pickText(QStringLiteral("ساعات کاری"), QStringLiteral("Working Hour")), dark,
-                   theme::kWorkingHoursMaxWidth, parent)
+    : BarPage(pickText(QStringLiteral("ساعات کاری"), QStringLiteral("Working Hour")), QString(), dark,
+              {Body::Scrolling, theme::kWorkingHoursMaxWidth}, parent)
 {
     setObjectName(QStringLiteral("WorkingHoursScreen"));
     setTrailingText(widget.name);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/utils/widgets/settings_page.h"
+#include "ui/utils/widgets/bar_page.h"
 #include "ui/widget_working_hours/working_hours_states.h"
 
 #include <QCoro/QCoroTask>
@@ -26,7 +26,7 @@ QString workingHoursRangeText(const WorkingHRange &range, int day);
 //
 //   auto *page = new WorkingHoursScreen(*hubWidget, dark);
 //   page->setOnSaved([hub](const MWidget &saved) { ... });
-class WorkingHoursScreen : public SettingsPage {
+class WorkingHoursScreen : public BarPage {
     Q_OBJECT
 public:
     WorkingHoursScreen(MWidget widget, bool dark, QWidget *parent = nullptr);

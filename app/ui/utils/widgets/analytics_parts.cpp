@@ -1,13 +1,11 @@
 #include "ui/utils/widgets/analytics_parts.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/widgets/billing_page.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/icon_button.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
-#include "ui/utils/widgets/page_nav_bar.h"
 #include "ui/utils/core/persian_text.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -137,18 +135,12 @@ QString durationText(qint64 ms)
 }
 
 AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &trailing, bool dark, QWidget *parent)
-    : QWidget(parent), m_dark(dark)
+    : BarPage(title, trailing, dark, {Body::Figures}, parent)
 {
-    dressPage(this, dark);
     const auto colours = theme::palette(dark);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new PageNavBar(title, trailing, dark, [this] { popPage(this); }, this));
-    QVBoxLayout *column = nullptr;
-    layout->addWidget(centredColumn(this, &column), 1);
+    QVBoxLayout *column = this->column();
     column->setSpacing(theme::kTileGap);
-    QWidget *columnBox = column->parentWidget();
+    QWidget *columnBox = columnWidget();
 
     m_head = new QVBoxLayout;
     m_head->setSpacing(4);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/utils/widgets/bar_page.h"
 #include "ui/utils/widgets/jalali_range_picker.h"
 
 #include <QDate>
@@ -54,7 +55,7 @@ QString durationText(qint64 ms);
 // The statistics page both screens share: the head their screen fills, the
 // date row, and the result area. The screen's controller answers through
 // showResult.
-class AnalyticsScreenBase : public QWidget {
+class AnalyticsScreenBase : public BarPage {
     Q_OBJECT
 public:
     std::optional<QDate> startDay() const { return m_start; }
@@ -82,7 +83,6 @@ protected:
     virtual void requestFigures(QDate start, QDate end) = 0;
     // A new range drops the figures of the old one.
     virtual void dropFigures() = 0;
-    bool m_dark;
 
 private:
     QCoro::Task<> pickRange();

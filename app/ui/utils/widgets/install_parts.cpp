@@ -3,8 +3,8 @@
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
 #include "ui/utils/widgets/line_icons.h"
-#include "ui/utils/widgets/settings_page.h"
 #include "ui/utils/widgets/theme.h"
+#include "ui/utils/widgets/screen_parts.h"
 
 #include <QClipboard>
 #include <QDebug>

@@ -1,14 +1,18 @@
 #include "ui/utils/widgets/screen_parts.h"
 
 #include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/icon_button.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -98,6 +102,69 @@ QFrame *makeShadedBox(QWidget *parent, const QString &objectName, bool dark)
                                     .name())
                            .arg(theme::kInputRadius));
     return box;
+}
+
+QColor settingsTextColour(bool dark)
+{
+    return dark ? QColor(Qt::white) : QColor::fromRgba(0xFF1A1A1A);
+}
+
+QColor settingsMutedColour(bool dark)
+{
+    return QColor::fromRgba(dark ? theme::kDarkSettingsMutedText : theme::kSettingsMutedText);
+}
+
+QLabel *settingsLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+    return label;
+}
+
+QPushButton *linkButton(const QString &text, const QIcon &icon, QWidget *parent)
+{
+    auto *button = new IconButton(icon, text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(theme::navActionFont());
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
+                              .arg(QColor::fromRgba(theme::kPrimary).name(QColor::HexArgb)));
+    return button;
+}
+
+QPushButton *filledButton(const QString &text, QWidget *parent)
+{
+    auto *button = new IconButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(theme::bodyFont());
+    button->setFixedSize(theme::kOkButtonWidth, theme::kOkButtonHeight);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; border-radius: 8px; background: %1; color: %2; }"
+                       "QPushButton:disabled { background: %3; }")
+            .arg(QColor::fromRgba(theme::kPrimary).name(), QColor::fromRgba(theme::kPrimaryContrasting).name(),
+                 QColor::fromRgba(theme::kPrimary).lighter(150).name()));
+    return button;
+}
+
+void usePageBackground(QScrollArea *scroll, bool dark)
+{
+    QPalette back = scroll->palette();
+    back.setColor(QPalette::Window, theme::palette(dark).screenBackground);
+    back.setColor(QPalette::Base, theme::palette(dark).screenBackground);
+    scroll->setPalette(back);
+    scroll->viewport()->setPalette(back);
+    scroll->viewport()->setAutoFillBackground(true);
+    if (dark) {
+        scroll->verticalScrollBar()->setStyleSheet(
+            QStringLiteral("QScrollBar:vertical { background: %1; width: 8px; }"
+                           "QScrollBar::handle:vertical { background: %2; border-radius: 4px; min-height: 24px; }"
+                           "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
+                .arg(theme::palette(dark).screenBackground.name(), QColor::fromRgba(theme::kDarkInputBorder).name()));
+    }
 }
 
 }  // namespace lumeno

@@ -3,10 +3,14 @@
 #include <QColor>
 #include <QString>
 
+class QFont;
 class QFrame;
+class QIcon;
+class QLabel;
 class QPainter;
 class QRectF;
 class QMenu;
+class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
@@ -41,5 +45,16 @@ void drawTypedText(QPainter &painter, const QRectF &box, int alignment, const QS
 
 // A rounded, lightly shaded box.
 QFrame *makeShadedBox(QWidget *parent, const QString &objectName, bool dark);
+
+// Small pieces of the settings pages.
+QLabel *settingsLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent);
+QColor settingsTextColour(bool dark);
+QColor settingsMutedColour(bool dark);
+// A flat text button in the primary colour, with an optional icon.
+QPushButton *linkButton(const QString &text, const QIcon &icon, QWidget *parent);
+// The page's own colour behind a scrolling area, in both modes.
+void usePageBackground(QScrollArea *scroll, bool dark);
+// The filled "OK"-style button.
+QPushButton *filledButton(const QString &text, QWidget *parent);
 
 }  // namespace lumeno
