@@ -61,9 +61,7 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
     setTrailingText(m_widget.name);
     const QColor text = settingsTextColour(dark);
 
-    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
-    m_loading->setObjectName(QStringLiteral("loading"));
-    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+    m_loading = addIndicator(QStringLiteral("loading"));
 
     m_content = new QWidget(columnWidget());
     auto *content = new QVBoxLayout(m_content);

@@ -8,7 +8,6 @@
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/light_input.h"
-#include "ui/utils/widgets/page_nav_bar.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/screen_parts.h"
@@ -42,23 +41,20 @@ QString firstPhrase(const MDialog &d)
 
 }  // namespace
 
+void DialogFlowScreen::back()
+{
+    if (PageStack *stack = PageStack::of(this); stack && stack->top() == this)
+        stack->pop(QStringLiteral("canceled"));
+}
+
 DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
-    : QWidget(parent), m_widgetAu(std::move(widgetAu)), m_dark(dark)
+    : BarPage(pickText(QString::fromUtf8("جریان گفتگو"), QStringLiteral("Dialog Flow")), QString(), dark, {Body::Own},
+              parent),
+      m_widgetAu(std::move(widgetAu))
 {
     setObjectName(QStringLiteral("dialogFlowScreen"));
-    theme::markDark(this, dark);
-    fillScreenBackground(this, dark);
     const theme::Palette pal = theme::palette(dark);
     m_bloc = new DialogFlowBloc(OperatorRepository::instance(), WidgetRepository::instance(), this);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    // "Back" closes with "canceled".
-    outer->addWidget(new PageNavBar(pick("جریان گفتگو", "Dialog Flow"), QString(), dark, [this] {
-        if (PageStack *stack = PageStack::of(this); stack && stack->top() == this)
-            stack->pop(QStringLiteral("canceled"));
-    }, this));
 
     const WaitingPages waiting = makeWaitingPages(this, dark);
     m_pages = waiting.pages;
@@ -171,7 +167,7 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     buttons->addStretch();
     editorColumn->addLayout(buttons);
     m_pages->addWidget(editorPage);
-    outer->addWidget(m_pages, 1);
+    body()->addWidget(m_pages, 1);
 
     connect(m_bloc, &BlocBase::stateChanged, this, &DialogFlowScreen::onState);
     onState();

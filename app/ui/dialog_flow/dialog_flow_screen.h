@@ -2,7 +2,7 @@
 
 #include "ui/dialog_flow/dialog_flow_state.h"
 
-#include <QWidget>
+#include "ui/utils/widgets/bar_page.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,7 +22,7 @@ class LabelledRow;
 // and an editor for one dialog. Every change is uploaded at once. Opened by
 // the widget settings hub with the widget's au and the dark flag; "Back"
 // closes it with the result "canceled".
-class DialogFlowScreen : public QWidget {
+class DialogFlowScreen : public BarPage {
     Q_OBJECT
 public:
     DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent = nullptr);
@@ -52,9 +52,10 @@ private:
     void openRowMenu(QPushButton *row, const MDialog &dialog);
     void leaveEditor();
     QString pick(const char *fa, const char *en) const;
+    // "Back" closes with "canceled".
+    void back() override;
 
     QString m_widgetAu;
-    bool m_dark;
     DialogFlowBloc *m_bloc = nullptr;
     // What the editor holds while it is open.
     QString m_editTitle;

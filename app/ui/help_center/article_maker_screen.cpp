@@ -7,7 +7,6 @@
 #include "ui/utils/net/codes.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/line_icons.h"
-#include "ui/utils/widgets/page_nav_bar.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
@@ -182,22 +181,16 @@ const QList<ArticleMakerScreen::BlockKind> &ArticleMakerScreen::blockKinds()
 }
 
 ArticleMakerScreen::ArticleMakerScreen(std::shared_ptr<QList<HelpElement>> blocks, bool dark, QWidget *parent)
-    : QWidget(parent), m_blocks(blocks ? std::move(blocks) : std::make_shared<QList<HelpElement>>()), m_dark(dark)
+    : BarPage(pickText(QStringLiteral("افزودن مقاله جدید"), QStringLiteral("Add article")), QString(), dark, {Body::Own},
+              parent),
+      m_blocks(blocks ? std::move(blocks) : std::make_shared<QList<HelpElement>>())
 {
     setObjectName(QStringLiteral("ArticleMakerScreen"));
     qDebug().noquote() << "mylog : ArticleMakerScreen created";
-    theme::markDark(this, dark);
-    fillScreenBackground(this, dark);
     if (m_blocks->isEmpty()) {
         m_newArticle = true;
         m_blocks->append(HelpElement{generateCode(kCodeLength), QStringLiteral("title"), QString()});
     }
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(new PageNavBar(pickText(QStringLiteral("افزودن مقاله جدید"), QStringLiteral("Add article")),
-                                    QString(), dark, [this] { close(QVariant()); }, this));
 
     auto *content = new QWidget;
     fillScreenBackground(content, dark);
@@ -241,7 +234,7 @@ ArticleMakerScreen::ArticleMakerScreen(std::shared_ptr<QList<HelpElement>> block
 
     auto *scroll = static_cast<QScrollArea *>(makeScrolling(this, content));
     usePageBackground(scroll, dark);
-    outer->addWidget(scroll, 1);
+    body()->addWidget(scroll, 1);
     render();
 }
 

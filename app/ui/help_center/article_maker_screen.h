@@ -2,7 +2,8 @@
 
 #include "data/help_center.h"
 
-#include <QWidget>
+#include "ui/utils/widgets/bar_page.h"
+
 #include <QCoro/QCoroTask>
 
 #include <memory>
@@ -20,7 +21,7 @@ class BlockColumn;
 // block first. It works on the list it is given, so what changed before
 // "Back" stays in it. Closes with the list after "Submit article", with
 // "delete" after a confirmed "Delete article", with nothing after "Back".
-class ArticleMakerScreen : public QWidget {
+class ArticleMakerScreen : public BarPage {
     Q_OBJECT
 public:
     ArticleMakerScreen(std::shared_ptr<QList<HelpElement>> blocks, bool dark, QWidget *parent = nullptr);
@@ -58,9 +59,9 @@ public:
 private:
     void render();
     void close(const QVariant &result);
+    void back() override { close(QVariant()); }
 
     std::shared_ptr<QList<HelpElement>> m_blocks;
-    bool m_dark;
     bool m_newArticle = false;
     bool m_noDrag = true;
     bool m_leaving = false;

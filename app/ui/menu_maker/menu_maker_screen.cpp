@@ -12,7 +12,6 @@
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
-#include "ui/utils/widgets/page_nav_bar.h"
 #include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
@@ -65,19 +64,13 @@ const QList<MenuAction> &menuActions()
 }
 
 MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
-    : QWidget(parent), m_dark(dark), m_widget(std::move(widget))
+    : BarPage(pickText(QString::fromUtf8("پیام گزینه ای"), QStringLiteral("Menu message")), widget.name, dark,
+              {Body::Own}, parent),
+      m_widget(std::move(widget))
 {
     setObjectName(QStringLiteral("menuMakerScreen"));
-    theme::markDark(this, dark);
-    fillScreenBackground(this, dark);
     const theme::Palette pal = theme::palette(dark);
     m_bloc = new MenuMakerBloc(OperatorRepository::instance(), WidgetRepository::instance(), m_widget, this);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(new PageNavBar(pick("پیام گزینه ای", "Menu message"), m_widget.name, dark,
-                                    [this] { popPage(this); }, this));
 
     const WaitingPages waiting = makeWaitingPages(this, dark);
     m_pages = waiting.pages;
@@ -231,7 +224,7 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     m_nodeOutcome = makeOutcomeLine(nodePage);
     nodeLayout->addWidget(m_nodeOutcome);
     m_pages->addWidget(nodePage);
-    outer->addWidget(m_pages, 1);
+    body()->addWidget(m_pages, 1);
 
     connect(m_bloc, &BlocBase::stateChanged, this, &MenuMakerScreen::onState);
     onState();

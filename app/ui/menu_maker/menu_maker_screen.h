@@ -2,8 +2,7 @@
 
 #include "data/widget.h"
 #include "ui/menu_maker/menu_maker_state.h"
-
-#include <QWidget>
+#include "ui/utils/widgets/bar_page.h"
 
 class QLabel;
 class QLineEdit;
@@ -23,7 +22,7 @@ class MenuMakerBloc;
 // groups, or one open node with its action, its buttons and its display
 // conditions. Edits stay in memory; "Save" uploads the whole menu.
 // Opened by the widget settings hub with the widget and the dark flag.
-class MenuMakerScreen : public QWidget {
+class MenuMakerScreen : public BarPage {
     Q_OBJECT
 public:
     MenuMakerScreen(bool dark, MWidget widget, QWidget *parent = nullptr);
@@ -58,7 +57,6 @@ private:
     void changeOpen(const std::function<void(MenuChat &)> &edit);
     QString pick(const char *fa, const char *en) const;
 
-    bool m_dark;
     MWidget m_widget;
     MenuMakerBloc *m_bloc = nullptr;
     QString m_lastOpen;  // the node the view was last drawn for

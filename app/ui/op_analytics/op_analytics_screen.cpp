@@ -44,23 +44,16 @@ void OpAnalyticsScreen::render()
 QList<TileRow> OpAnalyticsScreen::tileRows(const OpAnalyticsModel &m)
 {
     using S = TileRow::Shape;
-    const auto t = [](const char *fa, const char *en, const QString &value) {
-        return TileSpec{pickText(QString::fromUtf8(fa), QString::fromUtf8(en)), value};
-    };
-    const auto n = [](qint64 v) { return QString::number(v); };
+    const auto t = tileSpec;
     return {
-        {S::Whole, {t("درصد مشارکت در پاسخگویی", "Participation in the response", n(m.ppr) + QLatin1Char('%'))}},
+        {S::Whole,
+         {t("درصد مشارکت در پاسخگویی", "Participation in the response", QString::number(m.ppr) + QLatin1Char('%'))}},
         {S::DoubleFirst,
          {t("کل زمان فعالیت", "Total activity time", durationText(m.at)),
           t("میانگین زمان در روز", "Average time per day", durationText(m.mtpd)),
           t("امتیاز نظر سنجی کاربران", "Satisfaction", m.ps)}},
-        {S::SingleFirst,
-         {t("میانگین زمان پاسخ", "Average response time", durationText(m.mtr)),
-          t("میانگین زمان بستن گفتگو", "Average time to close", durationText(m.mtc)),
-          t("مکالمات قبول شده", "Accepted conversations", n(m.ac))}},
-        {S::DoubleFirst,
-         {t("تعداد پیام ارسالی", "Sent messages", n(m.cs)), t("تعداد پیام دریافتی", "Received messages", n(m.cr)),
-          t("کل پیام ها", "All messages", n(m.am))}},
+        answerTimesRow(m.mtr, m.mtc, m.ac),
+        messagesRow(m.cs, m.cr, m.am),
     };
 }
 

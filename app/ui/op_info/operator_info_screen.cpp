@@ -9,7 +9,6 @@
 #include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/light_input.h"
-#include "ui/utils/widgets/page_nav_bar.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -60,23 +59,13 @@ QPixmap circle(const QPixmap &source)
 }  // namespace
 
 OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bool dark, QWidget *parent)
-    : QWidget(parent), m_startWith(std::move(startWith)), m_au(std::move(au)), m_dark(dark)
+    : BarPage(tr2("جزئیات اپراتور", "Operator Detail"), QString(), dark, {Body::Own}, parent),
+      m_startWith(std::move(startWith)), m_au(std::move(au))
 {
     setObjectName(QStringLiteral("OperatorInfoScreen"));
-    theme::markDark(this, dark);
     m_bloc = new OpInfoBloc(OperatorRepository::instance(), m_au, this);
     const auto colours = theme::palette(dark);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    QPointer<OperatorInfoScreen> self(this);
-    auto *bar = new PageNavBar(tr2("جزئیات اپراتور", "Operator Detail"), QString(), dark, [self] {
-        if (self)
-            self->close();
-    }, this);
-    column->addWidget(bar);
+    QVBoxLayout *column = body();
 
     m_spinnerPage = new QWidget(this);
     auto *spinnerBox = new QVBoxLayout(m_spinnerPage);
@@ -160,12 +149,6 @@ OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bo
             refreshPicture();
     });
     render();
-}
-
-void OperatorInfoScreen::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), theme::palette(m_dark).screenBackground);
 }
 
 void OperatorInfoScreen::render()

@@ -2,8 +2,9 @@
 
 #include "ui/op_info/op_info_bloc.h"
 
+#include "ui/utils/widgets/bar_page.h"
+
 #include <QString>
-#include <QWidget>
 
 class QLabel;
 class QToolButton;
@@ -16,7 +17,7 @@ class LightInput;
 
 // The signed-in operator's profile page: his picture with buttons to
 // replace or delete it, his name and post with an OK that saves and closes.
-class OperatorInfoScreen : public QWidget {
+class OperatorInfoScreen : public BarPage {
     Q_OBJECT
 public:
     OperatorInfoScreen(OpInfoStartWith startWith, QString au, bool dark, QWidget *parent = nullptr);
@@ -27,18 +28,15 @@ public:
     QLabel *failureLabel() const { return m_failure; }
     bool isBusy() const { return m_busy; }
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     void render();
     void close();
+    void back() override { close(); }
     QCoro::Task<> choosePicture();
     void refreshPicture();
 
     OpInfoStartWith m_startWith;
     QString m_au;
-    bool m_dark;
     OpInfoBloc *m_bloc = nullptr;
     QWidget *m_spinnerPage = nullptr;
     QWidget *m_editPage = nullptr;

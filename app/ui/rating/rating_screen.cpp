@@ -9,7 +9,6 @@
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/global_focus.h"
-#include "ui/utils/widgets/page_nav_bar.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/utils/widgets/form_switch.h"
@@ -34,17 +33,11 @@ QString defaultRatingMessage()
 }
 
 RatingScreen::RatingScreen(MWidget widget, bool dark, QWidget *parent)
-    : QWidget(parent), m_dark(dark)
+    : BarPage(pickText(QString::fromUtf8("نظرسنجی"), QStringLiteral("Rating")), widget.name, dark, {Body::Own},
+              parent)
 {
     setObjectName(QStringLiteral("ratingScreen"));
-    theme::markDark(this, dark);
-    fillScreenBackground(this, dark);
     const theme::Palette pal = theme::palette(dark);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(new PageNavBar(pickText(QString::fromUtf8("نظرسنجی"), QStringLiteral("Rating")), widget.name,
-                                    dark, [this] { popPage(this); }, this));
     m_bloc = new RatingBloc(OperatorRepository::instance(), WidgetRepository::instance(), std::move(widget), this);
 
     // The text box fills the height of the page: a column, not a scrolling one.
@@ -55,7 +48,7 @@ RatingScreen::RatingScreen(MWidget widget, bool dark, QWidget *parent)
     centre->addStretch(1);
     centre->addWidget(m_pages, 20);
     centre->addStretch(1);
-    outer->addLayout(centre, 1);
+    body()->addLayout(centre, 1);
     auto *waiting = new QWidget(m_pages);
     auto *waitingLayout = new QVBoxLayout(waiting);
     waitingLayout->addWidget(new ActivityIndicator(pal.bodyText, waiting), 0, Qt::AlignHCenter | Qt::AlignTop);

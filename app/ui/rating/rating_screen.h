@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include <QWidget>
+#include "ui/utils/widgets/bar_page.h"
 
 #include <QCoro/QCoroTask>
 
@@ -21,13 +21,12 @@ QString defaultRatingMessage();
 // Whether the widget asks its visitors to rate a closed conversation, and
 // the text it asks with. "OK" shows while either differs from what the
 // server holds. Opened by the widget settings hub with its widget.
-class RatingScreen : public QWidget {
+class RatingScreen : public BarPage {
     Q_OBJECT
 public:
     RatingScreen(MWidget widget, bool dark, QWidget *parent = nullptr);
     ~RatingScreen() override;
 
-    bool dark() const { return m_dark; }
     RatingBloc *bloc() const { return m_bloc; }
     QStackedWidget *pages() const { return m_pages; }
     FormSwitch *showSwitch() const { return m_switch; }
@@ -43,7 +42,6 @@ private:
     void render();
     QCoro::Task<> report(bool reached);
 
-    bool m_dark;
     RatingBloc *m_bloc = nullptr;
     QStackedWidget *m_pages = nullptr;
     FormSwitch *m_switch = nullptr;

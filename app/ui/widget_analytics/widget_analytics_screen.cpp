@@ -49,9 +49,7 @@ void WidgetAnalyticsScreen::render()
 QList<TileRow> WidgetAnalyticsScreen::tileRows(const WidgetAnalyticsModel &m)
 {
     using S = TileRow::Shape;
-    const auto t = [](const char *fa, const char *en, const QString &value) {
-        return TileSpec{pickText(QString::fromUtf8(fa), QString::fromUtf8(en)), value};
-    };
+    const auto t = tileSpec;
     const auto n = [](qint64 v) { return QString::number(v); };
     return {
         {S::Whole, {t("میانگین کاربر جدید در روز", "Average new user per day", n(m.mnv))}},
@@ -59,13 +57,8 @@ QList<TileRow> WidgetAnalyticsScreen::tileRows(const WidgetAnalyticsModel &m)
          {t("کاربران دارای مکالمه", "Users with conversation", n(m.vc)),
           t("کاربر بدون مکالمه", "Users without conversation", n(m.vnc)),
           t("کل کاربران جدید", "Total new users", n(m.anv))}},
-        {S::SingleFirst,
-         {t("میانگین زمان پاسخ", "Average response time", durationText(m.mtr)),
-          t("میانگین زمان بستن گفتگو", "Average time to close", durationText(m.mtc)),
-          t("مکالمات قبول شده", "Accepted conversations", n(m.ac))}},
-        {S::DoubleFirst,
-         {t("تعداد پیام ارسالی", "Sent messages", n(m.cs)), t("تعداد پیام دریافتی", "Received messages", n(m.cr)),
-          t("کل پیام ها", "All messages", n(m.am))}},
+        answerTimesRow(m.mtr, m.mtc, m.ac),
+        messagesRow(m.cs, m.cr, m.am),
         {S::Whole, {t("امتیاز نظر سنجی کاربران", "Satisfaction", m.ps)}},
     };
 }

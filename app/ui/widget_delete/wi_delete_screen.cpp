@@ -42,9 +42,7 @@ WiDeleteScreen::WiDeleteScreen(MWidget widget, bool dark, QWidget *parent)
     qDebug().noquote() << "mylog : WiDeleteScreen created";
     setTrailingText(m_widget.name);
     column()->addSpacing(theme::kPagePadding * 2);
-    m_indicator = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
-    m_indicator->setObjectName(QStringLiteral("deleteIndicator"));
-    column()->addWidget(m_indicator, 0, Qt::AlignHCenter);
+    m_indicator = addIndicator(QStringLiteral("deleteIndicator"));
     m_message = settingsLabel(QString(), theme::bodyFont(), settingsTextColour(dark), columnWidget());
     m_message->setObjectName(QStringLiteral("deleteMessage"));
     m_message->setWordWrap(true);

@@ -64,9 +64,7 @@ HooksListScreen::HooksListScreen(MWidget widget, bool dark, QWidget *parent)
     setTrailingText(m_widget.name);
     const QColor text = settingsTextColour(dark);
 
-    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
-    m_loading->setObjectName(QStringLiteral("loading"));
-    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+    m_loading = addIndicator(QStringLiteral("loading"));
 
     m_failure = makeReadFailure(columnWidget(), dark, &m_retry);
     column()->addWidget(m_failure);
@@ -105,9 +103,7 @@ HooksListScreen::HooksListScreen(MWidget widget, bool dark, QWidget *parent)
     list->addWidget(m_newHook, 0, Qt::AlignHCenter);
     column()->addWidget(m_list);
 
-    m_saving = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
-    m_saving->setObjectName(QStringLiteral("saving"));
-    column()->addWidget(m_saving, 0, Qt::AlignHCenter);
+    m_saving = addIndicator(QStringLiteral("saving"));
     m_outcome = makeOutcomeLine(columnWidget());
     column()->addWidget(m_outcome);
     column()->addStretch();

@@ -104,9 +104,7 @@ WidgetInfoScreen::WidgetInfoScreen(QString widgetAu, bool dark, QWidget *parent)
 {
     setObjectName(QStringLiteral("WidgetInfoScreen"));
     qDebug().noquote() << "mylog : WidgetInfoScreen created";
-    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
-    m_loading->setObjectName(QStringLiteral("loading"));
-    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+    m_loading = addIndicator(QStringLiteral("loading"));
     buildForm();
     column()->addStretch();
 

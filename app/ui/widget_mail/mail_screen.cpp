@@ -48,9 +48,7 @@ MailScreen::MailScreen(MWidget widget, bool dark, QWidget *parent)
 {
     setObjectName(QStringLiteral("MailScreen"));
     qDebug().noquote() << "mylog : MailScreen created";
-    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
-    m_loading->setObjectName(QStringLiteral("loading"));
-    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+    m_loading = addIndicator(QStringLiteral("loading"));
 
     m_form = new QWidget(columnWidget());
     m_form->setObjectName(QStringLiteral("form"));

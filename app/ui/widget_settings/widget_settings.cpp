@@ -189,9 +189,7 @@ WidgetSettings::WidgetSettings(QString widgetAu, bool dark, QString grade, Opera
 {
     setObjectName(QStringLiteral("WidgetSettings"));
     qDebug().noquote() << "mylog : WidgetSettings created";
-    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
-    m_loading->setObjectName(QStringLiteral("loading"));
-    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+    m_loading = addIndicator(QStringLiteral("loading"));
     m_failed = settingsLabel(pickText(QStringLiteral("اطلاعات ویجت دریافت نشد."),
                                       QStringLiteral("The widget could not be loaded.")),
                              theme::bodyFont(), settingsMutedColour(dark), columnWidget());

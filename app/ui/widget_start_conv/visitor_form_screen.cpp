@@ -24,9 +24,7 @@ VisitorFormScreen::VisitorFormScreen(const QString &title, QString focusName, MW
 {
     m_bloc->setParent(this);
     setTrailingText(m_widget.name);
-    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
-    m_loading->setObjectName(QStringLiteral("loading"));
-    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+    m_loading = addIndicator(QStringLiteral("loading"));
     m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), columnWidget());
     m_ok->setObjectName(QStringLiteral("okButton"));
     connect(m_ok, &QPushButton::clicked, this, [this] { m_bloc->add(FormSubmitData{}); });

@@ -80,9 +80,7 @@ WorkingHoursScreen::WorkingHoursScreen(MWidget widget, bool dark, QWidget *paren
     m_bloc = new WorkingHoursBloc(std::move(widget), OperatorRepository::instance(), WidgetRepository::instance(),
                                   this);
 
-    m_loading = new ActivityIndicator(theme::palette(dark).bodyText, columnWidget());
-    m_loading->setObjectName(QStringLiteral("loading"));
-    column()->addWidget(m_loading, 0, Qt::AlignHCenter);
+    m_loading = addIndicator(QStringLiteral("loading"));
 
     m_content = new QWidget(columnWidget());
     auto *content = new QVBoxLayout(m_content);

@@ -134,6 +134,27 @@ QString durationText(qint64 ms)
     return formatDuration(std::chrono::milliseconds(ms));
 }
 
+TileSpec tileSpec(const char *fa, const char *en, const QString &value)
+{
+    return TileSpec{pickText(QString::fromUtf8(fa), QString::fromUtf8(en)), value};
+}
+
+TileRow answerTimesRow(qint64 responseMs, qint64 closeMs, qint64 accepted)
+{
+    return {TileRow::Shape::SingleFirst,
+            {tileSpec("میانگین زمان پاسخ", "Average response time", durationText(responseMs)),
+             tileSpec("میانگین زمان بستن گفتگو", "Average time to close", durationText(closeMs)),
+             tileSpec("مکالمات قبول شده", "Accepted conversations", QString::number(accepted))}};
+}
+
+TileRow messagesRow(qint64 sent, qint64 received, qint64 all)
+{
+    return {TileRow::Shape::DoubleFirst,
+            {tileSpec("تعداد پیام ارسالی", "Sent messages", QString::number(sent)),
+             tileSpec("تعداد پیام دریافتی", "Received messages", QString::number(received)),
+             tileSpec("کل پیام ها", "All messages", QString::number(all))}};
+}
+
 AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &trailing, bool dark, QWidget *parent)
     : BarPage(title, trailing, dark, {Body::Figures}, parent)
 {

@@ -52,6 +52,13 @@ QWidget *buildTiles(const QList<TileRow> &rows, bool dark, QWidget *parent);
 // Texts of the figures.
 QString durationText(qint64 ms);
 
+// One tile, its title in both languages.
+TileSpec tileSpec(const char *fa, const char *en, const QString &value);
+// The rows both statistics pages show: the answer times beside the accepted
+// conversations, and the messages sent and received beside all of them.
+TileRow answerTimesRow(qint64 responseMs, qint64 closeMs, qint64 accepted);
+TileRow messagesRow(qint64 sent, qint64 received, qint64 all);
+
 // The statistics page both screens share: the head their screen fills, the
 // date row, and the result area. The screen's controller answers through
 // showResult.

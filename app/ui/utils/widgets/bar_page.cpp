@@ -17,6 +17,9 @@
 
 namespace lumeno {
 
+namespace {
+
+// A scroll area holding a centred column at most the billing width; `column` gets its layout.
 QScrollArea *centredColumn(QWidget *parent, QVBoxLayout **column)
 {
     auto *scroll = new QScrollArea(parent);
@@ -36,8 +39,6 @@ QScrollArea *centredColumn(QWidget *parent, QVBoxLayout **column)
     scroll->setWidget(content);
     return scroll;
 }
-
-namespace {
 
 // The padded column of at most `maxWidth`, centred; `expanding` when it takes the whole height.
 QWidget *paddedColumn(QWidget *parent, int maxWidth, bool expanding, QVBoxLayout **column)
@@ -111,6 +112,8 @@ BarPage::BarPage(const QString &title, const QString &trailing, bool dark, const
     case Body::Loading:
         buildLoading(shape.failure);
         break;
+    case Body::Own:
+        break;
     }
 }
 
@@ -145,7 +148,7 @@ void BarPage::setTrailingText(const QString &text)
         return;
     m_trailing = text;
     // The bar is built with the name it shows.
-    auto *bar = new PageNavBar(m_title, text, m_dark, [this] { leave(); }, this);
+    auto *bar = new PageNavBar(m_title, text, m_dark, [this] { back(); }, this);
     if (m_navBar) {
         m_layout->replaceWidget(m_navBar, bar);
         m_navBar->hide();
@@ -168,6 +171,14 @@ void BarPage::leave(const QVariant &result)
         else
             qWarning().noquote() << "mylog : a page is not inside a page stack";
     });
+}
+
+ActivityIndicator *BarPage::addIndicator(const QString &objectName)
+{
+    auto *indicator = new ActivityIndicator(theme::palette(m_dark).bodyText, m_columnWidget);
+    indicator->setObjectName(objectName);
+    m_column->addWidget(indicator, 0, Qt::AlignHCenter);
+    return indicator;
 }
 
 QString BarPage::shownPage() const

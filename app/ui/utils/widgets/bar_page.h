@@ -5,14 +5,12 @@
 #include <QWidget>
 
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
 namespace lumeno {
 
-// A scroll area holding a centred column at most the billing width; `column` gets its layout.
-QScrollArea *centredColumn(QWidget *parent, QVBoxLayout **column);
+class ActivityIndicator;
 
 // Every page under a navigation bar: the back chevron with "Back" on the
 // leading side, the title in the middle and, on per-widget pages, the
@@ -32,6 +30,8 @@ public:
         // An indicator while the page loads, then its content in a Figures
         // column (freshContent), or `failure` with a retry.
         Loading,
+        // Nothing yet: the page lays out its own body in body().
+        Own,
     };
     struct Shape {
         Body body = Body::Scrolling;
@@ -45,6 +45,8 @@ public:
     // The body's column; a Loading page has one once its content shows.
     QVBoxLayout *column() const { return m_column; }
     QWidget *columnWidget() const { return m_columnWidget; }
+    // The page's layout; the bar is its first item.
+    QVBoxLayout *body() const { return m_layout; }
     void setTrailingText(const QString &text);
     QPushButton *backButton() const { return m_back; }
 
@@ -62,6 +64,10 @@ protected:
     QVBoxLayout *freshContent();
     // A Loading page's "Try again", after it shows the indicator.
     virtual void retry() {}
+    // An activity indicator centred on the column.
+    ActivityIndicator *addIndicator(const QString &objectName);
+    // The bar's "Back"; a page that closes in its own way says so here.
+    virtual void back() { leave(); }
 
     bool m_dark;
 

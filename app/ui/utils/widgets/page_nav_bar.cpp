@@ -2,7 +2,6 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/line_icons.h"
-#include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QGridLayout>
@@ -54,12 +53,6 @@ PageNavBar::PageNavBar(const QString &title, const QString &trailing, bool dark,
         name->setFont(theme::navActionFont());
         grid->addWidget(name, 0, 0, Qt::AlignTrailing | Qt::AlignVCenter);
     }
-}
-
-void popPage(QWidget *page)
-{
-    if (PageStack *stack = PageStack::of(page); stack && stack->top() == page)
-        stack->pop();
 }
 
 }  // namespace lumeno

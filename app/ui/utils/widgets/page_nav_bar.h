@@ -7,7 +7,7 @@
 
 namespace lumeno {
 
-// The bar on top of a settings or billing page: the back chevron with
+// The bar on top of every BarPage: the back chevron with
 // "Back" on the leading side, the title in the middle and, on per-widget
 // pages, the widget's name on the trailing side.
 class PageNavBar : public QWidget {
@@ -16,8 +16,5 @@ public:
     PageNavBar(const QString &title, const QString &trailing, bool dark, std::function<void()> onBack,
                QWidget *parent = nullptr);
 };
-
-// Pops the page that holds `page` from its stack.
-void popPage(QWidget *page);
 
 }  // namespace lumeno
