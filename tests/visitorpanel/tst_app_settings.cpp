@@ -192,6 +192,7 @@ private Q_SLOTS:
     {
         const auto op = sara();
         auto screen = open(op);
+        screen->resize(800, 600);  // shorter than the list
         screen->setLayoutDirection(Qt::RightToLeft);
         CategoryButton *row = screen->soundRow(Sound::NewVisitor);
         QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
