@@ -313,7 +313,7 @@ void AppSettingsScreen::onState()
     render();
     if (values && values->failed)
         reportRefusedSave(this, pickText(this, "تنظیمات در سرور ذخیره نشد؛ دوباره تائید کنید.",
-                                     "The settings were not saved on the server; confirm them again."));
+                                         "The settings were not saved on the server; confirm them again."));
 }
 
 void AppSettingsScreen::openSoundMenu(Sound sound)

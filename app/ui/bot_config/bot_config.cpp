@@ -82,7 +82,7 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
 
     auto *countRow = new QHBoxLayout;
     auto *countLabel = settingsLabel(pickText("حداکثر تعداد پاسخ به کاربر در ۲۴ ساعت",
-                                          "The maximum number of responses to the user in 24 hours"),
+                                              "The maximum number of responses to the user in 24 hours"),
                                      theme::bodyFont(), text, m_content);
     countLabel->setWordWrap(true);
     countRow->addWidget(countLabel, 1);
@@ -197,10 +197,10 @@ void BotConfig::onState()
     QString report;
     if (loaded->outcome == BotSaveOutcome::Refused)
         report = pickText("سرور تنظیمات ربات را ذخیره نکرد. تغییرات شما هنوز اینجاست؛ دوباره تلاش کنید.",
-                      "The server did not save the bot settings. Your changes are still here; try again.");
+                          "The server did not save the bot settings. Your changes are still here; try again.");
     else if (loaded->outcome == BotSaveOutcome::Failed)
         report = pickText("تنظیمات ربات به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                      "The bot settings did not reach the server. Check the connection and try again.");
+                          "The bot settings did not reach the server. Check the connection and try again.");
     m_outcome->setText(report);
     m_outcome->setVisible(!report.isEmpty());
     renderSaveArea();

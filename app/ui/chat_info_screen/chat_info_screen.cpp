@@ -355,9 +355,9 @@ void ChatInfoScreen::onState()
         return;
     const QString text = load->failure == ChatInfoScreenFailure::Tags
                              ? pickText(this, "تگ ها در سرور ذخیره نشد؛ تگ های ذخیره شده نمایش داده می شوند.",
-                                    "The tags were not saved on the server; the saved tags are shown.")
+                                        "The tags were not saved on the server; the saved tags are shown.")
                              : pickText(this, "اطلاعات بازدید کننده در سرور ذخیره نشد.",
-                                    "The visitor's details were not saved on the server.");
+                                        "The visitor's details were not saved on the server.");
     reportRefusedSave(this, text);
 }
 

@@ -153,7 +153,7 @@ VisitDialog::VisitDialog(QList<Visit> visits, const AppLocalizations &l10n, bool
 
     if (m_visits.isEmpty()) {
         m_empty = new QLabel(pickText(l10n, "لیست خالی است! برای افزودن بر روی دکمه پایین صفحه کلیک کنید",
-                                  "The list is empty!\nClick the button at the bottom of the page to add"),
+                                      "The list is empty!\nClick the button at the bottom of the page to add"),
                              this);
         m_empty->setObjectName(QStringLiteral("visitDialogEmpty"));
         m_empty->setFont(theme::navTitleFont());

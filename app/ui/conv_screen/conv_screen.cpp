@@ -109,7 +109,7 @@ ConvScreen::ConvScreen(ConvScreenArgs args, QWidget *parent)
     QPushButton *retry = nullptr;
     auto *failure = makeReadFailure(m_body, dark, &retry,
                                     pickText("فهرست گفتگوها بارگیری نشد. اتصال به سرور را بررسی کنید.",
-                                        "The conversations could not be loaded. Check the connection to the server."));
+                                             "The conversations could not be loaded. Check the connection to the server."));
     failure->setObjectName(QStringLiteral("loadFailure"));
     connect(retry, &QPushButton::clicked, this, [this] {
         m_loadSent = false;

@@ -80,8 +80,8 @@ DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *paren
     m_failure = makeReadFailure(columnWidget(), dark, &retry);
     if (auto *text = m_failure->findChild<QLabel *>(QStringLiteral("readFailureText")))
         text->setText(pickText("اپراتور های این ویجت از سرور خوانده نشد. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                           "The operators of this widget could not be read from the server. Check the connection "
-                           "and try again."));
+                               "The operators of this widget could not be read from the server. Check the connection "
+                               "and try again."));
     connect(retry, &QPushButton::clicked, this, [this] {
         m_failure->hide();
         m_loading->show();
@@ -105,8 +105,8 @@ DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *paren
     bannerLayout->addWidget(icon, 0, Qt::AlignTop);
     auto *bannerText = settingsLabel(
         pickText("برای استفاده از قابلیت دپارتمان بندی نیاز است تا حتما ویجت خود را در حالت صفحه فرود قرار دهید (برای "
-             "تنظیم کلیک کنید)",
-             "To use the departmentalization feature, you need to set your widget in landing mode (click to set)"),
+                 "تنظیم کلیک کنید)",
+                 "To use the departmentalization feature, you need to set your widget in landing mode (click to set)"),
         theme::bodyFont(), settingsTextColour(dark), banner);
     bannerText->setWordWrap(true);
     bannerLayout->addWidget(bannerText, 1);
@@ -173,14 +173,14 @@ void DepartementsScreen::render()
         break;
     case DepartementsSaveOutcome::Refused:
         outcome = pickText("سرور تغییر دپارتمان ها را ذخیره نکرد؛ فهرست همان است که روی سرور ذخیره شده. لطفا دوباره "
-                       "تلاش کنید.",
-                       "The server did not save the change of the departments; the list is the one the server "
-                       "holds. Please try again.");
+                           "تلاش کنید.",
+                           "The server did not save the change of the departments; the list is the one the server "
+                           "holds. Please try again.");
         break;
     case DepartementsSaveOutcome::Failed:
         outcome = pickText("دپارتمان ها به سرور نرسید؛ تغییرات شما هنوز اینجاست. اتصال را بررسی کنید و دوباره ذخیره کنید.",
-                       "The departments did not reach the server; your changes are still here. Check the connection "
-                       "and save them again.");
+                           "The departments did not reach the server; your changes are still here. Check the connection "
+                           "and save them again.");
         break;
     }
     m_outcome->setText(outcome);

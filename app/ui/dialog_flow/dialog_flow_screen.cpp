@@ -90,9 +90,9 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     setTextColour(qa, pal.bodyText);
     m_emptyText = new QLabel(
         pickText("متن پرسش و پاسخ ربات ثبت نشده است. در این بخش می توانید با اضافه کردن پرسش و پاسخ، ربات خود را "
-             "قدرتمندتر کنید. (این موارد به طور مستقیم توسط کاربران قابل مشاهده نیستند)",
-             "The question and answer text for the robot has not been registered. In this section, you can add "
-             "questions and answers, Make your robot more powerful. (These items cannot be seen directly by users)"),
+                 "قدرتمندتر کنید. (این موارد به طور مستقیم توسط کاربران قابل مشاهده نیستند)",
+                 "The question and answer text for the robot has not been registered. In this section, you can add "
+                 "questions and answers, Make your robot more powerful. (These items cannot be seen directly by users)"),
         m_empty);
     m_emptyText->setObjectName(QStringLiteral("flowEmptyText"));
     m_emptyText->setWordWrap(true);
@@ -223,10 +223,10 @@ void DialogFlowScreen::onState()
     QString outcome;
     if (s.upload == FlowUploadOutcome::Refused)
         outcome = pickText("سرور این تغییر را ذخیره نکرد. با تغییر بعدی دوباره فرستاده می شود.",
-                       "The server did not save this change. It is sent again with the next one.");
+                           "The server did not save this change. It is sent again with the next one.");
     else if (s.upload == FlowUploadOutcome::Failed)
         outcome = pickText("این تغییر به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                       "This change did not reach the server. Check the connection and try again.");
+                           "This change did not reach the server. Check the connection and try again.");
     for (QLabel *line : {m_listOutcome, m_editorOutcome}) {
         line->setText(outcome);
         line->setVisible(!outcome.isEmpty());

@@ -227,9 +227,9 @@ QCoro::Task<> HomeScreen::chatAction(QString action, QString argument, bool wide
         // The conversation closes as soon as the alert is up.
         auto alert = oneBtnDialog(this, pickText("پایان شارژ حساب", "No charge!"),
                                   pickText("شارژ مکالمه حساب شما به پایان رسیده است. برای استفاده از لومنو از بخش خرید و "
-                                      "صورتحساب، حساب خود را شارژ نمائید. ",
-                                      "The charge of the conversation is over. To use Lumeno, top up your account "
-                                      "from the payment and billing section"),
+                                           "صورتحساب، حساب خود را شارژ نمائید. ",
+                                           "The charge of the conversation is over. To use Lumeno, top up your account "
+                                           "from the payment and billing section"),
                                   pickText("تائید", "OK"));
         add(HomeOnChatClosed{});
         if (!wide && stack && chatPage && chatPage->property("lumenoChatPage").toBool())

@@ -65,12 +65,12 @@ QString failureText(HomeLoadFailure failure)
     switch (failure) {
     case HomeLoadFailure::Connection:
         return pickText("اتصال به سرور برقرار نشد؛ گفتگوها بارگیری نشدند.",
-                   "The server could not be reached; the conversations were not loaded.");
+                        "The server could not be reached; the conversations were not loaded.");
     case HomeLoadFailure::Refused:
         return pickText("سرور درخواست بارگیری گفتگوها را نپذیرفت.", "The server refused to load the conversations.");
     case HomeLoadFailure::BoxLocked:
         return pickText("لومنو در پنجره دیگری باز است؛ آن را ببندید و دوباره تلاش کنید.",
-                   "Lumeno is open in another window; close it and try again.");
+                        "Lumeno is open in another window; close it and try again.");
     case HomeLoadFailure::Storage:
         return pickText("فایل‌های محلی گفتگوها باز یا ذخیره نشدند.", "The local conversation files could not be opened or saved.");
     }
@@ -82,15 +82,15 @@ QString reloadFailureText(HomeLoadFailure failure)
     switch (failure) {
     case HomeLoadFailure::Connection:
         return pickText("بارگیری دوباره انجام نشد: اتصال به سرور برقرار نشد.",
-                   "The reload failed: the server could not be reached.");
+                        "The reload failed: the server could not be reached.");
     case HomeLoadFailure::Refused:
         return pickText("بارگیری دوباره انجام نشد: سرور آن را نپذیرفت.", "The reload failed: the server refused it.");
     case HomeLoadFailure::BoxLocked:
         return pickText("بارگیری دوباره انجام نشد: لومنو در پنجره دیگری باز است.",
-                   "The reload failed: Lumeno is open in another window.");
+                        "The reload failed: Lumeno is open in another window.");
     case HomeLoadFailure::Storage:
         return pickText("بارگیری دوباره انجام نشد: فایل‌های محلی گفتگوها باز یا ذخیره نشدند.",
-                   "The reload failed: the local conversation files could not be opened or saved.");
+                        "The reload failed: the local conversation files could not be opened or saved.");
     }
     return {};
 }
@@ -143,7 +143,7 @@ QWidget *buildNeedRefresh(bool dark, std::function<void()> onRefresh, QWidget *p
     box->addWidget(icon);
     box->addWidget(boldLabel(pickText("صفحه نیازمند بارگزاری مجدد است", "Refresh is required"), dark, 18, page));
     auto *text = new QLabel(pickText("شما پنجره لومنو را تغییر سایز داده اید. از این رو باید صفحه را رفرش کنید",
-                                "You have resized the Lumeno window. So you have to refresh the page"),
+                                     "You have resized the Lumeno window. So you have to refresh the page"),
                             page);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
@@ -407,9 +407,9 @@ QCoro::Task<> HomeScreen::noWidget()
     const auto answer = co_await oneBtnDialog(
         this, pickText("ویجتی وجود ندارد", "There is no widget"),
         pickText("برای شروع چت با کاربران خود باید یک ویجت ایجاد کنید و آن را به پروژه خود اضافه کنید تا افزونه بر روی آن نصب "
-            "شود",
-            "To start chatting with your users, you need to create a widget and add it to your project to install the "
-            "plugin on it"),
+                 "شود",
+                 "To start chatting with your users, you need to create a widget and add it to your project to install the "
+                 "plugin on it"),
         pickText("ترتیبش رو بده!", "Ok"));
     HomeShell::instance().navigating = false;
     if (!self || !answer)

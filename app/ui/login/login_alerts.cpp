@@ -27,7 +27,7 @@ QString invalidMail(const AppLocalizations &l10n)
 QString weakPassword(const AppLocalizations &l10n)
 {
     return pickText(l10n, "رمز عبور باید حداقل 8 حرف و شامل اعداد و حروف انگلیسی باشد",
-                "The password must be at least 8 characters long and contain English letters and numbers");
+                    "The password must be at least 8 characters long and contain English letters and numbers");
 }
 
 QString repetitionDiffers(const AppLocalizations &l10n)
@@ -49,8 +49,8 @@ std::optional<StateAlert> stateAlert(const LoginState &state, const AppLocalizat
     if (std::holds_alternative<LoginSignupEmailSent>(state))
         return StateAlert{successTitle(l10n),
                           pickText(l10n, "ثبت نام شما انجام شد. اکنون میتوانید با ایمیل و رمز عبور خود وارد سامانه شوید",
-                               "Your registration has been completed. Now you can enter the system with your email "
-                               "and password"),
+                                   "Your registration has been completed. Now you can enter the system with your email "
+                                   "and password"),
                           LoginSigninClicked{}};
     if (std::holds_alternative<LoginSignUpFormatIsNotValid>(state))
         return StateAlert{error, invalidMail(l10n), LoginSignupClicked{}};
@@ -77,7 +77,7 @@ std::optional<StateAlert> stateAlert(const LoginState &state, const AppLocalizat
         if (s->msg == QLatin1String(LoginOpenRpScreen::kOk))
             return StateAlert{successTitle(l10n),
                               pickText(l10n, "رمز عبور حساب کاربری شما تغییر یافت",
-                                   "Your account password changed successfully"),
+                                       "Your account password changed successfully"),
                               LoginSigninClicked{}};
         if (s->msg == QLatin1String(LoginOpenRpScreen::kError))
             return StateAlert{error, unknownError(), LoginSigninClicked{}};
@@ -86,7 +86,7 @@ std::optional<StateAlert> stateAlert(const LoginState &state, const AppLocalizat
     if (std::holds_alternative<LoginConnectionFailed>(state))
         return StateAlert{error,
                           pickText(l10n, "ارتباط با سرور برقرار نشد. لطفا اتصال را بررسی کنید و دوباره تلاش کنید.",
-                               "The server could not be reached. Please check the connection and try again."),
+                                   "The server could not be reached. Please check the connection and try again."),
                           std::nullopt};
     return std::nullopt;
 }

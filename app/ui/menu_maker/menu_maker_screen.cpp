@@ -99,8 +99,8 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     none->setAlignment(Qt::AlignCenter);
     setTextColour(none, pal.bodyText);
     auto *hint = new QLabel(pickText("یک مجموعه بسازید تا بتوانید یک پروسه کامل پرسش و پاسخ کاربران خود را اتوماتیک کنید",
-                                 "Create a group so that you can automate a complete question and answer process "
-                                 "for your users"),
+                                     "Create a group so that you can automate a complete question and answer process "
+                                     "for your users"),
                             m_emptyRoot);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
@@ -277,7 +277,7 @@ void MenuMakerScreen::renderOutcome(const MenuMakerItemLoaded &s)
         text = pickText("سرور منو را ذخیره نکرد. دوباره تلاش کنید.", "The server did not save the menu. Try again.");
     else if (s.saved == MenuSaveOutcome::Failed)
         text = pickText("منو به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                    "The menu did not reach the server. Check the connection and try again.");
+                        "The menu did not reach the server. Check the connection and try again.");
     for (QLabel *line : {m_rootOutcome, m_nodeOutcome}) {
         line->setText(text);
         line->setVisible(!text.isEmpty());

@@ -75,7 +75,7 @@ HooksListScreen::HooksListScreen(MWidget widget, bool dark, QWidget *parent)
     auto *empty = new QVBoxLayout(m_empty);
     empty->setContentsMargins(0, theme::kPagePadding * 2, 0, 0);
     auto *emptyText = settingsLabel(pickText("لیست خالی است. جهت افزودن آیتم جدید روی دکمه افزودن کلیک کنید",
-                                         "The list is empty. Click the \"Add\" button to add a new item"),
+                                             "The list is empty. Click the \"Add\" button to add a new item"),
                                     theme::bodyFont(), text, m_empty);
     emptyText->setWordWrap(true);
     emptyText->setAlignment(Qt::AlignCenter);
@@ -155,10 +155,10 @@ void HooksListScreen::onState()
     QString report;
     if (loaded->outcome == HooksUploadOutcome::Refused)
         report = pickText("سرور تغییر قلاب ها را نپذیرفت. لیست همان است که در سرور ذخیره است.",
-                      "The server did not accept the change to the hooks. The list is what the server holds.");
+                          "The server did not accept the change to the hooks. The list is what the server holds.");
     else if (loaded->outcome == HooksUploadOutcome::Failed)
         report = pickText("تغییر قلاب ها به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                      "The change to the hooks did not reach the server. Check the connection and try again.");
+                          "The change to the hooks did not reach the server. Check the connection and try again.");
     m_outcome->setText(report);
     m_outcome->setVisible(!report.isEmpty());
 }
