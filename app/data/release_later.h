@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QThreadPool>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -11,8 +14,8 @@
 
 namespace lumeno {
 
-// Hands what the freed memory of a large value leaves unused back to the
-// system: the heaps of the threads that built it stay mapped otherwise.
+// Hands what freed memory leaves unused back to the system: the heaps of the
+// threads that built a large value stay mapped otherwise.
 inline void returnFreedMemory()
 {
 #if defined(__GLIBC__)
@@ -20,22 +23,21 @@ inline void returnFreedMemory()
 #endif
 }
 
-// The same on a pool thread, after a large rewrite freed many small records.
-inline void returnFreedMemoryLater()
-{
-    QThreadPool::globalInstance()->start(returnFreedMemory);
-}
-
-// Frees a large value (a server reply's tree) on a pool thread, so that the
-// event loop does not wait for it, then returns the memory it held.
+// Frees a large value (a server reply's tree) on a pool thread once the
+// work that follows its reading is on screen, so that neither the event loop
+// nor that work waits for it, then returns the memory it and what was freed
+// meanwhile held.
 template <class T>
 void releaseLater(T &&value)
 {
+    using namespace std::chrono_literals;
     auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
-    QThreadPool::globalInstance()->start([held = std::move(held)] {
-        // Moved out first: whichever copy of the task goes last frees nothing.
-        { const std::decay_t<T> gone = std::move(*held); }
-        returnFreedMemory();
+    QTimer::singleShot(600ms, QCoreApplication::instance(), [held = std::move(held)] {
+        QThreadPool::globalInstance()->start([held] {
+            // Moved out first: whichever copy of the task goes last frees nothing.
+            { const std::decay_t<T> gone = std::move(*held); }
+            returnFreedMemory();
+        });
     });
 }
 

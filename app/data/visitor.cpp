@@ -11,7 +11,8 @@ using namespace json;
 namespace {
 
 // The conversation heads of one account repeat most of their texts (the
-// widget, the browser, the ownership, the times): each thread keeps one
+// widget, the browser, the ownership, the times; not the names and
+// addresses, which would only fill the cache): each thread keeps one
 // string per short text, as the box reader does, so that ten thousand heads
 // do not hold ten thousand copies.
 class TextCache {
@@ -31,7 +32,7 @@ public:
 
 private:
     static constexpr std::size_t kLongest = 64;
-    static constexpr std::size_t kMostTexts = 4096;
+    static constexpr std::size_t kMostTexts = 1024;
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -60,7 +61,7 @@ std::optional<QString> sharedOptText(const Json &map, std::string_view key)
 
 std::optional<QString> nonEmptyText(const Json &map, std::string_view key)
 {
-    std::optional<QString> text = sharedOptText(map, key);
+    std::optional<QString> text = optString(map, key);
     if (text && text->isEmpty())
         return std::nullopt;
     return text;

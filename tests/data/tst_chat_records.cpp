@@ -83,7 +83,8 @@ private Q_SLOTS:
             QCOMPARE(visitors[i]->browser, toQString(items[i]["browser"]));
             QCOMPARE(visitors[i]->os, QStringLiteral("Linux"));
         }
-        QVERIFY(visitors[1]->os.isSharedWith(visitors[4999]->os));
+        QVERIFY(visitors[1]->os.isSharedWith(visitors[2]->os));
+        QVERIFY(visitors[4998]->os.isSharedWith(visitors[4999]->os));
         QVERIFY(visitors[1]->browser.isSharedWith(visitors[2]->browser));
         visitors[1]->browser += QLatin1Char('x');  // a change touches one head only
         QCOMPARE(visitors[2]->browser, QStringLiteral("Firefox 😀"));

@@ -44,6 +44,9 @@ EncodedAdditions encodeAdditions(const Ops &ops, quint32 firstKey, const BoxAdap
         const std::size_t begin = n * part / threads;
         const std::size_t end = n * (part + 1) / threads;
         QByteArray &bytes = out.parts[part];
+        // Room for a head's frame at once: a part grows outside the thread's
+        // own heap, which would stay mapped after it.
+        bytes.reserve(qsizetype(end - begin) * 256);
         for (std::size_t i = begin; i < end; ++i) {
             try {
                 out.lengths[i] = appendBoxFrame(bytes, BoxKey(quint32(firstKey + i)), &*ops[i].value, adapters);

@@ -1,7 +1,6 @@
 #include "data/source/widget_hive_data_source.h"
 
 #include "data/box/box_store.h"
-#include "data/release_later.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -37,8 +36,6 @@ QCoro::Task<bool> WidgetHiveDataSource::saveVisitors(QList<VisitorPtr> list)
     box->clear();
     box->addAll(std::move(heads));
     box->addAll(std::vector<BoxValue>(list.cbegin(), list.cend()));
-    // The heads the box held before are freed now: their memory goes back.
-    returnFreedMemoryLater();
     co_await QCoro::sleepFor(std::chrono::milliseconds(1000));
     // One more rewrite of the first entry wakes the listeners once the burst is over.
     try {
