@@ -5,6 +5,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
 #include "ui/utils/core/navigation.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/failure_report.h"
@@ -116,9 +117,9 @@ AppSettingsScreen::AppSettingsScreen(bool dark, QList<Di> di, std::shared_ptr<Op
     bar->setPalette(barPal);
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(theme::kInfoPanelSpacing, 0, theme::kInfoPanelSpacing, 0);
-    m_back = makeBackButton(bar, pick("بازگشت", "Back"), dark);
+    m_back = makeBackButton(bar, pickText(this, "بازگشت", "Back"), dark);
     m_back->setObjectName(QStringLiteral("appSettingsBack"));
-    auto *title = new QLabel(pick("تنظیمات اپ", "App Settings"), bar);
+    auto *title = new QLabel(pickText(this, "تنظیمات اپ", "App Settings"), bar);
     title->setFont(theme::navTitleFont());
     title->setAlignment(Qt::AlignCenter);
     setTextColour(title, pal.bodyText);
@@ -162,11 +163,6 @@ AppSettingsScreen::~AppSettingsScreen()
         m_player->stop();
 }
 
-QString AppSettingsScreen::pick(const char *fa, const char *en) const
-{
-    return pickText(AppLocalizations::of(this), QString::fromUtf8(fa), QString::fromUtf8(en));
-}
-
 QPushButton *AppSettingsScreen::okButton() const
 {
     return m_ok;
@@ -194,20 +190,20 @@ void AppSettingsScreen::buildContent(QVBoxLayout *column)
         column->addWidget(label);
     };
 
-    heading(pick("افکت های صوتی", "Sound effects"));
+    heading(pickText(this, "افکت های صوتی", "Sound effects"));
     const std::pair<Sound, QString> sounds[] = {
-        {Sound::NewMessage, pick("صدای پیام جدید", "New message sound")},
-        {Sound::NewVisitor, pick("صدای بازدید کننده جدید", "New visitor voice")},
-        {Sound::InConversation, pick("صدای دریافت پیام در حین مکالمه", "New message during a conversation")},
+        {Sound::NewMessage, pickText(this, "صدای پیام جدید", "New message sound")},
+        {Sound::NewVisitor, pickText(this, "صدای بازدید کننده جدید", "New visitor voice")},
+        {Sound::InConversation, pickText(this, "صدای دریافت پیام در حین مکالمه", "New message during a conversation")},
     };
     for (const auto &[sound, title] : sounds) {
-        auto *row = new CategoryButton(title, pick("ویرایش", "Edit"), [this, s = sound] { openSoundMenu(s); }, m_dark,
+        auto *row = new CategoryButton(title, pickText(this, "ویرایش", "Edit"), [this, s = sound] { openSoundMenu(s); }, m_dark,
                                        content);
         m_soundRows << row;
         column->addWidget(row);
     }
 
-    heading(pick("اعلانات", "Notifications"));
+    heading(pickText(this, "اعلانات", "Notifications"));
     const auto switchRow = [&](const QString &text, QWidget *&holder) {
         auto *row = new QWidget(content);
         row->setFixedHeight(theme::kSettingRowHeight);
@@ -224,10 +220,10 @@ void AppSettingsScreen::buildContent(QVBoxLayout *column)
         layout->addWidget(holder);
         column->addWidget(row);
     };
-    switchRow(pick("دریافت اعلان از لیست در انتظار", "Receive notifications from the waiting list"), m_waitingHolder);
-    switchRow(pick("دریافت اعلان برای گفتگو های من", "Receive notifications for my conversations"), m_myHolder);
+    switchRow(pickText(this, "دریافت اعلان از لیست در انتظار", "Receive notifications from the waiting list"), m_waitingHolder);
+    switchRow(pickText(this, "دریافت اعلان برای گفتگو های من", "Receive notifications for my conversations"), m_myHolder);
 
-    m_ok = new FilledButton(pick("تائید", "OK"), content);
+    m_ok = new FilledButton(pickText(this, "تائید", "OK"), content);
     m_ok->setObjectName(QStringLiteral("appSettingsOk"));
     m_ok->setVisible(false);
     m_ok->setFixedSize(theme::kOkButtonWidth, theme::kOkButtonHeight);
@@ -241,13 +237,13 @@ void AppSettingsScreen::buildContent(QVBoxLayout *column)
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding, theme::kInfoPanelPadding,
                                   theme::kInfoPanelPadding);
-    auto *question = new QLabel(pick("دنبال چیز دیگری می گردید؟", "Looking for something else?"), box);
+    auto *question = new QLabel(pickText(this, "دنبال چیز دیگری می گردید؟", "Looking for something else?"), box);
     question->setObjectName(QStringLiteral("widgetLinksQuestion"));
     question->setFont(theme::font(theme::kBodySize));
     setTextColour(question, pal.bodyText);
     boxLayout->addWidget(question);
     for (const MWidget &widget : m_widgets) {
-        QString text = pick("تنظیمات ویجت Lumeno", "Lumeno widget Settings");
+        QString text = pickText(this, "تنظیمات ویجت Lumeno", "Lumeno widget Settings");
         text.replace(QStringLiteral("Lumeno"), widget.name);
         auto *link = new QPushButton(text, box);
         link->setFlat(true);
@@ -317,8 +313,8 @@ void AppSettingsScreen::onState()
         m_ok->setWaiting(false);
     render();
     if (values && values->failed)
-        reportRefusedSave(this, pick("تنظیمات در سرور ذخیره نشد؛ دوباره تائید کنید.",
-                                     "The settings were not saved on the server; confirm them again."));
+        reportRefusedSave(this, pickText(this, "تنظیمات در سرور ذخیره نشد؛ دوباره تائید کنید.",
+                                         "The settings were not saved on the server; confirm them again."));
 }
 
 void AppSettingsScreen::openSoundMenu(Sound sound)

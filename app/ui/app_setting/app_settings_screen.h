@@ -73,7 +73,6 @@ private:
     void buildContent(QVBoxLayout *column);
     void openSoundMenu(Sound sound);
     void setSwitch(ToggleSwitch *&toggle, QWidget *holder, bool value, std::function<void(bool)> onFlip);
-    QString pick(const char *fa, const char *en) const;
 
     bool m_dark;
     QList<Di> m_di;

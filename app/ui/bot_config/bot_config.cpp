@@ -4,6 +4,7 @@
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/bot_config/bot_config_bloc.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/global_focus.h"
@@ -24,11 +25,6 @@
 namespace lumeno {
 
 namespace {
-
-QString pick(const char *fa, const char *en)
-{
-    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
-}
 
 // The count as a number, or none while the field is empty.
 std::optional<int> countOf(const QLineEdit *field)
@@ -53,7 +49,7 @@ QString latinDigits(const QString &text, int max)
 }
 
 BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
-    : BarPage(pick("تنظیمات و پیکربندی ربات", "AI configuration"), QString(), dark,
+    : BarPage(pickText("تنظیمات و پیکربندی ربات", "AI configuration"), QString(), dark,
               {Body::Scrolling, theme::kBotPageWidth}, parent),
       m_widget(std::move(widget))
 {
@@ -80,13 +76,13 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
             renderSaveArea();
         });
     };
-    switchRow(pick("وضعیت", "Status"), QStringLiteral("botStatus"), &m_btact);
-    switchRow(pick("فقط زمانیکه آفلاین هستیم پاسخ بده", "Just reply when we are offline"), QStringLiteral("botOffline"),
+    switchRow(pickText("وضعیت", "Status"), QStringLiteral("botStatus"), &m_btact);
+    switchRow(pickText("فقط زمانیکه آفلاین هستیم پاسخ بده", "Just reply when we are offline"), QStringLiteral("botOffline"),
               &m_btactWO);
 
     auto *countRow = new QHBoxLayout;
-    auto *countLabel = settingsLabel(pick("حداکثر تعداد پاسخ به کاربر در ۲۴ ساعت",
-                                          "The maximum number of responses to the user in 24 hours"),
+    auto *countLabel = settingsLabel(pickText("حداکثر تعداد پاسخ به کاربر در ۲۴ ساعت",
+                                              "The maximum number of responses to the user in 24 hours"),
                                      theme::bodyFont(), text, m_content);
     countLabel->setWordWrap(true);
     countRow->addWidget(countLabel, 1);
@@ -107,7 +103,7 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
     content->addLayout(countRow);
 
     auto *tempRow = new QHBoxLayout;
-    tempRow->addWidget(settingsLabel(pick("خلاقیت در پاسخگویی", "Creativity in responding"), theme::bodyFont(), text,
+    tempRow->addWidget(settingsLabel(pickText("خلاقیت در پاسخگویی", "Creativity in responding"), theme::bodyFont(), text,
                                      m_content),
                        1);
     m_percent = settingsLabel(QString(), theme::font(theme::kBodySize, QFont::Bold), text, m_content);
@@ -131,7 +127,7 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
 
     m_prompt = new QPlainTextEdit(m_content);
     m_prompt->setObjectName(QStringLiteral("botPrompt"));
-    m_prompt->setPlaceholderText(pick("پرامپت اولیه", "Initial prompt"));
+    m_prompt->setPlaceholderText(pickText("پرامپت اولیه", "Initial prompt"));
     m_prompt->setFixedHeight(theme::kBotPromptHeight);
     m_prompt->setFont(theme::pickerFont());
     styleTextField(m_prompt, dark);
@@ -147,7 +143,7 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
     auto *spinner = new QHBoxLayout(spinnerBox);
     spinner->addWidget(new ActivityIndicator(theme::palette(dark).bodyText, spinnerBox), 0, Qt::AlignCenter);
     m_saveArea->addWidget(spinnerBox);
-    m_ok = filledButton(pick("تائید", "OK"), m_saveArea);
+    m_ok = filledButton(pickText("تائید", "OK"), m_saveArea);
     m_ok->setObjectName(QStringLiteral("botOk"));
     connect(m_ok, &QPushButton::clicked, this, &BotConfig::confirm);
     m_saveArea->addWidget(m_ok);
@@ -200,11 +196,11 @@ void BotConfig::onState()
     }
     QString report;
     if (loaded->outcome == BotSaveOutcome::Refused)
-        report = pick("سرور تنظیمات ربات را ذخیره نکرد. تغییرات شما هنوز اینجاست؛ دوباره تلاش کنید.",
-                      "The server did not save the bot settings. Your changes are still here; try again.");
+        report = pickText("سرور تنظیمات ربات را ذخیره نکرد. تغییرات شما هنوز اینجاست؛ دوباره تلاش کنید.",
+                          "The server did not save the bot settings. Your changes are still here; try again.");
     else if (loaded->outcome == BotSaveOutcome::Failed)
-        report = pick("تنظیمات ربات به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                      "The bot settings did not reach the server. Check the connection and try again.");
+        report = pickText("تنظیمات ربات به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
+                          "The bot settings did not reach the server. Check the connection and try again.");
     m_outcome->setText(report);
     m_outcome->setVisible(!report.isEmpty());
     renderSaveArea();

@@ -25,8 +25,6 @@ namespace {
 
 QColor rgba(QRgb value) { return QColor::fromRgba(value); }
 
-QString tr2(const QString &fa, const QString &en) { return pickText(fa, en); }
-
 QToolButton *iconButton(QWidget *parent, const QString &name)
 {
     auto *b = new QToolButton(parent);
@@ -252,8 +250,8 @@ void Composer::renderStrip(const ChatScreenShowMessages &state)
     const theme::Palette palette = theme::palette(dark);
     if (reply || state.editMode) {
         m_strip->setStyleSheet(QStringLiteral("#composerStrip { border: 1px solid %1; border-radius: 10px; }").arg(border));
-        m_stripTitle->setText(reply ? tr2(QStringLiteral("پاسخ به"), QStringLiteral("Reply to"))
-                                    : tr2(QStringLiteral("ویرایش"), QStringLiteral("Edite On")));
+        m_stripTitle->setText(reply ? pickText(QStringLiteral("پاسخ به"), QStringLiteral("Reply to"))
+                                    : pickText(QStringLiteral("ویرایش"), QStringLiteral("Edite On")));
         auto *preview = new QLabel(
             shownPart(messagePreviewTextMode(state.replyOn.get(), AppLocalizations::of(this)), kShownLineLength).text,
             m_stripContent);
@@ -264,7 +262,7 @@ void Composer::renderStrip(const ChatScreenShowMessages &state)
         m_stripLines->addWidget(preview);
     } else {
         m_strip->setStyleSheet(QStringLiteral("#composerStrip { border: none; }"));
-        m_stripTitle->setText(tr2(QStringLiteral("نتیجه پردازش:"), QStringLiteral("Processing result:")));
+        m_stripTitle->setText(pickText(QStringLiteral("نتیجه پردازش:"), QStringLiteral("Processing result:")));
         for (const BotResponse &bot : bots) {
             auto *line = new QToolButton(m_stripContent);
             line->setObjectName(QStringLiteral("composerBotResponse"));
@@ -311,10 +309,10 @@ void Composer::refresh()
                                         rgba(m_emojiOpen ? theme::kPrimary : theme::kComposerGrey)));
 
     if (uploading) {
-        m_status->setText(tr2(QStringLiteral("در حال ارسال"), QStringLiteral("Uploading")));
+        m_status->setText(pickText(QStringLiteral("در حال ارسال"), QStringLiteral("Uploading")));
         m_inputStack->setCurrentWidget(m_status);
     } else if (m_recording) {
-        m_status->setText(tr2(QStringLiteral("در حال ضبط"), QStringLiteral("Recording")));
+        m_status->setText(pickText(QStringLiteral("در حال ضبط"), QStringLiteral("Recording")));
         m_inputStack->setCurrentWidget(m_status);
     } else {
         m_inputStack->setCurrentWidget(m_input);

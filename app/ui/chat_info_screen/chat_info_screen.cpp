@@ -5,6 +5,7 @@
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/chat_info_screen/visits_list.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/failure_report.h"
@@ -162,7 +163,7 @@ ChatInfoScreen::ChatInfoScreen(bool pushed, bool dark, QString opAu, VisitorPtr 
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     if (m_pushed) {
-        m_back = makeBackButton(this, pick("بازگشت", "Back"), dark);
+        m_back = makeBackButton(this, pickText(this, "بازگشت", "Back"), dark);
         m_back->setObjectName(QStringLiteral("infoBack"));
         auto *bar = new QHBoxLayout;
         bar->setContentsMargins(theme::kInfoPanelSpacing, theme::kInfoPanelSpacing / 2, theme::kInfoPanelSpacing, 0);
@@ -199,11 +200,6 @@ ChatInfoScreen::~ChatInfoScreen()
         m_dialog->close();
 }
 
-QString ChatInfoScreen::pick(const char *fa, const char *en) const
-{
-    return pickText(AppLocalizations::of(this), QString::fromUtf8(fa), QString::fromUtf8(en));
-}
-
 void ChatInfoScreen::buildContent(QVBoxLayout *column)
 {
     QWidget *content = column->parentWidget();
@@ -226,14 +222,14 @@ void ChatInfoScreen::buildContent(QVBoxLayout *column)
     column->addWidget(m_name);
 
     const auto edited = [this](const QString &) { markEdited(); };
-    m_phone = new DataFieldInput(pick("شماره تلفن", "Phone"), LineIcon::Phone, m_dark, nullptr, edited, content);
+    m_phone = new DataFieldInput(pickText(this, "شماره تلفن", "Phone"), LineIcon::Phone, m_dark, nullptr, edited, content);
     m_phone->setObjectName(QStringLiteral("infoPhone"));
     column->addWidget(m_phone);
-    m_mail = new DataFieldInput(pick("ایمیل", "Mail"), LineIcon::Mail, m_dark, nullptr, edited, content);
+    m_mail = new DataFieldInput(pickText(this, "ایمیل", "Mail"), LineIcon::Mail, m_dark, nullptr, edited, content);
     m_mail->setObjectName(QStringLiteral("infoMail"));
     column->addWidget(m_mail);
 
-    m_save = new FilledButton(pick("ذخیره اطلاعات", "Save Data"), content);
+    m_save = new FilledButton(pickText(this, "ذخیره اطلاعات", "Save Data"), content);
     m_save->setObjectName(QStringLiteral("infoSave"));
     m_save->setVisible(false);
     connect(m_save, &FilledButton::activated, this, [this] {
@@ -244,16 +240,16 @@ void ChatInfoScreen::buildContent(QVBoxLayout *column)
 
     column->addWidget(divider(m_dark, content));
 
-    m_ip = new DataText(pick("آی پی", "IP"), QString(), LineIcon::Globe, m_dark, content);
+    m_ip = new DataText(pickText(this, "آی پی", "IP"), QString(), LineIcon::Globe, m_dark, content);
     m_ip->setObjectName(QStringLiteral("infoIp"));
-    m_browser = new DataText(pick("مرورگر", "Browser"), QString(), LineIcon::Globe, m_dark, content);
+    m_browser = new DataText(pickText(this, "مرورگر", "Browser"), QString(), LineIcon::Globe, m_dark, content);
     m_browser->setObjectName(QStringLiteral("infoBrowser"));
-    m_os = new DataText(pick("سیستم عامل", "OS"), QString(), LineIcon::Devices, m_dark, content);
+    m_os = new DataText(pickText(this, "سیستم عامل", "OS"), QString(), LineIcon::Devices, m_dark, content);
     m_os->setObjectName(QStringLiteral("infoOs"));
     for (DataText *row : {m_ip, m_browser, m_os})
         column->addWidget(row);
 
-    m_statistics = textButton(pick("مشاهده آمار", "View Statistics"), LineIcon::BarChart, content);
+    m_statistics = textButton(pickText(this, "مشاهده آمار", "View Statistics"), LineIcon::BarChart, content);
     m_statistics->setObjectName(QStringLiteral("infoStatistics"));
     connect(m_statistics, &QPushButton::clicked, this, [this] { m_bloc->add(ChatInfoScreenLoadStatics{m_opAu}); });
     column->addWidget(m_statistics, 0, Qt::AlignLeading);
@@ -262,12 +258,12 @@ void ChatInfoScreen::buildContent(QVBoxLayout *column)
     auto *visits = new QVBoxLayout(m_visitsBlock);
     visits->setContentsMargins(0, 0, 0, 0);
     visits->setSpacing(theme::kInfoPanelSpacing / 2);
-    m_visitCount = new DataText(pick("بازدید ها", "Visists"), QString(), LineIcon::Eye, m_dark, m_visitsBlock);
+    m_visitCount = new DataText(pickText(this, "بازدید ها", "Visists"), QString(), LineIcon::Eye, m_dark, m_visitsBlock);
     m_visitCount->setObjectName(QStringLiteral("infoVisits"));
     visits->addWidget(m_visitCount);
     QFrame *box = makeShadedBox(m_visitsBlock, QStringLiteral("activeOnBox"), m_dark);
     auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->addWidget(new DataText(pick("فعال در صفحه", "Active On"), QString(), LineIcon::Web, m_dark, box));
+    boxLayout->addWidget(new DataText(pickText(this, "فعال در صفحه", "Active On"), QString(), LineIcon::Web, m_dark, box));
     m_activeOn = new QLabel(box);
     m_activeOn->setObjectName(QStringLiteral("activeOnPage"));
     m_activeOn->setLayoutDirection(Qt::LeftToRight);
@@ -287,7 +283,7 @@ void ChatInfoScreen::buildContent(QVBoxLayout *column)
     });
     boxLayout->addWidget(m_activeOn);
     visits->addWidget(box);
-    m_info = textButton(pick("(جزئیات)", "(Info)"), std::nullopt, m_visitsBlock);
+    m_info = textButton(pickText(this, "(جزئیات)", "(Info)"), std::nullopt, m_visitsBlock);
     m_info->setObjectName(QStringLiteral("infoVisitsDetails"));
     connect(m_info, &QPushButton::clicked, this, [this] {
         const auto *load = std::get_if<ChatInfoScreenLoad>(&m_bloc->state());
@@ -302,11 +298,11 @@ void ChatInfoScreen::buildContent(QVBoxLayout *column)
     m_visitsBlock->setVisible(false);
     column->addWidget(m_visitsBlock);
 
-    m_location = new DataText(pick("موقعیت", "Location"), QString(), LineIcon::Target, m_dark, content);
+    m_location = new DataText(pickText(this, "موقعیت", "Location"), QString(), LineIcon::Target, m_dark, content);
     m_location->setObjectName(QStringLiteral("infoLocation"));
     m_location->setVisible(false);
     column->addWidget(m_location);
-    m_rating = new DataText(pick("رضایتمندی کاربر از شما", "User Satisfaction"), QString(), LineIcon::StarOutline,
+    m_rating = new DataText(pickText(this, "رضایتمندی کاربر از شما", "User Satisfaction"), QString(), LineIcon::StarOutline,
                             m_dark, content);
     m_rating->setObjectName(QStringLiteral("infoRating"));
     m_rating->setVisible(false);
@@ -314,7 +310,7 @@ void ChatInfoScreen::buildContent(QVBoxLayout *column)
 
     column->addWidget(divider(m_dark, content));
     m_tag = new DataFieldInput(
-        pick("تگ جدید", "New Tag"), LineIcon::Tag, m_dark,
+        pickText(this, "تگ جدید", "New Tag"), LineIcon::Tag, m_dark,
         [this](const QString &text) {
             m_tag->clear();
             m_bloc->add(ChatInfoScreenNewTag{text});
@@ -358,10 +354,10 @@ void ChatInfoScreen::onState()
     if (!load || load->failure == ChatInfoScreenFailure::None)
         return;
     const QString text = load->failure == ChatInfoScreenFailure::Tags
-                             ? pick("تگ ها در سرور ذخیره نشد؛ تگ های ذخیره شده نمایش داده می شوند.",
-                                    "The tags were not saved on the server; the saved tags are shown.")
-                             : pick("اطلاعات بازدید کننده در سرور ذخیره نشد.",
-                                    "The visitor's details were not saved on the server.");
+                             ? pickText(this, "تگ ها در سرور ذخیره نشد؛ تگ های ذخیره شده نمایش داده می شوند.",
+                                        "The tags were not saved on the server; the saved tags are shown.")
+                             : pickText(this, "اطلاعات بازدید کننده در سرور ذخیره نشد.",
+                                        "The visitor's details were not saved on the server.");
     reportRefusedSave(this, text);
 }
 

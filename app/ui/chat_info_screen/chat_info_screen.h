@@ -86,7 +86,6 @@ private:
     void renderTags();
     void markEdited();
     QString nameValue() const;
-    QString pick(const char *fa, const char *en) const;
 
     VisitorPtr m_visitor;
     bool m_dark;

@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
 #include "ui/utils/core/dates.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -126,9 +127,6 @@ VisitDialog::VisitDialog(QList<Visit> visits, const AppLocalizations &l10n, bool
     setObjectName(QStringLiteral("visitDialog"));
     setAttribute(Qt::WA_TranslucentBackground);
     const theme::Palette pal = theme::palette(dark);
-    const auto pick = [&](const char *fa, const char *en) {
-        return pickText(l10n, QString::fromUtf8(fa), QString::fromUtf8(en));
-    };
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding / 2, theme::kInfoPanelPadding,
@@ -144,7 +142,7 @@ VisitDialog::VisitDialog(QList<Visit> visits, const AppLocalizations &l10n, bool
     top->addWidget(m_close);
     layout->addLayout(top);
 
-    auto *title = new QLabel(pick("بازدید ها", "Visists"), this);
+    auto *title = new QLabel(pickText(l10n, "بازدید ها", "Visists"), this);
     title->setObjectName(QStringLiteral("visitDialogTitle"));
     title->setFont(theme::navTitleFont());
     title->setAlignment(Qt::AlignCenter);
@@ -154,8 +152,8 @@ VisitDialog::VisitDialog(QList<Visit> visits, const AppLocalizations &l10n, bool
     layout->addWidget(title);
 
     if (m_visits.isEmpty()) {
-        m_empty = new QLabel(pick("لیست خالی است! برای افزودن بر روی دکمه پایین صفحه کلیک کنید",
-                                  "The list is empty!\nClick the button at the bottom of the page to add"),
+        m_empty = new QLabel(pickText(l10n, "لیست خالی است! برای افزودن بر روی دکمه پایین صفحه کلیک کنید",
+                                      "The list is empty!\nClick the button at the bottom of the page to add"),
                              this);
         m_empty->setObjectName(QStringLiteral("visitDialogEmpty"));
         m_empty->setFont(theme::navTitleFont());

@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/account_wallet/wallet_screen.h"
 #include "ui/app_setting/app_settings_screen.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/console_style.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/picture_cues.h"
@@ -26,11 +27,6 @@
 namespace lumeno {
 
 namespace {
-
-QString tr2(const char *fa, const char *en)
-{
-    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
-}
 
 QColor textColour(bool dark)
 {
@@ -315,30 +311,30 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
     }
     addProfileEntry(menu, who, picture, m.dark, m_actions.openProfile);
 
-    entry(menu, QStringLiteral("billingEntry"), tr2("خرید و صورتحساب", "Purchase and billing"),
+    entry(menu, QStringLiteral("billingEntry"), pickText("خرید و صورتحساب", "Purchase and billing"),
           lineIcon(LineIcon::Dollar, text), menuEntryEnabled(MenuEntry::Billing, m.isCreator, hasOp), [this] {
               if (MenuScreens::instance().wallet && m_model.op && m_actions.openPage)
                   m_actions.openPage(MenuScreens::instance().wallet(m_model.dark, *m_model.op, m_model.partners));
           });
     menu->addSeparator();
     if (m.online)
-        entry(menu, QStringLiteral("statusEntry"), tr2("وضعیت آنلاین (تغییر)", "You are Online (change)"),
+        entry(menu, QStringLiteral("statusEntry"), pickText("وضعیت آنلاین (تغییر)", "You are Online (change)"),
               lineIcon(LineIcon::Sync, blue), true, m_actions.changeStatus);
     else
-        entry(menu, QStringLiteral("statusEntry"), tr2("وضعیت آفلاین (تغییر)", "You are Offline (change)"),
+        entry(menu, QStringLiteral("statusEntry"), pickText("وضعیت آفلاین (تغییر)", "You are Offline (change)"),
               lineIcon(LineIcon::SyncDisabled, text), true, m_actions.changeStatus);
     menu->addSeparator();
-    entry(menu, QStringLiteral("logoutEntry"), tr2("خروج از حساب", "Logout"), lineIcon(LineIcon::Logout, text), true,
+    entry(menu, QStringLiteral("logoutEntry"), pickText("خروج از حساب", "Logout"), lineIcon(LineIcon::Logout, text), true,
           m_actions.logout);
     addWideDivider(menu, m.dark);
     const bool dark = m.dark;
-    entry(menu, QStringLiteral("dayNightEntry"), dark ? tr2("حالت روز", "Day Mode") : tr2("حالت شب", "Night Mode"),
+    entry(menu, QStringLiteral("dayNightEntry"), dark ? pickText("حالت روز", "Day Mode") : pickText("حالت شب", "Night Mode"),
           lineIcon(dark ? LineIcon::Sun : LineIcon::Moon, text), true, [this, dark] {
               if (m_actions.darkChanged)
                   m_actions.darkChanged(!dark);
           });
     menu->addSeparator();
-    entry(menu, QStringLiteral("appSettingsEntry"), tr2("تنظیمات اپ", "App Settings"), lineIcon(LineIcon::Gear, text),
+    entry(menu, QStringLiteral("appSettingsEntry"), pickText("تنظیمات اپ", "App Settings"), lineIcon(LineIcon::Gear, text),
           menuEntryEnabled(MenuEntry::AppSettings, m.isCreator, hasOp), [this] {
               if (MenuScreens::instance().appSettings && m_model.op && m_actions.openPage) {
                   // The screen edits the session's operator itself, not a copy of it.
@@ -349,7 +345,7 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
           });
     addWideDivider(menu, m.dark);
     if (!m.widgets.isEmpty())
-        addCaption(menu, tr2("تنظیمات ویجت", "Widget Settings"));
+        addCaption(menu, pickText("تنظیمات ویجت", "Widget Settings"));
     for (qsizetype i = 0; i < m.widgets.size(); ++i) {
         const MWidget &w = m.widgets.at(i);
         // As the settings screen's links: the operator's grade in that widget,
@@ -369,7 +365,7 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
     }
     if (m.widgets.isEmpty())
         addWideDivider(menu, m.dark);
-    entry(menu, QStringLiteral("newWidgetEntry"), tr2("ویجت جدید", "New Widget"), lineIcon(LineIcon::Plus, text),
+    entry(menu, QStringLiteral("newWidgetEntry"), pickText("ویجت جدید", "New Widget"), lineIcon(LineIcon::Plus, text),
           menuEntryEnabled(MenuEntry::NewWidget, m.isCreator, hasOp), [this] {
               if (MenuScreens::instance().newWidget && m_actions.openPage)
                   m_actions.openPage(MenuScreens::instance().newWidget(m_model.dark));
@@ -395,7 +391,7 @@ QMenu *ConvHeader::buildFilterMenu(QWidget *parent)
         a->setChecked(m_model.filter == value);
         group->addAction(a);
     };
-    choice(QStringLiteral("filterAll"), tr2("همه ویجت ها", "All widgets"), lineIcon(LineIcon::AllInbox, text),
+    choice(QStringLiteral("filterAll"), pickText("همه ویجت ها", "All widgets"), lineIcon(LineIcon::AllInbox, text),
            QStringLiteral("All"));
     for (const MWidget &w : m_model.widgets)
         choice(QStringLiteral("filter_") + w.au, w.name, QIcon(), w.au);
@@ -407,9 +403,9 @@ QMenu *ConvHeader::buildListMenu(QWidget *parent)
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("listMenu"));
     const QColor text = textColour(m_model.dark);
-    entry(menu, QStringLiteral("closeAllEntry"), tr2("بستن همه", "Close All"), lineIcon(LineIcon::Close, text),
+    entry(menu, QStringLiteral("closeAllEntry"), pickText("بستن همه", "Close All"), lineIcon(LineIcon::Close, text),
           menuEntryEnabled(MenuEntry::CloseAll, m_model.isCreator), m_actions.closeAll);
-    entry(menu, QStringLiteral("searchEntry"), tr2("جستجو در کابران", "Search in users"), lineIcon(LineIcon::Search, text),
+    entry(menu, QStringLiteral("searchEntry"), pickText("جستجو در کابران", "Search in users"), lineIcon(LineIcon::Search, text),
           menuEntryEnabled(MenuEntry::Search, m_model.isCreator), {});
     return menu;
 }

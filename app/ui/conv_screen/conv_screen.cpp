@@ -9,6 +9,7 @@
 #include "ui/conv_screen/conv_screen_bloc.h"
 #include "ui/conv_screen/conv_screen_parts.h"
 #include "ui/conv_screen/conversation_rows.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/op_info/operator_info_screen.h"
@@ -29,11 +30,6 @@
 namespace lumeno {
 
 namespace {
-
-QString tr2(const char *fa, const char *en)
-{
-    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
-}
 
 enum BodyPage { SpinnerPage = 0, FailurePage = 1, ContentPage = 2 };
 enum ListPage { VisitorListPage = 0, PartnerListPage = 1, EmptyPage = 2 };
@@ -112,8 +108,8 @@ ConvScreen::ConvScreen(ConvScreenArgs args, QWidget *parent)
     // A first load that failed: what failed and a retry.
     QPushButton *retry = nullptr;
     auto *failure = makeReadFailure(m_body, dark, &retry,
-                                    tr2("فهرست گفتگوها بارگیری نشد. اتصال به سرور را بررسی کنید.",
-                                        "The conversations could not be loaded. Check the connection to the server."));
+                                    pickText("فهرست گفتگوها بارگیری نشد. اتصال به سرور را بررسی کنید.",
+                                             "The conversations could not be loaded. Check the connection to the server."));
     failure->setObjectName(QStringLiteral("loadFailure"));
     connect(retry, &QPushButton::clicked, this, [this] {
         m_loadSent = false;
@@ -204,13 +200,13 @@ ConvScreen::ConvScreen(ConvScreenArgs args, QWidget *parent)
     m_partnerView->setItemDelegate(new PartnerDelegate(dark, m_partnerView));
     connect(m_partnerView, &QListView::clicked, this, [this](const QModelIndex &i) { partnerTapped(i.row()); });
     m_lists_stack->addWidget(m_partnerView);
-    m_empty = buildNotice(LineIcon::NoAccounts, tr2("هنوز بازدید کننده ای نیست!", "No Visitors yet!"), dark,
+    m_empty = buildNotice(LineIcon::NoAccounts, pickText("هنوز بازدید کننده ای نیست!", "No Visitors yet!"), dark,
                           theme::kEmptyIconSize, QColor::fromRgba(theme::kGreyText), m_lists_stack);
     m_empty->setObjectName(QStringLiteral("emptyView"));
     m_lists_stack->addWidget(m_empty);
     content->addWidget(m_lists_stack, 1);
 
-    m_cancelMove = new FilledButton(tr2("لغو", "cancel"), m_content);
+    m_cancelMove = new FilledButton(pickText("لغو", "cancel"), m_content);
     m_cancelMove->setObjectName(QStringLiteral("cancelMoveButton"));
     m_cancelMove->setFixedSize(theme::kCancelMoveWidth, theme::kCancelMoveHeight);
     connect(static_cast<FilledButton *>(m_cancelMove), &FilledButton::activated, this, [this] {
@@ -358,7 +354,7 @@ void ConvScreen::renderTab()
     static const char *const titles[4][2] = {
         {"چت", "Chat"}, {"آرشیو", "Archive"}, {"کاربران آنلاین", "Online Users"}, {"همکاران", "Partners"}};
     ConvHeaderModel header;
-    header.title = tr2(titles[m_tab][0], titles[m_tab][1]);
+    header.title = pickText(titles[m_tab][0], titles[m_tab][1]);
     header.op = value.op;
     header.signedIn = m_args.signedIn;
     header.widgets = value.widgets;
@@ -373,15 +369,15 @@ void ConvScreen::renderTab()
     m_segmentRow->setVisible(m_tab == ChatTab || m_tab == ArchiveTab);
     m_cancelMove->setVisible(m_tab == PartnersTab && value.moveMode);
     if (m_tab == ChatTab) {
-        QStringList labels = {tr2("من", "Me"), tr2("انتظار", "Waiting")};
+        QStringList labels = {pickText("من", "Me"), pickText("انتظار", "Waiting")};
         if (partnersShown())
-            labels << tr2("سایر", "Other");
+            labels << pickText("سایر", "Other");
         m_segments->setSegments(labels);
         m_segments->setCounts({m_lists.meBadge, m_lists.waitingBadge, 0});
         m_segments->setCurrent(m_chatSegment);
     } else if (m_tab == ArchiveTab) {
-        m_segments->setSegments({tr2("مکالمات", "Conversations"), tr2("بازدید ها", "Visists"),
-                                 tr2("لیست سیاه", "Blocked")});
+        m_segments->setSegments({pickText("مکالمات", "Conversations"), pickText("بازدید ها", "Visists"),
+                                 pickText("لیست سیاه", "Blocked")});
         m_segments->setCounts({});
         m_segments->setCurrent(m_archiveSegment);
     }

@@ -1,6 +1,7 @@
 #include "ui/departments/departement_operators_screen.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/network_picture.h"
@@ -213,9 +214,6 @@ DepartementOperatorsScreen::DepartementOperatorsScreen(QWidget *context, bool da
 {
     setObjectName(QStringLiteral("departementOperators"));
     const theme::Palette pal = theme::palette(dark);
-    const auto pick = [&](const char *fa, const char *en) {
-        return pickText(l10n, QString::fromUtf8(fa), QString::fromUtf8(en));
-    };
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding, theme::kInfoPanelPadding,
                                theme::kInfoPanelPadding);
@@ -224,7 +222,7 @@ DepartementOperatorsScreen::DepartementOperatorsScreen(QWidget *context, bool da
     allRow->setObjectName(QStringLiteral("pickerSelectAllRow"));
     allRow->setCursor(Qt::PointingHandCursor);
     auto *allLayout = new QHBoxLayout(allRow);
-    auto *allText = new QLabel(pick("انتخاب همه", "Select All"), allRow);
+    auto *allText = new QLabel(pickText(l10n, "انتخاب همه", "Select All"), allRow);
     allText->setFont(theme::navTitleFont());
     setTextColour(allText, pal.bodyText);
     // The switch only shows the choice; the row takes the press for both.
@@ -248,7 +246,7 @@ DepartementOperatorsScreen::DepartementOperatorsScreen(QWidget *context, bool da
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { tapOperator(index.row()); });
     layout->addWidget(m_list, 1);
 
-    m_ok = new FilledButton(pick("تائید", "OK"), this);
+    m_ok = new FilledButton(pickText(l10n, "تائید", "OK"), this);
     m_ok->setObjectName(QStringLiteral("pickerOk"));
     m_ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
     connect(static_cast<FilledButton *>(m_ok), &FilledButton::activated, this, &DepartementOperatorsScreen::confirm);

@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/departments/departements_bloc.h"
 #include "ui/departments/emoji_wheel.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/light_input.h"
@@ -58,9 +59,6 @@ DepartementTitleScreen::DepartementTitleScreen(QWidget *context, Team team, cons
       m_team(std::move(team))
 {
     setObjectName(QStringLiteral("departementTitleScreen"));
-    const auto pick = [&](const char *fa, const char *en) {
-        return pickText(l10n, QString::fromUtf8(fa), QString::fromUtf8(en));
-    };
     const int at = int(departementEmojis().indexOf(m_team.image));
     if (at >= 0)
         m_chosen = at;
@@ -74,22 +72,22 @@ DepartementTitleScreen::DepartementTitleScreen(QWidget *context, Team team, cons
     m_emoji = new EmojiCircle(dark, this);
     m_emoji->setObjectName(QStringLiteral("departementEmoji"));
     layout->addWidget(m_emoji, 0, Qt::AlignHCenter);
-    m_change = makeTextButton(this, pick("تغییر ایموجی", "Change Emoji"), [this] { openEmojiAlert(); });
+    m_change = makeTextButton(this, pickText(l10n, "تغییر ایموجی", "Change Emoji"), [this] { openEmojiAlert(); });
     m_change->setObjectName(QStringLiteral("departementChangeEmoji"));
     layout->addWidget(m_change, 0, Qt::AlignHCenter);
 
-    m_title = new LightInput(m_team.title, pick("مثال : واحد فنی", "For example: Technical Department"),
-                             pick("عنوان", "Title"), dark, this);
+    m_title = new LightInput(m_team.title, pickText(l10n, "مثال : واحد فنی", "For example: Technical Department"),
+                             pickText(l10n, "عنوان", "Title"), dark, this);
     m_title->setObjectName(QStringLiteral("departementTitle"));
     layout->addWidget(m_title);
     m_description = new LightInput(m_team.content,
-                                   pick("آیا سوال فنی دارید که بپرسید؟", "Do you have a Technical question to ask?"),
-                                   pick("متن توضیح", "Description"), dark, this);
+                                   pickText(l10n, "آیا سوال فنی دارید که بپرسید؟", "Do you have a Technical question to ask?"),
+                                   pickText(l10n, "متن توضیح", "Description"), dark, this);
     m_description->setObjectName(QStringLiteral("departementDescription"));
     layout->addWidget(m_description);
     layout->addStretch();
 
-    auto *ok = new FilledButton(pick("تائید", "OK"), this);
+    auto *ok = new FilledButton(pickText(l10n, "تائید", "OK"), this);
     ok->setObjectName(QStringLiteral("departementOk"));
     ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
     connect(ok, &FilledButton::activated, this, &DepartementTitleScreen::confirm);

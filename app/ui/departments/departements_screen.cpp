@@ -7,6 +7,7 @@
 #include "ui/departments/departement_operators_screen.h"
 #include "ui/departments/departement_title_screen.h"
 #include "ui/departments/departements_bloc.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/dialogs.h"
@@ -30,11 +31,6 @@
 namespace lumeno {
 
 namespace {
-
-QString pick(const char *fa, const char *en)
-{
-    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
-}
 
 // The landing-mode notice: rounded, tinted, and a tap opens the editor.
 class Banner : public QWidget {
@@ -68,7 +64,7 @@ private:
 }  // namespace
 
 DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *parent)
-    : BarPage(pick("دپارتمان ها", "Departments"), QString(), dark,
+    : BarPage(pickText("دپارتمان ها", "Departments"), QString(), dark,
               {Body::Scrolling, theme::kEditorColumnWidth}, parent)
 {
     setObjectName(QStringLiteral("departementsScreen"));
@@ -83,9 +79,9 @@ DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *paren
     QPushButton *retry = nullptr;
     m_failure = makeReadFailure(columnWidget(), dark, &retry);
     if (auto *text = m_failure->findChild<QLabel *>(QStringLiteral("readFailureText")))
-        text->setText(pick("اپراتور های این ویجت از سرور خوانده نشد. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                           "The operators of this widget could not be read from the server. Check the connection "
-                           "and try again."));
+        text->setText(pickText("اپراتور های این ویجت از سرور خوانده نشد. اتصال را بررسی کنید و دوباره تلاش کنید.",
+                               "The operators of this widget could not be read from the server. Check the connection "
+                               "and try again."));
     connect(retry, &QPushButton::clicked, this, [this] {
         m_failure->hide();
         m_loading->show();
@@ -108,9 +104,9 @@ DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *paren
     icon->setPixmap(lineIconPixmap(LineIcon::Info, QColor::fromRgba(theme::kBlueAccentColour), theme::kDepartementBannerIcon));
     bannerLayout->addWidget(icon, 0, Qt::AlignTop);
     auto *bannerText = settingsLabel(
-        pick("برای استفاده از قابلیت دپارتمان بندی نیاز است تا حتما ویجت خود را در حالت صفحه فرود قرار دهید (برای "
-             "تنظیم کلیک کنید)",
-             "To use the departmentalization feature, you need to set your widget in landing mode (click to set)"),
+        pickText("برای استفاده از قابلیت دپارتمان بندی نیاز است تا حتما ویجت خود را در حالت صفحه فرود قرار دهید (برای "
+                 "تنظیم کلیک کنید)",
+                 "To use the departmentalization feature, you need to set your widget in landing mode (click to set)"),
         theme::bodyFont(), settingsTextColour(dark), banner);
     bannerText->setWordWrap(true);
     bannerLayout->addWidget(bannerText, 1);
@@ -126,14 +122,14 @@ DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *paren
 
     m_outcome = makeOutcomeLine(m_content);
     content->addWidget(m_outcome);
-    m_retrySave = makeTextButton(m_content, pick("ذخیره دوباره", "Save again"), [this] {
+    m_retrySave = makeTextButton(m_content, pickText("ذخیره دوباره", "Save again"), [this] {
         // The list as it stands, sent again.
         m_bloc->add(DepartementsEventTeamsChanged{shownTeams()});
     });
     m_retrySave->setObjectName(QStringLiteral("departementsSaveAgain"));
     content->addWidget(m_retrySave, 0, Qt::AlignHCenter);
 
-    m_new = filledButton(pick("دپارتمان جدید +", "+ New Departement"), m_content);
+    m_new = filledButton(pickText("دپارتمان جدید +", "+ New Departement"), m_content);
     m_new->setObjectName(QStringLiteral("newDepartement"));
     m_new->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
     connect(m_new, &QPushButton::clicked, this, &DepartementsScreen::addDepartement);
@@ -176,15 +172,15 @@ void DepartementsScreen::render()
     case DepartementsSaveOutcome::Saving:
         break;
     case DepartementsSaveOutcome::Refused:
-        outcome = pick("سرور تغییر دپارتمان ها را ذخیره نکرد؛ فهرست همان است که روی سرور ذخیره شده. لطفا دوباره "
-                       "تلاش کنید.",
-                       "The server did not save the change of the departments; the list is the one the server "
-                       "holds. Please try again.");
+        outcome = pickText("سرور تغییر دپارتمان ها را ذخیره نکرد؛ فهرست همان است که روی سرور ذخیره شده. لطفا دوباره "
+                           "تلاش کنید.",
+                           "The server did not save the change of the departments; the list is the one the server "
+                           "holds. Please try again.");
         break;
     case DepartementsSaveOutcome::Failed:
-        outcome = pick("دپارتمان ها به سرور نرسید؛ تغییرات شما هنوز اینجاست. اتصال را بررسی کنید و دوباره ذخیره کنید.",
-                       "The departments did not reach the server; your changes are still here. Check the connection "
-                       "and save them again.");
+        outcome = pickText("دپارتمان ها به سرور نرسید؛ تغییرات شما هنوز اینجاست. اتصال را بررسی کنید و دوباره ذخیره کنید.",
+                           "The departments did not reach the server; your changes are still here. Check the connection "
+                           "and save them again.");
         break;
     }
     m_outcome->setText(outcome);
@@ -226,12 +222,12 @@ void DepartementsScreen::openRowMenu(int row)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("departementMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(pick("انتخاب اپراتور ها", "Select Operators"), this, [this, code] { selectOperators(code); });
-    menu->addAction(pick("ویرایش عنوان و توضیحات", "Edit title and content"), this,
+    menu->addAction(pickText("انتخاب اپراتور ها", "Select Operators"), this, [this, code] { selectOperators(code); });
+    menu->addAction(pickText("ویرایش عنوان و توضیحات", "Edit title and content"), this,
                     [this, code] { editDepartement(code); });
     // One action in red: a label of its own, since a style sheet colours them all.
     auto *remove = new QWidgetAction(menu);
-    auto *label = new QLabel(pick("حذف", "Delete"), menu);
+    auto *label = new QLabel(pickText("حذف", "Delete"), menu);
     label->setContentsMargins(theme::kInputPadding * 2, 6, theme::kInputPadding * 2, 6);
     setTextColour(label, QColor::fromRgba(theme::kDestructive));
     remove->setDefaultWidget(label);
@@ -279,9 +275,9 @@ void DepartementsScreen::askDelete(const QString &code)
 {
     QPointer<DepartementsScreen> self(this);
     [](QPointer<DepartementsScreen> self, QString code) -> QCoro::Task<> {
-        const auto answer = co_await twoBtnDialog(self, pick("هشدار!", "Alert!"),
-                                                  pick("میخواهید این مورد را حذف کنید؟", "Do you want to delete this item?"),
-                                                  pick("خیر", "No"), pick("بله، حذف شود", "Yes, Delete!"));
+        const auto answer = co_await twoBtnDialog(self, pickText("هشدار!", "Alert!"),
+                                                  pickText("میخواهید این مورد را حذف کنید؟", "Do you want to delete this item?"),
+                                                  pickText("خیر", "No"), pickText("بله، حذف شود", "Yes, Delete!"));
         if (self && answer == 1)
             self->m_bloc->add(DepartementsEventTeamsChanged{withoutCode(self->shownTeams(), code)});
     }(self, code);

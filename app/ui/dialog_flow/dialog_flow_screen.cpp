@@ -4,6 +4,7 @@
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/dialog_flow/dialog_flow_bloc.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/global_focus.h"
@@ -88,10 +89,10 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     qa->setAlignment(Qt::AlignCenter);
     setTextColour(qa, pal.bodyText);
     m_emptyText = new QLabel(
-        pick("متن پرسش و پاسخ ربات ثبت نشده است. در این بخش می توانید با اضافه کردن پرسش و پاسخ، ربات خود را "
-             "قدرتمندتر کنید. (این موارد به طور مستقیم توسط کاربران قابل مشاهده نیستند)",
-             "The question and answer text for the robot has not been registered. In this section, you can add "
-             "questions and answers, Make your robot more powerful. (These items cannot be seen directly by users)"),
+        pickText("متن پرسش و پاسخ ربات ثبت نشده است. در این بخش می توانید با اضافه کردن پرسش و پاسخ، ربات خود را "
+                 "قدرتمندتر کنید. (این موارد به طور مستقیم توسط کاربران قابل مشاهده نیستند)",
+                 "The question and answer text for the robot has not been registered. In this section, you can add "
+                 "questions and answers, Make your robot more powerful. (These items cannot be seen directly by users)"),
         m_empty);
     m_emptyText->setObjectName(QStringLiteral("flowEmptyText"));
     m_emptyText->setWordWrap(true);
@@ -107,7 +108,7 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     listLayout->addWidget(makeScrolling(listPage, content), 1);
     m_listOutcome = makeOutcomeLine(listPage);
     listLayout->addWidget(m_listOutcome);
-    m_add = makeTextButton(listPage, pick("+ ایجاد پرسش و پاسخ جدید در همینجا", "+ Add new at this position"),
+    m_add = makeTextButton(listPage, pickText("+ ایجاد پرسش و پاسخ جدید در همینجا", "+ Add new at this position"),
                            [this] { m_bloc->add(DialogEdit{MDialog{}}); });
     m_add->setObjectName(QStringLiteral("flowAdd"));
     listLayout->addWidget(m_add, 0, Qt::AlignHCenter);
@@ -121,14 +122,14 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     editorColumnWidget->setMaximumWidth(theme::kEditorColumnWidth);
     auto *editorColumn = new QVBoxLayout(editorColumnWidget);
     editorCentre->addWidget(editorColumnWidget, 1);
-    m_title = new LabelledRow(pick("عنوان پرسش", "Question title"), dark, RowLook::light(), editorColumnWidget);
+    m_title = new LabelledRow(pickText("عنوان پرسش", "Question title"), dark, RowLook::light(), editorColumnWidget);
     m_title->editor()->setObjectName(QStringLiteral("flowTitle"));
     setGlobalFocous(m_title->editor(), QStringLiteral("botQaTitle"), false);
     connect(m_title->editor(), &QLineEdit::textEdited, this, [this](const QString &t) { m_editTitle = t; });
     editorColumn->addWidget(m_title);
     m_answer = new QPlainTextEdit(editorColumnWidget);
     m_answer->setObjectName(QStringLiteral("flowAnswer"));
-    m_answer->setPlaceholderText(pick("متن پاسخ را وارد کنید", "Enter the text of the answer"));
+    m_answer->setPlaceholderText(pickText("متن پاسخ را وارد کنید", "Enter the text of the answer"));
     m_answer->setFont(theme::pickerFont());
     styleTextField(m_answer, dark);
     setGlobalFocous(m_answer, QStringLiteral("dialogFlowContentText"), false);
@@ -146,7 +147,7 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
         leaveEditor();
         m_bloc->add(DialogBackToList{});
     });
-    auto *ok = new FilledButton(pick("تائید", "OK"), editorColumnWidget);
+    auto *ok = new FilledButton(pickText("تائید", "OK"), editorColumnWidget);
     ok->setObjectName(QStringLiteral("flowOk"));
     ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
     connect(ok, &FilledButton::activated, this, [this] {
@@ -176,11 +177,6 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
 DialogFlowScreen::~DialogFlowScreen()
 {
     m_bloc->close();
-}
-
-QString DialogFlowScreen::pick(const char *fa, const char *en) const
-{
-    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
 }
 
 QLineEdit *DialogFlowScreen::titleField() const
@@ -226,11 +222,11 @@ void DialogFlowScreen::onState()
     const auto &s = std::get<DialogFlowLoaded>(state);
     QString outcome;
     if (s.upload == FlowUploadOutcome::Refused)
-        outcome = pick("سرور این تغییر را ذخیره نکرد. با تغییر بعدی دوباره فرستاده می شود.",
-                       "The server did not save this change. It is sent again with the next one.");
+        outcome = pickText("سرور این تغییر را ذخیره نکرد. با تغییر بعدی دوباره فرستاده می شود.",
+                           "The server did not save this change. It is sent again with the next one.");
     else if (s.upload == FlowUploadOutcome::Failed)
-        outcome = pick("این تغییر به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                       "This change did not reach the server. Check the connection and try again.");
+        outcome = pickText("این تغییر به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
+                           "This change did not reach the server. Check the connection and try again.");
     for (QLabel *line : {m_listOutcome, m_editorOutcome}) {
         line->setText(outcome);
         line->setVisible(!outcome.isEmpty());
@@ -298,10 +294,10 @@ void DialogFlowScreen::openRowMenu(QPushButton *row, const MDialog &dialog)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("flowRowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(pick("ویرایش", "Edit"), this, [this, dialog] { m_bloc->add(DialogEdit{dialog}); });
+    menu->addAction(pickText("ویرایش", "Edit"), this, [this, dialog] { m_bloc->add(DialogEdit{dialog}); });
     // QSS cannot colour one action: the destructive one is a label of its own.
     auto *destructive = new QWidgetAction(menu);
-    auto *label = new QLabel(pick("حذف", "Delete"), menu);
+    auto *label = new QLabel(pickText("حذف", "Delete"), menu);
     label->setContentsMargins(theme::kInputPadding * 2, 6, theme::kInputPadding * 2, 6);
     setTextColour(label, QColor::fromRgba(theme::kDestructive));
     destructive->setDefaultWidget(label);

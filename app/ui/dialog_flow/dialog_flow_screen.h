@@ -51,7 +51,6 @@ private:
     void renderEditor(const DialogFlowLoaded &s);
     void openRowMenu(QPushButton *row, const MDialog &dialog);
     void leaveEditor();
-    QString pick(const char *fa, const char *en) const;
     // "Back" closes with "canceled".
     void back() override;
 

@@ -8,6 +8,7 @@
 #include "ui/chat_info_screen/chat_info_screen.h"
 #include "ui/conv_screen/conv_screen.h"
 #include "ui/utils/core/page_stack.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/isolated_widget.h"
@@ -23,15 +24,6 @@
 namespace lumeno {
 
 using namespace std::chrono_literals;
-
-namespace {
-
-QString tr2(const char *fa, const char *en)
-{
-    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
-}
-
-}  // namespace
 
 HomePanes &HomePanes::instance()
 {
@@ -233,12 +225,12 @@ QCoro::Task<> HomeScreen::chatAction(QString action, QString argument, bool wide
         if (!self)
             co_return;
         // The conversation closes as soon as the alert is up.
-        auto alert = oneBtnDialog(this, tr2("پایان شارژ حساب", "No charge!"),
-                                  tr2("شارژ مکالمه حساب شما به پایان رسیده است. برای استفاده از لومنو از بخش خرید و "
-                                      "صورتحساب، حساب خود را شارژ نمائید. ",
-                                      "The charge of the conversation is over. To use Lumeno, top up your account "
-                                      "from the payment and billing section"),
-                                  tr2("تائید", "OK"));
+        auto alert = oneBtnDialog(this, pickText("پایان شارژ حساب", "No charge!"),
+                                  pickText("شارژ مکالمه حساب شما به پایان رسیده است. برای استفاده از لومنو از بخش خرید و "
+                                           "صورتحساب، حساب خود را شارژ نمائید. ",
+                                           "The charge of the conversation is over. To use Lumeno, top up your account "
+                                           "from the payment and billing section"),
+                                  pickText("تائید", "OK"));
         add(HomeOnChatClosed{});
         if (!wide && stack && chatPage && chatPage->property("lumenoChatPage").toBool())
             chatPage->deleteLater();

@@ -8,6 +8,7 @@
 #include "ui/home/home_bloc.h"
 #include "ui/utils/core/navigation.h"
 #include "ui/conv_screen/conv_screen.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/op_info/operator_info_screen.h"
 #include "ui/utils/widgets/activity_indicator.h"
@@ -36,11 +37,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString tr2(const char *fa, const char *en)
-{
-    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
-}
-
 QWidget *busyPage(QWidget *parent)
 {
     auto *page = new QWidget(parent);
@@ -68,15 +64,15 @@ QString failureText(HomeLoadFailure failure)
 {
     switch (failure) {
     case HomeLoadFailure::Connection:
-        return tr2("اتصال به سرور برقرار نشد؛ گفتگوها بارگیری نشدند.",
-                   "The server could not be reached; the conversations were not loaded.");
+        return pickText("اتصال به سرور برقرار نشد؛ گفتگوها بارگیری نشدند.",
+                        "The server could not be reached; the conversations were not loaded.");
     case HomeLoadFailure::Refused:
-        return tr2("سرور درخواست بارگیری گفتگوها را نپذیرفت.", "The server refused to load the conversations.");
+        return pickText("سرور درخواست بارگیری گفتگوها را نپذیرفت.", "The server refused to load the conversations.");
     case HomeLoadFailure::BoxLocked:
-        return tr2("لومنو در پنجره دیگری باز است؛ آن را ببندید و دوباره تلاش کنید.",
-                   "Lumeno is open in another window; close it and try again.");
+        return pickText("لومنو در پنجره دیگری باز است؛ آن را ببندید و دوباره تلاش کنید.",
+                        "Lumeno is open in another window; close it and try again.");
     case HomeLoadFailure::Storage:
-        return tr2("فایل‌های محلی گفتگوها باز یا ذخیره نشدند.", "The local conversation files could not be opened or saved.");
+        return pickText("فایل‌های محلی گفتگوها باز یا ذخیره نشدند.", "The local conversation files could not be opened or saved.");
     }
     return {};
 }
@@ -85,16 +81,16 @@ QString reloadFailureText(HomeLoadFailure failure)
 {
     switch (failure) {
     case HomeLoadFailure::Connection:
-        return tr2("بارگیری دوباره انجام نشد: اتصال به سرور برقرار نشد.",
-                   "The reload failed: the server could not be reached.");
+        return pickText("بارگیری دوباره انجام نشد: اتصال به سرور برقرار نشد.",
+                        "The reload failed: the server could not be reached.");
     case HomeLoadFailure::Refused:
-        return tr2("بارگیری دوباره انجام نشد: سرور آن را نپذیرفت.", "The reload failed: the server refused it.");
+        return pickText("بارگیری دوباره انجام نشد: سرور آن را نپذیرفت.", "The reload failed: the server refused it.");
     case HomeLoadFailure::BoxLocked:
-        return tr2("بارگیری دوباره انجام نشد: لومنو در پنجره دیگری باز است.",
-                   "The reload failed: Lumeno is open in another window.");
+        return pickText("بارگیری دوباره انجام نشد: لومنو در پنجره دیگری باز است.",
+                        "The reload failed: Lumeno is open in another window.");
     case HomeLoadFailure::Storage:
-        return tr2("بارگیری دوباره انجام نشد: فایل‌های محلی گفتگوها باز یا ذخیره نشدند.",
-                   "The reload failed: the local conversation files could not be opened or saved.");
+        return pickText("بارگیری دوباره انجام نشد: فایل‌های محلی گفتگوها باز یا ذخیره نشدند.",
+                        "The reload failed: the local conversation files could not be opened or saved.");
     }
     return {};
 }
@@ -128,7 +124,7 @@ QWidget *buildSelectConversation(bool dark, QWidget *parent)
                         .pixmap(theme::kNoticeIconSize, theme::kNoticeIconSize));
     icon->setAlignment(Qt::AlignCenter);
     box->addWidget(icon);
-    box->addWidget(boldLabel(QStringLiteral("    ") + tr2("لطفا یک مکالمه را انتخاب کنید", "Please select a conversation"),
+    box->addWidget(boldLabel(QStringLiteral("    ") + pickText("لطفا یک مکالمه را انتخاب کنید", "Please select a conversation"),
                              dark, theme::kBodySize + 2, page));
     box->addStretch(1);
     return page;
@@ -145,9 +141,9 @@ QWidget *buildNeedRefresh(bool dark, std::function<void()> onRefresh, QWidget *p
                         .pixmap(theme::kNoticeIconSize, theme::kNoticeIconSize));
     icon->setAlignment(Qt::AlignCenter);
     box->addWidget(icon);
-    box->addWidget(boldLabel(tr2("صفحه نیازمند بارگزاری مجدد است", "Refresh is required"), dark, 18, page));
-    auto *text = new QLabel(tr2("شما پنجره لومنو را تغییر سایز داده اید. از این رو باید صفحه را رفرش کنید",
-                                "You have resized the Lumeno window. So you have to refresh the page"),
+    box->addWidget(boldLabel(pickText("صفحه نیازمند بارگزاری مجدد است", "Refresh is required"), dark, 18, page));
+    auto *text = new QLabel(pickText("شما پنجره لومنو را تغییر سایز داده اید. از این رو باید صفحه را رفرش کنید",
+                                     "You have resized the Lumeno window. So you have to refresh the page"),
                             page);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
@@ -155,7 +151,7 @@ QWidget *buildNeedRefresh(bool dark, std::function<void()> onRefresh, QWidget *p
     pal.setColor(QPalette::WindowText, QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText));
     text->setPalette(pal);
     box->addWidget(text);
-    auto *button = new FilledButton(tr2("بارگزاری مجدد", "Refresh Page"), page);
+    auto *button = new FilledButton(pickText("بارگزاری مجدد", "Refresh Page"), page);
     button->setObjectName(QStringLiteral("refreshButton"));
     button->setFixedWidth(200);
     QObject::connect(button, &FilledButton::activated, page, [f = std::move(onRefresh)] {
@@ -359,10 +355,10 @@ void HomeScreen::applyNotice()
     QString action;
     std::function<void()> onAction;
     if (m_reconnecting) {
-        text = tr2("اتصال برقرار نیست؛ در حال اتصال دوباره…", "Not connected; reconnecting…");
+        text = pickText("اتصال برقرار نیست؛ در حال اتصال دوباره…", "Not connected; reconnecting…");
     } else if (m_reloadFailure) {
         text = reloadFailureText(*m_reloadFailure);
-        action = tr2("تلاش دوباره", "Try again");
+        action = pickText("تلاش دوباره", "Try again");
         QPointer<HomeScreen> self(this);
         onAction = [self] {
             if (!self)
@@ -409,12 +405,12 @@ QCoro::Task<> HomeScreen::noWidget()
 {
     QPointer<HomeScreen> self(this);
     const auto answer = co_await oneBtnDialog(
-        this, tr2("ویجتی وجود ندارد", "There is no widget"),
-        tr2("برای شروع چت با کاربران خود باید یک ویجت ایجاد کنید و آن را به پروژه خود اضافه کنید تا افزونه بر روی آن نصب "
-            "شود",
-            "To start chatting with your users, you need to create a widget and add it to your project to install the "
-            "plugin on it"),
-        tr2("ترتیبش رو بده!", "Ok"));
+        this, pickText("ویجتی وجود ندارد", "There is no widget"),
+        pickText("برای شروع چت با کاربران خود باید یک ویجت ایجاد کنید و آن را به پروژه خود اضافه کنید تا افزونه بر روی آن نصب "
+                 "شود",
+                 "To start chatting with your users, you need to create a widget and add it to your project to install the "
+                 "plugin on it"),
+        pickText("ترتیبش رو بده!", "Ok"));
     HomeShell::instance().navigating = false;
     if (!self || !answer)
         co_return;

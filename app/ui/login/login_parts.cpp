@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/login/login_alerts.h"
 #include "ui/login/login_bloc.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/theme.h"
@@ -21,11 +22,6 @@ LoginPartView::LoginPartView(LoginPart part, const AppLocalizations &l10n, bool 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(theme::kLoginSpacing);
-}
-
-QString LoginPartView::pick(const char *fa, const char *en) const
-{
-    return pickText(m_l10n, QString::fromUtf8(fa), QString::fromUtf8(en));
 }
 
 void LoginPartView::addTitle(const QString &text)
@@ -83,20 +79,20 @@ SignInPart::SignInPart(const AppLocalizations &l10n, bool dark, Send send, QWidg
     : LoginPartView(LoginPart::SignIn, l10n, dark, std::move(send), parent)
 {
     setObjectName(QStringLiteral("SignInPart"));
-    addTitle(pick("ورود", "Login"));
-    m_mail = addRow(new MailFilledInput(pick("ایمیل", "Mail"), dark, this), "mailField");
-    m_pass = addRow(new PassFilledInput(pick("رمز عبور", "Password"), dark, this), "passField");
-    connect(addMainButton(pick("ورود", "Login")), &FilledButton::activated, this,
+    addTitle(pickText(m_l10n, "ورود", "Login"));
+    m_mail = addRow(new MailFilledInput(pickText(m_l10n, "ایمیل", "Mail"), dark, this), "mailField");
+    m_pass = addRow(new PassFilledInput(pickText(m_l10n, "رمز عبور", "Password"), dark, this), "passField");
+    connect(addMainButton(pickText(m_l10n, "ورود", "Login")), &FilledButton::activated, this,
             [this] { m_send(LoginSignInRequest{m_mail->text(), m_pass->text()}); });
     QHBoxLayout *links = addLinks();
-    addLink(links, pick("عضویت", "Sign up"), "signUpLink", LoginSignupClicked{});
-    auto *orWord = new QLabel(pick("یا", "or"), this);
+    addLink(links, pickText(m_l10n, "عضویت", "Sign up"), "signUpLink", LoginSignupClicked{});
+    auto *orWord = new QLabel(pickText(m_l10n, "یا", "or"), this);
     orWord->setFont(theme::navActionFont());
     QPalette pal = orWord->palette();
     pal.setColor(QPalette::WindowText, theme::palette(dark).bodyText);
     orWord->setPalette(pal);
     links->addWidget(orWord);
-    addLink(links, pick("فراموشی رمز عبور", "Forget password"), "forgetLink", LoginForgetPasswordClicked{});
+    addLink(links, pickText(m_l10n, "فراموشی رمز عبور", "Forget password"), "forgetLink", LoginForgetPasswordClicked{});
     links->addStretch();
 }
 
@@ -109,16 +105,16 @@ SignUpPart::SignUpPart(const AppLocalizations &l10n, bool dark, Send send, QWidg
     : LoginPartView(LoginPart::SignUp, l10n, dark, std::move(send), parent)
 {
     setObjectName(QStringLiteral("SignUpPart"));
-    addTitle(pick("عضویت", "Sign-up"));
-    m_name = addRow(new FilledInput(QString(), pick("نام اپراتور", "Operator Name"), dark, this), "nameField");
-    m_mail = addRow(new MailFilledInput(pick("ایمیل", "Mail"), dark, this), "mailField");
-    m_pass = addRow(new PassFilledInput(pick("رمز عبور", "Password"), dark, this), "passField");
-    m_repeat = addRow(new PassFilledInput(pick("تکرار رمز", "Repeat pass"), dark, this), "repeatField");
-    connect(addMainButton(pick("عضویت", "Sign up")), &FilledButton::activated, this, [this] {
+    addTitle(pickText(m_l10n, "عضویت", "Sign-up"));
+    m_name = addRow(new FilledInput(QString(), pickText(m_l10n, "نام اپراتور", "Operator Name"), dark, this), "nameField");
+    m_mail = addRow(new MailFilledInput(pickText(m_l10n, "ایمیل", "Mail"), dark, this), "mailField");
+    m_pass = addRow(new PassFilledInput(pickText(m_l10n, "رمز عبور", "Password"), dark, this), "passField");
+    m_repeat = addRow(new PassFilledInput(pickText(m_l10n, "تکرار رمز", "Repeat pass"), dark, this), "repeatField");
+    connect(addMainButton(pickText(m_l10n, "عضویت", "Sign up")), &FilledButton::activated, this, [this] {
         m_send(LoginSinUpRequest{m_name->text(), m_mail->text(), m_pass->text(), m_repeat->text()});
     });
     QHBoxLayout *links = addLinks();
-    addLink(links, pick("ورود", "Login"), "loginLink", LoginSigninClicked{});
+    addLink(links, pickText(m_l10n, "ورود", "Login"), "loginLink", LoginSigninClicked{});
     links->addStretch();
 }
 
@@ -131,15 +127,15 @@ ForgetPassPart::ForgetPassPart(const AppLocalizations &l10n, bool dark, Send sen
     : LoginPartView(LoginPart::Forget, l10n, dark, std::move(send), parent)
 {
     setObjectName(QStringLiteral("ForgetPassPart"));
-    addTitle(pick("فراموشی رمز عبور", "Forget password"));
-    m_mail = addRow(new MailFilledInput(pick("ایمیل", "Mail"), dark, this), "mailField");
-    connect(addMainButton(pick("ارسال ایمیل ریکاوری", "Send recovery mail")), &FilledButton::activated, this,
+    addTitle(pickText(m_l10n, "فراموشی رمز عبور", "Forget password"));
+    m_mail = addRow(new MailFilledInput(pickText(m_l10n, "ایمیل", "Mail"), dark, this), "mailField");
+    connect(addMainButton(pickText(m_l10n, "ارسال ایمیل ریکاوری", "Send recovery mail")), &FilledButton::activated, this,
             [this] {
                 if (!m_mail->text().isEmpty())
                     m_send(LoginForgetPasswordSendRecoveryMail{m_mail->text()});
             });
     QHBoxLayout *links = addLinks();
-    addLink(links, pick("ورود", "Login"), "loginLink", LoginSigninClicked{});
+    addLink(links, pickText(m_l10n, "ورود", "Login"), "loginLink", LoginSigninClicked{});
     links->addStretch();
 }
 
@@ -152,9 +148,9 @@ Forget2Part::Forget2Part(const AppLocalizations &l10n, bool dark, Send send, QWi
     : LoginPartView(LoginPart::Forget2, l10n, dark, std::move(send), parent)
 {
     setObjectName(QStringLiteral("Forget2Part"));
-    m_pass = addRow(new PassFilledInput(pick("رمز جدید", "New password"), dark, this), "newPassField");
-    m_repeat = addRow(new PassFilledInput(pick("تکرار رمز", "Repeat new pass"), dark, this), "repeatField");
-    connect(addMainButton(pick("تغییر رمز", "Change Password")), &FilledButton::activated, this, &Forget2Part::submit);
+    m_pass = addRow(new PassFilledInput(pickText(m_l10n, "رمز جدید", "New password"), dark, this), "newPassField");
+    m_repeat = addRow(new PassFilledInput(pickText(m_l10n, "تکرار رمز", "Repeat new pass"), dark, this), "repeatField");
+    connect(addMainButton(pickText(m_l10n, "تغییر رمز", "Change Password")), &FilledButton::activated, this, &Forget2Part::submit);
 }
 
 void Forget2Part::submit()

@@ -36,7 +36,6 @@ public:
 protected:
     LoginPartView(LoginPart part, const AppLocalizations &l10n, bool dark, Send send, QWidget *parent);
 
-    QString pick(const char *fa, const char *en) const;
     void addTitle(const QString &text);
     template <class Row>
     Row *addRow(Row *row, const char *name);

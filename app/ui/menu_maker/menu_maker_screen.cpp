@@ -5,6 +5,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/departments/departement_operators_screen.h"
 #include "ui/menu_maker/menu_maker_bloc.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/net/codes.h"
 #include "ui/utils/widgets/dialogs.h"
@@ -93,13 +94,13 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     qa->setFont(theme::font(theme::kEditorBigTitleSize, QFont::Bold));
     qa->setAlignment(Qt::AlignCenter);
     setTextColour(qa, pal.bodyText);
-    auto *none = new QLabel(pick("هنوز مجموعه ای نساختید", "No group has been added yet"), m_emptyRoot);
+    auto *none = new QLabel(pickText("هنوز مجموعه ای نساختید", "No group has been added yet"), m_emptyRoot);
     none->setFont(theme::navTitleFont());
     none->setAlignment(Qt::AlignCenter);
     setTextColour(none, pal.bodyText);
-    auto *hint = new QLabel(pick("یک مجموعه بسازید تا بتوانید یک پروسه کامل پرسش و پاسخ کاربران خود را اتوماتیک کنید",
-                                 "Create a group so that you can automate a complete question and answer process "
-                                 "for your users"),
+    auto *hint = new QLabel(pickText("یک مجموعه بسازید تا بتوانید یک پروسه کامل پرسش و پاسخ کاربران خود را اتوماتیک کنید",
+                                     "Create a group so that you can automate a complete question and answer process "
+                                     "for your users"),
                             m_emptyRoot);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
@@ -113,9 +114,9 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     root->addLayout(m_groups);
     m_addGroup = makeAddRow(rootContent, dark, [this] { addGroup(); });
     m_addGroup->setObjectName(QStringLiteral("menuAddGroup"));
-    m_addGroup->setAccessibleName(pick("ساخت مجموعه جدید", "Add New Group"));
+    m_addGroup->setAccessibleName(pickText("ساخت مجموعه جدید", "Add New Group"));
     root->addWidget(m_addGroup);
-    m_rootSave = makeTextButton(rootContent, pick("ذخیره", "Save"), [this] { m_bloc->add(MenuMakerEventSaveAll{}); });
+    m_rootSave = makeTextButton(rootContent, pickText("ذخیره", "Save"), [this] { m_bloc->add(MenuMakerEventSaveAll{}); });
     m_rootSave->setObjectName(QStringLiteral("menuSave"));
     root->addWidget(m_rootSave, 0, Qt::AlignHCenter);
     m_rootOutcome = makeOutcomeLine(rootContent);
@@ -140,14 +141,14 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     });
     m_backTo->setObjectName(QStringLiteral("menuBackTo"));
     column->addWidget(m_backTo, 0, Qt::AlignLeading);
-    m_title = new LightInput2(pick("نام مجموعه", "Group Name"), dark, [this](const QString &text) {
+    m_title = new LightInput2(pickText("نام مجموعه", "Group Name"), dark, [this](const QString &text) {
         if (text != m_open.title)
             changeOpen([&](MenuChat &n) { n.title = text; });
     });
     column->addWidget(m_title);
     m_message = new QPlainTextEdit(nodeContent);
     m_message->setObjectName(QStringLiteral("menuMessage"));
-    m_message->setPlaceholderText(pick("متن پرسش یا پیامی که میخواهید به کاربر نمایش داده شود", "Question text"));
+    m_message->setPlaceholderText(pickText("متن پرسش یا پیامی که میخواهید به کاربر نمایش داده شود", "Question text"));
     m_message->setFixedHeight(theme::kInputRowHeight * 2);
     m_message->setFont(theme::pickerFont());
     styleTextField(m_message, dark);
@@ -182,7 +183,7 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     m_allOperators->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_allOperators->setPixmap(lineIconPixmap(LineIcon::Person, theme::palette(dark).bodyText, theme::kStripAvatarSize));
     static_cast<QBoxLayout *>(m_transfer->layout())->insertWidget(0, m_allOperators);
-    m_transfer->findChild<MoreCue *>(QStringLiteral("rowTapText"))->setText(pick("اپراتور ها", "Operators"));
+    m_transfer->findChild<MoreCue *>(QStringLiteral("rowTapText"))->setText(pickText("اپراتور ها", "Operators"));
     column->addWidget(m_transfer);
     m_value = new QLineEdit(nodeContent);
     m_value->setObjectName(QStringLiteral("menuValue"));
@@ -196,13 +197,13 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     });
     column->addWidget(m_value);
 
-    auto *condHeading = new QLabel(pick("شرایط نمایش", "Conditions of display"), nodeContent);
+    auto *condHeading = new QLabel(pickText("شرایط نمایش", "Conditions of display"), nodeContent);
     condHeading->setFont(theme::navTitleFont());
     setTextColour(condHeading, pal.bodyText);
     column->addWidget(condHeading);
     m_conditions = new QVBoxLayout;
     column->addLayout(m_conditions);
-    auto *newCondition = makeTextButton(nodeContent, pick("+ شرط جدید", "+ New Condition"),
+    auto *newCondition = makeTextButton(nodeContent, pickText("+ شرط جدید", "+ New Condition"),
                                         [this] { openConditionMaker(); });
     newCondition->setObjectName(QStringLiteral("menuNewCondition"));
     column->addWidget(newCondition, 0, Qt::AlignLeading);
@@ -210,9 +211,9 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     nodeLayout->addWidget(makeScrolling(nodePage, nodeContent), 1);
 
     auto *bottom = new QHBoxLayout;
-    m_nodeSave = makeTextButton(nodePage, pick("ذخیره", "Save"), [this] { m_bloc->add(MenuMakerEventSaveAll{}); });
+    m_nodeSave = makeTextButton(nodePage, pickText("ذخیره", "Save"), [this] { m_bloc->add(MenuMakerEventSaveAll{}); });
     m_nodeSave->setObjectName(QStringLiteral("menuSave"));
-    auto *remove = makeTextButton(nodePage, pick("حذف", "Delete"), [this] { askDelete(); });
+    auto *remove = makeTextButton(nodePage, pickText("حذف", "Delete"), [this] { askDelete(); });
     remove->setObjectName(QStringLiteral("menuDelete"));
     remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }")
                               .arg(QColor::fromRgba(theme::kDestructive).name()));
@@ -233,11 +234,6 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
 MenuMakerScreen::~MenuMakerScreen()
 {
     m_bloc->close();
-}
-
-QString MenuMakerScreen::pick(const char *fa, const char *en) const
-{
-    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
 }
 
 QPushButton *MenuMakerScreen::saveButton() const
@@ -278,10 +274,10 @@ void MenuMakerScreen::renderOutcome(const MenuMakerItemLoaded &s)
 {
     QString text;
     if (s.saved == MenuSaveOutcome::Refused)
-        text = pick("سرور منو را ذخیره نکرد. دوباره تلاش کنید.", "The server did not save the menu. Try again.");
+        text = pickText("سرور منو را ذخیره نکرد. دوباره تلاش کنید.", "The server did not save the menu. Try again.");
     else if (s.saved == MenuSaveOutcome::Failed)
-        text = pick("منو به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                    "The menu did not reach the server. Check the connection and try again.");
+        text = pickText("منو به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
+                        "The menu did not reach the server. Check the connection and try again.");
     for (QLabel *line : {m_rootOutcome, m_nodeOutcome}) {
         line->setText(text);
         line->setVisible(!text.isEmpty());
@@ -304,7 +300,7 @@ void MenuMakerScreen::renderRoot(const MenuMakerItemLoaded &s)
     }
     m_emptyRoot->setVisible(groups == 0);
     // After the rows the plus sign alone; with none, the sign and its words.
-    m_addGroup->setText(groups == 0 ? pick("ساخت مجموعه جدید", "Add New Group") : QString());
+    m_addGroup->setText(groups == 0 ? pickText("ساخت مجموعه جدید", "Add New Group") : QString());
     // Also without groups: deleting the last one is a change to save.
     m_rootSave->setVisible(s.dirty);
 }
@@ -323,10 +319,10 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
     }
     m_crumbs->addStretch();
 
-    m_backTo->setText(QStringLiteral("↩ ") + pick("بازگشت به", "Back To") + QLatin1Char(' ') +
+    m_backTo->setText(QStringLiteral("↩ ") + pickText("بازگشت به", "Back To") + QLatin1Char(' ') +
                       s.path[s.path.size() - 2].title);
     if (auto *label = m_title->findChild<QLabel *>(QStringLiteral("rowLabel")))
-        label->setText(m_open.itsGroup ? pick("نام مجموعه", "Group Name") : pick("عنوان دکمه", "Button Title"));
+        label->setText(m_open.itsGroup ? pickText("نام مجموعه", "Group Name") : pickText("عنوان دکمه", "Button Title"));
     if (m_title->text() != m_open.title)
         m_title->editor()->setText(m_open.title);
     if (m_message->toPlainText() != m_open.message)
@@ -344,7 +340,7 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
     } else {
         m_action->show();
         m_action->findChild<QLabel *>(QStringLiteral("rowTitle"))
-            ->setText(pick("وظیفه:  ", "Command:  ") + (m_open.jobs.isEmpty() ? QString() : m_open.jobs.last().t));
+            ->setText(pickText("وظیفه:  ", "Command:  ") + (m_open.jobs.isEmpty() ? QString() : m_open.jobs.last().t));
     }
 
     const QString kind = m_open.jobs.isEmpty() ? QString() : m_open.jobs.first().c;
@@ -365,7 +361,7 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
         }
         if (allFound) {
             childrenShown = true;
-            auto *heading = new QLabel(pick("دکمه ها", "Buttons"), m_childrenBox);
+            auto *heading = new QLabel(pickText("دکمه ها", "Buttons"), m_childrenBox);
             heading->setFont(theme::navTitleFont());
             setTextColour(heading, theme::palette(m_dark).bodyText);
             m_children->addWidget(heading);
@@ -376,7 +372,7 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
                 row->setObjectName(QStringLiteral("menuChildRow"));
                 m_children->addWidget(row);
             }
-            auto *add = makeTextButton(m_childrenBox, pick("+ دکمه جدید", "+ New Button"), [this] { addButton(); });
+            auto *add = makeTextButton(m_childrenBox, pickText("+ دکمه جدید", "+ New Button"), [this] { addButton(); });
             add->setObjectName(QStringLiteral("menuNewButton"));
             m_children->addWidget(add, 0, Qt::AlignLeading);
         }
@@ -399,7 +395,7 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
         // No one chosen: a person and "All Operators"; else the pictures alone.
         m_allOperators->setVisible(ids.isEmpty());
         m_transfer->findChild<QLabel *>(QStringLiteral("rowTitle"))
-            ->setText(ids.isEmpty() ? pick("همه ی اپراتور ها", "All Operators") : QString());
+            ->setText(ids.isEmpty() ? pickText("همه ی اپراتور ها", "All Operators") : QString());
         clearLayout(m_strip);
         for (const QString &id : ids.mid(0, 3)) {
             auto *picture = new CirclePicture(theme::kStripAvatarSize,
@@ -421,7 +417,7 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
     const bool field = kind == QLatin1String("openLink") || kind == QLatin1String("callJs");
     m_value->setVisible(field);
     if (field) {
-        m_value->setPlaceholderText(kind == QLatin1String("openLink") ? pick("لینک شما", "Your target link")
+        m_value->setPlaceholderText(kind == QLatin1String("openLink") ? pickText("لینک شما", "Your target link")
                                                                       : QStringLiteral("my_event"));
         if (m_value->text() != value)
             m_value->setText(value);
@@ -438,7 +434,7 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
                                             [&](const Condition &o) { return o.c == c.c && o.v == c.v; });
                                     });
                                 },
-                                1, pick("حذف", "Delete"));
+                                1, pickText("حذف", "Delete"));
         row->setObjectName(QStringLiteral("menuConditionRow"));
         m_conditions->addWidget(row);
     }
@@ -463,8 +459,8 @@ void MenuMakerScreen::addGroup()
         groups += n.itsGroup ? 1 : 0;
     MenuChat node;
     node.code = generateCode(kCodeLength);
-    node.title = pick("نام مجموعه", "Group Name") + QStringLiteral("(%1)").arg(groups + 1);
-    node.message = pick("پرسش مربوط به این مورد", "Group Question");
+    node.title = pickText("نام مجموعه", "Group Name") + QStringLiteral("(%1)").arg(groups + 1);
+    node.message = pickText("پرسش مربوط به این مورد", "Group Question");
     node.itsGroup = true;
     m_bloc->add(MenuMakerNewGroup{node});
 }
@@ -476,7 +472,7 @@ void MenuMakerScreen::addButton()
     QStringList codes = childCodes(m_open);
     MenuChat node;
     node.code = generateCode(kCodeLength);
-    node.title = pick("گزینه جدید", "New Button") + QStringLiteral("(%1)").arg(codes.size() + 1);
+    node.title = pickText("گزینه جدید", "New Button") + QStringLiteral("(%1)").arg(codes.size() + 1);
     codes << node.code;
     QStringList kept;
     for (const QString &c : codes)
@@ -530,10 +526,10 @@ void MenuMakerScreen::askDelete()
     const QString code = m_open.code;
     QPointer<MenuMakerScreen> self(this);
     [](QPointer<MenuMakerScreen> self, QString code) -> QCoro::Task<> {
-        const auto answer = co_await twoBtnDialog(self, self->pick("هشدار!", "Alert!"),
-                                                  self->pick("میخواهید این مورد را حذف کنید؟",
-                                                             "Do you want to delete this item?"),
-                                                  self->pick("خیر", "No"), self->pick("بله، حذف شود", "Yes, Delete!"));
+        const auto answer = co_await twoBtnDialog(self, pickText("هشدار!", "Alert!"),
+                                                  pickText("میخواهید این مورد را حذف کنید؟",
+                                                           "Do you want to delete this item?"),
+                                                  pickText("خیر", "No"), pickText("بله، حذف شود", "Yes, Delete!"));
         if (self && answer == 1)
             self->m_bloc->add(MenuMakerEventDeleteItem{code});
     }(self, code);

@@ -55,7 +55,6 @@ private:
     void renderNode(const MenuMakerItemLoaded &s);
     void renderOutcome(const MenuMakerItemLoaded &s);
     void changeOpen(const std::function<void(MenuChat &)> &edit);
-    QString pick(const char *fa, const char *en) const;
 
     MWidget m_widget;
     MenuMakerBloc *m_bloc = nullptr;

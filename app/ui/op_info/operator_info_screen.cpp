@@ -3,6 +3,7 @@
 #include "data/repository/operator_repository.h"
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/line_icons.h"
@@ -33,11 +34,6 @@ constexpr int kOkWidth = 180;
 constexpr int kOkHeight = 49;
 constexpr int kColumnWidth = 500;
 
-QString tr2(const char *fa, const char *en)
-{
-    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
-}
-
 QPixmap circle(const QPixmap &source)
 {
     QPixmap out(kPictureSize * 2, kPictureSize * 2);
@@ -59,7 +55,7 @@ QPixmap circle(const QPixmap &source)
 }  // namespace
 
 OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bool dark, QWidget *parent)
-    : BarPage(tr2("جزئیات اپراتور", "Operator Detail"), QString(), dark, {Body::Own}, parent),
+    : BarPage(pickText("جزئیات اپراتور", "Operator Detail"), QString(), dark, {Body::Own}, parent),
       m_startWith(std::move(startWith)), m_au(std::move(au))
 {
     setObjectName(QStringLiteral("OperatorInfoScreen"));
@@ -94,10 +90,10 @@ OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bo
         return b;
     };
     QToolButton *camera = pictureButton(QStringLiteral("cameraButton"), LineIcon::Camera);
-    camera->setAccessibleName(tr2("انتخاب تصویر", "Choose a picture"));
+    camera->setAccessibleName(pickText("انتخاب تصویر", "Choose a picture"));
     connect(camera, &QToolButton::clicked, this, [this] { choosePicture(); });
     QToolButton *bin = pictureButton(QStringLiteral("deletePictureButton"), LineIcon::Bin);
-    bin->setAccessibleName(tr2("حذف تصویر", "Delete the picture"));
+    bin->setAccessibleName(pickText("حذف تصویر", "Delete the picture"));
     connect(bin, &QToolButton::clicked, this, [this] { m_bloc->add(OpInfoDeleteClicked{}); });
     pictureRow->addLayout(buttons);
     m_picture = new QLabel(m_editPage);
@@ -114,10 +110,10 @@ OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bo
     busyBox->addWidget(new ActivityIndicator(Qt::white, m_busyLayer), 0, Qt::AlignCenter);
     m_busyLayer->hide();
 
-    m_name = new LightInput(QString(), QString(), tr2("نام اپراتور", "Name"), dark, m_editPage);
+    m_name = new LightInput(QString(), QString(), pickText("نام اپراتور", "Name"), dark, m_editPage);
     m_name->setObjectName(QStringLiteral("nameField"));
     form->addWidget(m_name);
-    m_post = new LightInput(QString(), QString(), tr2("موقعیت شغلی", "grade"), dark, m_editPage);
+    m_post = new LightInput(QString(), QString(), pickText("موقعیت شغلی", "grade"), dark, m_editPage);
     m_post->setObjectName(QStringLiteral("postField"));
     form->addWidget(m_post);
     m_failure = new QLabel(m_editPage);
@@ -129,7 +125,7 @@ OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bo
     m_failure->setPalette(failurePal);
     m_failure->hide();
     form->addWidget(m_failure);
-    m_ok = new FilledButton(tr2("تائید", "OK"), m_editPage);
+    m_ok = new FilledButton(pickText("تائید", "OK"), m_editPage);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setFixedSize(kOkWidth, kOkHeight);
     connect(m_ok, &FilledButton::activated, this,
@@ -179,13 +175,13 @@ void OperatorInfoScreen::render()
     case OpInfoFailure::None:
         break;
     case OpInfoFailure::PhotoRefused:
-        failure = tr2("تصویر ذخیره نشد.", "The picture was not saved.");
+        failure = pickText("تصویر ذخیره نشد.", "The picture was not saved.");
         break;
     case OpInfoFailure::SaveRefused:
-        failure = tr2("نام و موقعیت شغلی ذخیره نشد.", "The name and the post were not saved.");
+        failure = pickText("نام و موقعیت شغلی ذخیره نشد.", "The name and the post were not saved.");
         break;
     case OpInfoFailure::Connection:
-        failure = tr2("اتصال به سرور برقرار نشد.", "The server could not be reached.");
+        failure = pickText("اتصال به سرور برقرار نشد.", "The server could not be reached.");
         break;
     }
     m_failure->setText(failure);
@@ -221,7 +217,7 @@ QCoro::Task<> OperatorInfoScreen::choosePicture()
     const auto selector = platform::services().fileSelector;
     if (!selector)
         co_return;
-    std::optional<QString> path = co_await selector->pickImage(this, tr2("انتخاب تصویر", "Choose a picture"));
+    std::optional<QString> path = co_await selector->pickImage(this, pickText("انتخاب تصویر", "Choose a picture"));
     if (!self || !path)
         co_return;
     QFile file(*path);

@@ -1,6 +1,7 @@
 #include "ui/widget_hooks/hook_maker_screen.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/net/codes.h"
 #include "ui/utils/widgets/global_focus.h"
@@ -22,22 +23,17 @@ namespace {
 
 constexpr int kCodeLength = 10;
 
-QString pick(const char *fa, const char *en)
-{
-    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
-}
-
 }  // namespace
 
 HookMakerScreen::HookMakerScreen(bool dark, Hook hook, QWidget *parent)
-    : BarPage(pick("قلاب جدید", "New Hook"), QString(), dark,
+    : BarPage(pickText("قلاب جدید", "New Hook"), QString(), dark,
               {Body::Scrolling, theme::kHookPageWidth}, parent), m_hook(std::move(hook))
 {
     setObjectName(QStringLiteral("hookMakerScreen"));
     const QColor text = settingsTextColour(dark);
 
     auto *onceRow = new QHBoxLayout;
-    onceRow->addWidget(settingsLabel(pick("فقط یک بار نمایش داده شود", "Show only once"), theme::bodyFont(), text,
+    onceRow->addWidget(settingsLabel(pickText("فقط یک بار نمایش داده شود", "Show only once"), theme::bodyFont(), text,
                                      columnWidget()),
                        1);
     m_once = new FormSwitch(QStringLiteral("hookOnce"), m_hook.o, columnWidget());
@@ -50,7 +46,7 @@ HookMakerScreen::HookMakerScreen(bool dark, Hook hook, QWidget *parent)
 
     m_message = new QPlainTextEdit(columnWidget());
     m_message->setObjectName(QStringLiteral("hookMessage"));
-    m_message->setPlaceholderText(pick("متن پیام", "Message Text"));
+    m_message->setPlaceholderText(pickText("متن پیام", "Message Text"));
     m_message->setFixedHeight(theme::kHookMessageHeight);
     m_message->setFont(theme::pickerFont());
     styleTextField(m_message, dark);
@@ -59,16 +55,16 @@ HookMakerScreen::HookMakerScreen(bool dark, Hook hook, QWidget *parent)
     connect(m_message, &QPlainTextEdit::textChanged, this, &HookMakerScreen::renderOk);
     column()->addWidget(m_message);
 
-    column()->addWidget(settingsLabel(pick("شرط ها", "Conditions"), theme::navTitleFont(), text, columnWidget()));
+    column()->addWidget(settingsLabel(pickText("شرط ها", "Conditions"), theme::navTitleFont(), text, columnWidget()));
     m_conditions = new QVBoxLayout;
     m_conditions->setSpacing(0);
     column()->addLayout(m_conditions);
-    m_newCondition = makeTextButton(columnWidget(), pick("+ شرط جدید", "+ New Condition"),
+    m_newCondition = makeTextButton(columnWidget(), pickText("+ شرط جدید", "+ New Condition"),
                                     [this] { openConditionMaker(); });
     m_newCondition->setObjectName(QStringLiteral("hookNewCondition"));
     column()->addWidget(m_newCondition, 0, Qt::AlignLeading);
 
-    m_ok = filledButton(pick("تائید", "OK"), columnWidget());
+    m_ok = filledButton(pickText("تائید", "OK"), columnWidget());
     m_ok->setObjectName(QStringLiteral("hookOk"));
     connect(m_ok, &QPushButton::clicked, this, &HookMakerScreen::confirm);
     column()->addWidget(m_ok, 0, Qt::AlignHCenter);
@@ -86,7 +82,7 @@ void HookMakerScreen::renderConditions()
     m_conditionRows.clear();
     for (int i = 0; i < m_hook.c.size(); ++i) {
         const Condition &c = m_hook.c[i];
-        auto *row = new CategoryButton(c.t + QLatin1Char(' ') + c.v, pick("حذف", "Delete"),
+        auto *row = new CategoryButton(c.t + QLatin1Char(' ') + c.v, pickText("حذف", "Delete"),
                                        [this, i] { removeCondition(i); }, dark(), columnWidget());
         row->setObjectName(QStringLiteral("hookConditionRow"));
         m_conditions->addWidget(row);

@@ -3,6 +3,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/line_icons.h"
@@ -23,11 +24,6 @@
 namespace lumeno {
 
 namespace {
-
-QString pick(const char *fa, const char *en)
-{
-    return pickText(QString::fromUtf8(fa), QString::fromUtf8(en));
-}
 
 // A menu entry drawn in the destructive colour: a plain action cannot be
 // coloured alone.
@@ -57,7 +53,7 @@ QWidgetAction *destructiveAction(QMenu *menu, const QString &text, std::function
 }  // namespace
 
 HooksListScreen::HooksListScreen(MWidget widget, bool dark, QWidget *parent)
-    : BarPage(pick("قلاب ها", "Hooks"), QString(), dark,
+    : BarPage(pickText("قلاب ها", "Hooks"), QString(), dark,
               {Body::Scrolling, theme::kHooksListWidth}, parent), m_widget(std::move(widget))
 {
     setObjectName(QStringLiteral("hooksListScreen"));
@@ -78,13 +74,13 @@ HooksListScreen::HooksListScreen(MWidget widget, bool dark, QWidget *parent)
     m_empty->setObjectName(QStringLiteral("hooksEmpty"));
     auto *empty = new QVBoxLayout(m_empty);
     empty->setContentsMargins(0, theme::kPagePadding * 2, 0, 0);
-    auto *emptyText = settingsLabel(pick("لیست خالی است. جهت افزودن آیتم جدید روی دکمه افزودن کلیک کنید",
-                                         "The list is empty. Click the \"Add\" button to add a new item"),
+    auto *emptyText = settingsLabel(pickText("لیست خالی است. جهت افزودن آیتم جدید روی دکمه افزودن کلیک کنید",
+                                             "The list is empty. Click the \"Add\" button to add a new item"),
                                     theme::bodyFont(), text, m_empty);
     emptyText->setWordWrap(true);
     emptyText->setAlignment(Qt::AlignCenter);
     empty->addWidget(emptyText);
-    m_add = filledButton(pick("+ افزودن", "+ Add"), m_empty);
+    m_add = filledButton(pickText("+ افزودن", "+ Add"), m_empty);
     m_add->setObjectName(QStringLiteral("hooksAdd"));
     connect(m_add, &QPushButton::clicked, this, [this] { newHook(); });
     empty->addWidget(m_add, 0, Qt::AlignHCenter);
@@ -98,7 +94,7 @@ HooksListScreen::HooksListScreen(MWidget widget, bool dark, QWidget *parent)
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(theme::kSettingsSpacing / 2);
     list->addLayout(m_rows);
-    m_newHook = makeTextButton(m_list, QStringLiteral("+ ") + pick("قلاب جدید", "New Hook"), [this] { newHook(); });
+    m_newHook = makeTextButton(m_list, QStringLiteral("+ ") + pickText("قلاب جدید", "New Hook"), [this] { newHook(); });
     m_newHook->setObjectName(QStringLiteral("hooksNew"));
     list->addWidget(m_newHook, 0, Qt::AlignHCenter);
     column()->addWidget(m_list);
@@ -158,11 +154,11 @@ void HooksListScreen::onState()
 
     QString report;
     if (loaded->outcome == HooksUploadOutcome::Refused)
-        report = pick("سرور تغییر قلاب ها را نپذیرفت. لیست همان است که در سرور ذخیره است.",
-                      "The server did not accept the change to the hooks. The list is what the server holds.");
+        report = pickText("سرور تغییر قلاب ها را نپذیرفت. لیست همان است که در سرور ذخیره است.",
+                          "The server did not accept the change to the hooks. The list is what the server holds.");
     else if (loaded->outcome == HooksUploadOutcome::Failed)
-        report = pick("تغییر قلاب ها به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                      "The change to the hooks did not reach the server. Check the connection and try again.");
+        report = pickText("تغییر قلاب ها به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
+                          "The change to the hooks did not reach the server. Check the connection and try again.");
     m_outcome->setText(report);
     m_outcome->setVisible(!report.isEmpty());
 }
@@ -190,9 +186,9 @@ QMenu *HooksListScreen::openRowMenu(int index)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setFont(theme::bodyFont());
     styleMenu(menu, dark());
-    menu->addAction(lineIcon(LineIcon::Pen, QColor::fromRgba(dark() ? theme::kDarkBodyText : theme::kBodyText)), pick("ویرایش", "Edit"), this,
+    menu->addAction(lineIcon(LineIcon::Pen, QColor::fromRgba(dark() ? theme::kDarkBodyText : theme::kBodyText)), pickText("ویرایش", "Edit"), this,
                     [this, at] { edit(at()); });
-    menu->addAction(destructiveAction(menu, pick("حذف", "Delete"), [this, at] { remove(at()); }));
+    menu->addAction(destructiveAction(menu, pickText("حذف", "Delete"), [this, at] { remove(at()); }));
     // Under the row, from its starting side.
     QPoint where = row->mapToGlobal(row->rect().bottomLeft());
     if (isRightToLeft())
