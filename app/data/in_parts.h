@@ -1,11 +1,20 @@
 #pragma once
 
+#include <QThread>
+
+#include <algorithm>
 #include <cstddef>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace lumeno {
+
+// The threads a job cut into parts uses: the machine's, at most 8.
+inline int partThreads()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
+}
 
 // Runs work(part) for every part below `parts`: the first here, the others
 // on threads of their own, or here too when no thread can be had. Returns

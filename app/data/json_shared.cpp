@@ -2,7 +2,6 @@
 
 #include "data/in_parts.h"
 
-#include <QThread>
 
 #include <algorithm>
 #include <exception>
@@ -229,7 +228,7 @@ Json reservingParse(std::string_view text, ReservingBuilder::Room &room)
 Json parseShared(std::string_view text, int threads)
 {
     if (threads <= 0)
-        threads = std::min(QThread::idealThreadCount(), 8);
+        threads = partThreads();
     LongList list;
     if (threads < 2 || !findLongList(text, list))
         return plainParse(text);

@@ -7,7 +7,6 @@
 #include "data/in_parts.h"
 
 #include <QDebug>
-#include <QThread>
 
 #include <algorithm>
 #include <exception>
@@ -34,7 +33,7 @@ template <class Ops>
 EncodedAdditions encodeAdditions(const Ops &ops, quint32 firstKey, const BoxAdapterRegistry &adapters)
 {
     const std::size_t n = ops.size();
-    const std::size_t threads = std::size_t(std::clamp(QThread::idealThreadCount(), 1, 8));
+    const std::size_t threads = std::size_t(partThreads());
     EncodedAdditions out;
     out.parts.resize(threads);
     out.lengths.resize(n);

@@ -4,7 +4,6 @@
 #include "data/box/box_utf8.h"
 #include "data/in_parts.h"
 
-#include <QThread>
 
 #include <zlib.h>
 
@@ -139,7 +138,7 @@ qint64 decodeBoxFramesShared(QByteArrayView bytes, const BoxAdapterRegistry &ada
                              const BoxFramePartTaker &take, int threads, qsizetype sharedFrom)
 {
     if (threads <= 0)
-        threads = std::min(QThread::idealThreadCount(), 8);
+        threads = partThreads();
     if (threads < 2 || bytes.size() < sharedFrom) {
         BoxTextCache texts;
         const std::unique_ptr<BoxFramePart> part = newPart();

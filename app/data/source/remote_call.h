@@ -7,7 +7,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <QThread>
 
 #include <algorithm>
 #include <exception>
@@ -85,7 +84,7 @@ std::optional<QList<T>> recordsShared(const Json &reply, Read read)
     const Json &list = data(reply);
     if (!list.is_array())
         throw json::ParseError("data", "is not a list");
-    const std::size_t threads = std::min<std::size_t>(std::max(QThread::idealThreadCount(), 1), 8);
+    const std::size_t threads = std::size_t(partThreads());
     if (list.size() < kSharedFrom || threads < 2)
         return records<T>(reply, read);
     std::vector<T> out(list.size());
