@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -258,6 +259,18 @@ EmojiPanel::EmojiPanel(QWidget *parent) : QWidget(parent), m_table(EmojiTable::b
     m_grid->viewport()->installEventFilter(this);
     m_grid->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     column->addWidget(m_grid, 1);
+    // A new operator has used none yet: say so rather than show a blank grid.
+    m_noRecents = new QLabel(tr2(QStringLiteral("هنوز شکلکی به کار نبرده‌اید"), QStringLiteral("No Recents")),
+                             m_grid->viewport());
+    m_noRecents->setObjectName(QStringLiteral("emojiNoRecents"));
+    m_noRecents->setAlignment(Qt::AlignCenter);
+    m_noRecents->setWordWrap(true);
+    m_noRecents->setFont(theme::font(theme::kBodySize));
+    m_noRecents->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                   .arg(QColor::fromRgba(dark ? theme::kDarkMutedText : theme::kMutedText)
+                                            .name(QColor::HexArgb)));
+    m_noRecents->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_noRecents->hide();
 
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(2);
@@ -329,6 +342,7 @@ void EmojiPanel::showEmojis()
     for (const int row : std::as_const(rows))
         out << emojiInTone(m_table.entries().at(row), m_tone);
     m_model->setEmojis(out);
+    m_noRecents->setVisible(out.isEmpty() && m_tabs->currentIndex() == 0 && m_search->text().trimmed().isEmpty());
 }
 
 bool EmojiPanel::eventFilter(QObject *watched, QEvent *event)
@@ -337,6 +351,7 @@ bool EmojiPanel::eventFilter(QObject *watched, QEvent *event)
         // Seven to a row whatever the width.
         const int width = m_grid->viewport()->width() - 2;
         m_grid->setGridSize(QSize(qMax(theme::kEmojiSize, width / theme::kEmojiColumns), theme::kEmojiSize + 8));
+        m_noRecents->setGeometry(m_grid->viewport()->rect());
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QListView;
 class QTabBar;
@@ -108,6 +109,7 @@ private:
     QTabBar *m_tabs = nullptr;
     QLineEdit *m_search = nullptr;
     QListView *m_grid = nullptr;
+    QLabel *m_noRecents = nullptr;  // over the grid while the recent tab is empty
     EmojiGridModel *m_model = nullptr;
     QList<QToolButton *> m_toneButtons;
     QToolButton *m_backspace = nullptr;

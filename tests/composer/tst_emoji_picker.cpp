@@ -1,9 +1,13 @@
 // The emoji picker: its groups, its search in both languages, the recent
-// emojis kept across a restart, and the skin tones.
+// emojis kept across a restart, the note of an empty recent tab, and the
+// skin tones.
 
 #include "data/source/preference_store.h"
+#include "gen_l10n/app_localizations.h"
 #include "plugins/emoji_picker.h"
+#include "ui/utils/widgets/theme.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
@@ -34,6 +38,7 @@ private Q_SLOTS:
     {
         ++m_case;
         usePreferenceFile(prefsFile());
+        AppLocalizations::install(lookupAppLocalizations(QStringLiteral("fa")));
     }
 
     void groupsInOrderWithBothNames()
@@ -108,6 +113,78 @@ private Q_SLOTS:
         EmojiPanel panel;
         QCOMPARE(panel.shown().size(), 28);
         QCOMPARE(panel.shown().first(), table.entries().at(39).emoji);
+    }
+
+    // A new operator's panel opens on the empty recent tab with a note in
+    // its middle, not a blank area; the note goes once there is something
+    // to show there.
+    void emptyRecentTabSaysSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("note");
+        const QString persian = QStringLiteral("هنوز شکلکی به کار نبرده‌اید");
+        QTest::newRow("persian, light") << "fa" << false << persian;
+        QTest::newRow("persian, dark") << "fa" << true << persian;
+        QTest::newRow("english, light") << "en" << false << "No Recents";
+        QTest::newRow("english, dark") << "en" << true << "No Recents";
+    }
+    void emptyRecentTabSaysSo()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        QFETCH(QString, note);
+        AppLocalizations::install(lookupAppLocalizations(language));
+        QWidget screen;
+        theme::markDark(&screen, dark);
+        GridEmojiPicker service;
+        auto *panel = qobject_cast<EmojiPanel *>(service.create(&screen, {}, {}));
+        QVERIFY(panel);
+        screen.resize(700, 250);
+        panel->resize(700, 250);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+
+        QCOMPARE(panel->tabs()->currentIndex(), 0);
+        QLabel *empty = panel->findChild<QLabel *>(QStringLiteral("emojiNoRecents"));
+        QVERIFY(empty);
+        QTRY_VERIFY(empty->isVisible());
+        QCOMPARE(empty->text(), note);
+        QCOMPARE(empty->palette().color(QPalette::WindowText),
+                 QColor::fromRgba(dark ? theme::kDarkMutedText : theme::kMutedText));
+        // Its text drawn in the middle of the grid's area.
+        const QWidget *area = panel->grid()->viewport();
+        QCOMPARE(empty->geometry(), area->rect());
+        const QImage shot = empty->grab().toImage();
+        const QColor ground = shot.pixelColor(0, 0);
+        QRect inked;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixelColor(x, y) != ground)
+                    inked |= QRect(x, y, 1, 1);
+            }
+        QVERIFY(!inked.isEmpty());
+        const QPoint offset = inked.center() - QRect(QPoint(), shot.size() / shot.devicePixelRatio()).center();
+        QVERIFY2(std::abs(offset.x()) <= 3 && std::abs(offset.y()) <= 3,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+
+        // A search from the recent tab, another tab: no note over their emojis.
+        QTest::keyClicks(panel->searchField(), QStringLiteral("pizza"));
+        QVERIFY(!panel->shown().isEmpty());
+        QVERIFY(!empty->isVisible());
+        QTest::keyClick(panel->searchField(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(panel->searchField(), Qt::Key_Backspace);
+        QVERIFY(panel->shown().isEmpty());
+        QVERIFY(empty->isVisible());
+        QTest::mouseClick(panel->tabs(), Qt::LeftButton, {}, panel->tabs()->tabRect(1).center());
+        QCOMPARE(panel->tabs()->currentIndex(), 1);
+        QVERIFY(!empty->isVisible());
+        QListView *grid = panel->grid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+        QTest::mouseClick(panel->tabs(), Qt::LeftButton, {}, panel->tabs()->tabRect(0).center());
+        QCOMPARE(panel->tabs()->currentIndex(), 0);
+        QCOMPARE(panel->shown(), QStringList{QStringLiteral("😀")});
+        QVERIFY(!empty->isVisible());
     }
 
     void unreadableRecentsStartAfresh()

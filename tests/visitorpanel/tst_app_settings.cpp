@@ -120,6 +120,18 @@ class TestAppSettings : public QObject, protected PanelFixture {
         return screen;
     }
 
+    // Right to left in a window shorter than the sound list, a press on the
+    // new-visitor row.
+    std::unique_ptr<AppSettingsScreen> openShortVisitorSounds(const std::shared_ptr<Operator> &op)
+    {
+        auto screen = open(op);
+        screen->resize(800, 600);
+        screen->setLayoutDirection(Qt::RightToLeft);
+        CategoryButton *row = screen->soundRow(Sound::NewVisitor);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        return screen;
+    }
+
     // Presses a sound row and answers its menu's entries.
     static QList<QAction *> menuOf(AppSettingsScreen &screen, Sound sound)
     {
@@ -191,12 +203,9 @@ private Q_SLOTS:
     void soundListIsOneColumnThatScrolls()
     {
         const auto op = sara();
-        auto screen = open(op);
-        screen->resize(800, 600);  // shorter than the list
-        screen->setLayoutDirection(Qt::RightToLeft);
-        CategoryButton *row = screen->soundRow(Sound::NewVisitor);
-        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        auto screen = openShortVisitorSounds(op);
         QTRY_VERIFY(screen->soundMenu() && screen->soundMenu()->isVisible());
+        CategoryButton *row = screen->soundRow(Sound::NewVisitor);
         PopupList *popup = screen->soundMenu();
         QListWidget *list = popup->list();
         QCOMPARE(list->count(), 27);
@@ -227,6 +236,41 @@ private Q_SLOTS:
         QVERIFY(screen->okButton()->isVisible());
         QCOMPARE(checkedValue(menuOf(*screen, Sound::NewVisitor)), 25);
         QCOMPARE(screen->soundMenu()->list()->currentRow(), 26);
+        screen->soundMenu()->close();
+    }
+
+    // The list opens with the current sound in view, and from its top, the
+    // silent entry shown, while the current sound is on the first screenful.
+    void soundListOpensOnTheCurrentSound_data()
+    {
+        QTest::addColumn<int>("sound");
+        QTest::addColumn<bool>("fromTop");
+        QTest::newRow("silent, the first entry") << 100 << true;
+        QTest::newRow("the first sound") << 0 << true;
+        QTest::newRow("a sound low on the first screenful") << 10 << true;  // 13 rows show
+        QTest::newRow("the last sound") << 25 << false;
+    }
+    void soundListOpensOnTheCurrentSound()
+    {
+        QFETCH(int, sound);
+        QFETCH(bool, fromTop);
+        const auto op = sara();
+        op->settings.newMessageFromVisitorSound = sound;
+        auto screen = openShortVisitorSounds(op);
+        QTRY_VERIFY(screen->soundMenu() && screen->soundMenu()->isVisible());
+        QListWidget *list = screen->soundMenu()->list();
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        const auto inView = [list](int index) {
+            return list->viewport()->rect().contains(list->visualItemRect(list->item(index)));
+        };
+        QListWidgetItem *current = list->currentItem();
+        QVERIFY(current);
+        QCOMPARE(current->data(Qt::UserRole).toInt(), sound);
+        QVERIFY(inView(list->row(current)));
+        QCOMPARE(list->item(0)->text(), QStringLiteral("بی صدا"));
+        QCOMPARE(inView(0), fromTop);
+        if (fromTop)
+            QCOMPARE(list->verticalScrollBar()->value(), 0);
         screen->soundMenu()->close();
     }
 

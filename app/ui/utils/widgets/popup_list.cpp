@@ -65,7 +65,8 @@ void PopupList::popupUnder(QWidget *opener)
     const int bar = m_list->verticalScrollBar()->sizeHint().width();
     const int width = std::min(opener->width(), m_list->sizeHintForColumn(0) + frame.left() + frame.right() + bar
                                                     + 2 * m_list->frameWidth() + theme::kInputRadius);
-    const int whole = rows * rowHeight + frame.top() + frame.bottom() + 2 * m_list->frameWidth();
+    const int chrome = frame.top() + frame.bottom() + 2 * m_list->frameWidth();
+    const int whole = rows * rowHeight + chrome;
 
     const QPoint below = opener->mapToGlobal(QPoint(0, opener->height()));
     const QWidget *window = opener->window();
@@ -76,8 +77,16 @@ void PopupList::popupUnder(QWidget *opener)
     const int x = opener->isRightToLeft() ? below.x() + opener->width() - width : below.x();
     setGeometry(x, below.y(), width, height);
     show();
-    if (QListWidgetItem *current = m_list->currentItem())
-        m_list->scrollToItem(current, QAbstractItemView::PositionAtCenter);
+    // From the top while the current entry is on the first screenful, so the
+    // first entries stay in view; centred when it lies further down.
+    if (QListWidgetItem *current = m_list->currentItem()) {
+        const int row = m_list->row(current);
+        const int shownRows = rowHeight ? (height - chrome) / rowHeight : 0;
+        if (row < shownRows)
+            m_list->scrollToTop();
+        else
+            m_list->scrollToItem(current, QAbstractItemView::PositionAtCenter);
+    }
     m_list->setFocus();
 }
 
