@@ -8,6 +8,7 @@
 #include "data/source/preference_store.h"
 #include "panel.h"
 #include "platform/services.h"
+#include "ui/utils/net/cipher.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -124,7 +125,10 @@ QCoro::Task<> Application::run(QUrl baseAddress)
     if (!decision.isReady()) {
         // The credential store answers while the shell is prepared (the
         // panel applies it again, which is then cheap). A start that needs
-        // no answer has it at once and applies it only once.
+        // no answer has it at once and applies it only once. A stored
+        // sign-in sends requests as soon as its screen is built: the cipher
+        // is readied meanwhile, off the event loop.
+        prepareCipher();
         Panel::applyShell();
         QFontMetrics(QApplication::font()).height();  // loads the font database now
     }

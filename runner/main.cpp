@@ -3,6 +3,10 @@
 
 #include <QApplication>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #ifdef Q_OS_WIN
 #include "win32/win32_host.h"
 #endif
@@ -22,6 +26,12 @@ QStringList toQStringList(const std::vector<std::string> &args)
 int main(int argc, char **argv)
 {
     using namespace lumeno::host;
+#if defined(__GLIBC__)
+    // Each thread that built part of a large load kept a heap of its own, mostly
+    // resident but little used once the load was done: two shared heaps hold
+    // the same records in about 4 MiB less.
+    mallopt(M_ARENA_MAX, 2);
+#endif
 #ifdef Q_OS_WIN
     win32::attachConsole();
     win32::initCom();

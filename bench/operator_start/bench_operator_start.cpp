@@ -5,7 +5,10 @@
 // the stand-in's own time to serve each request is printed apart, and the
 // resident memory at the end against a bare Qt window's.
 //
-//   bench_operator_start --lumeno PATH --bare PATH [--rounds N] [--conversations N] [--trace FILE]
+//   bench_operator_start --lumeno PATH --bare PATH [--rounds N] [--conversations N] [--trace FILE] [--smaps FILE]
+//
+// --smaps copies the last round's memory map with its resident sizes at the
+// moment of the memory figure.
 //
 // Needs an X display and a session bus with an unlocked keyring: run it
 // through operator_start.sh. The first round is the first start of that user
@@ -198,6 +201,7 @@ struct Options {
     int rounds = 7;
     int conversations = 10000;
     std::string trace;  // the last round's timeline: the console's log and the stand-in's requests
+    std::string smaps;  // the last round's memory map at the moment of the figure
 };
 
 struct Home {
@@ -307,6 +311,10 @@ bool runConsole(const Options &o, MapWatch &screen, test::StandIn &standIn, cons
         poll(&fd, 1, 10);
     }
     r.rssKb = residentKb(pid);
+    if (!o.smaps.empty()) {
+        std::ifstream from("/proc/" + std::to_string(pid) + "/smaps");
+        std::ofstream(o.smaps) << from.rdbuf();
+    }
     stop(pid);
     readLines();
     const auto *list = liveList();
@@ -384,7 +392,7 @@ bool storeSignIn()
 
 int usage()
 {
-    std::fprintf(stderr, "usage: bench_operator_start --lumeno PATH --bare PATH [--rounds N] [--conversations N] [--trace FILE]\n");
+    std::fprintf(stderr, "usage: bench_operator_start --lumeno PATH --bare PATH [--rounds N] [--conversations N] [--trace FILE] [--smaps FILE]\n");
     return 2;
 }
 
@@ -407,6 +415,8 @@ int main(int argc, char **argv)
             o.conversations = std::atoi(argv[++i]);
         else if (arg == "--trace")
             o.trace = argv[++i];
+        else if (arg == "--smaps")
+            o.smaps = argv[++i];
         else
             return usage();
     }

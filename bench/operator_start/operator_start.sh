@@ -4,11 +4,11 @@
 # session of its own (a session bus with an empty, unlocked keyring, which
 # holds the sign-in). Prints the medians of the rounds.
 #
-#   bench/operator_start/operator_start.sh [--build DIR] [--rounds N] [--conversations N] [--trace FILE]
+#   bench/operator_start/operator_start.sh [--build DIR] [--rounds N] [--conversations N] [--trace FILE] [--smaps FILE]
 #
 # --trace writes the last round's timeline (the console's log, the requests the stand-in
-# served) to FILE; LUMENO_PROGRAM runs that program in place of the console, e.g. a
-# profiler in front of it.
+# served) to FILE, --smaps its memory map at the end to FILE; LUMENO_PROGRAM runs that
+# program in place of the console, e.g. a profiler in front of it.
 set -euo pipefail
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 here="$(cd "$(dirname "$self")/../.." && pwd)"
@@ -22,8 +22,8 @@ args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build="$(cd "$2" && pwd)"; shift 2 ;;
-    --rounds|--conversations|--trace) args+=("$1" "$2"); shift 2 ;;
-    *) echo "usage: $0 [--build DIR] [--rounds N] [--conversations N] [--trace FILE]" >&2; exit 2 ;;
+    --rounds|--conversations|--trace|--smaps) args+=("$1" "$2"); shift 2 ;;
+    *) echo "usage: $0 [--build DIR] [--rounds N] [--conversations N] [--trace FILE] [--smaps FILE]" >&2; exit 2 ;;
   esac
 done
 bench="$build/bench/operator_start/bench_operator_start"

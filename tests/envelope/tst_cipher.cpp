@@ -4,6 +4,7 @@
 #include "ui/utils/net/cipher.h"
 
 #include <QTest>
+#include <QThreadPool>
 
 #include <openssl/evp.h>
 
@@ -45,6 +46,20 @@ class TestCipher : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { setServerSettings(testServerSettings()); }
+
+    // First, as at a signed-in start: the library is readied on a pool thread
+    // while the first request enciphers on this one.
+    void readiedWhileTheFirstRequestEnciphers()
+    {
+        const auto s = testServerSettings();
+        const QString text = QStringLiteral("پیام نخست");
+        const QString theirs = QString::fromLatin1(nodeCipher("encrypt", s.key, s.iv, text.toUtf8()));
+        prepareCipher();
+        QCOMPARE(theEncoder(text), theirs);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCOMPARE(theEncoder(text), theirs);
+        QCOMPARE(theDecoder(theirs), text);
+    }
 
     void roundTrip_data()
     {

@@ -3,6 +3,7 @@
 #include "data/source/server_settings.h"
 
 #include <QStringDecoder>
+#include <QThreadPool>
 
 #include <openssl/evp.h>
 
@@ -108,6 +109,20 @@ const auto *bytes(const QByteArray &a)
 }
 
 }  // namespace
+
+void prepareCipher()
+{
+    QThreadPool::globalInstance()->start([] {
+        const Crypto *c = crypto();
+        if (!c)
+            return;  // the first cipher reports it
+        // The library finds and readies its implementation at the first init.
+        const unsigned char zero[kBlock] = {};
+        Ctx ctx(c->ctxNew());
+        if (ctx)
+            c->encryptInit(ctx.get(), c->aes128Cbc(), nullptr, zero, zero);
+    });
+}
 
 QByteArray aesEncrypt(const QByteArray &plain, const QByteArray &key, const QByteArray &iv)
 {

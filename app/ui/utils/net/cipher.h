@@ -15,6 +15,10 @@ QByteArray aesEncrypt(const QByteArray &plain, const QByteArray &key, const QByt
 // padding is wrong (also on a key or vector of the wrong size).
 std::optional<QByteArray> aesDecrypt(const QByteArray &cipher, const QByteArray &key, const QByteArray &iv);
 
+// Loads the crypto library and readies the cipher on a pool thread, so that
+// the first request finds them ready instead of loading them on its own thread.
+void prepareCipher();
+
 // Real-time record data, with the key and vector of the server settings:
 // UTF-8, enciphered, standard Base64.
 QString theEncoder(const QString &text);
