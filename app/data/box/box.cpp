@@ -292,6 +292,9 @@ QList<BoxKey> Box::write(std::vector<Op> ops)
     Undo undo;
     undo.highest = m_highestIntKey;
     undo.dead = m_dead;
+    // Room at once: growing copies every change kept so far.
+    undo.changes.reserve(ops.size());
+    undo.links.reserve(ops.size());
     QByteArray buffer;
     std::vector<BoxEvent> events;
     QList<BoxKey> keys;
@@ -435,6 +438,7 @@ int Box::clear()
         throw BoxError(QStringLiteral("Could not clear box \"%1\": %2").arg(m_name, m_file.errorString()));
     m_appendPos = 0;
     std::vector<BoxEvent> events;
+    events.reserve(m_intEntries.size() + m_textEntries.size());
     const auto removed = [&](const BoxKey &key, const Entry &e) {
         detach(e.value);
         events.push_back({key, BoxValue(), true});
