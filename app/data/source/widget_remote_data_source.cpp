@@ -1,5 +1,6 @@
 #include "data/source/widget_remote_data_source.h"
 
+#include "data/release_later.h"
 #include "data/source/remote_call.h"
 
 namespace lumeno {
@@ -185,7 +186,7 @@ QCoro::Task<std::optional<QList<VisitorPtr>>> WidgetRemoteDataSource::updateVisi
     payload["widget"] = json::dump(json::textList(widgets));
     // Ten thousand heads are read straight from the text: their tree would
     // take longer to make and to free than the heads themselves.
-    const net::HttpReplyData reply =
+    net::HttpReplyData reply =
         co_await remote::postUnread(m_client, QStringLiteral("conv/get.php"), std::move(payload));
     std::optional<QList<VisitorPtr>> visitors = remote::recordsFromText<VisitorPtr>(
         reply, Visitor::flatKeys(), [](json::FlatMembers &flat) { return Visitor::fromFlat(flat); },
@@ -193,6 +194,8 @@ QCoro::Task<std::optional<QList<VisitorPtr>>> WidgetRemoteDataSource::updateVisi
             json::requireObject(element, {});
             return Visitor::fromJson(element);
         });
+    // What the reading threads left in their heaps goes back with the text.
+    releaseLater(std::move(reply.body));
     co_return visitors;
 }
 
