@@ -2,7 +2,6 @@
 
 #include "data/in_parts.h"
 
-
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -225,36 +224,50 @@ Json reservingParse(std::string_view text, ReservingBuilder::Room &room)
 
 }  // namespace
 
-Json parseShared(std::string_view text, int threads)
+std::optional<CutList> cutLongList(std::string_view text)
 {
-    if (threads <= 0)
-        threads = partThreads();
     LongList list;
-    if (threads < 2 || !findLongList(text, list))
-        return plainParse(text);
-
+    if (!findLongList(text, list))
+        return std::nullopt;
     // The text without the list's elements; valid exactly when the whole
     // is valid but for them, and each element must be a value of its own.
     std::string skeleton;
     skeleton.reserve(text.size() - (list.close - list.open) + 1);
     skeleton.append(text.substr(0, list.open + 1));
     skeleton.append(text.substr(list.close));
-    Json whole = plainParse(skeleton);
+    CutList cut;
+    cut.rest = plainParse(skeleton);
+    if (!cut.rest.is_discarded()) {
+        const auto slot = cut.rest.find(list.key);
+        if (slot == cut.rest.end() || !slot->is_array() || !slot->empty())
+            return std::nullopt;  // not the shape the scan saw: read it whole
+    }
+    cut.key = std::move(list.key);
+    cut.elements.reserve(list.elements.size());
+    for (const Span &s : list.elements)
+        cut.elements.push_back(text.substr(s.begin, s.end - s.begin));
+    return cut;
+}
+
+Json parseShared(std::string_view text, int threads)
+{
+    if (threads <= 0)
+        threads = partThreads();
+    std::optional<CutList> cut;
+    if (threads < 2 || !(cut = cutLongList(text)))
+        return plainParse(text);
+    Json &whole = cut->rest;
     if (whole.is_discarded())
         return whole;
-    const auto slot = whole.find(list.key);
-    if (slot == whole.end() || !slot->is_array() || !slot->empty())
-        return plainParse(text);  // not the shape the scan saw: read it whole
 
-    const std::size_t n = list.elements.size();
+    const std::size_t n = cut->elements.size();
     std::vector<Json> elements(n);
     std::vector<char> failed(std::size_t(threads), 0);
     const auto work = [&](std::size_t part) {
         const std::size_t end = n * (part + 1) / std::size_t(threads);
         ReservingBuilder::Room room;
         for (std::size_t i = n * part / std::size_t(threads); i < end; ++i) {
-            const Span s = list.elements[i];
-            elements[i] = reservingParse(text.substr(s.begin, s.end - s.begin), room);
+            elements[i] = reservingParse(cut->elements[i], room);
             if (elements[i].is_discarded()) {
                 failed[part] = 1;
                 return;
@@ -264,11 +277,113 @@ Json parseShared(std::string_view text, int threads)
     runInParts(std::size_t(threads), work);
     if (std::find(failed.begin(), failed.end(), 1) != failed.end())
         return Json(Json::value_t::discarded);
-    Json::array_t &out = slot->get_ref<Json::array_t &>();
+    Json::array_t &out = whole.find(cut->key)->get_ref<Json::array_t &>();
     out.reserve(n);
     for (Json &e : elements)
         out.push_back(std::move(e));
     return whole;
+}
+
+namespace {
+
+// Keeps the wanted members of the top-level object and skips the rest,
+// whatever it holds; a member that comes twice keeps its last value, as in
+// the tree.
+class FlatReader {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    FlatReader(const std::vector<std::string_view> &keys, FlatMembers &out) : m_keys(keys), m_out(out) {}
+
+    bool null() { return put(FlatMember::Null); }
+    bool boolean(bool) { return put(FlatMember::Other); }
+    bool number_integer(number_integer_t) { return put(FlatMember::Other); }
+    bool number_unsigned(number_unsigned_t) { return put(FlatMember::Other); }
+    bool number_float(number_float_t, const string_t &) { return put(FlatMember::Other); }
+    bool binary(binary_t &) { return put(FlatMember::Other); }
+    bool string(string_t &v)
+    {
+        if (m_depth == 1 && m_slot) {
+            m_slot->kind = FlatMember::Text;
+            m_slot->text = std::move(v);
+        }
+        return true;
+    }
+    bool start_object(std::size_t) { return open(); }
+    bool start_array(std::size_t) { return open(); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(string_t &k)
+    {
+        if (m_depth != 1)
+            return true;
+        m_slot = nullptr;
+        for (std::size_t i = 0; i < m_keys.size(); ++i) {
+            if (m_keys[i] == k) {
+                m_slot = &m_out.members[i];
+                break;
+            }
+        }
+        return true;
+    }
+    template <class Error>
+    bool parse_error(std::size_t, const std::string &, const Error &)
+    {
+        return false;
+    }
+
+private:
+    bool put(FlatMember::Kind kind)
+    {
+        if (m_depth == 0)
+            m_out.isObject = false;
+        else if (m_depth == 1 && m_slot) {
+            m_slot->kind = kind;
+            m_slot->text.clear();
+        }
+        return true;
+    }
+    bool open()
+    {
+        if (m_depth == 0 && !m_started) {
+            m_started = true;
+            m_out.isObject = true;
+        } else {
+            put(FlatMember::Other);
+        }
+        ++m_depth;
+        return true;
+    }
+    bool close()
+    {
+        --m_depth;
+        return true;
+    }
+
+    const std::vector<std::string_view> &m_keys;
+    FlatMembers &m_out;
+    FlatMember *m_slot = nullptr;
+    int m_depth = 0;
+    bool m_started = false;
+};
+
+}  // namespace
+
+bool readFlat(std::string_view element, const std::vector<std::string_view> &keys, FlatMembers &out)
+{
+    out.isObject = false;
+    out.members.assign(keys.size(), FlatMember{});
+    FlatReader reader(keys, out);
+    return Json::sax_parse(element.begin(), element.end(), &reader);
+}
+
+Json parseElement(std::string_view element)
+{
+    return plainParse(element);
 }
 
 }  // namespace lumeno::json

@@ -109,6 +109,71 @@ std::shared_ptr<Visitor> Visitor::fromJson(const Json &map)
     return visitor;
 }
 
+namespace {
+
+enum FlatKey {
+    kId, kAu, kWidgetAu, kName, kPhone, kMail, kDescr, kTags, kIp, kOs, kBrowser, kActiveOp, kLastMessageTs,
+    kLastMessage, kLastAction, kFlatKeys
+};
+
+QString textOf(const json::FlatMember &m)
+{
+    return QString::fromUtf8(m.text.data(), qsizetype(m.text.size()));
+}
+
+}  // namespace
+
+const std::vector<std::string_view> &Visitor::flatKeys()
+{
+    static const std::vector<std::string_view> keys{"id",      "au",         "widget-au",       "name",
+                                                    "phone",   "mail",       "descr",           "tags",
+                                                    "ip",      "os",         "browser",         "active-op",
+                                                    "last-message-ts", "last-message", "last-action"};
+    return keys;
+}
+
+std::shared_ptr<Visitor> Visitor::fromFlat(json::FlatMembers &flat)
+{
+    using json::FlatMember;
+    if (!flat.isObject || flat.members.size() != kFlatKeys)
+        return nullptr;
+    const auto &m = flat.members;
+    for (int required : {kId, kAu, kWidgetAu, kDescr, kTags, kIp, kOs, kBrowser, kActiveOp, kLastAction}) {
+        if (m[std::size_t(required)].kind != FlatMember::Text)
+            return nullptr;
+    }
+    for (int optional : {kName, kPhone, kMail, kLastMessageTs, kLastMessage}) {
+        if (m[std::size_t(optional)].kind == FlatMember::Other)
+            return nullptr;
+    }
+    const auto shared = [&](int key) { return t_texts.of(m[std::size_t(key)].text); };
+    const auto nonEmpty = [&](int key) -> std::optional<QString> {
+        const FlatMember &f = m[std::size_t(key)];
+        if (f.kind != FlatMember::Text || f.text.empty())
+            return std::nullopt;
+        return textOf(f);
+    };
+    auto visitor = std::make_shared<Visitor>();
+    visitor->id = textOf(m[kId]);
+    visitor->au = textOf(m[kAu]);
+    visitor->widgetAu = shared(kWidgetAu);
+    visitor->name = nonEmpty(kName);
+    visitor->phone = nonEmpty(kPhone);
+    visitor->mail = nonEmpty(kMail);
+    visitor->descr = shared(kDescr);
+    visitor->tags = shared(kTags);
+    visitor->ip = shared(kIp);
+    visitor->os = shared(kOs);
+    visitor->browser = shared(kBrowser);
+    visitor->activeOp = shared(kActiveOp);
+    if (m[kLastMessageTs].kind == FlatMember::Text)
+        visitor->lastMessageTs = shared(kLastMessageTs);
+    if (m[kLastMessage].kind == FlatMember::Text)
+        visitor->lastMessage = textOf(m[kLastMessage]);
+    visitor->lastAction = shared(kLastAction);
+    return visitor;
+}
+
 std::shared_ptr<Visitor> Visitor::fromJsonWithVisits(const Json &map)
 {
     auto visitor = fromJson(map);

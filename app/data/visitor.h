@@ -2,6 +2,7 @@
 
 #include "data/box_record.h"
 #include "data/json.h"
+#include "data/json_shared.h"
 
 #include <QList>
 #include <QString>
@@ -54,6 +55,11 @@ public:
 
     // "name", "phone" and "mail" give none when absent, null or empty.
     static std::shared_ptr<Visitor> fromJson(const json::Json &map);
+    // The keys fromFlat reads, in the order of its members.
+    static const std::vector<std::string_view> &flatKeys();
+    // The visitor fromJson makes of an object with those members; null when
+    // one of them has a form only fromJson can judge (it says what is wrong).
+    static std::shared_ptr<Visitor> fromFlat(json::FlatMembers &members);
     // A visitor of the visits operation: as fromJson, plus the required
     // list "visits" (null entries skipped).
     static std::shared_ptr<Visitor> fromJsonWithVisits(const json::Json &map);

@@ -25,6 +25,39 @@ QString errorOf(const std::function<void()> &f)
     return {};
 }
 
+// Fresh notes for one addAll, with the records kept apart to check their links.
+struct Run {
+    std::vector<std::shared_ptr<Note>> fresh;
+    std::vector<BoxValue> values;
+};
+
+Run freshRun(int count, const QString &text = QStringLiteral("t"))
+{
+    Run run;
+    for (int i = 0; i < count; ++i) {
+        run.fresh.push_back(note(QString::number(i), text));
+        run.values.emplace_back(run.fresh.back());
+    }
+    return run;
+}
+
+#ifdef Q_OS_UNIX
+// Runs `write` while files may not grow past `size` bytes; the write fails part way.
+QString errorWithFilesCappedAt(qint64 size, const std::function<void()> &write)
+{
+    struct rlimit old = {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit cap = old;
+    cap.rlim_cur = rlim_t(size);
+    setrlimit(RLIMIT_FSIZE, &cap);
+    const QString error = errorOf(write);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    return error;
+}
+#endif
+
 }  // namespace
 
 class TestBoxStore : public QObject {
@@ -290,6 +323,10 @@ private Q_SLOTS:
         QTest::newRow("twice in the run") << 4001 << QStringLiteral("twice");
         QTest::newRow("no adapter, first") << 0 << QStringLiteral("adapter");
         QTest::newRow("no adapter, last") << 4095 << QStringLiteral("adapter");
+#ifdef Q_OS_UNIX
+        // Written before it is taken: a run that does not fit leaves nothing behind.
+        QTest::newRow("the file full part way") << -1 << QStringLiteral("full");
+#endif
     }
     void aFailingAdditionInALongRunLeavesTheBoxAsItWas()
     {
@@ -303,36 +340,39 @@ private Q_SLOTS:
         int heard = 0;
         box->addListener([&] { ++heard; });
 
-        std::vector<std::shared_ptr<Note>> fresh;
-        std::vector<BoxValue> run;
-        for (int i = 0; i < 4096; ++i) {
-            fresh.push_back(note(QString::number(i)));
-            run.emplace_back(fresh.back());
-        }
-        BoxValue bad;
-        if (failure == QLatin1String("other")) {
-            auto elsewhere = note(QStringLiteral("elsewhere"));
-            m_store->open(QStringLiteral("other"))->add(elsewhere);
-            bad = BoxValue(elsewhere);
-        } else if (failure == QLatin1String("twice")) {
-            bad = run[10];
+        auto [fresh, run] = freshRun(4096);
+        if (failure == QLatin1String("full")) {
+#ifdef Q_OS_UNIX
+            // Some of the parts fit, not all.
+            const QString error = errorWithFilesCappedAt(before.size() + 40 * 1024, [&] { box->addAll(run); });
+            QVERIFY2(error.startsWith(QLatin1String("Could not write box \"run\"")), qPrintable(error));
+#endif
         } else {
-            bad = BoxValue(std::make_shared<Unknown>());
+            BoxValue bad;
+            if (failure == QLatin1String("other")) {
+                auto elsewhere = note(QStringLiteral("elsewhere"));
+                m_store->open(QStringLiteral("other"))->add(elsewhere);
+                bad = BoxValue(elsewhere);
+            } else if (failure == QLatin1String("twice")) {
+                bad = run[10];
+            } else {
+                bad = BoxValue(std::make_shared<Unknown>());
+            }
+            run[std::size_t(at)] = bad;
+            // What one record alone says is what the run says.
+            QString alone;
+            if (failure == QLatin1String("twice")) {
+                auto other = m_store->open(QStringLiteral("alone"));
+                other->add(run[10]);
+                alone = errorOf([&] { other->add(run[10]); }).replace(QLatin1String("\"alone\""), QLatin1String("\"run\""));
+                other->clear();
+                alone.replace(QLatin1String("key 0"), QLatin1String("key 11"));
+            } else {
+                alone = errorOf([&] { m_store->open(QStringLiteral("alone"))->add(bad); });
+            }
+            QVERIFY(!alone.isEmpty());
+            QCOMPARE(errorOf([&] { box->addAll(run); }), alone);
         }
-        run[std::size_t(at)] = bad;
-        // What one record alone says is what the run says.
-        QString alone;
-        if (failure == QLatin1String("twice")) {
-            auto other = m_store->open(QStringLiteral("alone"));
-            other->add(run[10]);
-            alone = errorOf([&] { other->add(run[10]); }).replace(QLatin1String("\"alone\""), QLatin1String("\"run\""));
-            other->clear();
-            alone.replace(QLatin1String("key 0"), QLatin1String("key 11"));
-        } else {
-            alone = errorOf([&] { m_store->open(QStringLiteral("alone"))->add(bad); });
-        }
-        QVERIFY(!alone.isEmpty());
-        QCOMPARE(errorOf([&] { box->addAll(run); }), alone);
 
         QCoreApplication::processEvents();
         QCOMPARE(heard, 0);
@@ -406,22 +446,10 @@ private Q_SLOTS:
         int listened = 0;
         box->addListener([&] { ++listened; });
 
-        // The file may not grow past its size: the next write fails part way.
-        struct rlimit old = {};
-        getrlimit(RLIMIT_FSIZE, &old);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit cap = old;
-        cap.rlim_cur = rlim_t(before.size() + 20);
-        setrlimit(RLIMIT_FSIZE, &cap);
         auto fresh = note(QStringLiteral("fresh"), QString(100, QLatin1Char('x')));
-        QString error;
-        try {
+        const QString error = errorWithFilesCappedAt(before.size() + 20, [&] {
             box->putAll({{BoxKey(0u), BoxValue()}, {BoxKey(1u), fresh}, {BoxKey(5u), BoxValue(qint64(5))}});
-        } catch (const BoxError &e) {
-            error = e.message();
-        }
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        });
 
         QVERIFY2(error.startsWith(QLatin1String("Could not write box \"w\"")), qPrintable(error));
         QCoreApplication::processEvents();

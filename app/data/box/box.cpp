@@ -29,10 +29,11 @@ struct EncodedAdditions {
     std::exception_ptr failure;
 };
 
-template <class Ops>
-EncodedAdditions encodeAdditions(const Ops &ops, quint32 firstKey, const BoxAdapterRegistry &adapters)
+// valueAt(i) is the i-th addition's value.
+template <class ValueAt>
+EncodedAdditions encodeAdditions(std::size_t n, const ValueAt &valueAt, quint32 firstKey,
+                                 const BoxAdapterRegistry &adapters)
 {
-    const std::size_t n = ops.size();
     const std::size_t threads = std::size_t(partThreads());
     EncodedAdditions out;
     out.parts.resize(threads);
@@ -48,7 +49,7 @@ EncodedAdditions encodeAdditions(const Ops &ops, quint32 firstKey, const BoxAdap
         bytes.reserve(qsizetype(end - begin) * 256);
         for (std::size_t i = begin; i < end; ++i) {
             try {
-                out.lengths[i] = appendBoxFrame(bytes, BoxKey(quint32(firstKey + i)), &*ops[i].value, adapters);
+                out.lengths[i] = appendBoxFrame(bytes, BoxKey(quint32(firstKey + i)), &valueAt(i), adapters);
             } catch (...) {
                 failedAt[part] = i;
                 failures[part] = std::current_exception();
@@ -64,6 +65,19 @@ EncodedAdditions encodeAdditions(const Ops &ops, quint32 firstKey, const BoxAdap
         }
     }
     return out;
+}
+
+// Whether one record comes twice: the second would find itself stored already.
+bool repeatsRecord(const std::vector<BoxValue> &values)
+{
+    std::vector<const BoxRecord *> records;
+    records.reserve(values.size());
+    for (const BoxValue &v : values) {
+        if (v.record())
+            records.push_back(v.record().get());
+    }
+    std::sort(records.begin(), records.end());
+    return std::adjacent_find(records.begin(), records.end()) != records.end();
 }
 
 }  // namespace
@@ -292,6 +306,9 @@ QList<BoxKey> Box::write(std::vector<Op> ops)
     Undo undo;
     undo.highest = m_highestIntKey;
     undo.dead = m_dead;
+    // Room at once: growing copies every change kept so far.
+    undo.changes.reserve(ops.size());
+    undo.links.reserve(ops.size());
     QByteArray buffer;
     std::vector<BoxEvent> events;
     QList<BoxKey> keys;
@@ -301,7 +318,9 @@ QList<BoxKey> Box::write(std::vector<Op> ops)
     if (ops.size() >= kSharedEncodeFrom
         && m_highestIntKey + qint64(ops.size()) < qint64(std::numeric_limits<quint32>::max())
         && std::all_of(ops.cbegin(), ops.cend(), [](const Op &op) { return !op.key && op.value; })) {
-        encoded = encodeAdditions(ops, quint32(m_highestIntKey + 1), *m_adapters);
+        encoded = encodeAdditions(
+            ops.size(), [&](std::size_t i) -> const BoxValue & { return *ops[i].value; }, quint32(m_highestIntKey + 1),
+            *m_adapters);
         events.reserve(ops.size());
         keys.reserve(qsizetype(ops.size()));
     }
@@ -391,8 +410,52 @@ BoxKey Box::add(BoxValue value)
     return write({Op{std::nullopt, std::move(value)}}).front();
 }
 
+QList<BoxKey> Box::appendRun(std::vector<BoxValue> values)
+{
+    // Checked and encoded first, written, and only then taken into memory: a
+    // failed write leaves the box as it was without an undo kept per entry,
+    // and far less fresh memory is touched than by the general walk.
+    const std::size_t n = values.size();
+    const quint32 firstKey = quint32(m_highestIntKey + 1);
+    EncodedAdditions encoded = encodeAdditions(
+        n, [&](std::size_t i) -> const BoxValue & { return values[i]; }, firstKey, *m_adapters);
+    if (encoded.failure)
+        std::rethrow_exception(encoded.failure);
+    appendToFile(encoded.parts);
+    qint64 offset = m_appendPos;
+    for (quint32 length : encoded.lengths)
+        offset -= length;
+    encoded.parts.clear();
+    QList<BoxKey> keys;
+    keys.reserve(qsizetype(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        const BoxKey key(quint32(firstKey + i));
+        const quint32 length = encoded.lengths[i];
+        if (const std::shared_ptr<BoxRecord> &record = values[i].record())
+            attach(record, key);
+        m_pending.push_back({key, values[i], false});
+        m_intEntries.emplace_hint(m_intEntries.end(), key.intKey(), Entry{std::move(values[i]), offset, length});
+        offset += length;
+        keys.append(key);
+    }
+    if (n > 0)
+        m_highestIntKey = qint64(firstKey) + qint64(n) - 1;
+    scheduleDelivery();
+    checkCompaction();
+    return keys;
+}
+
 QList<BoxKey> Box::addAll(std::vector<BoxValue> values)
 {
+    ensureOpen();
+    // A list replaced: when every value is new to the boxes and the keys
+    // last, the short road (the general walk gives the same box and errors).
+    if (values.size() >= kSharedEncodeFrom
+        && m_highestIntKey + qint64(values.size()) < qint64(std::numeric_limits<quint32>::max())
+        && (m_intEntries.empty() || qint64(m_intEntries.rbegin()->first) <= m_highestIntKey)
+        && std::none_of(values.cbegin(), values.cend(), [](const BoxValue &v) { return v.record() && v.record()->m_box; })
+        && !repeatsRecord(values))
+        return appendRun(std::move(values));
     std::vector<Op> ops;
     ops.reserve(values.size());
     for (BoxValue &v : values)
@@ -434,10 +497,12 @@ int Box::clear()
     if (!m_file.resize(0))
         throw BoxError(QStringLiteral("Could not clear box \"%1\": %2").arg(m_name, m_file.errorString()));
     m_appendPos = 0;
-    std::vector<BoxEvent> events;
+    // Straight to the delivery queue: a list of ten thousand removals is
+    // fresh memory for nothing.
+    const int count = size();
     const auto removed = [&](const BoxKey &key, const Entry &e) {
         detach(e.value);
-        events.push_back({key, BoxValue(), true});
+        m_pending.push_back({key, BoxValue(), true});
     };
     for (const auto &[k, e] : m_intEntries)
         removed(BoxKey(k), e);
@@ -447,8 +512,7 @@ int Box::clear()
     m_textEntries.clear();
     m_dead = 0;
     m_highestIntKey = -1;
-    const int count = int(events.size());
-    queueEvents(std::move(events));
+    scheduleDelivery();
     return count;
 }
 
@@ -505,6 +569,11 @@ void Box::queueEvents(std::vector<BoxEvent> events)
 {
     for (BoxEvent &e : events)
         m_pending.push_back(std::move(e));
+    scheduleDelivery();
+}
+
+void Box::scheduleDelivery()
+{
     if (!m_deliveryQueued && !m_pending.empty()) {
         m_deliveryQueued = true;
         QMetaObject::invokeMethod(this, &Box::deliverEvents, Qt::QueuedConnection);

@@ -70,8 +70,8 @@ public:
     template <class T, class Match>
     std::shared_ptr<T> lastRecord(Match &&match) const;
 
-    // Writes. Each call appends one buffer with one write; when the write
-    // fails the box is left as it was and BoxError is thrown.
+    // Writes. Each call appends its frames at the end of the file, in one go;
+    // when the write fails the box is left as it was and BoxError is thrown.
     BoxKey add(BoxValue value);
     QList<BoxKey> addAll(std::vector<BoxValue> values);
     void put(const BoxKey &key, BoxValue value);
@@ -129,14 +129,19 @@ private:
     std::unique_ptr<BoxFramePart> newLoadPart();
     void takeLoadPart(BoxFramePart &part);
     QList<BoxKey> write(std::vector<Op> ops);
+    // A long run of additions of records not in any box, under the next keys.
+    QList<BoxKey> appendRun(std::vector<BoxValue> values);
     void rollback(Undo &undo);
     void appendToFile(const QByteArray &buffer);
+    // The parts one after the other, as one buffer of them would be.
+    void appendToFile(const std::vector<QByteArray> &parts);
     void checkCompaction();
     void saveRecord(BoxRecord &record);
     void deleteRecord(BoxRecord &record);
     void attach(const std::shared_ptr<BoxRecord> &record, const BoxKey &key);
     static void detach(const BoxValue &value);
     void queueEvents(std::vector<BoxEvent> events);
+    void scheduleDelivery();
     void deliverEvents();
     void releaseFiles();
 

@@ -114,6 +114,27 @@ void Box::appendToFile(const QByteArray &buffer)
     throw BoxError(QStringLiteral("Could not write box \"%1\": %2").arg(m_name, error));
 }
 
+void Box::appendToFile(const std::vector<QByteArray> &parts)
+{
+    m_file.unsetError();
+    qint64 written = 0;
+    bool ok = m_file.seek(m_appendPos);
+    for (const QByteArray &part : parts) {
+        if (!ok)
+            break;
+        ok = m_file.write(part) == part.size();
+        written += part.size();
+    }
+    if (ok) {
+        m_appendPos += written;
+        return;
+    }
+    const QString error = m_file.errorString();
+    m_file.unsetError();
+    m_file.resize(m_appendPos);
+    throw BoxError(QStringLiteral("Could not write box \"%1\": %2").arg(m_name, error));
+}
+
 void Box::compact()
 {
     ensureOpen();

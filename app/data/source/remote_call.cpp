@@ -8,6 +8,11 @@ QCoro::Task<Json> post(HttpClient &client, QString path, Json payload)
     co_return takeReplyObject(std::move(reply));
 }
 
+QCoro::Task<net::HttpReplyData> postUnread(HttpClient &client, QString path, Json payload)
+{
+    co_return co_await postServerUnread(client, std::move(path), std::move(payload));
+}
+
 QCoro::Task<Json> get(HttpClient &client, QString path, QueryItems query)
 {
     ServerReply reply = co_await getServer(client, std::move(path), std::move(query));

@@ -2,6 +2,8 @@
 
 #include "data/in_parts.h"
 #include "data/json.h"
+#include "data/json_shared.h"
+#include "data/release_later.h"
 #include "ui/utils/net/http_client.h"
 #include "ui/utils/net/server_envelope.h"
 
@@ -37,6 +39,8 @@ const Json &data(const Json &reply);
 
 // Enveloped post of the keys in the order the caller built them ("browser" first).
 QCoro::Task<Json> post(HttpClient &client, QString path, Json payload);
+// The same, the reply's body left for the caller to read.
+QCoro::Task<net::HttpReplyData> postUnread(HttpClient &client, QString path, Json payload);
 // Enveloped get of the keys, joined in the given order.
 QCoro::Task<Json> get(HttpClient &client, QString path, QueryItems query);
 // Multipart upload; the caller's parts end with the file part "file".
@@ -101,6 +105,64 @@ std::optional<QList<T>> recordsShared(const Json &reply, Read read)
         }
     };
     runInParts(threads, work);
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    return QList<T>(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
+}
+
+// The records of a reply's long "data" list read from its text, without
+// its tree: `fast` makes a record of an element's `keys` members, or null
+// when only `read` can judge the element, which then gets its tree. The
+// answer and the failure are those of recordsShared on the parsed reply; a
+// reply of another shape is read just so.
+template <class T, class Fast, class Read>
+std::optional<QList<T>> recordsFromText(const net::HttpReplyData &reply, const std::vector<std::string_view> &keys,
+                                        Fast fast, Read read)
+{
+    const std::string_view text(reply.body.constData(), std::size_t(reply.body.size()));
+    const std::size_t threads = std::size_t(partThreads());
+    std::optional<json::CutList> cut;
+    if (threads >= 2 && holdsJsonText(reply) && !json::nestsDeeperThan(text, json::kMaxParseDepth))
+        cut = json::cutLongList(text);
+    if (!cut || cut->rest.is_discarded() || cut->key != "data" || !isOk(cut->rest)) {
+        Json whole = takeReplyObject(readServerReply(reply));
+        std::optional<QList<T>> out = recordsShared<T>(whole, read);
+        releaseLater(std::move(whole));
+        return out;
+    }
+    const std::vector<std::string_view> &elements = cut->elements;
+    const std::size_t n = elements.size();
+    std::vector<T> out(n);
+    std::vector<char> unreadable(threads, 0);
+    std::vector<std::exception_ptr> failures(threads);
+    const auto work = [&](std::size_t part) {
+        json::FlatMembers flat;
+        const std::size_t end = n * (part + 1) / threads;
+        for (std::size_t i = n * part / threads; i < end; ++i) {
+            // Every element is still checked: a text that is no JSON fails the
+            // reply before any record does.
+            if (!json::readFlat(elements[i], keys, flat)) {
+                unreadable[part] = 1;
+                return;
+            }
+            if (failures[part])
+                continue;
+            out[i] = fast(flat);
+            if (out[i])
+                continue;
+            const Json element = json::parseElement(elements[i]);
+            try {
+                out[i] = json::within(json::indexKey("data", i), [&] { return read(element); });
+            } catch (...) {
+                failures[part] = std::current_exception();
+            }
+        }
+    };
+    runInParts(threads, work);
+    if (std::find(unreadable.begin(), unreadable.end(), 1) != unreadable.end())
+        throw unreadableJsonReply();
     for (const std::exception_ptr &failure : failures) {
         if (failure)
             std::rethrow_exception(failure);

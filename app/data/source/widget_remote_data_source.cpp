@@ -184,13 +184,18 @@ QCoro::Task<std::optional<QList<VisitorPtr>>> WidgetRemoteDataSource::updateVisi
     Json payload = Json::object();
     payload["browser"] = str(browser);
     payload["widget"] = json::dump(json::textList(widgets));
-    Json reply = co_await remote::post(m_client, QStringLiteral("conv/get.php"), std::move(payload));
-    std::optional<QList<VisitorPtr>> visitors = remote::recordsShared<VisitorPtr>(reply, [](const Json &element) {
-        json::requireObject(element, {});
-        return Visitor::fromJson(element);
-    });
-    // The tree of a busy account's list takes longer to free than a frame lasts.
-    releaseLater(std::move(reply));
+    // Ten thousand heads are read straight from the text: their tree would
+    // take longer to make and to free than the heads themselves.
+    net::HttpReplyData reply =
+        co_await remote::postUnread(m_client, QStringLiteral("conv/get.php"), std::move(payload));
+    std::optional<QList<VisitorPtr>> visitors = remote::recordsFromText<VisitorPtr>(
+        reply, Visitor::flatKeys(), [](json::FlatMembers &flat) { return Visitor::fromFlat(flat); },
+        [](const Json &element) {
+            json::requireObject(element, {});
+            return Visitor::fromJson(element);
+        });
+    // What the reading threads left in their heaps goes back with the text.
+    releaseLater(std::move(reply.body));
     co_return visitors;
 }
 

@@ -4,9 +4,15 @@
 #include <QMetaEnum>
 #include <QCoro/QCoroNetworkReply>
 
+#include <algorithm>
+#include <memory>
+
 namespace lumeno::net {
 
 namespace {
+
+// The length a reply announces is only believed this far.
+constexpr qint64 kMostRoomAtOnce = 64 * 1024 * 1024;
 
 std::string errorName(QNetworkReply::NetworkError code)
 {
@@ -37,6 +43,18 @@ QHttpPart partOf(const FormPart &field)
     return part;
 }
 
+// Straight into the body: readAll would copy it once more.
+void takeArrived(QNetworkReply &reply, QByteArray &body)
+{
+    const qint64 arrived = reply.bytesAvailable();
+    if (arrived <= 0)
+        return;
+    const qsizetype had = body.size();
+    body.resize(had + qsizetype(arrived));
+    const qint64 read = reply.read(body.data() + had, arrived);
+    body.resize(had + qsizetype(std::max<qint64>(read, 0)));
+}
+
 QCoro::Task<HttpReplyData> finish(QNetworkReply *raw)
 {
     // The caller resumes inside the reply's own finished signal: delete it later.
@@ -44,11 +62,24 @@ QCoro::Task<HttpReplyData> finish(QNetworkReply *raw)
         void operator()(QNetworkReply *r) const { r->deleteLater(); }
     };
     std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+    // The body is taken as it comes, into room for all of it: a long list
+    // is copied while the rest is still on its way, not after.
+    auto body = std::make_shared<QByteArray>();
+    const QMetaObject::Connection reading = QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, body] {
+        if (body->isEmpty()) {
+            const qint64 announced = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (announced > 0 && announced <= kMostRoomAtOnce)
+                body->reserve(qsizetype(announced));
+        }
+        takeArrived(*raw, *body);
+    });
     co_await reply.get();
+    QObject::disconnect(reading);
+    takeArrived(*reply, *body);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     co_return HttpReplyData{status.isValid() ? status.toInt() : 0, reply->error(), errorName(reply->error()),
-                            reply->header(QNetworkRequest::ContentTypeHeader).toString(), reply->readAll()};
+                            reply->header(QNetworkRequest::ContentTypeHeader).toString(), std::move(*body)};
 }
 
 }  // namespace

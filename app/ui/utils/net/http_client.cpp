@@ -90,6 +90,13 @@ QCoro::Task<ServerReply> HttpClient::post(QString path, QByteArray body, QByteAr
     co_return readServerReply(co_await transport().post(resolve(path), std::move(body), std::move(contentType)));
 }
 
+QCoro::Task<net::HttpReplyData> HttpClient::postUnread(QString path, QByteArray body, QByteArray contentType)
+{
+    net::HttpReplyData reply = co_await transport().post(resolve(path), std::move(body), std::move(contentType));
+    checkServerReply(reply);
+    co_return reply;
+}
+
 QCoro::Task<ServerReply> HttpClient::post(QString path, MultipartForm form)
 {
     co_return readServerReply(co_await transport().postForm(resolve(path), std::move(form)));
@@ -101,18 +108,32 @@ ServerReply readServerReply(int status, QNetworkReply::NetworkError error, const
     return readServerReply(net::HttpReplyData{status, error, {}, contentType, body});
 }
 
-ServerReply readServerReply(const net::HttpReplyData &reply)
+void checkServerReply(const net::HttpReplyData &reply)
 {
     const int status = reply.status;
     const QNetworkReply::NetworkError error = reply.error;
-    const QByteArray &body = reply.body;
     if (status == 0)
         throw HttpError(0, error, "no reply from the server: " + errorName(reply));
     if (status < 200 || status > 299)
         throw HttpError(status, error, "the server replied with status " + std::to_string(status));
     if (error != QNetworkReply::NoError)
         throw HttpError(status, error, "the reply was cut off: " + errorName(reply));
+}
 
+bool holdsJsonText(const net::HttpReplyData &reply)
+{
+    return markedAsJson(reply.contentType) && !reply.body.trimmed().isEmpty();
+}
+
+ReplyFormatError unreadableJsonReply()
+{
+    return ReplyFormatError("the server's JSON reply cannot be read");
+}
+
+ServerReply readServerReply(const net::HttpReplyData &reply)
+{
+    checkServerReply(reply);
+    const QByteArray &body = reply.body;
     if (!markedAsJson(reply.contentType))
         return ServerReply{QString::fromUtf8(body)};
     if (body.trimmed().isEmpty())
@@ -121,7 +142,7 @@ ServerReply readServerReply(const net::HttpReplyData &reply)
         throw ReplyFormatError("the server's JSON reply nests too deep");
     auto decoded = json::parseShared(std::string_view(body.constData(), std::size_t(body.size())));
     if (decoded.is_discarded())
-        throw ReplyFormatError("the server's JSON reply cannot be read");
+        throw unreadableJsonReply();
     return ServerReply{std::move(decoded)};
 }
 

@@ -56,6 +56,12 @@ struct ServerReply {
 ServerReply readServerReply(const net::HttpReplyData &reply);
 ServerReply readServerReply(int status, QNetworkReply::NetworkError error, const QString &contentType,
                             const QByteArray &body);
+// The same checks without reading the body: throws HttpError as readServerReply does.
+void checkServerReply(const net::HttpReplyData &reply);
+// Whether readServerReply would read the body as JSON text (marked so and not blank).
+bool holdsJsonText(const net::HttpReplyData &reply);
+// What readServerReply throws for a body marked as JSON that is not.
+ReplyFormatError unreadableJsonReply();
 
 // The web server root followed by "//", then `path` appended and every "//"
 // after the scheme's "://" folded into one "/". A path that starts with a
@@ -75,6 +81,8 @@ public:
 
     QCoro::Task<ServerReply> get(QString path);
     QCoro::Task<ServerReply> post(QString path, QByteArray body, QByteArray contentType);
+    // The reply as it came, checked as post checks it, for a caller that reads a long body its own way.
+    QCoro::Task<net::HttpReplyData> postUnread(QString path, QByteArray body, QByteArray contentType);
     // The form and its devices go with the request and are freed with it.
     QCoro::Task<ServerReply> post(QString path, MultipartForm form);
 

@@ -69,6 +69,13 @@ QCoro::Task<ServerReply> postServer(HttpClient &client, QString operation, nlohm
     co_return co_await send(client, std::move(body));
 }
 
+QCoro::Task<net::HttpReplyData> postServerUnread(HttpClient &client, QString operation,
+                                                 nlohmann::ordered_json payload)
+{
+    QByteArray body = envelopeBody(nowMillis(), operation, kPostMode, payload);
+    co_return co_await client.postUnread(serverSettings().path, std::move(body), "text/plain; charset=utf-8");
+}
+
 QCoro::Task<ServerReply> getServer(HttpClient &client, QString path, QueryItems query)
 {
     QByteArray body = envelopeBody(nowMillis(), getOperation(path, query), kGetMode, nlohmann::ordered_json(""));

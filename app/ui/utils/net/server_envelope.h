@@ -34,6 +34,9 @@ QByteArray envelopeBody(qint64 timeMillis, const QString &operation, const QStri
 // request keys in the order the caller built them. Returns the reply as the
 // client decoded it; failures are the client's errors.
 QCoro::Task<ServerReply> postServer(HttpClient &client, QString operation, nlohmann::ordered_json payload);
+// The same, the reply's body left unread (its status checked).
+QCoro::Task<net::HttpReplyData> postServerUnread(HttpClient &client, QString operation,
+                                                 nlohmann::ordered_json payload);
 // Get form (mode "0"): the operation is `path` with its query, payload "".
 QCoro::Task<ServerReply> getServer(HttpClient &client, QString path, QueryItems query = {});
 
