@@ -79,9 +79,23 @@ bool decodeStrictUtf8(QByteArrayView bytes, QString &out)
         } else if (c < 0xC2) {
             return false;  // a stray continuation byte, or an overlong two-byte form
         } else if (c < 0xE0) {
+            // Arabic script is two-byte forms: two at a time while they last.
+            while (end - s >= 4) {
+                quint32 w;
+                std::memcpy(&w, s, 4);
+                // 110xxxxx 10xxxxxx twice, neither lead C0 or C1 (overlong).
+                if ((w & 0xC0E0C0E0u) != 0x80C080C0u || !(w & 0x1Eu) || !(w & 0x1E0000u))
+                    break;
+                d[0] = char16_t(((w & 0x1Fu) << 6) | ((w >> 8) & 0x3Fu));
+                d[1] = char16_t((((w >> 16) & 0x1Fu) << 6) | ((w >> 24) & 0x3Fu));
+                s += 4;
+                d += 2;
+            }
+            if (s == end || *s < 0xC2 || *s >= 0xE0)
+                continue;
             if (end - s < 2 || !cont(s[1]))
                 return false;
-            *d++ = char16_t(((c & 0x1F) << 6) | (s[1] & 0x3F));
+            *d++ = char16_t(((s[0] & 0x1F) << 6) | (s[1] & 0x3F));
             s += 2;
         } else if (c < 0xF0) {
             if (end - s < 3 || !cont(s[1]) || !cont(s[2]))
