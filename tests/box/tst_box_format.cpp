@@ -89,6 +89,7 @@ private Q_SLOTS:
         row("false", BoxValue(false), "03 00");
         row("text", BoxValue(QStringLiteral("hi")), "04 02 00 00 00 68 69");
         row("persian text", BoxValue(QStringLiteral("سلام")), "04 08 00 00 00 d8 b3 d9 84 d8 a7 d9 85");
+        row("persian text, odd length, mixed", BoxValue(QStringLiteral("سلم a ک")), "04 0b 00 00 00 d8 b3 d9 84 d9 85 20 61 20 da a9");
         row("empty text", BoxValue(QString()), "04 00 00 00 00");
         row("emoji", BoxValue(QString::fromUtf8("\xf0\x9f\x98\x80")), "04 04 00 00 00 f0 9f 98 80");
         row("ascii run then persian", BoxValue(QStringLiteral("abcdefghiس")), "04 0b 00 00 00 61 62 63 64 65 66 67 68 69 d8 b3");
@@ -192,6 +193,9 @@ private Q_SLOTS:
         QTest::newRow("bad byte after an ascii run") << hex("00 00 00 00 00 04 0a 00 00 00 61 62 63 64 65 66 67 68 69 ff") << QStringLiteral("A text is not valid UTF-8.");
         QTest::newRow("missing continuation") << hex("00 00 00 00 00 04 02 00 00 00 d8 41") << QStringLiteral("A text is not valid UTF-8.");
         QTest::newRow("sequence cut at end") << hex("00 00 00 00 00 04 01 00 00 00 d8") << QStringLiteral("A text is not valid UTF-8.");
+        QTest::newRow("overlong form in a two-byte run") << hex("00 00 00 00 00 04 04 00 00 00 d8 b3 c1 81") << QStringLiteral("A text is not valid UTF-8.");
+        QTest::newRow("missing continuation in a two-byte run") << hex("00 00 00 00 00 04 06 00 00 00 d8 b3 d9 84 d9 41") << QStringLiteral("A text is not valid UTF-8.");
+        QTest::newRow("two-byte run cut at end") << hex("00 00 00 00 00 04 05 00 00 00 d8 b3 d9 84 d9") << QStringLiteral("A text is not valid UTF-8.");
         QTest::newRow("bad utf-8 in a text key") << hex("01 01 ff 00") << QStringLiteral("A text is not valid UTF-8.");
         QTest::newRow("integer is not a number") << hex("00 00 00 00 00 01 00 00 00 00 00 00 f8 7f") << QStringLiteral("An integer value is out of range.");
         QTest::newRow("integer past 2^63") << hex("00 00 00 00 00 01 00 00 00 00 00 00 e0 43") << QStringLiteral("An integer value is out of range.");

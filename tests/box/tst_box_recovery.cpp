@@ -1,6 +1,7 @@
 #include "box_fixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -256,6 +257,68 @@ private Q_SLOTS:
             QCOMPARE(size, h.boundaries[frame]);
             QCOMPARE(g_recoveries, whole ? 0 : 1);
         }
+    }
+
+    // Shares whose keys follow one another are held as they were read; what
+    // the box does next must not tell them apart from one whole.
+    void largeBoxReadInSharesTakesWritesAsOne()
+    {
+        QTemporaryDir dir;
+        auto store = noteStore(dir.path());
+        State model;
+        const QString body(300, QChar(0x633));
+        {
+            auto box = store->open(QStringLiteral("t"));
+            std::vector<std::pair<BoxKey, BoxValue>> puts;
+            for (quint32 k = 0; k < 6000; k += 2)  // odd keys left free
+                puts.emplace_back(BoxKey(k), BoxValue(note(QString::number(k), body)));
+            box->putAll(puts);
+            if (QFileInfo(box->paths().box).size() <= kBoxSharedDecodeFrom)
+                qFatal("the box is too small to be shared");
+            box->close();
+        }
+        auto box = store->open(QStringLiteral("t"));
+        for (const BoxKey &k : box->keys())
+            model[k] = encoded(*box->get(k), *m_adapters);
+        QCOMPARE(model.size(), size_t(3000));
+        const auto change = [&](quint32 k, std::optional<BoxValue> v) {
+            if (v) {
+                box->put(BoxKey(k), *v);
+                model[BoxKey(k)] = encoded(*v, *m_adapters);
+            } else {
+                box->deleteKey(BoxKey(k));
+                model.erase(BoxKey(k));
+            }
+        };
+        // Below the first key, in gaps all through, over old keys, a run
+        // of keys that spans whole shares removed, and past the last.
+        change(1, BoxValue(qint64(1)));
+        for (quint32 k = 7; k < 6000; k += 400)
+            change(k, BoxValue(note(QStringLiteral("gap %1").arg(k))));
+        for (quint32 k = 10; k < 6000; k += 300)
+            change(k, BoxValue(note(QStringLiteral("again %1").arg(k))));
+        QList<BoxKey> run;
+        for (quint32 k = 2000; k < 4000; k += 2)
+            run.append(BoxKey(k));
+        box->deleteAll(run);
+        for (const BoxKey &k : run)
+            model.erase(k);
+        change(3001, BoxValue(note(QStringLiteral("in the run"))));
+        QCOMPARE(box->add(BoxValue(true)), BoxKey(5999u));
+        model[BoxKey(5999u)] = encoded(BoxValue(true), *m_adapters);
+
+        QVERIFY(stateOf(box) == model);
+        for (const auto &[k, v] : model)
+            QVERIFY2(box->contains(k), qPrintable(k.toString()));
+        QVERIFY(!box->contains(BoxKey(2002u)) && !box->contains(BoxKey(5u)));
+        const auto last = box->lastRecord<Note>([](const Note &n) { return n.id.startsWith(QLatin1String("again")); });
+        QVERIFY(last && last->id == QLatin1String("again 5710"));
+        box->compact();
+        QVERIFY(stateOf(box) == model);
+        box->close();
+        box = store->open(QStringLiteral("t"));
+        QVERIFY(stateOf(box) == model);
+        box->close();
     }
 
     void largeBoxWithAnUndecodableFrameDoesNotOpen()

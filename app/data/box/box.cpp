@@ -127,10 +127,8 @@ int Box::size() const
 
 Box::Entry *Box::find(const BoxKey &key)
 {
-    if (key.isInt()) {
-        const auto it = m_intEntries.find(key.intKey());
-        return it == m_intEntries.end() ? nullptr : &it->second;
-    }
+    if (key.isInt())
+        return m_intEntries.find(key.intKey());
     const auto it = m_textEntries.find(key.textKey());
     return it == m_textEntries.end() ? nullptr : &it->second;
 }
@@ -173,10 +171,10 @@ std::vector<BoxValue> Box::values() const
     return out;
 }
 
-void Box::attach(const std::shared_ptr<BoxRecord> &record, const BoxKey &key)
+void Box::attach(BoxRecord &record, const BoxKey &key)
 {
-    record->m_box = shared_from_this();
-    record->m_key = key;
+    record.m_box = shared_from_this();
+    record.m_key = key;
 }
 
 void Box::detach(const BoxValue &value)
@@ -190,12 +188,12 @@ bool Box::applyFrameTo(IntEntries &ints, TextEntries &texts, qint64 &highest, qi
                        std::optional<BoxValue> value, qint64 offset, quint32 length, Attach &&attach)
 {
     // Keys mostly arrive in ascending order: a key past the last one is new.
-    const bool pastLast = key.isInt() && value && (ints.empty() || ints.rbegin()->first < key.intKey());
+    const std::optional<quint32> last = ints.lastKey();
+    const bool pastLast = key.isInt() && value && !(last && key.intKey() <= *last);
     Entry *old = nullptr;
     if (!pastLast) {
         if (key.isInt()) {
-            const auto it = ints.find(key.intKey());
-            old = it == ints.end() ? nullptr : &it->second;
+            old = ints.find(key.intKey());
         } else {
             const auto it = texts.find(key.textKey());
             old = it == texts.end() ? nullptr : &it->second;
@@ -212,29 +210,28 @@ bool Box::applyFrameTo(IntEntries &ints, TextEntries &texts, qint64 &highest, qi
         ++dead;
         return true;
     }
-    const std::shared_ptr<BoxRecord> record = value->record();
+    BoxRecord *const record = value->record().get();
     if (old) {
-        if (old->value.record() != record)
+        if (old->value.record().get() != record)
             detach(old->value);
         *old = Entry{std::move(*value), offset, length};
         ++dead;
     } else if (key.isInt()) {
-        ints.emplace_hint(pastLast ? ints.end() : ints.lower_bound(key.intKey()), key.intKey(),
-                          Entry{std::move(*value), offset, length});
+        ints.insertOrAssign(key.intKey(), Entry{std::move(*value), offset, length});
     } else {
         texts.emplace(key.textKey(), Entry{std::move(*value), offset, length});
     }
     if (key.isInt() && qint64(key.intKey()) > highest)
         highest = key.intKey();
     if (record)
-        attach(record, key);
+        attach(*record, key);
     return old != nullptr;
 }
 
 bool Box::applyFrame(const BoxKey &key, std::optional<BoxValue> value, qint64 offset, quint32 length)
 {
     return applyFrameTo(m_intEntries, m_textEntries, m_highestIntKey, m_dead, key, std::move(value), offset, length,
-                        [this](const std::shared_ptr<BoxRecord> &record, const BoxKey &k) { attach(record, k); });
+                        [this](BoxRecord &record, const BoxKey &k) { attach(record, k); });
 }
 
 // The entries that one share of the file sets, applied as if the box held
@@ -250,19 +247,24 @@ public:
     void add(BoxFrame &&frame) override
     {
         const bool replaced = applyFrameTo(ints, texts, highest, dead, frame.key, std::move(frame.value), frame.offset,
-                                           frame.length, [this](const std::shared_ptr<BoxRecord> &record, const BoxKey &k) {
-                                               record->m_box = m_box;
-                                               record->m_key = k;
+                                           frame.length, [this](BoxRecord &record, const BoxKey &k) {
+                                               record.m_box = m_box;
+                                               record.m_key = k;
                                            });
-        if (!replaced)
-            firstAbsent.push_back(std::move(frame.key));
+        if (replaced)
+            return;
+        if (frame.key.isInt())
+            firstAbsentInts.push_back(frame.key.intKey());
+        else
+            firstAbsentTexts.push_back(frame.key.textKey());
     }
 
     IntEntries ints;
     TextEntries texts;
     qint64 highest = -1;
     qint64 dead = 0;
-    std::vector<BoxKey> firstAbsent;
+    std::vector<quint32> firstAbsentInts;
+    std::vector<QString> firstAbsentTexts;
 
 private:
     std::shared_ptr<Box> m_box;
@@ -279,24 +281,17 @@ void Box::takeLoadPart(BoxFramePart &taken)
     // A key the share found absent, but live from before, was replaced or
     // removed by the share's first frame of it: the entry from before goes
     // as a deletion would take it.
-    const std::optional<quint32> last = m_intEntries.empty() ? std::nullopt : std::optional(m_intEntries.rbegin()->first);
-    for (const BoxKey &key : part.firstAbsent) {
-        if (key.isInt() && !(last && key.intKey() <= *last))
-            continue;  // past every key before: the common case, and no search
-        applyFrame(key, std::nullopt, 0, 0);
+    const std::optional<quint32> last = m_intEntries.lastKey();
+    for (const quint32 key : part.firstAbsentInts) {
+        if (last && key <= *last)  // past every key before is the common case, and no search
+            applyFrame(BoxKey(key), std::nullopt, 0, 0);
     }
+    for (const QString &key : part.firstAbsentTexts)
+        applyFrame(BoxKey(key), std::nullopt, 0, 0);
     m_dead += part.dead;
     m_highestIntKey = std::max(m_highestIntKey, part.highest);
-    // The entries' nodes move over as they are; keys mostly follow the box's last.
-    if (m_intEntries.empty())
-        m_intEntries.swap(part.ints);
-    while (!part.ints.empty()) {
-        auto node = part.ints.extract(part.ints.begin());
-        const auto hint = m_intEntries.empty() || m_intEntries.rbegin()->first < node.key()
-            ? m_intEntries.end()
-            : m_intEntries.lower_bound(node.key());
-        m_intEntries.insert(hint, std::move(node));
-    }
+    // Keys mostly follow the box's last: then the share's tree joins as it stands.
+    m_intEntries.append(std::move(part.ints));
     m_textEntries.merge(part.texts);
 }
 
@@ -388,7 +383,7 @@ void Box::rollback(Undo &undo)
     for (auto it = undo.changes.rbegin(); it != undo.changes.rend(); ++it) {
         if (it->previous) {
             if (it->key.isInt())
-                m_intEntries.insert_or_assign(it->key.intKey(), std::move(*it->previous));
+                m_intEntries.insertOrAssign(it->key.intKey(), std::move(*it->previous));
             else
                 m_textEntries.insert_or_assign(it->key.textKey(), std::move(*it->previous));
         } else if (it->key.isInt()) {

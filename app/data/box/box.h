@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/box/box_int_map.h"
 #include "data/box/box_key.h"
 #include "data/box/box_names.h"
 #include "data/box/box_value.h"
@@ -109,7 +110,7 @@ private:
     };
     struct Undo;
     class LoadPart;
-    using IntEntries = std::map<quint32, Entry>;
+    using IntEntries = BoxIntMap<Entry>;
     using TextEntries = std::map<QString, Entry>;
 
     Box(QString name, BoxPaths paths, std::shared_ptr<const BoxAdapterRegistry> adapters);
@@ -138,7 +139,7 @@ private:
     void checkCompaction();
     void saveRecord(BoxRecord &record);
     void deleteRecord(BoxRecord &record);
-    void attach(const std::shared_ptr<BoxRecord> &record, const BoxKey &key);
+    void attach(BoxRecord &record, const BoxKey &key);
     static void detach(const BoxValue &value);
     void queueEvents(std::vector<BoxEvent> events);
     void scheduleDelivery();
@@ -185,11 +186,9 @@ std::shared_ptr<T> Box::lastRecord(Match &&match) const
         if (auto r = test(it->second))
             return r;
     }
-    for (auto it = m_intEntries.rbegin(); it != m_intEntries.rend(); ++it) {
-        if (auto r = test(it->second))
-            return r;
-    }
-    return nullptr;
+    std::shared_ptr<T> found;
+    m_intEntries.findLast([&](const Entry &e) { return bool(found = test(e)); });
+    return found;
 }
 
 }  // namespace lumeno

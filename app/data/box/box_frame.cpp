@@ -98,8 +98,9 @@ namespace {
 // Where a part of the file starts: the first offset from `from` on that
 // holds a whole frame with a good checksum, or -1. Bytes inside a text can
 // look like a frame too; the caller checks that the frames before lead here.
-// The search gives up after a bounded amount of checksumming, so a file
-// made to look like frames everywhere costs no more than the plain road.
+// The search gives up after checksumming about as many bytes as the share
+// holds, so a file made to look like frames everywhere costs no more than
+// the plain road.
 qint64 probableFrameStart(QByteArrayView bytes, qint64 from, qint64 to)
 {
     // A frame's length and key kind, then those of the frames after it, must
@@ -117,7 +118,7 @@ qint64 probableFrameStart(QByteArrayView bytes, qint64 from, qint64 to)
         }
         return true;
     };
-    constexpr qint64 kBudget = 1 << 20;  // bytes checksummed before giving up
+    const qint64 budget = std::max<qint64>(to - from, 1 << 16);  // bytes checksummed before giving up
     qint64 spent = 0;
     for (qint64 q = from; q < to; ++q) {
         if (!fits(q))
@@ -126,7 +127,7 @@ qint64 probableFrameStart(QByteArrayView bytes, qint64 from, qint64 to)
         if (checkedBoxFrameLength(bytes.sliced(q)) == length)
             return q;
         spent += length;
-        if (spent > kBudget)
+        if (spent > budget)
             return -1;
     }
     return -1;
@@ -153,9 +154,10 @@ qint64 decodeBoxFramesShared(QByteArrayView bytes, const BoxAdapterRegistry &ada
         return stop;
     }
 
-    // The file is cut into shares of bytes, a few per thread. A thread finds
-    // the first frame in its share, then checks and decodes frames in one
-    // pass until one starts past its share. Walking the lengths alone first
+    // The file is cut into shares of bytes, many per thread, so that a thread
+    // the machine holds back leaves little for the others to wait on. A
+    // thread finds the first frame in its share, then checks and decodes
+    // frames in one pass until one starts past its share. Walking the lengths alone first
     // would read the file twice, the first time one cache miss per frame.
     // This thread takes the shares in order as they are done, decoding
     // shares of its own while the next is not, so taking overlaps decoding.
@@ -169,7 +171,7 @@ qint64 decodeBoxFramesShared(QByteArrayView bytes, const BoxAdapterRegistry &ada
         std::unique_ptr<BoxFramePart> part;
         std::atomic<bool> done{false};
     };
-    const size_t shareCount = size_t(std::clamp<qsizetype>(bytes.size(), 1, qsizetype(threads) * 4));
+    const size_t shareCount = size_t(std::clamp<qsizetype>(bytes.size(), 1, qsizetype(threads) * 16));
     std::vector<Share> shares(shareCount);
     for (size_t i = 0; i < shareCount; ++i) {
         shares[i].from = bytes.size() * qint64(i) / qint64(shareCount);

@@ -12,15 +12,28 @@ inline quint64 bitsPerByte(quint64 highBits)
     return ((highBits >> 7) * 0x0101010101010101ULL) >> 56;
 }
 
-// A cheap hash of a short text: its length and its first and last eight bytes.
+// A cheap hash of a short text: its length and its first and last bytes,
+// read in fixed-size loads (a load of a size known only at run time is a call).
 inline size_t shortHash(QByteArrayView bytes)
 {
+    const char *p = bytes.data();
+    const size_t n = size_t(bytes.size());
     quint64 head = 0;
     quint64 tail = 0;
-    const size_t n = size_t(bytes.size());
-    std::memcpy(&head, bytes.data(), qMin<size_t>(n, 8));
-    if (n > 8)
-        std::memcpy(&tail, bytes.data() + n - qMin<size_t>(n - 8, 8), qMin<size_t>(n - 8, 8));
+    if (n >= 8) {
+        std::memcpy(&head, p, 8);
+        std::memcpy(&tail, p + n - 8, 8);
+    } else if (n >= 4) {
+        quint32 a;
+        quint32 b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        head = a;
+        tail = b;
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            head = head << 8 | quint8(p[i]);
+    }
     const quint64 h = (head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL) ^ n;
     return size_t(h ^ (h >> 29));
 }
@@ -66,9 +79,23 @@ bool decodeStrictUtf8(QByteArrayView bytes, QString &out)
         } else if (c < 0xC2) {
             return false;  // a stray continuation byte, or an overlong two-byte form
         } else if (c < 0xE0) {
+            // Arabic script is two-byte forms: two at a time while they last.
+            while (end - s >= 4) {
+                quint32 w;
+                std::memcpy(&w, s, 4);
+                // 110xxxxx 10xxxxxx twice, neither lead C0 or C1 (overlong).
+                if ((w & 0xC0E0C0E0u) != 0x80C080C0u || !(w & 0x1Eu) || !(w & 0x1E0000u))
+                    break;
+                d[0] = char16_t(((w & 0x1Fu) << 6) | ((w >> 8) & 0x3Fu));
+                d[1] = char16_t((((w >> 16) & 0x1Fu) << 6) | ((w >> 24) & 0x3Fu));
+                s += 4;
+                d += 2;
+            }
+            if (s == end || *s < 0xC2 || *s >= 0xE0)
+                continue;
             if (end - s < 2 || !cont(s[1]))
                 return false;
-            *d++ = char16_t(((c & 0x1F) << 6) | (s[1] & 0x3F));
+            *d++ = char16_t(((s[0] & 0x1F) << 6) | (s[1] & 0x3F));
             s += 2;
         } else if (c < 0xF0) {
             if (end - s < 3 || !cont(s[1]) || !cont(s[2]))
