@@ -429,7 +429,7 @@ QList<BoxKey> Box::appendRun(std::vector<BoxValue> values)
         if (const std::shared_ptr<BoxRecord> &record = values[i].record())
             attach(record, key);
         m_pending.push_back({key, values[i], false});
-        m_intEntries.emplace_hint(m_intEntries.end(), key.intKey(), Entry{std::move(values[i]), offset, length});
+        m_intEntries.insertOrAssign(key.intKey(), Entry{std::move(values[i]), offset, length});
         offset += length;
         keys.append(key);
     }
@@ -447,7 +447,7 @@ QList<BoxKey> Box::addAll(std::vector<BoxValue> values)
     // last, the short road (the general walk gives the same box and errors).
     if (values.size() >= kSharedEncodeFrom
         && m_highestIntKey + qint64(values.size()) < qint64(std::numeric_limits<quint32>::max())
-        && (m_intEntries.empty() || qint64(m_intEntries.rbegin()->first) <= m_highestIntKey)
+        && (m_intEntries.empty() || qint64(*m_intEntries.lastKey()) <= m_highestIntKey)
         && std::none_of(values.cbegin(), values.cend(), [](const BoxValue &v) { return v.record() && v.record()->m_box; })
         && !repeatsRecord(values))
         return appendRun(std::move(values));
