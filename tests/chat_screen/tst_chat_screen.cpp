@@ -98,6 +98,18 @@ class TestChatScreen : public QObject {
 
     static int rowOfId(ChatScreen *screen, const QString &id) { return chatscreen::rowOfId(*screen, id); }
 
+    // The listener answers every address with a plain picture of that size.
+    static void servePicture(HttpListener &server, const QSize &size)
+    {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::darkCyan);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        server.reply.contentType = "image/png";
+        server.reply.body = buffer.data();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -682,6 +694,30 @@ private Q_SLOTS:
         QCOMPARE(page.pixelColor(5, 5), theme::palette(dark).screenBackground);
     }
 
+    // A sent picture that cannot be fetched keeps its place in the mode's
+    // colours: no light slab in a dark chat.
+    void aMissingPictureTakesTheChatsColours_data() { theViewerTakesTheChatsColours_data(); }
+    void aMissingPictureTakesTheChatsColours()
+    {
+        QFETCH(bool, dark);
+        ChatScreen *screen = nullptr;
+        // Not a web address: the cache fails it at once.
+        auto window = openWindow(1280, &screen,
+                                 {message(QStringLiteral("gone"), QStringLiteral("FILE"),
+                                          fileData(QStringLiteral("receipt.jpg"), QStringLiteral("file:///gone/receipt.jpg"), 4800),
+                                          kMaryam, QStringLiteral("2026-12-15 10:00:00"))},
+                                 {}, dark);
+        const int row = rowOfId(screen, QStringLiteral("gone"));
+        QVERIFY(row >= 0);
+        QTRY_COMPARE(PictureCache::instance().status(QUrl(QStringLiteral("file:///gone/receipt.jpg"))),
+                     PictureCache::Status::Failed);
+        const RowGeometry g = screen->bubbles()->geometry(row, screen->listView()->rowRect(row));
+        const QImage list = screen->listView()->viewport()->grab().toImage();
+        const QColor fill = list.pixelColor(g.content.topLeft() + QPoint(20, 20));
+        QCOMPARE(fill, QColor::fromRgba(dark ? theme::kDarkMissingPicture : theme::kMissingPicture));
+        QVERIFY2(!dark || fill.lightness() < 80, "a light box in a dark chat");
+    }
+
     // The article opened from a dark chat reads light on dark: its page, its
     // text blocks and the box of a video; from a light chat dark on light.
     void theArticleTakesTheChatsColours_data() { theViewerTakesTheChatsColours_data(); }
@@ -730,13 +766,7 @@ private Q_SLOTS:
     void theViewerShowsThePictureFittedAndZoomsToTwice()
     {
         HttpListener server;
-        QImage image(400, 200, QImage::Format_ARGB32);
-        image.fill(Qt::darkCyan);
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        server.reply.contentType = "image/png";
-        server.reply.body = buffer.data();
+        servePicture(server, QSize(400, 200));
         ImageViewScreen viewer(server.root() + QStringLiteral("/u/a.png"));
         viewer.resize(800, 600);
         viewer.show();
