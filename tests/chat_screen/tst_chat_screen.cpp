@@ -784,6 +784,37 @@ private Q_SLOTS:
         QVERIFY(std::abs(view->transform().m11() - 2 * fitted) < 1e-6);
     }
 
+    // Fitted, the picture stands clear of the download and close buttons,
+    // whatever its shape and the page's.
+    void theViewersButtonsStandClearOfThePicture_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("page");
+        QTest::newRow("wide picture, narrow page") << QSize(640, 420) << QSize(1000, 800);
+        QTest::newRow("wide picture, wide page") << QSize(640, 420) << QSize(1280, 800);
+        QTest::newRow("tall picture") << QSize(300, 600) << QSize(800, 600);
+    }
+    void theViewersButtonsStandClearOfThePicture()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, page);
+        HttpListener server;
+        servePicture(server, picture);
+        ImageViewScreen viewer(server.root() + QStringLiteral("/u/b.png"));
+        viewer.resize(page);
+        viewer.show();
+        QTRY_VERIFY(viewer.pictureShown());
+        auto *view = viewer.findChild<QGraphicsView *>();
+        const QRect shown = view->mapFromScene(view->sceneRect()).boundingRect().translated(
+            view->viewport()->mapTo(&viewer, QPoint(0, 0)));
+        QVERIFY(shown.width() > page.width() / 3 || shown.height() > page.height() / 3);
+        for (const char *name : {"downloadButton", "closeButton"}) {
+            auto *button = viewer.findChild<QToolButton *>(QLatin1String(name));
+            QVERIFY(button && button->isVisible());
+            QVERIFY2(!shown.intersects(button->geometry()), name);
+        }
+    }
+
     void inAPaneTheScreenGetsThePanesPop()
     {
         auto *screen = new ChatScreen(maryam(), {}, sara(), false, shopWidgets(), {}, {});
