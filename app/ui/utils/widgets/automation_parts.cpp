@@ -65,7 +65,12 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
     layout->setContentsMargins(theme::kInputPadding, 4, theme::kInputPadding, 4);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
+    // Both lines start at the row's start, also a value in Latin letters
+    // (an address, an event name) in a right-to-left row.
+    const Qt::Alignment start =
+        Qt::AlignAbsolute | Qt::AlignVCenter | (row->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
     auto *titleLabel = new QLabel(row);
+    titleLabel->setAlignment(start);
     titleLabel->setObjectName(QStringLiteral("rowTitle"));
     titleLabel->setFont(theme::bodyFont());
     setTextColour(titleLabel, pal.bodyText);
@@ -76,6 +81,7 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
     if (!subtitle.isNull()) {
         auto *sub = new QLabel(row);
         sub->setObjectName(QStringLiteral("rowSubtitle"));
+        sub->setAlignment(start);
         sub->setFont(theme::navActionFont());
         setTextColour(sub, QColor::fromRgba(theme::kInfoSecondaryText));
         sub->setAttribute(Qt::WA_TransparentForMouseEvents);
