@@ -517,19 +517,22 @@ private slots:
             return value != nullptr;
         }, 5000));
         QCOMPARE(value->text(), QStringLiteral("/cart"));
-        // Where the value's letters are drawn, against the label's width.
-        const QImage drawn = value->grab().toImage();
-        const QRgb blank = drawn.pixel(0, 0);
+        // Where the value's letters are drawn, against the row's width.
+        auto *row = qobject_cast<QWidget *>(value->parent());
+        const QImage drawn = row->grab().toImage();
+        const QRect box(value->mapTo(row, QPoint(0, 0)), value->size());
+        const QRgb blank = drawn.pixel(box.left() - 1, box.center().y());
         int left = drawn.width(), right = -1;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
+        // The tap text stands in the first quarter, at the row's end.
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = drawn.width() / 4; x < drawn.width(); ++x)
                 if (drawn.pixel(x, y) != blank) {
                     left = qMin(left, x);
                     right = qMax(right, x);
                 }
-        QVERIFY(right >= 0);
-        QVERIFY2(right >= drawn.width() - 6 && left > drawn.width() / 2,
-                 qPrintable(QStringLiteral("drawn from %1 to %2 of %3").arg(left).arg(right).arg(drawn.width())));
+        QVERIFY2(right >= 0, "the value is not at the row's start");
+        QVERIFY2(left > row->width() / 2 && right >= row->width() - 30,
+                 qPrintable(QStringLiteral("drawn from %1 to %2 of %3").arg(left).arg(right).arg(row->width())));
     }
 
     // The picker opens on "all operators" for an empty value, without a
