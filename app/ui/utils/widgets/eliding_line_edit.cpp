@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextOption>
 
 namespace lumeno {
 
@@ -24,13 +25,18 @@ void ElidingLineEdit::paintEvent(QPaintEvent *event)
     QPainter p(this);
     // The frame and fill as the field itself draws them (none when a style
     // sheet leaves it bare), then the shortened text.
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &p, this);
+    QStyleOptionFrame frame;
+    initStyleOption(&frame);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &p, this);
     p.setPen(palette().color(QPalette::Text));
     p.setFont(font());
+    // The field's side, but the text's own direction: a Latin code in a
+    // right-to-left field keeps its order and its ellipsis at its end.
     const Qt::Alignment side = QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask);
-    p.drawText(textRoom(), int(side | Qt::AlignVCenter), shown);
+    QTextOption option(side | Qt::AlignAbsolute | Qt::AlignVCenter);
+    option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    p.drawText(QRectF(textRoom()), shown, option);
 }
 
 QRect ElidingLineEdit::textRoom() const
