@@ -6,6 +6,7 @@
 #include "composer_fakes.h"
 #include "stand_in.h"
 #include "support/memory_credential_store.h"
+#include "support/picture_network.h"
 #include "wait_for.h"
 #include "data/box/box_store.h"
 #include "data/source/credential_store.h"
@@ -114,6 +115,7 @@ int main(int argc, char **argv)
     AppLocalizations::install(lookupAppLocalizations(QStringLiteral("fa")));
     platform::services().emojiPicker = std::make_shared<host::GridEmojiPicker>();
     platform::services().fileSelector = std::make_shared<composertest::FakeFileSelector>();
+    test::servePicturesFromSampleHost();
     test::StandIn standIn;
     if (!standIn.start()) {
         std::fprintf(stderr, "the stand-in did not start\n");
@@ -123,6 +125,8 @@ int main(int argc, char **argv)
     initViListBox([] { return WidgetRepository::instance().getVisitorsBox(); });
     const QString browser = OperatorRepository::instance().broswerId();
     waitForResult(WidgetRepository::instance().updateVisitors(browser, {kShop}));
+    // The quick replies the "." suggestions offer, as the session keeps them.
+    waitForResult(WidgetRepository::instance().getQuickReplies(browser, kShop));
     auto widgets = std::make_shared<QList<MWidget>>();
     if (auto shop = waitForResult(WidgetRepository::instance().getWidget(browser, kShop)))
         widgets->append(*shop);
