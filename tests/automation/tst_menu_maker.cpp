@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 
 using namespace automationtest;
@@ -421,6 +422,22 @@ private slots:
                  QString::fromUtf8("ساخت مجموعه جدید"));
     }
 
+    // Stores a menu of group g1 holding `button` (code b1), then opens a page
+    // on it and the button's node as the operator does; null when that fails.
+    std::unique_ptr<MenuMakerScreen> openButton(const MenuChat &button)
+    {
+        m_fixture.store("qa", kBlog, menuText({node("g1", true, "b1"), button}).toStdString());
+        auto page = std::make_unique<MenuMakerScreen>(false, widgetOf(kBlog));
+        page->resize(900, 900);
+        page->show();
+        const bool open =
+            QTest::qWaitFor([&] { return page->pages()->currentIndex() == MenuMakerScreen::Root; }, 10000) &&
+            tapRow(*page, "menuGroupRow", QStringLiteral("g1")) &&
+            QTest::qWaitFor([&] { return tapRow(*page, "menuChildRow", QStringLiteral("b1")); }, 5000) &&
+            QTest::qWaitFor([&] { return page->bloc()->path().size() == 3; }, 5000);
+        return open ? std::move(page) : nullptr;
+    }
+
     // Taps a row of the page by its name and text.
     static bool tapRow(QWidget &page, const char *name, const QString &title)
     {
@@ -463,14 +480,9 @@ private slots:
         button.jobs = {Condition{"openLink", "t", true, "https://example.com"}};
         button.conditions = {Condition{"opOnline", "online", false, ""}, Condition{"url", "page", true, "/cart"},
                              Condition{"opOnline", "online", false, ""}};
-        m_fixture.store("qa", kBlog, menuText({node("g1", true, "b1"), button}).toStdString());
-        MenuMakerScreen page(false, widgetOf(kBlog));
-        page.resize(900, 900);
-        page.show();
-        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == MenuMakerScreen::Root; }, 10000));
-        QVERIFY(tapRow(page, "menuGroupRow", QStringLiteral("g1")));
-        QVERIFY(QTest::qWaitFor([&] { return tapRow(page, "menuChildRow", QStringLiteral("b1")); }, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return page.bloc()->path().size() == 3; }, 5000));
+        const auto opened = openButton(button);
+        QVERIFY(opened);
+        MenuMakerScreen &page = *opened;
         QVERIFY(QTest::qWaitFor([&] { return tapRow(page, "menuConditionRow", QStringLiteral("online")); }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return page.bloc()->path().last().conditions.size() == 1; }, 5000));
         QCOMPARE(page.bloc()->path().last().conditions.first().c, QStringLiteral("url"));
@@ -484,6 +496,43 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !page.bloc()->dirty(); }, 10000));
         const nlohmann::json stored = m_fixture.storedList("qa", kBlog);
         QCOMPARE(int(stored[1]["conditions"].size()), 1);
+    }
+
+    // In a right-to-left page a condition's value in Latin letters stands
+    // under its label at the row's start, not at the far end by the tap text.
+    void aConditionsValueStandsUnderItsLabel()
+    {
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        MenuChat button = node("b1", false);
+        button.conditions = {Condition{"url", QStringLiteral("آدرس صفحه شامل"), true, "/cart"}};
+        const auto opened = openButton(button);
+        QVERIFY(opened);
+        MenuMakerScreen &page = *opened;
+        QLabel *value = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (auto *row : page.findChildren<QPushButton *>(QStringLiteral("menuConditionRow")))
+                if (row->isVisible())
+                    value = row->findChild<QLabel *>(QStringLiteral("rowSubtitle"));
+            return value != nullptr;
+        }, 5000));
+        QCOMPARE(value->text(), QStringLiteral("/cart"));
+        // Where the value's letters are drawn, against the row's width.
+        auto *row = qobject_cast<QWidget *>(value->parent());
+        const QImage drawn = row->grab().toImage();
+        const QRect box(value->mapTo(row, QPoint(0, 0)), value->size());
+        const QRgb blank = drawn.pixel(box.left() - 1, box.center().y());
+        int left = drawn.width(), right = -1;
+        // The tap text stands in the first quarter, at the row's end.
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = drawn.width() / 4; x < drawn.width(); ++x)
+                if (drawn.pixel(x, y) != blank) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+        QVERIFY2(right >= 0, "the value is not at the row's start");
+        QVERIFY2(left > row->width() / 2 && right >= row->width() - 30,
+                 qPrintable(QStringLiteral("drawn from %1 to %2 of %3").arg(left).arg(right).arg(row->width())));
     }
 
     // The picker opens on "all operators" for an empty value, without a

@@ -3,6 +3,7 @@
 
 #include "billing_fixture.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/core/prices.h"
 #include "ui/utils/widgets/billing_parts.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/widget_bot_charge/make_ai_invoice_screen.h"
@@ -183,6 +184,45 @@ private Q_SLOTS:
         QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("increaseButton")), Qt::LeftButton);
         QTRY_VERIFY((dialog = openPanel<MakeAiInvoiceScreen>()));
         QCOMPARE(dialog->dollars(), 5);
+    }
+
+    // The same credit costs the same in the order dialog and in the details of
+    // an invoice for it, whether just ordered or from the sample data.
+    void orderAndDetailsAgreeOnPrice()
+    {
+        auto *screen = open(kShop);
+        QTRY_COMPARE(screen->shownPage(), QStringLiteral("content"));
+        auto detailsPrice = [&](const QString &code) {
+            QString shown;
+            for (auto *row : screen->findChildren<InvoiceDetailButton *>()) {
+                if (row->invoice().code != code)
+                    continue;
+                QTest::mouseClick(row, Qt::LeftButton);
+                AiInvoiceDetailScreen *details = nullptr;
+                if (!QTest::qWaitFor([&] { return (details = openPanel<AiInvoiceDetailScreen>()) != nullptr; }))
+                    return shown;
+                const auto values = details->findChildren<RemaningWidget *>();
+                shown = values.value(0)->value() + QLatin1Char('|') + values.value(1)->value();
+                details->close();
+            }
+            return shown;
+        };
+        const QString stored = QStringLiteral("5531907264-aibot");
+        QCOMPARE(invoiceCodes(screen), QStringList{stored});
+
+        QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("increaseButton")), Qt::LeftButton);
+        MakeAiInvoiceScreen *dialog = nullptr;
+        QTRY_VERIFY((dialog = openPanel<MakeAiInvoiceScreen>()));
+        QSlider *slider = dialog->dollarsRow()->slider();
+        slider->setValue(int(std::ceil((20 - 5) / 95.0 * slider->maximum())));
+        QCOMPARE(dialog->dollars(), 20);
+        const QString ordered = QStringLiteral("20.0$|") + priceToWords(dialog->price());
+        QCOMPARE(ordered, QStringLiteral("20.0$|1 میلیون و 478 هزار تومان"));
+        QCOMPARE(detailsPrice(stored), ordered);
+
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("makeInvoice")), Qt::LeftButton);
+        QTRY_COMPARE(invoiceCodes(screen).size(), 2);
+        QCOMPARE(detailsPrice(invoiceCodes(screen).value(0)), ordered);
     }
 
     void refusedOrderIsReported()

@@ -3,6 +3,7 @@
 // in Persian, light and dark, wide and narrow. Run by scripts/screenshots.sh
 // on a virtual screen; the folder to write to is its one argument.
 
+#include "support/picture_network.h"
 #include "support/screenshot.h"
 #include "chat_screen_fixture.h"
 
@@ -14,10 +15,7 @@
 #include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -26,28 +24,6 @@
 using namespace chatscreen;
 
 namespace {
-
-QByteArray picturePng()
-{
-    QImage image(640, 420, QImage::Format_ARGB32);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, 640, 420);
-    g.setColorAt(0, QColor(0xFF, 0xD5, 0x9E));
-    g.setColorAt(1, QColor(0xE0, 0x7A, 0x5F));
-    p.fillRect(image.rect(), g);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0x3D, 0x40, 0x5B));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRect(200, 130, 240, 170), 18, 18);
-    p.setBrush(QColor(0xF4, 0xF1, 0xDE));
-    p.drawEllipse(QPoint(320, 215), 50, 50);
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 bool save(QWidget *window, const QString &path)
 {
@@ -69,7 +45,9 @@ int main(int argc, char **argv)
     const QDir &out = *folder;
     HttpListener pictures;
     pictures.reply.contentType = "image/png";
-    pictures.reply.body = picturePng();
+    pictures.reply.body = lumeno::test::samplePicturePng();
+    lumeno::test::servePicturesFromSampleHost();
+    const QString sentPicture = QStringLiteral("https://%1/u/box.png").arg(lumeno::test::kSampleFileHost);
     ServerSettings settings;
     settings.web = QUrl(pictures.root());
     setServerSettings(settings);
@@ -98,7 +76,7 @@ int main(int argc, char **argv)
             VisitorPtr typing = maryam();
             typing->isTyping = true;
             typing->isTypingVal = QStringLiteral("order number is 1405-2231");
-            screen->showState(showing(everyKind(pictures.root() + QStringLiteral("/u/box.png")), typing));
+            screen->showState(showing(everyKind(sentPicture), typing));
             ok &= save(&window, out.filePath(QStringLiteral("chat-%1.png").arg(name)));
             // Older rows: the form answers at the top.
             screen->listView()->scrollBy(2000);
@@ -119,6 +97,14 @@ int main(int argc, char **argv)
             ok &= save(&window, out.filePath(QStringLiteral("chat-long-message-%1.png").arg(name)));
             screen->showState(showing({}));
             ok &= save(&window, out.filePath(QStringLiteral("chat-empty-%1.png").arg(name)));
+            if (width >= 1200) {
+                // A sent picture that cannot be fetched: its place keeps the picture's shape.
+                screen->showState(showing({message(QStringLiteral("gone"), QStringLiteral("FILE"),
+                                                   fileData(QStringLiteral("receipt.jpg"),
+                                                            QStringLiteral("https://gone.example.invalid/receipt.jpg"), 48213),
+                                                   kMaryam, QStringLiteral("2026-12-15 10:00:00"))}));
+                ok &= save(&window, out.filePath(QStringLiteral("chat-picture-failed-%1.png").arg(name)));
+            }
         }
     }
     return ok ? 0 : 1;

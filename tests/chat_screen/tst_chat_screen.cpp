@@ -98,6 +98,18 @@ class TestChatScreen : public QObject {
 
     static int rowOfId(ChatScreen *screen, const QString &id) { return chatscreen::rowOfId(*screen, id); }
 
+    // The listener answers every address with a plain picture of that size.
+    static void servePicture(HttpListener &server, const QSize &size)
+    {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::darkCyan);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        server.reply.contentType = "image/png";
+        server.reply.body = buffer.data();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -682,6 +694,30 @@ private Q_SLOTS:
         QCOMPARE(page.pixelColor(5, 5), theme::palette(dark).screenBackground);
     }
 
+    // A sent picture that cannot be fetched keeps its place in the mode's
+    // colours: no light slab in a dark chat.
+    void aMissingPictureTakesTheChatsColours_data() { theViewerTakesTheChatsColours_data(); }
+    void aMissingPictureTakesTheChatsColours()
+    {
+        QFETCH(bool, dark);
+        ChatScreen *screen = nullptr;
+        // Not a web address: the cache fails it at once.
+        auto window = openWindow(1280, &screen,
+                                 {message(QStringLiteral("gone"), QStringLiteral("FILE"),
+                                          fileData(QStringLiteral("receipt.jpg"), QStringLiteral("file:///gone/receipt.jpg"), 4800),
+                                          kMaryam, QStringLiteral("2026-12-15 10:00:00"))},
+                                 {}, dark);
+        const int row = rowOfId(screen, QStringLiteral("gone"));
+        QVERIFY(row >= 0);
+        QTRY_COMPARE(PictureCache::instance().status(QUrl(QStringLiteral("file:///gone/receipt.jpg"))),
+                     PictureCache::Status::Failed);
+        const RowGeometry g = screen->bubbles()->geometry(row, screen->listView()->rowRect(row));
+        const QImage list = screen->listView()->viewport()->grab().toImage();
+        const QColor fill = list.pixelColor(g.content.topLeft() + QPoint(20, 20));
+        QCOMPARE(fill, QColor::fromRgba(dark ? theme::kDarkMissingPicture : theme::kMissingPicture));
+        QVERIFY2(!dark || fill.lightness() < 80, "a light box in a dark chat");
+    }
+
     // The article opened from a dark chat reads light on dark: its page, its
     // text blocks and the box of a video; from a light chat dark on light.
     void theArticleTakesTheChatsColours_data() { theViewerTakesTheChatsColours_data(); }
@@ -730,13 +766,7 @@ private Q_SLOTS:
     void theViewerShowsThePictureFittedAndZoomsToTwice()
     {
         HttpListener server;
-        QImage image(400, 200, QImage::Format_ARGB32);
-        image.fill(Qt::darkCyan);
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        server.reply.contentType = "image/png";
-        server.reply.body = buffer.data();
+        servePicture(server, QSize(400, 200));
         ImageViewScreen viewer(server.root() + QStringLiteral("/u/a.png"));
         viewer.resize(800, 600);
         viewer.show();
@@ -752,6 +782,37 @@ private Q_SLOTS:
         }
         QCOMPARE(viewer.zoom(), 2.0);
         QVERIFY(std::abs(view->transform().m11() - 2 * fitted) < 1e-6);
+    }
+
+    // Fitted, the picture stands clear of the download and close buttons,
+    // whatever its shape and the page's.
+    void theViewersButtonsStandClearOfThePicture_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("page");
+        QTest::newRow("wide picture, narrow page") << QSize(640, 420) << QSize(1000, 800);
+        QTest::newRow("wide picture, wide page") << QSize(640, 420) << QSize(1280, 800);
+        QTest::newRow("tall picture") << QSize(300, 600) << QSize(800, 600);
+    }
+    void theViewersButtonsStandClearOfThePicture()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, page);
+        HttpListener server;
+        servePicture(server, picture);
+        ImageViewScreen viewer(server.root() + QStringLiteral("/u/b.png"));
+        viewer.resize(page);
+        viewer.show();
+        QTRY_VERIFY(viewer.pictureShown());
+        auto *view = viewer.findChild<QGraphicsView *>();
+        const QRect shown = view->mapFromScene(view->sceneRect()).boundingRect().translated(
+            view->viewport()->mapTo(&viewer, QPoint(0, 0)));
+        QVERIFY(shown.width() > page.width() / 3 || shown.height() > page.height() / 3);
+        for (const char *name : {"downloadButton", "closeButton"}) {
+            auto *button = viewer.findChild<QToolButton *>(QLatin1String(name));
+            QVERIFY(button && button->isVisible());
+            QVERIFY2(!shown.intersects(button->geometry()), name);
+        }
     }
 
     void inAPaneTheScreenGetsThePanesPop()

@@ -1,15 +1,28 @@
-// Pictures of the composer and the chat header as the operator sees them:
-// Persian, right to left, light and dark. Run by scripts/screenshots.sh on a
+// Pictures of the composer and the chat header as the operator sees them,
+// over Maryam's conversation from the stand-in's sample data: Persian, right
+// to left, light and dark. Run by scripts/screenshots.sh on a
 // virtual screen; the folder to write to is its one argument.
 
 #include "composer_fakes.h"
+#include "stand_in.h"
+#include "support/memory_credential_store.h"
+#include "support/picture_network.h"
+#include "wait_for.h"
+#include "data/box/box_store.h"
+#include "data/source/credential_store.h"
 #include "data/source/preference_store.h"
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
 #include "plugins/emoji_picker.h"
 #include "support/screenshot.h"
 #include "ui/chat/chat_header.h"
+#include "ui/chat/chat_screen.h"
 #include "ui/chat/composer.h"
+#include "ui/chat/message_bubble.h"
+#include "ui/chat/message_list_model.h"
+#include "ui/chat/message_list_view.h"
+#include "ui/utils/core/listerners_manager.h"
+#include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/console_style.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/theme.h"
@@ -24,106 +37,66 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 using namespace lumeno;
 using namespace composertest;
 
 namespace {
 
-ChatScreenShowMessages sampleState()
-{
-    ChatScreenShowMessages s;
-    s.visitor = std::make_shared<Visitor>();
-    s.visitor->au = QStringLiteral("visita0001");
-    s.visitor->widgetAu = QStringLiteral("wishop0001");
-    s.visitor->ip = QStringLiteral("185.12.4.7");
-    s.visitor->name = QStringLiteral("مریم احمدی");
-    s.quickReplies = {std::make_shared<QuickReply>(QString(), QStringLiteral("خوش‌آمد"), QStringLiteral("سلام، به فروشگاه خوش آمدید. چطور کمکتان کنم؟")),
-                      std::make_shared<QuickReply>(QString(), QStringLiteral("زمان ارسال"), QStringLiteral("سفارش‌ها در دو روز کاری ارسال می‌شوند.")),
-                      std::make_shared<QuickReply>(QString(), QStringLiteral("پیگیری"), QStringLiteral("کد رهگیری در پیامک برایتان فرستاده شده است."))};
-    Team t;
-    t.code = QStringLiteral("sales");
-    t.title = QStringLiteral("فروش");
-    t.image = QStringLiteral("🛒");
-    s.team = t;
-    s.teamSeen = {{QStringLiteral("support"), false}};
-    return s;
-}
+const QString kSara = QStringLiteral("opsara0001");
+const QString kShop = QStringLiteral("wishop0001");
+const QString kMaryam = QStringLiteral("visita0001");
 
-std::shared_ptr<QList<MWidget>> sampleWidgets()
-{
-    MWidget shop;
-    shop.au = QStringLiteral("wishop0001");
-    Team sales;
-    sales.code = QStringLiteral("sales");
-    sales.title = QStringLiteral("فروش");
-    sales.image = QStringLiteral("🛒");
-    Team support = sales;
-    support.code = QStringLiteral("support");
-    support.title = QStringLiteral("پشتیبانی");
-    support.image = QStringLiteral("🛠️");
-    Team billing = sales;
-    billing.code = QStringLiteral("billing");
-    billing.title = QStringLiteral("مالی");
-    billing.image = QStringLiteral("💳");
-    shop.config.departements = {sales, support, billing};
-    return std::make_shared<QList<MWidget>>(QList<MWidget>{shop});
-}
-
-// A chat pane's top and bottom: the header, an empty middle, the chips and the composer.
+// Maryam's conversation open in a chat pane, as the console loads it from the
+// stand-in: the messages above the chips and the composer.
 struct Scene {
-    std::unique_ptr<RecordingBloc> bloc;
     std::unique_ptr<QWidget> window;
+    ChatScreen *screen = nullptr;
     ChatHeader *header = nullptr;
     Composer *composer = nullptr;
 };
 
-Scene makeScene(bool dark)
+Scene makeScene(bool dark, const std::shared_ptr<QList<MWidget>> &widgets, QList<BotResponse> botResponses = {})
 {
     Scene s;
-    s.bloc = std::make_unique<RecordingBloc>(sampleWidgets());
     s.window = std::make_unique<QWidget>();
     s.window->setAutoFillBackground(true);
     QPalette pal = s.window->palette();
     pal.setColor(QPalette::Window, theme::palette(dark).screenBackground);
-    pal.setColor(QPalette::WindowText, theme::palette(dark).bodyText);
-    pal.setColor(QPalette::Text, theme::palette(dark).bodyText);
-    pal.setColor(QPalette::Base, theme::palette(dark).screenBackground);
     s.window->setPalette(pal);
-    theme::markDark(s.window.get(), dark);
-    auto *column = new QVBoxLayout(s.window.get());
-    column->setContentsMargins(theme::kChatSideMarginWide, 0, theme::kChatSideMarginWide, 20);
-    // Every part centred on the one column, each up to its own width, as in the chat screen.
-    const auto centred = [column](QWidget *part, int maxWidth) {
-        auto *row = new QHBoxLayout;
-        row->addStretch(0);
-        part->setMaximumWidth(maxWidth);
-        part->setSizePolicy(QSizePolicy::Expanding, part->sizePolicy().verticalPolicy());
-        row->addWidget(part, 1);
-        row->addStretch(0);
-        column->addLayout(row);
-    };
-    ChatHeaderContext headerContext;
-    headerContext.visitor = sampleState().visitor;
-    headerContext.dark = dark;
-    s.header = new ChatHeader(*s.bloc, headerContext);
-    centred(s.header, theme::kChatHeaderMaxWidth);
-    column->addStretch(1);
+    auto *layout = new QVBoxLayout(s.window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *stack = new PageStack(s.window.get());
+    layout->addWidget(stack);
     Operator sara;
-    sara.au = QStringLiteral("opsara0001");
-    centred(new DepartmentChips(*s.bloc, sara, dark), theme::kChatChipsMaxWidth);
-    ComposerContext context;
-    context.dark = dark;
+    sara.au = kSara;
+    sara.name = QStringLiteral("سارا رضایی");
     HelpQustion a;
     a.code = QStringLiteral("a1");
     a.title = QStringLiteral("شرایط ارسال سفارش");
-    a.widgetAu = QStringLiteral("wishop0001");
-    context.helpQuestions = {a};
-    s.composer = new Composer(*s.bloc, context);
-    centred(s.composer, theme::kComposerMaxWidth);
+    a.widgetAu = kShop;
+    s.screen = new ChatScreen(WidgetRepository::instance().getVisitor(kMaryam), {}, sara, dark, widgets,
+                              QList<HelpQustion>{a}, QList<PartnerWidget>{});
+    s.screen->bloc()->setBotResponses(std::move(botResponses));
+    stack->show(s.screen);
     s.window->resize(1280, 800);
     s.window->show();
-    s.bloc->show(sampleState());
+    s.header = s.screen->findChild<ChatHeader *>();
+    s.composer = s.screen->findChild<Composer *>();
+    (void)QTest::qWaitFor([&] { return s.screen->listModel()->rowCount() > 0 && !s.screen->listModel()->animating(); },
+                          5000);
     return s;
+}
+
+// The row of a stored message, or -1.
+int rowOf(ChatScreen *screen, const QString &id)
+{
+    for (int row = 0; row < screen->listModel()->rowCount(); ++row) {
+        if (screen->listModel()->message(row)->id == id)
+            return row;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -137,53 +110,82 @@ int main(int argc, char **argv)
     const QDir &out = *folder;
     QTemporaryDir scratch;
     usePreferenceFile(scratch.filePath(QStringLiteral("preferences.json")));
+    preferences().setString(QStringLiteral("mode"), QStringLiteral("op"));
+    setCredentialStore(std::make_unique<test::MemoryCredentialStore>());
     AppLocalizations::install(lookupAppLocalizations(QStringLiteral("fa")));
     platform::services().emojiPicker = std::make_shared<host::GridEmojiPicker>();
     platform::services().fileSelector = std::make_shared<composertest::FakeFileSelector>();
+    test::servePicturesFromSampleHost();
+    test::StandIn standIn;
+    if (!standIn.start()) {
+        std::fprintf(stderr, "the stand-in did not start\n");
+        return 1;
+    }
+    initBoxStore(scratch.filePath(QStringLiteral("boxes")));
+    initViListBox([] { return WidgetRepository::instance().getVisitorsBox(); });
+    const QString browser = OperatorRepository::instance().broswerId();
+    waitForResult(WidgetRepository::instance().updateVisitors(browser, {kShop}));
+    // The quick replies the "." suggestions offer, as the session keeps them.
+    waitForResult(WidgetRepository::instance().getQuickReplies(browser, kShop));
+    auto widgets = std::make_shared<QList<MWidget>>();
+    if (auto shop = waitForResult(WidgetRepository::instance().getWidget(browser, kShop)))
+        widgets->append(*shop);
+    if (widgets->isEmpty() || !WidgetRepository::instance().getVisitor(kMaryam)) {
+        std::fprintf(stderr, "the sample conversation did not load\n");
+        return 1;
+    }
 
     bool ok = true;
     for (const bool dark : {false, true}) {
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        preferences().setBool(QStringLiteral("darkMode"), dark);
         {
-            Scene s = makeScene(dark);
+            Scene s = makeScene(dark, widgets);
             s.composer->input()->setFocus();
             typeInto(s.composer->input(), QStringLiteral("."));
             ok &= test::saveWindow(s.window.get(), out.filePath(QStringLiteral("composer-suggestions-%1.png").arg(mode)));
         }
         {
-            Scene s = makeScene(dark);
-            auto state = sampleState();
-            state.editMode = true;
-            state.replyOn = std::make_shared<Message>(QStringLiteral("m1"), QStringLiteral("TEXT"),
-                                                      QStringLiteral("سفارش شما فردا ارسال می‌شود."), std::nullopt,
-                                                      OptText("opsara0001"), OptText("visita0001"),
-                                                      OptText("2024-05-12 08:00:00"), OptText("sales"));
-            s.bloc->show(state);
+            // The operator's last answer, taken into the composer by its menu's "edit".
+            Scene s = makeScene(dark, widgets);
+            const int row = rowOf(s.screen, QStringLiteral("5005"));
+            bool edited = false;
+            if (row >= 0) {
+                MessageListView *list = s.screen->listView();
+                const RowGeometry g = s.screen->bubbles()->geometry(row, list->rowRect(row));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, g.opener.center());
+                if (auto *menu = QApplication::activePopupWidget()) {
+                    if (auto *edit = menu->findChild<QPushButton *>(QStringLiteral("editAction"))) {
+                        QTest::mouseClick(edit, Qt::LeftButton);
+                        edited = QTest::qWaitFor([&] { return s.screen->shown() && s.screen->shown()->editMode; }, 5000);
+                    }
+                }
+            }
+            if (!edited)
+                std::printf("the answer could not be taken into the composer\n");
+            ok &= edited;
             ok &= test::saveWindow(s.window.get(), out.filePath(QStringLiteral("composer-edit-%1.png").arg(mode)));
         }
         {
             // The bot's answers to the visitor's last message, offered above the input.
-            Scene s = makeScene(dark);
-            auto state = sampleState();
             BotResponse shipping;
             shipping.dialog.r = QStringLiteral("سفارش‌ها در دو روز کاری ارسال می‌شوند.");
             shipping.percent = 86;
             BotResponse tracking;
             tracking.dialog.r = QStringLiteral("کد رهگیری در پیامک برایتان فرستاده شده است.");
             tracking.percent = 41;
-            state.botResponse = QList<BotResponse>{shipping, tracking};
-            s.bloc->show(state);
+            Scene s = makeScene(dark, widgets, {shipping, tracking});
             ok &= test::saveWindow(s.window.get(), out.filePath(QStringLiteral("composer-bot-response-%1.png").arg(mode)));
         }
         {
-            Scene s = makeScene(dark);
+            Scene s = makeScene(dark, widgets);
             typeInto(s.composer->input(), QStringLiteral("سلام "));
-            s.composer->pressEmoji();
+            QTest::mouseClick(s.composer->emojiButton(), Qt::LeftButton);
             ok &= test::saveWindow(s.window.get(), out.filePath(QStringLiteral("composer-emoji-%1.png").arg(mode)));
         }
         {
             // No upload limit is known for the widget: the attach button says why.
-            Scene s = makeScene(dark);
+            Scene s = makeScene(dark, widgets);
             s.composer->attachButton()->click();
             (void)QTest::qWaitFor([] { return AlertDialog::current() != nullptr; }, 5000);
             if (AlertDialog *alert = AlertDialog::current()) {
@@ -196,7 +198,7 @@ int main(int argc, char **argv)
             }
         }
         {
-            Scene s = makeScene(dark);
+            Scene s = makeScene(dark, widgets);
             s.header->menuOpener()->click();
             QTest::qWait(400);
             ok &= test::savePicture(QGuiApplication::primaryScreen()->grabWindow(0),

@@ -110,13 +110,20 @@ int main(int argc, char **argv)
                 alert->okButton()->click();
                 QTest::qWait(100);
             }
-            ok &= saveWindowWith(&window, {editor}, name("departement-editor-new-emoji"));
             editor->close();
         }
 
+        // A new department: the empty fields, then an emoji chosen for it.
         page->addDepartement();
         if (auto *editor = popup<DepartementTitleScreen>()) {
             ok &= saveWindowWith(&window, {editor}, name("departement-editor-new"));
+            editor->openEmojiAlert();
+            if (auto *alert = popup<ChangeEmojiAlert>()) {
+                alert->wheel()->setSelected(19);
+                alert->okButton()->click();
+                QTest::qWait(100);
+            }
+            ok &= saveWindowWith(&window, {editor}, name("departement-editor-new-emoji"));
             editor->close();
         }
 

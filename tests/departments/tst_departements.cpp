@@ -619,6 +619,10 @@ private slots:
         auto *failure = p.page->findChild<QWidget *>(QStringLiteral("readFailure"));
         QTRY_VERIFY(failure->isVisibleTo(p.page));
         QVERIFY(!p.page->list()->isVisibleTo(p.page));
+        // It says what the operator misses here, and why.
+        const QString said = failure->findChild<QLabel *>(QStringLiteral("readFailureText"))->text();
+        QVERIFY2(said.startsWith(QStringLiteral("دپارتمان ها نمایش داده نشد")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("اپراتور های این ویجت")), qPrintable(said));
         m_fixture.standIn().fault(QStringLiteral("wi/get-di.php"), QString());
         p.page->findChild<QPushButton *>(QStringLiteral("readFailureRetry"))->click();
         QVERIFY(p.waitLoaded());

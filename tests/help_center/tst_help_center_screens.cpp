@@ -581,6 +581,37 @@ private slots:
         QCOMPARE(blocks->at(1).type, type);
     }
 
+    // A long embed code opens on its beginning and, once the operator leaves
+    // the field, is cut with an ellipsis, never mid-letter at an edge.
+    void aLongEmbedCodeStartsAtItsBeginning()
+    {
+        const QString code = QStringLiteral(R"(<iframe src="https://www.aparat.com/video/video/embed/videohash/)") +
+                             QStringLiteral("abc12").repeated(12) + QStringLiteral(R"(/vt/frame"></iframe>)");
+        StackWindow window;
+        auto blocks = std::make_shared<QList<HelpElement>>(
+            QList<HelpElement>{block(QStringLiteral("t"), QStringLiteral("title"), QStringLiteral("T")), block(QStringLiteral("v"), QStringLiteral("aparat"), code)});
+        auto *maker = new ArticleMakerScreen(blocks, false);
+        window.stack()->show(maker);
+        maker->editBlock(1);
+        auto *d = openDialog<ArticleMediareDialog>();
+        QVERIFY(d);
+        ElidingLineEdit *field = d->input();
+        QCOMPARE(field->text(), code);
+        QCOMPARE(field->cursorPosition(), 0);
+        // Being edited: the whole text, its first letter at the field's start.
+        if (field->hasFocus())
+            QCOMPARE(field->shownText(), code);
+        const int caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+        QVERIFY2(caret < 12, qPrintable(QString::number(caret)));
+        // Left: cut at its end with an ellipsis.
+        d->okButton()->setFocus();
+        QTRY_VERIFY(!field->hasFocus());
+        const QString shown = field->shownText();
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(code.startsWith(shown.chopped(1)));
+        QVERIFY(field->fontMetrics().horizontalAdvance(shown) <= field->width());
+    }
+
     // The first block never moves; one dropped above it lands just below.
     void blocksMove_data()
     {

@@ -7,6 +7,7 @@
 #include "fake_home.h"
 #include "stand_in.h"
 #include "support/memory_credential_store.h"
+#include "support/picture_network.h"
 #include "wait_for.h"
 
 #include "data/box/box_store.h"
@@ -97,6 +98,7 @@ int main(int argc, char **argv)
     usePreferenceFile(scratch.filePath(QStringLiteral("preferences.json")));
     preferences().setString(QStringLiteral("mode"), QStringLiteral("op"));
     setCredentialStore(std::make_unique<MemoryCredentialStore>());
+    servePicturesFromSampleHost();
     StandIn standIn;
     if (!standIn.start()) {
         std::fprintf(stderr, "the stand-in did not start\n");

@@ -144,7 +144,7 @@ void FileWidget::paintCard(QPainter &p, const QRect &rect, const Info &info, dou
     p.restore();
 }
 
-void FileWidget::paintPicture(QPainter &p, const QRect &rect, const QUrl &preview, bool /*dark*/)
+void FileWidget::paintPicture(QPainter &p, const QRect &rect, const QUrl &preview, bool dark)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -154,7 +154,7 @@ void FileWidget::paintPicture(QPainter &p, const QRect &rect, const QUrl &previe
     p.setClipPath(clip);
     const QPixmap pixmap = PictureCache::instance().picture(preview);
     if (pixmap.isNull()) {
-        paintMissingPicture(p, clip, MissingPicture::Picture);
+        paintMissingPicture(p, clip, dark, MissingPicture::Picture);
     } else {
         p.drawPixmap(rect, pixmap.scaled(rect.size() * p.device()->devicePixelRatioF(), Qt::KeepAspectRatioByExpanding,
                                          Qt::SmoothTransformation));

@@ -344,7 +344,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
             p.save();
             p.setClipPath(circle);
             if (avatar.isNull())
-                paintMissingPicture(p, circle);
+                paintMissingPicture(p, circle, dark);
             else
                 p.drawPixmap(g.avatar, avatar.scaled(g.avatar.size() * p.device()->devicePixelRatioF(),
                                                      Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));

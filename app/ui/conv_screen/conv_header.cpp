@@ -106,7 +106,7 @@ protected:
             QPainterPath clip;
             clip.addRoundedRect(QRectF(m_face->rect()), theme::kMenuPictureRadius, theme::kMenuPictureRadius);
             if (m_picture.isNull()) {
-                paintMissingPicture(p, clip);
+                paintMissingPicture(p, clip, m_dark);
             } else {
                 p.setClipPath(clip);
                 p.drawPixmap(m_face->rect(), m_picture);

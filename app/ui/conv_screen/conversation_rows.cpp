@@ -458,7 +458,7 @@ void PartnerDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     QPainterPath clip;
     clip.addRoundedRect(avatar, theme::kPartnerPictureRadius, theme::kPartnerPictureRadius);
     if (picture.isNull()) {
-        paintMissingPicture(*p, clip);
+        paintMissingPicture(*p, clip, m_dark);
     } else {
         p->setClipPath(clip);
         p->drawPixmap(avatar.toRect(), picture);

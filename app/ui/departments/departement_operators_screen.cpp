@@ -160,7 +160,7 @@ void OperatorRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                                                                      Qt::SmoothTransformation));
         painter->setClipping(false);
     } else {
-        paintMissingPicture(*painter, QRectF(avatar));
+        paintMissingPicture(*painter, QRectF(avatar), m_dark);
     }
 
     const int box = 20;

@@ -79,9 +79,11 @@ DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *paren
     QPushButton *retry = nullptr;
     m_failure = makeReadFailure(columnWidget(), dark, &retry);
     if (auto *text = m_failure->findChild<QLabel *>(QStringLiteral("readFailureText")))
-        text->setText(pickText("اپراتور های این ویجت از سرور خوانده نشد. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                               "The operators of this widget could not be read from the server. Check the connection "
-                               "and try again."));
+        // The list waits for the widget's operators, which its rows' pickers need.
+        text->setText(pickText("دپارتمان ها نمایش داده نشد: اپراتور های این ویجت از سرور خوانده نشد. اتصال را بررسی "
+                               "کنید و دوباره تلاش کنید.",
+                               "The departments could not be shown: the operators of this widget could not be read "
+                               "from the server. Check the connection and try again."));
     connect(retry, &QPushButton::clicked, this, [this] {
         m_failure->hide();
         m_loading->show();

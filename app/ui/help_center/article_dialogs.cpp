@@ -2,6 +2,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/widgets/eliding_line_edit.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
@@ -121,12 +122,15 @@ ArticleMediareDialog::ArticleMediareDialog(QString placeholder, QString text, bo
     setObjectName(QStringLiteral("ArticleMediareDialog"));
     auto *layout = dialogLayout(this);
     layout->addWidget(makeCloseButton(), 0, Qt::AlignLeading);
-    m_input = new QLineEdit(this);
+    // An embed code is long: cut with an ellipsis until the operator edits it.
+    m_input = new ElidingLineEdit(this);
     m_input->setObjectName(QStringLiteral("blockText"));
     m_input->setPlaceholderText(placeholder);
     m_input->setFont(theme::pickerFont());
     styleTextField(m_input, dark);
     m_input->setText(text);
+    // Opened on its beginning, not scrolled to the end of a long code.
+    m_input->setCursorPosition(0);
     setGlobalFocous(m_input, QStringLiteral("articleMediaExpanded"));
     layout->addWidget(m_input);
     m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);

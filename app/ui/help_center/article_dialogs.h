@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/help_center/help_dialog.h"
+#include "ui/utils/widgets/eliding_line_edit.h"
 
 #include <optional>
 
@@ -43,13 +44,13 @@ class ArticleMediareDialog : public HelpDialogBody {
 public:
     ArticleMediareDialog(QString placeholder, QString text, bool dark, QWidget *parent = nullptr);
 
-    QLineEdit *input() const { return m_input; }
+    ElidingLineEdit *input() const { return m_input; }
     QPushButton *okButton() const { return m_ok; }
 
     static QSize sizeFor(const QSize &window);
 
 private:
-    QLineEdit *m_input = nullptr;
+    ElidingLineEdit *m_input = nullptr;
     QPushButton *m_ok = nullptr;
 };
 

@@ -17,6 +17,9 @@ namespace lumeno {
 
 namespace {
 
+// The buttons' distance from the page's bottom, and the picture's from them.
+constexpr int kButtonsMargin = 30;
+
 QToolButton *roundButton(QWidget *parent, const QString &name, LineIcon glyph, QRgb accent)
 {
     auto *b = new QToolButton(parent);
@@ -43,7 +46,8 @@ ImageViewScreen::ImageViewScreen(QString url, QWidget *parent) : QWidget(parent)
     pal.setColor(QPalette::Window, theme::palette(dark).screenBackground);
     setPalette(pal);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The picture keeps above the buttons' band, so they never straddle its edge.
+    layout->setContentsMargins(0, 0, 0, theme::kImageViewButtonSize + 2 * kButtonsMargin);
     m_scene = new QGraphicsScene(this);
     m_view = new QGraphicsView(m_scene, this);
     m_view->setFrameShape(QFrame::NoFrame);
@@ -140,7 +144,7 @@ void ImageViewScreen::placeButtons()
 {
     const int size = theme::kImageViewButtonSize;
     const int gap = 16;
-    const int y = height() - size - 30;
+    const int y = height() - size - kButtonsMargin;
     const int x = (width() - 2 * size - gap) / 2;
     m_download->move(x, y);
     m_close->move(x + size + gap, y);

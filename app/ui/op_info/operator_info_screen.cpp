@@ -34,7 +34,7 @@ constexpr int kOkWidth = 180;
 constexpr int kOkHeight = 49;
 constexpr int kColumnWidth = 500;
 
-QPixmap circle(const QPixmap &source)
+QPixmap circle(const QPixmap &source, bool dark)
 {
     QPixmap out(kPictureSize * 2, kPictureSize * 2);
     out.setDevicePixelRatio(2);
@@ -44,7 +44,7 @@ QPixmap circle(const QPixmap &source)
     QPainterPath clip;
     clip.addEllipse(QRectF(0, 0, kPictureSize, kPictureSize));
     if (source.isNull()) {
-        paintMissingPicture(p, clip);
+        paintMissingPicture(p, clip, dark);
     } else {
         p.setClipPath(clip);
         p.drawPixmap(QRect(0, 0, kPictureSize, kPictureSize), source);
@@ -192,7 +192,7 @@ void OperatorInfoScreen::refreshPicture()
 {
     const QPixmap source = PictureCache::instance().pictureOr(PictureCache::operatorPicture(m_pictureName),
                                                       PictureCache::operatorFallbackPicture());
-    m_picture->setPixmap(circle(source));
+    m_picture->setPixmap(circle(source, theme::isDark(this)));
 }
 
 void OperatorInfoScreen::close()

@@ -131,7 +131,7 @@ void WiOperatorsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                                                                     Qt::SmoothTransformation));
         painter->setClipping(false);
     } else {
-        paintMissingPicture(*painter, QRectF(picture));
+        paintMissingPicture(*painter, QRectF(picture), m_dark);
     }
 
     const QRect stats = statisticsRect(r, rtl);

@@ -72,7 +72,10 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
     titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     // One line each, cut with an ellipsis.
     titleLabel->setText(titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, theme::kEditorColumnWidth - 120));
-    texts->addWidget(titleLabel);
+    // Each line as wide as its text, at the row's start: a label across the
+    // row would set a value in Latin letters (an address, an event name) at
+    // the far end of a right-to-left row.
+    texts->addWidget(titleLabel, 0, Qt::AlignLeading);
     if (!subtitle.isNull()) {
         auto *sub = new QLabel(row);
         sub->setObjectName(QStringLiteral("rowSubtitle"));
@@ -83,7 +86,7 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
         const QString shown = subtitleLines > 1 ? subtitle : QString(subtitle).replace(QLatin1Char('\n'), QLatin1Char(' '));
         sub->setText(shownLines(shown, sub->font(), theme::kEditorColumnWidth - 120, qMax(1, subtitleLines))
                          .join(QLatin1Char('\n')));
-        texts->addWidget(sub);
+        texts->addWidget(sub, 0, Qt::AlignLeading);
     }
     layout->addLayout(texts, 1);
     auto *more = new MoreCue(tapText.isNull() ? pickText(QString::fromUtf8("بیشتر"), QStringLiteral("More")) : tapText,

@@ -38,7 +38,7 @@ protected:
         if (pixmap.isNull()) {
             QPainterPath box;
             box.addRoundedRect(QRectF(rect()), theme::kArticleBlockRadius, theme::kArticleBlockRadius);
-            paintMissingPicture(p, box, MissingPicture::Picture);
+            paintMissingPicture(p, box, theme::isDark(this), MissingPicture::Picture);
             return;
         }
         const QSize size = pixmap.size().scaled(width(), height(), Qt::KeepAspectRatio);

@@ -1,64 +1,14 @@
 #include "ui/utils/widgets/light_input.h"
 
+#include "ui/utils/widgets/eliding_line_edit.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 namespace lumeno {
-
-namespace {
-
-// A field that, while nobody edits it, draws a text too long for it with an
-// ellipsis instead of cutting it at its edge. Only for the rows below, whose
-// style sheet leaves the field itself without border or background.
-class ElidingLineEdit : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-    QString shownText() const
-    {
-        const int room = textRoom().width();
-        if (hasFocus() || echoMode() != QLineEdit::Normal || fontMetrics().horizontalAdvance(text()) <= room)
-            return text();
-        return fontMetrics().elidedText(text(), Qt::ElideRight, room);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        const QString shown = shownText();
-        if (shown == text()) {
-            QLineEdit::paintEvent(event);
-            return;
-        }
-        // The row draws the frame and the fill; the field is bare and clear.
-        QPainter p(this);
-        p.setPen(palette().color(QPalette::Text));
-        p.setFont(font());
-        const Qt::Alignment side = QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask);
-        p.drawText(textRoom(), int(side | Qt::AlignVCenter), shown);
-    }
-
-private:
-    QRect textRoom() const
-    {
-        QStyleOptionFrame option;
-        initStyleOption(&option);
-        QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
-        const QMargins m = textMargins();
-        r = r.marginsRemoved(m);
-        // The inner margin the field itself keeps either side of its text.
-        return r.adjusted(2, 0, -2, 0);
-    }
-};
-
-}  // namespace
 
 RowLook RowLook::light()
 {

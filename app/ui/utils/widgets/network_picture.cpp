@@ -1,6 +1,7 @@
 #include "ui/utils/widgets/network_picture.h"
 
 #include "ui/utils/widgets/picture_cues.h"
+#include "ui/utils/widgets/theme.h"
 
 #include "data/source/server_settings.h"
 #include "network/network_module.h"
@@ -204,7 +205,7 @@ void CirclePicture::paintEvent(QPaintEvent *)
     circle.addEllipse(QRectF(rect()));
     p.setClipPath(circle);
     if (m_pixmap.isNull()) {
-        paintMissingPicture(p, QRectF(rect()));
+        paintMissingPicture(p, QRectF(rect()), theme::isDark(this));
         return;
     }
     if (m_fill)

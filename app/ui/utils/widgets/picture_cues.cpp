@@ -38,29 +38,30 @@ void paintChevron(QPainter &p, const QRectF &box, const QColor &colour, bool rtl
 
 }  // namespace
 
-void paintMissingPicture(QPainter &p, const QPainterPath &shape, MissingPicture kind)
+void paintMissingPicture(QPainter &p, const QPainterPath &shape, bool dark, MissingPicture kind)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(shape, QColor::fromRgba(theme::kGreyText));
+    p.fillPath(shape, QColor::fromRgba(dark ? theme::kDarkMissingPicture : theme::kMissingPicture));
+    const QColor glyph = QColor::fromRgba(dark ? theme::kDarkMissingPictureGlyph : theme::kMissingPictureGlyph);
     const QRectF box = shape.boundingRect();
     const double a = qMin(box.width(), box.height());
     const QRectF square(box.center().x() - a / 2, box.center().y() - a / 2, a, a);
     if (kind == MissingPicture::Person)
-        paintLineIcon(p, LineIcon::PersonFilled, square.adjusted(a * 0.2, a * 0.18, -a * 0.2, -a * 0.22), Qt::white);
+        paintLineIcon(p, LineIcon::PersonFilled, square.adjusted(a * 0.2, a * 0.18, -a * 0.2, -a * 0.22), glyph);
     else  // a sent picture can be large; its camera stays a mark
         paintLineIcon(p, LineIcon::Camera,
                       QRectF(box.center() - QPointF(qMin(a * 0.2, 24.0), qMin(a * 0.2, 24.0)),
                              QSizeF(qMin(a * 0.4, 48.0), qMin(a * 0.4, 48.0))),
-                      Qt::white);
+                      glyph);
     p.restore();
 }
 
-void paintMissingPicture(QPainter &p, const QRectF &box, MissingPicture kind)
+void paintMissingPicture(QPainter &p, const QRectF &box, bool dark, MissingPicture kind)
 {
     QPainterPath circle;
     circle.addEllipse(box);
-    paintMissingPicture(p, circle, kind);
+    paintMissingPicture(p, circle, dark, kind);
 }
 
 int moreCueWidth(const QString &text)

@@ -10,12 +10,13 @@ class QPainter;
 namespace lumeno {
 
 // What stands where a picture cannot be shown (still on its way, or failed):
-// the theme's grey with a white glyph, in the shape the picture would have.
-// People's pictures show a person, a sent picture a camera.
+// the theme's grey with a light glyph, in the shape the picture would have;
+// in dark mode a dark grey with a muted glyph, so a large picture's place is
+// no bright slab. People's pictures show a person, a sent picture a camera.
 enum class MissingPicture { Person, Picture };
-void paintMissingPicture(QPainter &p, const QPainterPath &shape, MissingPicture kind = MissingPicture::Person);
+void paintMissingPicture(QPainter &p, const QPainterPath &shape, bool dark, MissingPicture kind = MissingPicture::Person);
 // The same in a circle filling `box`.
-void paintMissingPicture(QPainter &p, const QRectF &box, MissingPicture kind = MissingPicture::Person);
+void paintMissingPicture(QPainter &p, const QRectF &box, bool dark, MissingPicture kind = MissingPicture::Person);
 
 // The cue at the end of a row that opens more: an optional short text, then a
 // chevron pointing the way the row leads (left in a right-to-left layout), in

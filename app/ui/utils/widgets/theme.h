@@ -162,6 +162,11 @@ inline constexpr QRgb kBotRed = 0xFFF44336;
 inline constexpr QRgb kRowSelected = 0x1F007AFF;
 inline constexpr QRgb kDarkRowSelected = 0x33007AFF;
 inline constexpr QRgb kGreyText = 0xFF8E8E93;
+// Where a picture cannot be shown: the fill and its glyph.
+inline constexpr QRgb kMissingPicture = 0xFF8E8E93;
+inline constexpr QRgb kMissingPictureGlyph = 0xFFFFFFFF;
+inline constexpr QRgb kDarkMissingPicture = 0xFF3A3A3C;
+inline constexpr QRgb kDarkMissingPictureGlyph = 0xFF8E8E93;
 inline constexpr QRgb kPageLinkBlue = 0xFF2196F3;
 inline constexpr QRgb kRowDivider = 0xFFEFEFF4;
 inline constexpr QRgb kDarkRowDivider = 0xFF2C2C2E;
