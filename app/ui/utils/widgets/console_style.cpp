@@ -1,5 +1,6 @@
 #include "ui/utils/widgets/console_style.h"
 
+#include "ui/utils/widgets/popup_shape.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QAbstractItemView>
@@ -326,6 +327,7 @@ void ConsoleStyle::polish(QWidget *widget)
     if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->styleSheet().isEmpty()) {
         widget->setProperty(kStyledProperty, dark);
         menu->setStyleSheet(menuStyleSheet(dark));
+        shapeRoundedPopup(menu, theme::kInputRadius);
         return;
     }
     if (auto *bar = qobject_cast<QScrollBar *>(widget); bar && bar->styleSheet().isEmpty()) {
