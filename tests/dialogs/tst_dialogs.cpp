@@ -1,3 +1,4 @@
+#include "assign/screen_helpers.h"
 #include "dialogs/alert_helpers.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/clock_range_picker.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -227,6 +229,26 @@ private Q_SLOTS:
         QTRY_VERIFY(result->done);
         QCOMPARE(*result->value, std::optional<int>(1));
         QTRY_COMPARE(m_window->grab().toImage().pixelColor(beside), before);
+    }
+
+    // The pictures of a window with an alert open show one shade, the
+    // alert's own, not a second one laid over it by the picture.
+    void picturesOfAnAlertShowOneShade()
+    {
+        const QPoint beside(20, 20);
+        auto result = startTask(oneBtnDialog(m_window.get(), QStringLiteral("t"), QStringLiteral("x"),
+                                             QStringLiteral("OK")));
+        AlertDialog *alert = waitForAlert();
+        QVERIFY(alert);
+        QVERIFY(QTest::qWaitForWindowExposed(alert));
+        const QColor shaded = m_window->grab().toImage().pixelColor(beside);
+        QTemporaryDir dir;
+        QVERIFY(saveWithPopups(m_window.get(), {alert}, dir.filePath(QStringLiteral("popups.png"))));
+        QVERIFY(saveWindowWithPanel(m_window.get(), dir.filePath(QStringLiteral("panel.png")), alert));
+        for (const char *name : {"popups.png", "panel.png"})
+            QCOMPARE(QImage(dir.filePath(QLatin1String(name))).pixelColor(beside), shaded);
+        QTest::mouseClick(alert->action(0), Qt::LeftButton);
+        QTRY_VERIFY(result->done);
     }
 
     void theKeyboardGoesBackToTheInputAfterAnAlert()
