@@ -322,6 +322,23 @@ private Q_SLOTS:
         QCOMPARE(*result->value, std::optional<TimeRange>(TimeRange{QTime(12, 0), QTime(18, 0)}));
     }
 
+    // The range picker is modal like every other picker: it shades the window
+    // under it, and the shade goes with it.
+    void rangePickerShadesTheWindow()
+    {
+        const QPoint beside(20, 20);
+        const QColor before = m_window->grab().toImage().pixelColor(beside);
+        auto result = startTask(clockRangePicker(m_window.get(), AppLocalizations::of(), QTime(9, 0), QTime(17, 0)));
+        ClockRangePopup *popup = openPicker();
+        QVERIFY(popup);
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QVERIFY(!popup->geometry().contains(m_window->mapToGlobal(beside)));
+        QTRY_VERIFY(m_window->grab().toImage().pixelColor(beside).lightness() < before.lightness());
+        QTest::mouseClick(popup->findChild<QPushButton *>(QStringLiteral("clockRangeOk")), Qt::LeftButton);
+        QTRY_VERIFY(result->done);
+        QTRY_COMPARE(m_window->grab().toImage().pixelColor(beside), before);
+    }
+
     void rangePickerDismissed_data()
     {
         QTest::addColumn<bool>("byEscape");
