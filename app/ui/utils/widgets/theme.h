@@ -341,6 +341,10 @@ inline Palette palette(bool dark)
 
 // Sizes are logical pixels.
 QFont font(int pixelSize, int weight = QFont::Normal);
+// An emoji shown on its own: the colour emoji font first, so that a symbol a
+// text font also has (✍) is not drawn in black and white.
+inline constexpr char kEmojiFamily[] = "Noto Color Emoji";
+QFont emojiFont(int pixelSize);
 inline QFont bodyFont() { return font(kBodySize, kBodyWeight); }
 inline QFont navTitleFont() { return font(kNavTitleSize, kNavTitleWeight); }
 inline QFont navActionFont() { return font(kNavActionSize); }
