@@ -4,10 +4,11 @@ function(lumeno_quick_build name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
 endfunction()
 
-# lumeno_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <K=V...>] [TIMEOUT <s>])
-# One QTest executable per topic; every test runs headless on the offscreen platform.
+# lumeno_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <K=V...>] [TIMEOUT <s>] [ON_X_SERVER])
+# One QTest executable per topic; every test runs headless on the offscreen
+# platform, but one that is about the X server runs on a virtual one of its own.
 function(lumeno_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "ON_X_SERVER" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE app Qt6::Test ${T_LIBS})
   # Loaded by app at the first request.
@@ -17,7 +18,11 @@ function(lumeno_add_test name)
   target_compile_definitions(${name} PRIVATE LUMENO_SCREENSHOT_SOURCE="${CMAKE_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/patient_waits.h)
   lumeno_quick_build(${name})
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_ON_X_SERVER)
+    add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/on_x_server.sh $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()

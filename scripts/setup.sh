@@ -14,7 +14,7 @@ packages=(
   pulseaudio pulseaudio-utils gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   gstreamer1.0-plugins-bad
   clang-14 libfuzzer-14-dev
-  ffmpeg sox fonts-noto-color-emoji unicode-cldr-core
+  ffmpeg sox fonts-noto-color-emoji unicode-cldr-core libxcb1-dev
 
 )
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

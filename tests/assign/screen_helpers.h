@@ -5,7 +5,6 @@
 
 #include "support/screenshot.h"
 
-#include <QPainter>
 #include <QTest>
 #include <QCoro/QCoroTask>
 
@@ -25,17 +24,12 @@ inline MWidget loadWidget(const QString &au)
     return widget.value_or(MWidget{});
 }
 
-// The window, dimmed, with popups drawn where they stand over it.
+// The window, dimmed, with popups drawn where they stand over it; an alert
+// brings its own shade.
 inline bool saveWithPopups(QWidget *window, const QList<QWidget *> &popups, const QString &path)
 {
     QTest::qWait(400);
-    QPixmap picture = window->grab();
-    QPainter p(&picture);
-    p.fillRect(picture.rect(), QColor(0, 0, 0, 60));
-    for (QWidget *popup : popups)
-        p.drawPixmap(window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
-    p.end();
-    return savePicture(picture, path);
+    return savePicture(grabWithPanels(window, popups, 60), path);
 }
 
 }  // namespace lumeno::test

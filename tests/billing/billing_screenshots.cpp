@@ -19,12 +19,10 @@
 #include "ui/widget_bot_charge/widget_bot_charge.h"
 
 #include <QDir>
-#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 using namespace lumeno;
 using namespace lumeno::test;
@@ -34,20 +32,11 @@ namespace {
 QDir g_out;
 bool g_ok = true;
 
-// The window, and over it, dimmed, the open panel when there is one.
+// The window, and over it, dimmed, the open panel when there is one; an alert
+// brings its own shade.
 void save(QWidget *window, const QString &name, QWidget *panel = nullptr)
 {
-    QTest::qWait(400);  // layout, fonts, pictures and the first paint settle
-    QPixmap shot = window->grab();
-    if (panel) {
-        QPainter p(&shot);
-        p.fillRect(shot.rect(), QColor(0, 0, 0, 90));
-        p.drawPixmap(panel->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), panel->grab());
-    }
-    const QString path = g_out.filePath(name + QStringLiteral(".png"));
-    const bool ok = shot.save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
-    g_ok &= ok;
+    g_ok &= saveWindowWithPanel(window, g_out.filePath(name + QStringLiteral(".png")), panel);
 }
 
 template <class Panel>

@@ -4,8 +4,10 @@
 #include "composer_fakes.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/chat/composer.h"
+#include "ui/chat/composer_input.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -582,6 +584,25 @@ private Q_SLOTS:
         QCOMPARE(one, 55);
         m_composer->input()->setPlainText(QStringLiteral("a\nb\nc\nd\ne\nf\ng\nh\ni"));
         QCOMPARE(m_composer->input()->wantedHeight(), 120);
+    }
+
+    // One line, the placeholder or typed text, sits level with the icons
+    // beside the box; lines that fill a grown box start at its top.
+    void aSingleLineSitsLevelWithTheIcons()
+    {
+        ComposerInput *input = m_composer->input();
+        const auto lineCentre = [&] {
+            return input->viewport()->mapTo(m_composer.get(), input->cursorRect().center()).y();
+        };
+        QToolButton *emoji = m_composer->emojiButton();
+        const int icons = emoji->mapTo(m_composer.get(), emoji->rect().center()).y();
+        QVERIFY2(qAbs(lineCentre() - icons) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(lineCentre()).arg(icons)));
+        type(QStringLiteral("سلام"));
+        QVERIFY2(qAbs(lineCentre() - icons) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(lineCentre()).arg(icons)));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(input, Qt::Key_Return, Qt::ShiftModifier);
+        QTRY_VERIFY(input->height() > theme::kComposerInputMinHeight);
+        QTRY_VERIFY(input->viewport()->mapTo(input, QPoint(0, 0)).y() <= 3);
     }
 };
 

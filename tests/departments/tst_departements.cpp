@@ -7,6 +7,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "dialogs/alert_helpers.h"
+#include "ui/utils/core/emoji_text.h"
 #include "ui/departments/departement_list.h"
 #include "ui/departments/departement_operators_screen.h"
 #include "ui/departments/departement_title_screen.h"
@@ -649,7 +650,7 @@ private slots:
         std::optional<Team> got;
         connect(editor, &DepartementTitleScreen::edited, this, [&](const Team &e) { got = e; });
         QCOMPARE(editor->chosenEmoji(), chosen < 0 ? std::nullopt : std::optional<int>(chosen));
-        QCOMPARE(editor->findChild<QLabel *>(QStringLiteral("departementEmoji"))->text(), image);
+        QCOMPARE(editor->findChild<QLabel *>(QStringLiteral("departementEmoji"))->text(), emojiShown(image));
         QCOMPARE(editor->titleInput()->text(), t.title);
         QCOMPARE(editor->descriptionInput()->text(), t.content);
         QCOMPARE(editor->width(), 1280 - 580);
@@ -694,7 +695,7 @@ private slots:
         QCOMPARE(QApplication::activePopupWidget(), alert);
         alert->okButton()->click();
         QTRY_COMPARE(QApplication::activePopupWidget(), editor);
-        QCOMPARE(editor->findChild<QLabel *>(QStringLiteral("departementEmoji"))->text(), departementEmojis()[6]);
+        QCOMPARE(editor->findChild<QLabel *>(QStringLiteral("departementEmoji"))->text(), emojiShown(departementEmojis()[6]));
         QCOMPARE(editor->titleInput()->text(), t.title);  // the emptied field, filled again
 
         editor->closeButton()->click();

@@ -1,3 +1,4 @@
+#include "assign/screen_helpers.h"
 #include "dialogs/alert_helpers.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/clock_range_picker.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -229,6 +231,26 @@ private Q_SLOTS:
         QTRY_COMPARE(m_window->grab().toImage().pixelColor(beside), before);
     }
 
+    // The pictures of a window with an alert open show one shade, the
+    // alert's own, not a second one laid over it by the picture.
+    void picturesOfAnAlertShowOneShade()
+    {
+        const QPoint beside(20, 20);
+        auto result = startTask(oneBtnDialog(m_window.get(), QStringLiteral("t"), QStringLiteral("x"),
+                                             QStringLiteral("OK")));
+        AlertDialog *alert = waitForAlert();
+        QVERIFY(alert);
+        QVERIFY(QTest::qWaitForWindowExposed(alert));
+        const QColor shaded = m_window->grab().toImage().pixelColor(beside);
+        QTemporaryDir dir;
+        QVERIFY(saveWithPopups(m_window.get(), {alert}, dir.filePath(QStringLiteral("popups.png"))));
+        QVERIFY(saveWindowWithPanel(m_window.get(), dir.filePath(QStringLiteral("panel.png")), alert));
+        for (const char *name : {"popups.png", "panel.png"})
+            QCOMPARE(QImage(dir.filePath(QLatin1String(name))).pixelColor(beside), shaded);
+        QTest::mouseClick(alert->action(0), Qt::LeftButton);
+        QTRY_VERIFY(result->done);
+    }
+
     void theKeyboardGoesBackToTheInputAfterAnAlert()
     {
         setGlobalFocous(m_input, QStringLiteral("input"));
@@ -298,6 +320,23 @@ private Q_SLOTS:
         QTest::mouseClick(popup->findChild<QPushButton *>(QStringLiteral("clockRangeOk")), Qt::LeftButton);
         QTRY_VERIFY(result->done);
         QCOMPARE(*result->value, std::optional<TimeRange>(TimeRange{QTime(12, 0), QTime(18, 0)}));
+    }
+
+    // The range picker is modal like every other picker: it shades the window
+    // under it, and the shade goes with it.
+    void rangePickerShadesTheWindow()
+    {
+        const QPoint beside(20, 20);
+        const QColor before = m_window->grab().toImage().pixelColor(beside);
+        auto result = startTask(clockRangePicker(m_window.get(), AppLocalizations::of(), QTime(9, 0), QTime(17, 0)));
+        ClockRangePopup *popup = openPicker();
+        QVERIFY(popup);
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QVERIFY(!popup->geometry().contains(m_window->mapToGlobal(beside)));
+        QTRY_VERIFY(m_window->grab().toImage().pixelColor(beside).lightness() < before.lightness());
+        QTest::mouseClick(popup->findChild<QPushButton *>(QStringLiteral("clockRangeOk")), Qt::LeftButton);
+        QTRY_VERIFY(result->done);
+        QTRY_COMPARE(m_window->grab().toImage().pixelColor(beside), before);
     }
 
     void rangePickerDismissed_data()

@@ -7,6 +7,7 @@
 #include "ui/utils/widgets/icon_button.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/setting_rows.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QAbstractItemView>
@@ -23,6 +24,8 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace lumeno;
 
@@ -61,6 +64,36 @@ QVBoxLayout *darkOrLightScreen(QWidget &screen, bool dark)
     screen.setLayoutDirection(Qt::RightToLeft);
     theme::markDark(&screen, dark);
     return new QVBoxLayout(&screen);
+}
+
+// How far apart two colours are to the eye, 1 (the same) to 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto part = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * part(c.redF()) + 0.7152 * part(c.greenF()) + 0.0722 * part(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Whether the column x of the image, from row `from` down, shows a mark on the page.
+bool marksAt(const QImage &image, int x, int from, const QColor &page)
+{
+    for (int y = from; y < image.height(); ++y)
+        if (contrast(image.pixelColor(x, y), page) >= 2.5)
+            return true;
+    return false;
+}
+
+// The same, painted in the page colour of that mode.
+QVBoxLayout *pageOfScreen(QWidget &screen, bool dark)
+{
+    screen.setAutoFillBackground(true);
+    QPalette pal = screen.palette();
+    pal.setColor(QPalette::Window, theme::palette(dark).screenBackground);
+    screen.setPalette(pal);
+    return darkOrLightScreen(screen, dark);
 }
 
 // The options the widgets draw themselves with.
@@ -210,9 +243,11 @@ private slots:
             // The handle sits at 30 % from the right; the filled part is on its right.
             QVERIFY(handle.center().x() > slider->width() / 2);
             const int y = handle.center().y();
-            QVERIFY(near(image.pixelColor(slider->width() - 4, y), primary));
+            // The track ends where the handle's centre can reach.
+            const int end = theme::kSliderHandleSize / 2 + 1;
+            QVERIFY(near(image.pixelColor(slider->width() - end, y), primary));
             const QColor track = QColor::fromRgba(dark ? theme::kDarkSliderTrack : theme::kSliderTrack);
-            QVERIFY2(near(image.pixelColor(4, y), track), qPrintable(image.pixelColor(4, y).name()));
+            QVERIFY2(near(image.pixelColor(end, y), track), qPrintable(image.pixelColor(end, y).name()));
             return;
         }
         QAbstractSpinBox *box = piece == QLatin1String("spin box") ? static_cast<QAbstractSpinBox *>(new QSpinBox(&screen))
@@ -245,6 +280,45 @@ private slots:
         QVERIFY2(inked > 3, qPrintable(QString::number(inked)));
     }
 
+    // At its minimum, at the right in a right-to-left row, the handle covers
+    // the filled part whole: none of it shows past the handle. Its tick marks
+    // stand out from the page in either mode.
+    void sliderEndsAndTicks_data()
+    {
+        piecesInBothModes({"slider"});
+    }
+    void sliderEndsAndTicks()
+    {
+        QFETCH(bool, dark);
+        QWidget screen;
+        auto *layout = pageOfScreen(screen, dark);
+        const QColor page = theme::palette(dark).screenBackground;
+        auto *slider = new QSlider(Qt::Horizontal, &screen);
+        slider->setRange(0, 10);
+        slider->setValue(0);
+        slider->setTickInterval(1);
+        slider->setTickPosition(QSlider::TicksBelow);
+        slider->setFixedWidth(300);
+        layout->addWidget(slider);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QStyleOptionSlider option;
+        static_cast<OpenSlider *>(slider)->initStyleOption(&option);
+        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        const QImage image = screen.grab(slider->geometry()).toImage();
+        QVERIFY(handle.center().x() > slider->width() / 2);
+        const QColor primary = QColor::fromRgba(theme::kPrimary);
+        for (int x = handle.right() + 1; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, handle.center().y());
+            QVERIFY2(contrast(c, primary) > 2.0, qPrintable(QStringLiteral("%1 at %2").arg(c.name()).arg(x)));
+        }
+        // Eleven marks under the track, each a line that shows on the page.
+        int marks = 0;
+        for (int x = 0; x < image.width(); ++x)
+            marks += marksAt(image, x, handle.bottom() + 1, page) && !(x > 0 && marksAt(image, x - 1, handle.bottom() + 1, page));
+        QCOMPARE(marks, 11);
+    }
+
     // The label of an icon button lies whole inside it, in either direction.
     void iconButtonsDrawTheirWholeLabel_data()
     {
@@ -270,6 +344,41 @@ private slots:
         QVERIFY(button->rect().contains(box));
         QVERIFY2(button->fontMetrics().horizontalAdvance(label) <= box.width(),
                  qPrintable(QStringLiteral("%1 wide in %2").arg(button->fontMetrics().horizontalAdvance(label)).arg(box.width())));
+    }
+
+    // An off switch reads as one that can be turned on, not as a disabled
+    // one: its track stands out from the page and its white knob has an edge.
+    void offSwitchesStandOutFromThePage_data()
+    {
+        piecesInBothModes({"switch"});
+    }
+    void offSwitchesStandOutFromThePage()
+    {
+        QFETCH(bool, dark);
+        QWidget screen;
+        auto *layout = pageOfScreen(screen, dark);
+        const QColor page = theme::palette(dark).screenBackground;
+        auto *toggle = new ToggleSwitch(false, &screen);
+        layout->addWidget(toggle, 0, Qt::AlignCenter);
+        screen.resize(200, 80);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        const QImage image = screen.grab().toImage();
+        const QRect box = toggle->geometry();
+        const double h = theme::kSettingSwitchNaturalHeight * theme::kSettingSwitchScale;
+        const double w = theme::kSettingSwitchNaturalWidth * theme::kSettingSwitchScale;
+        const int y = box.center().y();
+        // Off puts the knob at the start side, the right here; the left end is bare track.
+        const QColor track = image.pixelColor(int(box.center().x() - w / 2 + h / 2), y);
+        QVERIFY2(contrast(track, page) >= 3.0,
+                 qPrintable(QStringLiteral("%1 on %2: %3").arg(track.name(), page.name()).arg(contrast(track, page))));
+        const int knobCentre = int(box.center().x() + w / 2 - h / 2);
+        QCOMPARE(image.pixelColor(knobCentre, y), QColor::fromRgba(theme::kSwitchKnob));
+        // Between the knob and the track's end, a ring darker than both.
+        int edge = 0;
+        for (int x = knobCentre; x < int(box.center().x() + w / 2); ++x)
+            edge += image.pixelColor(x, y).lightnessF() < track.lightnessF() - 0.05 ? 1 : 0;
+        QVERIFY2(edge > 0, qPrintable(track.name()));
     }
 };
 

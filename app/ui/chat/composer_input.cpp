@@ -4,6 +4,7 @@
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/theme.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QTextBlock>
 
@@ -37,13 +38,35 @@ ComposerInput::ComposerInput(QWidget *parent) : QPlainTextEdit(parent)
     setFont(theme::font(theme::kBodySize + 1));
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    // Lines come and go as the text wraps.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &ComposerInput::centreText);
+}
+
+int ComposerInput::textHeight() const
+{
+    const int lines = qMax(1, document()->lineCount());
+    return int(lines * fontMetrics().lineSpacing() + 2 * document()->documentMargin());
 }
 
 int ComposerInput::wantedHeight() const
 {
-    const int lines = qMax(1, document()->lineCount());
-    const int text = int(lines * fontMetrics().lineSpacing() + 2 * document()->documentMargin()) + 6;
-    return qBound(theme::kComposerInputMinHeight, text, theme::kComposerInputMaxHeight);
+    return qBound(theme::kComposerInputMinHeight, textHeight() + 6, theme::kComposerInputMaxHeight);
+}
+
+void ComposerInput::centreText()
+{
+    // A short text sits level with the icons beside the box; the box grows
+    // with a longer one, which then starts at its top.
+    const int top = qMax(0, (height() - textHeight()) / 2);
+    if (top != viewportMargins().top())
+        setViewportMargins(0, top, 0, 0);
+}
+
+void ComposerInput::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    centreText();
 }
 
 QSize ComposerInput::sizeHint() const

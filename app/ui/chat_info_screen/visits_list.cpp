@@ -5,6 +5,7 @@
 #include "ui/utils/core/dates.h"
 #include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/popup_shape.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
@@ -125,7 +126,7 @@ VisitDialog::VisitDialog(QList<Visit> visits, const AppLocalizations &l10n, bool
     : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint), m_visits(std::move(visits)), m_dark(dark)
 {
     setObjectName(QStringLiteral("visitDialog"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    shapeRoundedPopup(this, theme::kInputRadius);
     const theme::Palette pal = theme::palette(dark);
 
     auto *layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "ui/departments/departement_list.h"
 
+#include "ui/utils/core/emoji_text.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
@@ -84,11 +85,9 @@ void DepartementRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor::fromRgba(m_dark ? theme::kDarkBoxBackground : theme::kBoxBackground));
     painter->drawRoundedRect(tileRect, theme::kNoticeRadius, theme::kNoticeRadius);
-    QFont glyph = option.font;
-    glyph.setPixelSize(theme::kDepartementTileGlyphSize);
-    painter->setFont(glyph);
+    painter->setFont(theme::emojiFont(theme::kDepartementTileGlyphSize));
     painter->setPen(pal.bodyText);
-    painter->drawText(tileRect, Qt::AlignCenter, index.data(DepartementListModel::ImageRole).toString());
+    painter->drawText(tileRect, Qt::AlignCenter, emojiShown(index.data(DepartementListModel::ImageRole).toString()));
 
     // The grip at the end says the row can be dragged.
     const int grip = theme::kDepartementGripWidth;

@@ -1,6 +1,7 @@
 #include "ui/departments/departement_title_screen.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/core/emoji_text.h"
 #include "ui/departments/departements_bloc.h"
 #include "ui/departments/emoji_wheel.h"
 #include "ui/utils/core/pick_text.h"
@@ -29,9 +30,7 @@ public:
     {
         setFixedSize(theme::kDepartementEditorEmojiSize, theme::kDepartementEditorEmojiSize);
         setAlignment(Qt::AlignCenter);
-        QFont f = font();
-        f.setPixelSize(theme::kDepartementEditorGlyphSize);
-        setFont(f);
+        setFont(theme::emojiFont(theme::kDepartementEditorGlyphSize));
     }
 
 protected:
@@ -107,7 +106,7 @@ DepartementTitleScreen *DepartementTitleScreen::open(QWidget *context, Team team
 void DepartementTitleScreen::render()
 {
     // An emoji from elsewhere shows as it is until another is chosen.
-    m_emoji->setText(m_chosen ? departementEmojis().value(*m_chosen) : m_team.image);
+    m_emoji->setText(emojiShown(m_chosen ? departementEmojis().value(*m_chosen) : m_team.image));
     if (m_title->text().isEmpty())
         m_title->refresh(m_team.title);
     if (m_description->text().isEmpty())

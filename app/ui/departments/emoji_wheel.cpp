@@ -1,5 +1,6 @@
 #include "ui/departments/emoji_wheel.h"
 
+#include "ui/utils/core/emoji_text.h"
 #include "ui/departments/departements_bloc.h"
 
 #include "gen_l10n/app_localizations.h"
@@ -150,12 +151,10 @@ void EmojiWheel::paintEvent(QPaintEvent *)
             continue;
         // Entries further from the band are smaller and fainter, as on a wheel.
         const double away = qMin(1.0, std::abs(centre - middle) / double(middle + h / 2));
-        QFont f = font();
-        f.setPixelSize(int(theme::kEmojiWheelGlyphSize * (1.0 - 0.35 * away)));
-        p.setFont(f);
+        p.setFont(theme::emojiFont(int(theme::kEmojiWheelGlyphSize * (1.0 - 0.35 * away))));
         p.setOpacity(1.0 - 0.65 * away);
         p.setPen(theme::palette(m_dark).bodyText);
-        p.drawText(QRect(0, centre - h / 2, viewport()->width(), h), Qt::AlignCenter, m_entries[i]);
+        p.drawText(QRect(0, centre - h / 2, viewport()->width(), h), Qt::AlignCenter, emojiShown(m_entries[i]));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/utils/core/answer_relay.h"
 #include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/popup_shape.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
@@ -17,6 +18,22 @@
 namespace lumeno {
 
 namespace {
+
+// How round a panel's corners are, 0 for a square one.
+qreal cornerRadius(PanelFrame frame)
+{
+    switch (frame) {
+    case PanelFrame::Card:
+        return theme::kAutomationPanelRadius;
+    case PanelFrame::Sheet:
+        return theme::kPanelRadius;
+    case PanelFrame::Alert:
+        return theme::kAlertRadius;
+    case PanelFrame::Shaded:
+        break;
+    }
+    return 0;
+}
 
 Qt::WindowFlags panelFlags(PanelClosing closing)
 {
@@ -44,7 +61,8 @@ CentredPanel::CentredPanel(QWidget *context, bool dark, SizeRule size, PanelFram
       m_frame(frame),
       m_closing(closing)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    if (const qreal radius = cornerRadius(frame); radius > 0)
+        shapeRoundedPopup(this, radius);
     if (closing == PanelClosing::AnswerOnly)
         setWindowModality(Qt::WindowModal);
     theme::markDark(this, dark);
@@ -176,13 +194,13 @@ void CentredPanel::paintEvent(QPaintEvent *)
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QColor::fromRgba(m_dark ? theme::kDarkInfoDivider : theme::kInfoDivider));
         p.setBrush(background);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::kAutomationPanelRadius,
-                          theme::kAutomationPanelRadius);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius(m_frame),
+                          cornerRadius(m_frame));
         break;
     case PanelFrame::Sheet: {
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::kPanelRadius, theme::kPanelRadius);
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius(m_frame), cornerRadius(m_frame));
         p.fillPath(path, background);
         p.setPen(QColor::fromRgba(m_dark ? theme::kDarkAlertSeparator : theme::kAlertSeparator));
         p.drawPath(path);
@@ -195,7 +213,7 @@ void CentredPanel::paintEvent(QPaintEvent *)
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(m_dark ? theme::kDarkAlertBackground : theme::kAlertBackground));
-        p.drawRoundedRect(QRectF(rect()), theme::kAlertRadius, theme::kAlertRadius);
+        p.drawRoundedRect(QRectF(rect()), cornerRadius(m_frame), cornerRadius(m_frame));
         break;
     }
 }

@@ -1,7 +1,6 @@
 #include "ui/utils/widgets/clock_range_picker.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/core/answer_relay.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -9,10 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QCoro/QCoroSignal>
 
 #include <cmath>
 #include <numbers>
@@ -155,16 +152,13 @@ void ClockRangeDial::mouseReleaseEvent(QMouseEvent *event)
 }
 
 ClockRangePopup::ClockRangePopup(QWidget *context, const AppLocalizations &l10n, QTime start, QTime end)
-    : QWidget(context ? context->window() : nullptr, Qt::Popup)
+    : CentredPanel(
+          context, theme::isDark(context),
+          [this](const QSize &window) { return QSize(window.width(), sizeHint().height()); }, PanelFrame::Shaded)
 {
     setObjectName(QStringLiteral("clockRangePicker"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    const bool dark = theme::isDark(context);
+    const bool dark = isDarkPanel();
     const auto colours = theme::palette(dark);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkAlertBackground : theme::kAlertBackground));
-    setPalette(pal);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -217,29 +211,15 @@ ClockRangePopup::ClockRangePopup(QWidget *context, const AppLocalizations &l10n,
     ok->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
                           .arg(colours.primary.name(QColor::HexArgb)));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        Q_EMIT confirmed(m_dial->start(), m_dial->end());
-        close();
-    });
+    connect(ok, &QPushButton::clicked, this,
+            [this] { finish(QVariant::fromValue(QList<QTime>{m_dial->start(), m_dial->end()})); });
     layout->addWidget(ok);
-
-    if (QWidget *win = parentWidget()) {
-        const QRect frame = win->geometry();
-        const int h = sizeHint().height();
-        setGeometry(frame.x(), frame.y() + std::max(0, (frame.height() - h) / 2), frame.width(), h);
-    }
 }
 
 QCoro::Task<std::optional<TimeRange>> clockRangePicker(QWidget *context, const AppLocalizations &l10n, QTime start,
                                                        QTime end)
 {
-    auto *popup = new ClockRangePopup(context, l10n, start, end);
-    QPointer<AnswerRelay> relay = new AnswerRelay(popup);
-    QObject::connect(popup, &ClockRangePopup::confirmed, relay.data(), [relay](QTime from, QTime to) {
-        relay->finish(QVariant::fromValue(QList<QTime>{from, to}));
-    });
-    popup->show();
-    const std::optional<QVariant> answer = co_await qCoro(relay.data(), &AnswerRelay::done);
+    const std::optional<QVariant> answer = co_await showPanel(new ClockRangePopup(context, l10n, start, end));
     if (!answer)
         co_return std::nullopt;
     const auto times = answer->value<QList<QTime>>();

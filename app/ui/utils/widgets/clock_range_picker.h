@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/utils/widgets/centred_panel.h"
+
 #include <QTime>
 #include <QWidget>
 #include <QCoro/QCoroTask>
@@ -49,17 +51,14 @@ private:
     Handle m_dragging = Handle::None;
 };
 
-// The range picker's window: a window-wide box over the context's window with
-// the two chosen times, the dial and "OK". A click outside it closes it
-// without a range, and so does Esc.
-class ClockRangePopup : public QWidget {
+// The range picker's window: a window-wide box centred over the context's
+// window, which it shades, with the two chosen times, the dial and "OK". A
+// click outside it closes it without a range, and so does Esc.
+class ClockRangePopup : public CentredPanel {
     Q_OBJECT
 public:
     ClockRangePopup(QWidget *context, const AppLocalizations &l10n, QTime start, QTime end);
     ClockRangeDial *dial() const { return m_dial; }
-
-Q_SIGNALS:
-    void confirmed(QTime start, QTime end);
 
 private:
     ClockRangeDial *m_dial = nullptr;

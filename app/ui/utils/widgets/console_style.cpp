@@ -1,5 +1,6 @@
 #include "ui/utils/widgets/console_style.h"
 
+#include "ui/utils/widgets/popup_shape.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QAbstractItemView>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStyleFactory>
 #include <QStyleOptionComplex>
 #include <QWidgetAction>
@@ -163,6 +165,39 @@ void drawChevron(QPainter *painter, const QRectF &box, bool up, const QColor &co
     painter->drawPath(path);
 }
 
+// A slider's tick marks, one per tick interval, beside its track on the sides
+// it asks for.
+void drawSliderTicks(QPainter *painter, const QStyleOptionSlider *slider, const QRect &groove, const QRect &handle,
+                     const QColor &colour)
+{
+    const bool horizontal = slider->orientation == Qt::Horizontal;
+    const int length = horizontal ? handle.width() : handle.height();
+    const int room = (horizontal ? groove.width() : groove.height()) - length;
+    int interval = slider->tickInterval > 0 ? slider->tickInterval : slider->pageStep;
+    if (interval <= 0)
+        interval = 1;
+    const int tick = theme::kSliderTickLength;
+    const QRect box = slider->rect;
+    const int centre = horizontal ? handle.center().y() : handle.center().x();
+    const int reach = (horizontal ? handle.height() : handle.width()) / 2 + 1;
+    painter->setPen(QPen(colour, 1));
+    for (qint64 v = slider->minimum; v <= slider->maximum; v += interval) {
+        const int at = QStyle::sliderPositionFromValue(slider->minimum, slider->maximum, int(v), room, slider->upsideDown)
+                       + length / 2 + (horizontal ? groove.left() : groove.top());
+        for (const int side : {-1, 1}) {
+            if (!(slider->tickPosition & (side < 0 ? QSlider::TicksAbove : QSlider::TicksBelow)))
+                continue;
+            const int from = centre + side * reach;
+            const int to = std::clamp(from + side * tick, horizontal ? box.top() : box.left(),
+                                      horizontal ? box.bottom() : box.right());
+            if (horizontal)
+                painter->drawLine(QPointF(at + 0.5, from), QPointF(at + 0.5, to));
+            else
+                painter->drawLine(QPointF(from, at + 0.5), QPointF(to, at + 0.5));
+        }
+    }
+}
+
 }  // namespace
 
 void ConsoleStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
@@ -181,15 +216,17 @@ void ConsoleStyle::drawComplexControl(ComplexControl control, const QStyleOption
         const QRect handle = subControlRect(CC_Slider, slider, SC_SliderHandle, widget);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        if (slider->subControls & SC_SliderTickmarks) {
-            QStyleOptionSlider ticks = *slider;
-            ticks.subControls = SC_SliderTickmarks;
-            QProxyStyle::drawComplexControl(control, &ticks, painter, widget);
-        }
         const bool horizontal = slider->orientation == Qt::Horizontal;
+        if (slider->subControls & SC_SliderTickmarks)
+            drawSliderTicks(painter, slider, groove, handle, rgba(dark ? theme::kDarkSliderTick : theme::kSliderTick));
         const qreal t = theme::kSliderTrackHeight;
-        QRectF track = horizontal ? QRectF(groove.left(), handle.center().y() - t / 2 + 0.5, groove.width(), t)
-                                  : QRectF(handle.center().x() - t / 2 + 0.5, groove.top(), t, groove.height());
+        // The track runs between the handle's two end places, so that at
+        // either end the handle covers it whole and no fill shows past it.
+        const qreal inset = (horizontal ? handle.width() : handle.height()) / 2.0 - t / 2;
+        QRectF track = horizontal ? QRectF(groove.left() + inset, handle.center().y() - t / 2 + 0.5,
+                                           groove.width() - 2 * inset, t)
+                                  : QRectF(handle.center().x() - t / 2 + 0.5, groove.top() + inset, t,
+                                           groove.height() - 2 * inset);
         painter->setPen(Qt::NoPen);
         painter->setBrush(rgba(dark ? theme::kDarkSliderTrack : theme::kSliderTrack));
         painter->drawRoundedRect(track, t / 2, t / 2);
@@ -326,6 +363,7 @@ void ConsoleStyle::polish(QWidget *widget)
     if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->styleSheet().isEmpty()) {
         widget->setProperty(kStyledProperty, dark);
         menu->setStyleSheet(menuStyleSheet(dark));
+        shapeRoundedPopup(menu, theme::kInputRadius);
         return;
     }
     if (auto *bar = qobject_cast<QScrollBar *>(widget); bar && bar->styleSheet().isEmpty()) {

@@ -1,6 +1,7 @@
 #include "ui/utils/widgets/popup_list.h"
 
 #include "ui/utils/widgets/console_style.h"
+#include "ui/utils/widgets/popup_shape.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@ PopupList::PopupList(bool dark, QWidget *parent)
 {
     setObjectName(QStringLiteral("popupList"));
     setAttribute(Qt::WA_DeleteOnClose);
+    shapeRoundedPopup(this, theme::kInputRadius);
     theme::markDark(this, dark);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

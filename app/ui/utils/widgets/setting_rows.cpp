@@ -187,8 +187,9 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const bool right = m_value != rtl;
     const double x = right ? track.right() - 2 - knob : track.left() + 2;
+    p.setPen(QPen(QColor::fromRgba(theme::kSwitchKnobEdge), 1));
     p.setBrush(QColor::fromRgba(theme::kSwitchKnob));
-    p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
+    p.drawEllipse(QRectF(x + 0.5, track.top() + 2.5, knob - 1, knob - 1));
 }
 
 void ToggleSwitch::mouseReleaseEvent(QMouseEvent *event)

@@ -18,6 +18,13 @@ QFont font(int pixelSize, int weight)
     return f;
 }
 
+QFont emojiFont(int pixelSize)
+{
+    QFont f = font(pixelSize);
+    f.setFamilies({QString::fromLatin1(kEmojiFamily), QString::fromLatin1(kFontFamily)});
+    return f;
+}
+
 namespace {
 constexpr char kDarkProperty[] = "lumenoDark";
 }

@@ -113,9 +113,11 @@ inline constexpr QRgb kSettingTitle = 0xFF1A1A1A;
 inline constexpr QRgb kDarkSettingTitle = 0xFFFFFFFF;
 inline constexpr QRgb kSettingValue = 0x991A1A1A;
 inline constexpr QRgb kDarkSettingValue = 0x92FFFFFF;
-inline constexpr QRgb kSwitchOff = 0xFFE9E9EA;
-inline constexpr QRgb kDarkSwitchOff = 0xFF39393D;
+// An off switch stands out from the page (3:1) so it does not read as disabled.
+inline constexpr QRgb kSwitchOff = 0xFF8E8E93;
+inline constexpr QRgb kDarkSwitchOff = 0xFF747478;
 inline constexpr QRgb kSwitchKnob = 0xFFFFFFFF;
+inline constexpr QRgb kSwitchKnobEdge = 0x66000000;  // a thin ring that keeps the white knob visible
 
 // Home shell and conversation list: panes, rows, badges, header and menus.
 inline constexpr int kListPaneWidth = 280;
@@ -270,6 +272,9 @@ inline constexpr int kSliderHandleSize = 20;
 inline constexpr QRgb kSliderTrack = 0xFFD1D1D6;
 inline constexpr QRgb kDarkSliderTrack = 0xFF48484A;
 inline constexpr QRgb kSliderHandleRing = 0xFFFFFFFF;
+inline constexpr QRgb kSliderTick = 0xFF8E8E93;
+inline constexpr QRgb kDarkSliderTick = 0xFF8E8E93;  // shows on the dark page as on the light one
+inline constexpr int kSliderTickLength = 4;
 inline constexpr int kSpinArrowSize = 8;
 inline constexpr int kPriceWordsSize = 18;
 inline constexpr int kLineIconSize = 20;
@@ -341,6 +346,10 @@ inline Palette palette(bool dark)
 
 // Sizes are logical pixels.
 QFont font(int pixelSize, int weight = QFont::Normal);
+// An emoji shown on its own: the colour emoji font first, so that a symbol a
+// text font also has (✍) is not drawn in black and white.
+inline constexpr char kEmojiFamily[] = "Noto Color Emoji";
+QFont emojiFont(int pixelSize);
 inline QFont bodyFont() { return font(kBodySize, kBodyWeight); }
 inline QFont navTitleFont() { return font(kNavTitleSize, kNavTitleWeight); }
 inline QFont navActionFont() { return font(kNavActionSize); }
