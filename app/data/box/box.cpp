@@ -427,7 +427,7 @@ QList<BoxKey> Box::appendRun(std::vector<BoxValue> values)
         const BoxKey key(quint32(firstKey + i));
         const quint32 length = encoded.lengths[i];
         if (const std::shared_ptr<BoxRecord> &record = values[i].record())
-            attach(record, key);
+            attach(*record, key);
         m_pending.push_back({key, values[i], false});
         m_intEntries.insertOrAssign(key.intKey(), Entry{std::move(values[i]), offset, length});
         offset += length;
