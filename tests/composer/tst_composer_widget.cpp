@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -245,6 +246,47 @@ private Q_SLOTS:
         const QRect row = list->visualRect(list->model()->index(1, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.center().x() - 100, row.center().y()));
         QCOMPARE(sentData(), QStringLiteral("TEXT:قیمت در صفحه است"));
+    }
+
+    // A quick reply written in English keeps its own reading order in a
+    // right-to-left box: its closing full stop is at its end, not its start.
+    void anEnglishSuggestionKeepsItsOwnDirection()
+    {
+        // Right to left as the console runs, from the application down.
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto back = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+        makeComposer();
+        ChatScreenShowMessages state = baseState();
+        state.quickReplies.append(
+            std::make_shared<QuickReply>(QString(), QStringLiteral("Hours"), QStringLiteral("We answer daily.")));
+        m_bloc->show(state);
+        type(QStringLiteral(".Hours"));
+        auto *list = m_composer->suggestions();
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        const QRect row = list->visualRect(list->model()->index(0, 0));
+        const QImage shot = list->viewport()->grab(row).toImage();
+        // The grey line under the title; ink is whatever differs from the row's own ground.
+        const int top = shot.height() / 2 + 4, bottom = shot.height() - 4;
+        const QRgb ground = shot.pixel(2, shot.height() / 2);
+        const auto inked = [&](int x, int y) { return qAbs(qGray(shot.pixel(x, y)) - qGray(ground)) > 40; };
+        int left = -1, inkTop = bottom, leftTop = bottom;
+        // The small button stands at the reading start, on the right.
+        const int textEnd = list->buttonRect(row).left() - row.left() - 2;
+        for (int x = 0; x < textEnd; ++x) {
+            for (int y = top; y < bottom; ++y) {
+                if (!inked(x, y))
+                    continue;
+                if (left < 0)
+                    left = x;
+                inkTop = qMin(inkTop, y);
+                if (x <= left + 2)
+                    leftTop = qMin(leftTop, y);
+            }
+        }
+        QVERIFY2(left >= 0, "no text drawn on the line");
+        // A capital starts the line: its ink reaches as high as any; a stop sits low.
+        QVERIFY2(leftTop - inkTop <= 2, qPrintable(QStringLiteral("the line starts with ink at %1, its top at %2")
+                                                       .arg(leftTop).arg(inkTop)));
     }
 
     void uploadLimit_data()

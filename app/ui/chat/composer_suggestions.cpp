@@ -1,6 +1,7 @@
 #include "ui/chat/composer_suggestions.h"
 
 #include "ui/chat/composer_icons.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QMouseEvent>
@@ -105,13 +106,15 @@ void ComposerSuggestionDelegate::paint(QPainter *p, const QStyleOptionViewItem &
     p->setFont(theme::font(theme::kBodySize, QFont::Light));
     const QFontMetrics titleMetrics(p->font());
     const QRect titleRect(text.left(), text.top(), text.width(), text.height() / 2 + 2);
-    p->drawText(titleRect, align, titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
+    // What the operator wrote keeps its own reading order, whichever side the row starts on.
+    drawTypedText(*p, titleRect, align,
+                  titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
     p->setPen(rgba(theme::kComposerGrey));
     p->setFont(theme::font(theme::kBodySize - 2));
     const QFontMetrics subMetrics(p->font());
     const QString sub = index.data(kSubtitleRole).toString().simplified();
     const QRect subRect(text.left(), titleRect.bottom(), text.width(), text.height() - titleRect.height());
-    p->drawText(subRect, align, subMetrics.elidedText(sub, Qt::ElideRight, text.width()));
+    drawTypedText(*p, subRect, align, subMetrics.elidedText(sub, Qt::ElideRight, text.width()));
     p->restore();
 }
 
