@@ -105,6 +105,8 @@ bool HostWindow::onWindowCreated()
         exitSoon(1);
     });
     m_application->start(QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/')));
+    // The native window, still hidden, is made while a stored sign-in is read.
+    winId();
     return true;
 }
 

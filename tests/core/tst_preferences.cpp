@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <nlohmann/json.hpp>
@@ -280,6 +282,42 @@ private Q_SLOTS:
             QFile::setPermissions(m_file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             QCOMPARE(readFile(m_file), road == QLatin1String("aside") ? content.left(30) : content);
         }
+    }
+
+    // The file is written off the event loop; what reaches it is still the
+    // newest state, and a write that failed there never reads as done.
+    void backgroundWritesKeepTheNewestState()
+    {
+        preferences().flush();
+        // Each change in a turn of its own: many writes handed out at once.
+        for (int i = 0; i < 200; ++i) {
+            preferences().setString(QStringLiteral("count"), QString::number(i));
+            QCoreApplication::processEvents();
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(QString::fromStdString(nlohmann::json::parse(readFile(m_file).toStdString()).at("lumeno.count")),
+                 QStringLiteral("199"));
+
+        // A change written by the loop alone, without a flush.
+        preferences().setString(QStringLiteral("count"), QStringLiteral("last"));
+        QTRY_VERIFY(readFile(m_file).contains("\"last\""));
+    }
+
+    void aFailedBackgroundWriteIsReportedAndTriedAgain()
+    {
+        preferences().flush();
+        QVERIFY(QFile::remove(m_file));
+        QVERIFY(QDir().mkpath(m_file));  // a folder where the file goes: every write fails
+        QSignalSpy failed(&preferences(), &PreferenceStore::writeFailed);
+        preferences().setString(QStringLiteral("count"), QStringLiteral("kept"));
+        QCoreApplication::processEvents();  // hands the write out
+        QThreadPool::globalInstance()->waitForDone();
+        // Failed, and the news of it not taken in yet: still not done.
+        QVERIFY(!preferences().flush());
+        QTRY_VERIFY(!failed.isEmpty());
+        QVERIFY(QDir(m_file).removeRecursively());
+        QVERIFY(preferences().flush());
+        QVERIFY(readFile(m_file).contains("\"kept\""));
     }
 
     void wrongKindReadsAsAbsent()

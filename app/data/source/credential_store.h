@@ -29,7 +29,8 @@ public:
 // The system's store under the given service ("lumeno" for the console).
 // Its implementation is in the network module, reached at the first use: a
 // signed-out start never touches it. A module that cannot be loaded fails
-// each call with CredentialStoreError.
+// each call with CredentialStoreError. The calls run on a thread of the
+// store's own and are answered on the caller's.
 class KeychainCredentialStore final : public CredentialStore {
 public:
     explicit KeychainCredentialStore(QString service);
@@ -39,10 +40,8 @@ public:
     QCoro::Task<void> remove(const QString &name) override;
 
 private:
-    CredentialStore &backend();
-
-    QString m_service;
-    std::unique_ptr<CredentialStore> m_backend;
+    struct Backend;
+    std::shared_ptr<Backend> m_backend;
 };
 
 CredentialStore &credentialStore();

@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutexLocker>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -25,11 +28,11 @@ std::string prefixed(const QString &key)
 }  // namespace
 
 PreferenceStore::PreferenceStore(QString filePath, QObject *parent)
-    : QObject(parent), m_filePath(std::move(filePath))
+    : QObject(parent), m_filePath(std::move(filePath)), m_writer(std::make_shared<Writer>())
 {
     m_writeTimer.setSingleShot(true);
     m_writeTimer.setInterval(0);
-    connect(&m_writeTimer, &QTimer::timeout, this, &PreferenceStore::flush);
+    connect(&m_writeTimer, &QTimer::timeout, this, &PreferenceStore::writeInBackground);
 }
 
 PreferenceStore::~PreferenceStore()
@@ -45,6 +48,12 @@ QString PreferenceStore::defaultFilePath()
 
 bool PreferenceStore::open()
 {
+    {
+        // A write handed out before stays out: what is read now holds.
+        const QMutexLocker held(&m_writer->lock);
+        m_writer->written = ++m_snapshot;
+        m_writer->lastFailed = false;
+    }
     m_open = true;
     m_refused = false;
     m_numbersBuilt = false;
@@ -180,29 +189,94 @@ void PreferenceStore::scheduleWrite()
     m_writeTimer.start();
 }
 
-bool PreferenceStore::flush()
+namespace {
+
+// The whole file, atomically; an empty text when it is written, else why not.
+QString writeWhole(const QString &path, const std::string &text)
 {
-    m_writeTimer.stop();
-    if (!m_dirty)
-        return true;
-    if (m_refused) {
-        // Changes stay in memory for this run only.
-        Q_EMIT writeFailed(QStringLiteral("the preference file could not be read"));
-        return false;
-    }
-    makeOwnerOnlyFolder(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    const std::string text = m_values.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    makeOwnerOnlyFolder(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
     // It holds the operator's au, his login token: his eyes only, also for a file of earlier versions.
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnlyFile)
         || file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
         const QString reason = file.errorString();
-        qWarning().noquote() << "mylog : the preference file cannot be written:" << reason;
-        Q_EMIT writeFailed(reason);
-        return false;
+        return reason.isEmpty() ? QStringLiteral("unknown error") : reason;
     }
+    return {};
+}
+
+}  // namespace
+
+std::string PreferenceStore::text() const
+{
+    return m_values.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void PreferenceStore::writeInBackground()
+{
+    if (!m_dirty)
+        return;
+    if (m_refused || !QCoreApplication::instance()) {
+        flush();
+        return;
+    }
+    const quint64 snapshot = ++m_snapshot;
     m_dirty = false;
-    return true;
+    QPointer<PreferenceStore> self(this);
+    QThreadPool::globalInstance()->start(
+        [writer = m_writer, path = m_filePath, state = std::make_shared<const std::string>(text()), snapshot, self] {
+            QString failure;
+            {
+                const QMutexLocker held(&writer->lock);
+                if (snapshot <= writer->written)
+                    return;  // a newer state is on disk, or the file was read again
+                writer->written = snapshot;
+                failure = writeWhole(path, *state);
+                writer->lastFailed = !failure.isEmpty();
+            }
+            if (failure.isEmpty())
+                return;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, failure, snapshot] {
+                    if (!self)
+                        return;
+                    qWarning().noquote() << "mylog : the preference file cannot be written:" << failure;
+                    if (snapshot == self->m_snapshot)
+                        self->m_dirty = true;  // the next write tries again
+                    Q_EMIT self->writeFailed(failure);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+bool PreferenceStore::flush()
+{
+    m_writeTimer.stop();
+    QString failure;
+    {
+        // Waits for a write under way; one handed out and not yet begun is
+        // then left out, as this one holds what it held.
+        const QMutexLocker held(&m_writer->lock);
+        if (!m_dirty && m_writer->written >= m_snapshot && !m_writer->lastFailed)
+            return true;
+        if (m_refused) {
+            failure = QStringLiteral("the preference file could not be read");
+        } else {
+            m_writer->written = ++m_snapshot;
+            failure = writeWhole(m_filePath, text());
+            m_writer->lastFailed = !failure.isEmpty();
+            if (failure.isEmpty()) {
+                m_dirty = false;
+                return true;
+            }
+            qWarning().noquote() << "mylog : the preference file cannot be written:" << failure;
+        }
+        m_dirty = true;
+    }
+    // Changes stay in memory for this run only, unless a later write succeeds.
+    Q_EMIT writeFailed(failure);
+    return false;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -9,7 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace lumeno {
@@ -17,7 +20,8 @@ namespace lumeno {
 // The small per-user settings and stamps: one JSON object in one file, every
 // key behind a fixed prefix, values texts or booleans. Reads come from the
 // in-memory copy, so a read after a write sees it at once; the file is
-// written right after, atomically.
+// written right after, atomically, on a pool thread: the event loop never
+// waits for the disk (a sync can take a tenth of a second on a busy one).
 class PreferenceStore : public QObject {
     Q_OBJECT
 public:
@@ -52,7 +56,8 @@ public:
     using Numbers = std::unordered_map<QString, std::optional<qint64>, QuickTextHash, SameText>;
     const Numbers &numbersEndingWith(const QString &suffix) const;
 
-    // Writes pending changes now; false when the file could not be written.
+    // Writes pending changes now, and waits for a write under way; false
+    // when the file could not be written.
     bool flush();
 
 Q_SIGNALS:
@@ -60,6 +65,8 @@ Q_SIGNALS:
 
 private:
     void scheduleWrite();
+    void writeInBackground();
+    std::string text() const;
     bool refuse(const QString &reason);
 
     QString m_filePath;
@@ -75,6 +82,15 @@ private:
     mutable QString m_numbersSuffix;
     mutable bool m_numbersBuilt = false;
     QTimer m_writeTimer;
+    // Shared with the pool thread that writes: each write carries the number
+    // of its state, and one older than the file's is left out.
+    struct Writer {
+        QMutex lock;  // held while the file is written
+        quint64 written = 0;
+        bool lastFailed = false;
+    };
+    std::shared_ptr<Writer> m_writer;
+    quint64 m_snapshot = 0;
     bool m_open = false;
     bool m_dirty = false;
     bool m_refused = false;
