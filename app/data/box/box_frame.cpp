@@ -17,16 +17,9 @@ namespace lumeno {
 
 quint32 boxCrc32(QByteArrayView bytes)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    const auto *p = reinterpret_cast<const Bytef *>(bytes.data());
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const uInt chunk = uInt(qMin<qsizetype>(left, std::numeric_limits<uInt>::max()));
-        crc = crc32(crc, p, chunk);
-        p += chunk;
-        left -= chunk;
-    }
-    return quint32(crc);
+    // Straight to the sized call: this runs once per frame, and the 32-bit
+    // entry point only forwards to it.
+    return quint32(crc32_z(0L, reinterpret_cast<const Bytef *>(bytes.data()), z_size_t(bytes.size())));
 }
 
 quint32 appendBoxFrame(QByteArray &out, const BoxKey &key, const BoxValue *value,
