@@ -3,6 +3,7 @@
 #include "data/box/box_error.h"
 #include "data/box/box_utf8.h"
 
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <cmath>
@@ -350,9 +351,41 @@ private Q_SLOTS:
             });
             QCOMPARE(shared, one);
         }
+#ifndef Q_OS_WIN
+        // Read from the file through windows smaller than a frame, as large
+        // as a few, and larger than the file: frames and looks ahead cross them.
+        QTemporaryFile onDisk;
+        QVERIFY(onDisk.open());
+        QCOMPARE(onDisk.write(file), file.size());
+        QVERIFY(onDisk.flush());
+        for (const qsizetype window : {qsizetype(8), qsizetype(50), qsizetype(300), kBoxReadWindow}) {
+            for (const int threads : {1, 3, 8}) {
+                const QStringList read = run([&](auto &&sink) {
+                    return decodeBoxFileShared(int(onDisk.handle()), file.size(), *m_adapters, sink, threads, 0, window);
+                });
+                QVERIFY2(read == one, qPrintable(QStringLiteral("window %1, %2 threads").arg(window).arg(threads)));
+            }
+        }
+#endif
         if (damage == u"none")
             QCOMPARE(one.last(), QStringLiteral("stop %1").arg(file.size()));
     }
+
+#ifndef Q_OS_WIN
+    // A file that cannot be read fails: it is not a damaged tail to cut away.
+    void unreadableFileFails()
+    {
+        for (const int threads : {1, 3}) {
+            try {
+                decodeBoxFileShared(-1, 4000, *m_adapters, [](BoxFrame &&) {}, threads, 0);
+                QFAIL("reading did not fail");
+            } catch (const BoxFrameError &) {
+                QFAIL("a read failure taken for a frame that does not decode");
+            } catch (const BoxError &) {
+            }
+        }
+    }
+#endif
 
     void writerRefusals_data()
     {
