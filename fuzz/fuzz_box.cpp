@@ -88,6 +88,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
             std::abort();
         file.write(reinterpret_cast<const char *>(bytes), qint64(size));
     }
+    {
+        // Read back through windows of a size the input picks, on one thread and on three.
+        QFile file(paths.box);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            std::abort();
+        const qsizetype window = size > 0 ? 8 + bytes[size - 1] % 120 : 8;
+        for (const int threads : {1, 3}) {
+            const auto read = framesOf([&](auto &&sink) {
+                return decodeBoxFileShared(file.handle(), qint64(size), s.adapters, sink, threads, 0, window);
+            });
+            if (read != one)
+                std::abort();
+        }
+    }
     std::shared_ptr<Box> box;
     try {
         box = s.store.open(QStringLiteral("f"));

@@ -1,7 +1,9 @@
 #include "box_fixture.h"
 
 #include "data/box/box_error.h"
+#include "data/box/box_utf8.h"
 
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <cmath>
@@ -14,9 +16,9 @@ Q_DECLARE_METATYPE(lumeno::BoxKey)
 
 namespace {
 
-BoxValue readBack(const QByteArray &bytes, const BoxAdapterRegistry &adapters)
+BoxValue readBack(const QByteArray &bytes, const BoxAdapterRegistry &adapters, BoxTextCache *texts = nullptr)
 {
-    BoxReader r(bytes, adapters);
+    BoxReader r(bytes, adapters, texts);
     BoxValue v = r.readValue();
     if (!r.atEnd())
         throw BoxError(QStringLiteral("bytes left"));
@@ -162,11 +164,44 @@ private Q_SLOTS:
     {
         // Fields 2, 9 (unknown), 0, 1, 0 again.
         const QByteArray bytes = hex("22 05 02 04 01 00 00 00 63 09 03 01 00 04 01 00 00 00 61 01 04 01 00 00 00 74 00 04 01 00 00 00 62");
-        const auto n = readBack(bytes, *m_adapters).recordAs<Note>();
-        QVERIFY(n);
-        QCOMPARE(n->id, QStringLiteral("b"));
-        QCOMPARE(n->title, QStringLiteral("t"));
-        QCOMPARE(n->content, std::optional<QString>(QStringLiteral("c")));
+        // Read again with the texts remembered as an open does: new, then shared.
+        BoxTextCache texts;
+        for (BoxTextCache *cache : {static_cast<BoxTextCache *>(nullptr), &texts, &texts, &texts}) {
+            const auto n = readBack(bytes, *m_adapters, cache).recordAs<Note>();
+            QVERIFY(n);
+            QCOMPARE(n->id, QStringLiteral("b"));
+            QCOMPARE(n->title, QStringLiteral("t"));
+            QCOMPARE(n->content, std::optional<QString>(QStringLiteral("c")));
+        }
+    }
+
+    // A record's texts are read into one allocation; each still acts as a
+    // string of its own: a change to one, or the end of the others, leaves it be.
+    void recordTextsStandAlone()
+    {
+        const BoxValue v = note(QStringLiteral("n-1"), QStringLiteral("سلام دنیا، این متن برای آزمودن است"),
+                                QStringLiteral("content"));
+        QByteArray bytes;
+        BoxWriter(bytes, *m_adapters).writeValue(v);
+        for (const bool cached : {false, true}) {
+            BoxTextCache texts;
+            auto n = readBack(bytes, *m_adapters, cached ? &texts : nullptr).recordAs<Note>();
+            QVERIFY(n);
+            for (const QString *text : {&n->id, &n->title, &*n->content})
+                QCOMPARE(text->constData()[text->size()], QChar(u'\0'));
+            const QString id = n->id;
+            n->id.append(QStringLiteral(" and more"));
+            n->title.prepend(QLatin1Char('>'));
+            QCOMPARE(id, QStringLiteral("n-1"));
+            QCOMPARE(n->id, QStringLiteral("n-1 and more"));
+            QCOMPARE(n->title, QStringLiteral(">سلام دنیا، این متن برای آزمودن است"));
+            QCOMPARE(n->content, std::optional<QString>(QStringLiteral("content")));
+            QString content = *n->content;
+            n.reset();
+            content.append(QStringLiteral(" grows alone"));
+            QCOMPARE(content, QStringLiteral("content grows alone"));
+            QCOMPARE(id, QStringLiteral("n-1"));
+        }
     }
 
     // Frames that pass their checksum but do not decode fail with an error.
@@ -316,9 +351,41 @@ private Q_SLOTS:
             });
             QCOMPARE(shared, one);
         }
+#ifndef Q_OS_WIN
+        // Read from the file through windows smaller than a frame, as large
+        // as a few, and larger than the file: frames and looks ahead cross them.
+        QTemporaryFile onDisk;
+        QVERIFY(onDisk.open());
+        QCOMPARE(onDisk.write(file), file.size());
+        QVERIFY(onDisk.flush());
+        for (const qsizetype window : {qsizetype(8), qsizetype(50), qsizetype(300), kBoxReadWindow}) {
+            for (const int threads : {1, 3, 8}) {
+                const QStringList read = run([&](auto &&sink) {
+                    return decodeBoxFileShared(int(onDisk.handle()), file.size(), *m_adapters, sink, threads, 0, window);
+                });
+                QVERIFY2(read == one, qPrintable(QStringLiteral("window %1, %2 threads").arg(window).arg(threads)));
+            }
+        }
+#endif
         if (damage == u"none")
             QCOMPARE(one.last(), QStringLiteral("stop %1").arg(file.size()));
     }
+
+#ifndef Q_OS_WIN
+    // A file that cannot be read fails: it is not a damaged tail to cut away.
+    void unreadableFileFails()
+    {
+        for (const int threads : {1, 3}) {
+            try {
+                decodeBoxFileShared(-1, 4000, *m_adapters, [](BoxFrame &&) {}, threads, 0);
+                QFAIL("reading did not fail");
+            } catch (const BoxFrameError &) {
+                QFAIL("a read failure taken for a frame that does not decode");
+            } catch (const BoxError &) {
+            }
+        }
+    }
+#endif
 
     void writerRefusals_data()
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/box/box_io.h"
+#include "data/box/box_utf8.h"
 
 #include <QHashFunctions>
 
@@ -73,19 +74,25 @@ public:
         const int count = reader.readByte();
         for (int i = 0; i < count; ++i) {
             const int number = reader.readByte();
-            // Texts, the common case, go straight into their string.
+            // Texts, the common case, go straight into the record's block of texts.
             if (number < N && reader.peekByte() == kBoxTextType) {
                 reader.readByte();
-                m_texts[number] = reader.readText();
+                reader.readText(m_block, &m_texts[number]);
                 m_slots[number] = Slot::Text;
                 continue;
             }
-            BoxValue value = reader.readValue();
+            // Of other values only what a field can be read as is kept.
+            const BoxValue value = reader.readValue();
             if (number < N) {
-                m_values[number] = std::move(value);
-                m_slots[number] = Slot::Value;
+                if (value.isNone())
+                    m_slots[number] = Slot::None;
+                else if (const bool *b = value.template getIf<bool>())
+                    m_slots[number] = *b ? Slot::True : Slot::False;
+                else
+                    m_slots[number] = Slot::Other;
             }
         }
+        m_block.finish();
     }
 
     QString text(int number)
@@ -98,20 +105,20 @@ public:
     bool boolean(int number)
     {
         present(number);
-        if (m_slots[number] != Slot::Value || !m_values[number].template holds<bool>())
+        if (m_slots[number] != Slot::True && m_slots[number] != Slot::False)
             wrongKind(number, "a boolean");
-        return m_values[number].template as<bool>();
+        return m_slots[number] == Slot::True;
     }
     // A text or none; an absent field is none.
     std::optional<QString> optionalText(int number)
     {
-        if (m_slots[number] == Slot::Absent || (m_slots[number] == Slot::Value && m_values[number].isNone()))
+        if (m_slots[number] == Slot::Absent || m_slots[number] == Slot::None)
             return std::nullopt;
         return text(number);
     }
 
 private:
-    enum class Slot : quint8 { Absent, Text, Value };
+    enum class Slot : quint8 { Absent, Text, None, True, False, Other };
 
     void present(int number) const
     {
@@ -123,8 +130,8 @@ private:
         throw BoxError(QStringLiteral("Record field %1 is not %2.").arg(number).arg(QLatin1String(what)));
     }
 
+    BoxTextBlock m_block;
     std::array<QString, N> m_texts;
-    std::array<BoxValue, N> m_values;
     std::array<Slot, N> m_slots{};
 };
 

@@ -55,10 +55,13 @@ void Box::load(const QString &originalName)
         // Boxes hold visitors' personal data; earlier versions made them readable by all.
         if (m_file.permissions() != kOwnerOnlyFile)
             m_file.setPermissions(kOwnerOnlyFile);
+        const qint64 size = m_file.size();
+        const BoxFrameParts newPart = [this] { return newLoadPart(); };
+        const BoxFramePartTaker take = [this](BoxFramePart &part) { takeLoadPart(part); };
+#ifdef Q_OS_WIN
         // The file is read through a mapping of the system's cache: a copy
         // would cost a fresh buffer as large as the file on every open. The
         // lock keeps this program's other instances from cutting it meanwhile.
-        const qint64 size = m_file.size();
         uchar *mapped = size > 0 ? m_file.map(0, size) : nullptr;
         const auto unmap = [&] {
             if (mapped)
@@ -74,9 +77,14 @@ void Box::load(const QString &originalName)
                 throw BoxError(m_file.errorString());
         }
         const QByteArrayView bytes = mapped ? QByteArrayView(mapped, size) : QByteArrayView(copy);
-        const qint64 stop = decodeBoxFramesShared(
-            bytes, *m_adapters, [this] { return newLoadPart(); }, [this](BoxFramePart &part) { takeLoadPart(part); });
+        const qint64 stop = decodeBoxFramesShared(bytes, *m_adapters, newPart, take);
         unmap();  // a mapped file cannot be cut on every system
+#else
+        // Read in windows that the decoding threads keep, not mapped: the
+        // faults of a mapping cost more than the reads. The lock keeps this
+        // program's other instances from cutting the file meanwhile.
+        const qint64 stop = decodeBoxFileShared(m_file.handle(), size, *m_adapters, newPart, take);
+#endif
         if (stop < size) {
             qDebug("Recovering corrupted box.");
             if (!m_file.resize(stop))

@@ -69,6 +69,20 @@ using BoxFrameSink = std::function<void(BoxFrame &&)>;
 qint64 decodeBoxFramesShared(QByteArrayView bytes, const BoxAdapterRegistry &adapters, const BoxFrameSink &sink,
                              int threads = 0, qsizetype sharedFrom = kBoxSharedDecodeFrom);
 
+#ifndef Q_OS_WIN
+// The same on a file open on a descriptor, `size` bytes long, read through
+// positioned reads into a window of `window` bytes that each thread keeps
+// rather than mapped: on some systems a mapping's page faults cost more than
+// reading. A read that fails throws BoxError.
+constexpr qsizetype kBoxReadWindow = 256 * 1024;
+qint64 decodeBoxFileShared(int fd, qint64 size, const BoxAdapterRegistry &adapters, const BoxFrameParts &newPart,
+                           const BoxFramePartTaker &take, int threads = 0, qsizetype sharedFrom = kBoxSharedDecodeFrom,
+                           qsizetype window = kBoxReadWindow);
+qint64 decodeBoxFileShared(int fd, qint64 size, const BoxAdapterRegistry &adapters, const BoxFrameSink &sink,
+                           int threads = 0, qsizetype sharedFrom = kBoxSharedDecodeFrom,
+                           qsizetype window = kBoxReadWindow);
+#endif
+
 // One frame whose checksum has passed: its key and value, read within it.
 BoxFrame decodeCheckedBoxFrame(QByteArrayView frame, qint64 offset, const BoxAdapterRegistry &adapters,
                                BoxTextCache *texts = nullptr);

@@ -13,6 +13,7 @@
 namespace lumeno {
 
 class BoxAdapterRegistry;
+class BoxTextBlock;
 class BoxTextCache;
 
 // Reads the bytes of one frame, little-endian, never past the frame's end.
@@ -61,6 +62,8 @@ public:
     // n bytes of UTF-8; malformed UTF-8 fails the read.
     QString readUtf8(qsizetype n);
     QString readText() { return readUtf8(readUint32()); }
+    // A text read into a record's block of texts, set when the block is finished.
+    void readText(BoxTextBlock &block, QString *into);
     BoxKey readKey();
     BoxValue readValue();
 

@@ -59,7 +59,13 @@ bool decodeStrictUtf8(QByteArrayView bytes, QString &out)
     for (; p < end; ++p)
         units += (*p >= 0xF0) - ((*p & 0xC0) == 0x80);
     out = QString(units, Qt::Uninitialized);
-    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    return decodeStrictUtf8(bytes, reinterpret_cast<char16_t *>(out.data())) != nullptr;
+}
+
+char16_t *decodeStrictUtf8(QByteArrayView bytes, char16_t *d)
+{
+    const auto *s = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = s + bytes.size();
     const auto cont = [](uchar c) { return (c & 0xC0) == 0x80; };
     while (s < end) {
         const uchar c = *s;
@@ -77,7 +83,7 @@ bool decodeStrictUtf8(QByteArrayView bytes, QString &out)
             while (s < end && *s < 0x80)
                 *d++ = *s++;
         } else if (c < 0xC2) {
-            return false;  // a stray continuation byte, or an overlong two-byte form
+            return nullptr;  // a stray continuation byte, or an overlong two-byte form
         } else if (c < 0xE0) {
             // Arabic script is two-byte forms: two at a time while they last.
             while (end - s >= 4) {
@@ -94,55 +100,112 @@ bool decodeStrictUtf8(QByteArrayView bytes, QString &out)
             if (s == end || *s < 0xC2 || *s >= 0xE0)
                 continue;
             if (end - s < 2 || !cont(s[1]))
-                return false;
+                return nullptr;
             *d++ = char16_t(((s[0] & 0x1F) << 6) | (s[1] & 0x3F));
             s += 2;
         } else if (c < 0xF0) {
             if (end - s < 3 || !cont(s[1]) || !cont(s[2]))
-                return false;
+                return nullptr;
             if ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] >= 0xA0))
-                return false;  // overlong, or a surrogate
+                return nullptr;  // overlong, or a surrogate
             *d++ = char16_t(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
             s += 3;
         } else if (c < 0xF5) {
             if (end - s < 4 || !cont(s[1]) || !cont(s[2]) || !cont(s[3]))
-                return false;
+                return nullptr;
             if ((c == 0xF0 && s[1] < 0x90) || (c == 0xF4 && s[1] >= 0x90))
-                return false;  // overlong, or past U+10FFFF
+                return nullptr;  // overlong, or past U+10FFFF
             const char32_t cp = char32_t(((c & 0x07) << 18) | ((s[1] & 0x3F) << 12) | ((s[2] & 0x3F) << 6) | (s[3] & 0x3F));
             *d++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
             *d++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
             s += 4;
         } else {
-            return false;
+            return nullptr;
         }
     }
-    return true;
+    return d;
 }
 
 bool BoxTextCache::decode(QByteArrayView bytes, QString &out)
 {
+    bool ok = true;
+    return share(bytes, out, ok) ? ok : decodeStrictUtf8(bytes, out);
+}
+
+bool BoxTextCache::share(QByteArrayView bytes, QString &out, bool &ok)
+{
     if (bytes.size() > kMaxBytes || bytes.isEmpty())
-        return decodeStrictUtf8(bytes, out);
+        return false;
     Slot &slot = m_slots[shortHash(bytes) % kSlots];
     const bool seen = slot.size == bytes.size() && std::memcmp(slot.utf8, bytes.data(), size_t(bytes.size())) == 0;
     if (seen && !slot.text.isNull()) {
         out = slot.text;
+        ok = true;
         return true;
     }
-    if (!decodeStrictUtf8(bytes, out))
-        return false;
     if (seen) {
-        slot.text = out;  // seen twice: worth sharing from now on
-    } else {
-        // A text seen once is only remembered by its bytes, so unique texts
-        // cost no string copies.
-        slot.size = bytes.size();
-        std::memcpy(slot.utf8, bytes.data(), size_t(bytes.size()));
-        if (!slot.text.isNull())
-            slot.text = QString();
+        // Seen twice: worth sharing from now on, in a string of its own.
+        ok = decodeStrictUtf8(bytes, out);
+        if (ok)
+            slot.text = out;
+        return true;
     }
+    // A text seen once is only remembered by its bytes, so unique texts
+    // cost no string copies.
+    slot.size = bytes.size();
+    std::memcpy(slot.utf8, bytes.data(), size_t(bytes.size()));
+    if (!slot.text.isNull())
+        slot.text = QString();
+    return false;
+}
+
+bool BoxTextBlock::add(QByteArrayView bytes, QString *into, BoxTextCache *cache)
+{
+    for (Text &t : m_texts) {
+        if (t.into == into)
+            t.into = nullptr;
+    }
+    bool ok = true;
+    if (cache && cache->share(bytes, *into, ok))
+        return ok;
+    if (bytes.isEmpty()) {
+        *into = QString(0, Qt::Uninitialized);
+        return true;
+    }
+    // Room for the most units the bytes can make and the string's terminator.
+    const qsizetype at = m_units.size();
+    m_units.resize(at + bytes.size() + 1);
+    char16_t *const end = decodeStrictUtf8(bytes, m_units.data() + at);
+    if (!end) {
+        m_units.resize(at);
+        return false;
+    }
+    *end = u'\0';
+    const qsizetype size = end - (m_units.data() + at);
+    m_units.resize(at + size + 1);
+    m_texts.append({into, at, size});
     return true;
+}
+
+void BoxTextBlock::finish()
+{
+    qsizetype live = 0;
+    for (const Text &t : m_texts)
+        live += t.into != nullptr;
+    if (live == 0)
+        return;
+    auto [header, data] = QTypedArrayData<char16_t>::allocate(m_units.size());
+    Q_CHECK_PTR(header);
+    std::memcpy(data, m_units.constData(), size_t(m_units.size()) * sizeof(char16_t));
+    // One reference per string: the block goes with the last of them.
+    for (qsizetype i = 1; i < live; ++i)
+        header->ref();
+    for (const Text &t : m_texts) {
+        if (t.into)
+            *t.into = QString(QStringPrivate(header, data + t.at, t.size));
+    }
+    m_texts.clear();
+    m_units.clear();
 }
 
 }  // namespace lumeno

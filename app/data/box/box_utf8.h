@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <memory>
 
@@ -12,6 +13,9 @@ namespace lumeno {
 // U+10FFFF. A leading byte-order mark is kept as text. Opening a box decodes
 // every text it holds, so this is the hot path of an open.
 bool decodeStrictUtf8(QByteArrayView bytes, QString &out);
+// The same into out, which has room for bytes.size() units; answers the end
+// of the units written, or null when bytes are not well formed.
+char16_t *decodeStrictUtf8(QByteArrayView bytes, char16_t *out);
 
 // Remembers recently decoded short texts, so that the same text read again
 // (a conversation's visitor, sender, department, message type) shares one
@@ -21,6 +25,10 @@ public:
     static constexpr qsizetype kMaxBytes = 32;
     // Decodes like decodeStrictUtf8, answering a shared copy when it can.
     bool decode(QByteArrayView bytes, QString &out);
+    // Sets out to the text's shared copy, made now when the text comes for the
+    // second time, and answers true, with ok false when it is not well formed.
+    // Answers false for a text not shared (yet), which the caller decodes.
+    bool share(QByteArrayView bytes, QString &out, bool &ok);
 
 private:
     struct Slot {
@@ -30,6 +38,26 @@ private:
     };
     static constexpr size_t kSlots = 1024;  // direct-mapped: bounded and cheap
     std::unique_ptr<Slot[]> m_slots = std::make_unique<Slot[]>(kSlots);
+};
+
+// The texts of one record, decoded into one allocation that their strings
+// share as copies of one string do: a message's unshared texts cost one
+// allocation instead of one each.
+class BoxTextBlock {
+public:
+    // Decodes bytes strictly for *into, which finish() sets; a later text for
+    // the same string wins. Answers false when they are not well formed.
+    bool add(QByteArrayView bytes, QString *into, BoxTextCache *cache);
+    void finish();
+
+private:
+    struct Text {
+        QString *into;
+        qsizetype at;
+        qsizetype size;
+    };
+    QVarLengthArray<char16_t, 512> m_units;
+    QVarLengthArray<Text, 8> m_texts;
 };
 
 }  // namespace lumeno

@@ -77,6 +77,11 @@ QList<T> readList(BoxReader &r, F readOne)
     return out;
 }
 
+[[noreturn]] void failUtf8()
+{
+    throw BoxError(QStringLiteral("A text is not valid UTF-8."));
+}
+
 }  // namespace
 
 QDateTime BoxDateTime::toDateTime() const
@@ -103,8 +108,14 @@ QString BoxReader::readUtf8(qsizetype n)
     const QByteArrayView bytes = readBytes(n);
     QString text;
     if (!(m_texts ? m_texts->decode(bytes, text) : decodeStrictUtf8(bytes, text)))
-        throw BoxError(QStringLiteral("A text is not valid UTF-8."));
+        failUtf8();
     return text;
+}
+
+void BoxReader::readText(BoxTextBlock &block, QString *into)
+{
+    if (!block.add(readBytes(readUint32()), into, m_texts))
+        failUtf8();
 }
 
 BoxKey BoxReader::readKey()
