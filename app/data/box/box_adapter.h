@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/box/box_io.h"
+#include "data/opt_text.h"
 
 #include <QHashFunctions>
 
@@ -103,10 +104,10 @@ public:
         return m_values[number].template as<bool>();
     }
     // A text or none; an absent field is none.
-    std::optional<QString> optionalText(int number)
+    OptText optionalText(int number)
     {
         if (m_slots[number] == Slot::Absent || (m_slots[number] == Slot::Value && m_values[number].isNone()))
-            return std::nullopt;
+            return {};
         return text(number);
     }
 
@@ -139,7 +140,7 @@ public:
         m_w.writeByte(4);
         m_w.writeText(value);
     }
-    void optionalText(quint8 number, const std::optional<QString> &value)
+    void optionalText(quint8 number, const OptText &value)
     {
         if (value) {
             text(number, *value);
