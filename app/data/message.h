@@ -2,6 +2,7 @@
 
 #include "data/box_record.h"
 #include "data/json.h"
+#include "data/opt_text.h"
 
 #include <QString>
 
@@ -9,8 +10,6 @@
 #include <optional>
 
 namespace lumeno {
-
-using OptText = std::optional<QString>;
 
 // One chat message, or a control record of a conversation ("seen",
 // "closed", "EDIT", ...). Shared and live: every holder sees its changes.

@@ -3,6 +3,7 @@
 #include "data/box_record.h"
 #include "data/json.h"
 #include "data/json_shared.h"
+#include "data/opt_text.h"
 
 #include <QList>
 #include <QString>
@@ -33,22 +34,22 @@ public:
     QString id;                  // "operator" marks an operator-to-operator chat
     QString au;
     QString widgetAu;
-    std::optional<QString> name;
-    std::optional<QString> phone;
-    std::optional<QString> mail;
+    OptText name;
+    OptText phone;
+    OptText mail;
     QString descr;
     QString tags;                // JSON text of a list of texts
     QString ip;
     QString os;
     QString browser;
     QString activeOp;            // the conversation's ownership text
-    std::optional<QString> lastMessageTs;
-    std::optional<QString> lastMessage;  // sender, separator, data
+    OptText lastMessageTs;
+    OptText lastMessage;  // sender, separator, data
     QString lastAction;          // may end in spaces: readers trim it
     // Stored, but never in JSON.
     bool isTyping = false;
     QString isTypingVal;
-    std::optional<QString> pageInfo;     // address, separator, title
+    OptText pageInfo;     // address, separator, title
     // Neither stored nor read from a box.
     std::optional<QList<Visit>> visits;  // unset unless the visits operation read them
     bool unread = true;

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace lumeno;
 using namespace lumeno::test;
 
@@ -306,6 +308,81 @@ private Q_SLOTS:
         model.setRows(rows, {}, nullptr);
         QCOMPARE(model.changes().resets, resets + 1);
         QCOMPARE(model.rows(), rows);
+    }
+
+    // A change in place of anything a row paints repaints that row alone, and
+    // a list told again unchanged, or with equal copies of its records,
+    // repaints none.
+    void modelRepaintsARowForEveryPaintedChange()
+    {
+        const auto page = [](const char *title) {
+            return QStringLiteral("https://shop.test/cart") + QLatin1String(kPageInfoSeparator) + QString::fromUtf8(title);
+        };
+        struct Case {
+            const char *what;
+            std::function<void(Visitor &)> change;
+        };
+        const QList<Case> cases{
+            {"name", [](Visitor &v) { v.name = QStringLiteral("Sara"); }},
+            {"name removed", [](Visitor &v) { v.name.reset(); }},
+            {"name emptied", [](Visitor &v) { v.name = QString(); }},
+            {"ip", [](Visitor &v) { v.ip = QStringLiteral("10.0.0.2"); }},
+            {"last message", [](Visitor &v) { *v.lastMessage += u'!'; }},
+            {"last message removed", [](Visitor &v) { v.lastMessage.reset(); }},
+            {"time", [](Visitor &v) { v.lastMessageTs = QStringLiteral("2024-05-12 09:00:01"); }},
+            {"time removed", [](Visitor &v) { v.lastMessageTs.reset(); }},
+            {"ownership", [](Visitor &v) { v.activeOp = QStringLiteral("[\"firstDefault:theRobot\"]"); }},
+            {"page", [&](Visitor &v) { v.pageInfo = page("سبد"); }},
+            {"page changed", [&](Visitor &v) { v.pageInfo = page("سبد خرید"); }},
+            {"page left", [](Visitor &v) { v.pageInfo.reset(); }},
+            {"visits", [](Visitor &v) { v.visits = QList<Visit>{{QStringLiteral("/"), QStringLiteral("t")}}; }},
+            {"visits counted again", [](Visitor &v) { v.visits->append(v.visits->constFirst()); }},
+            {"unread", [](Visitor &v) { v.unread = !v.unread; }},
+            {"name and ip", [](Visitor &v) { v.name = QStringLiteral("a"); v.ip = QStringLiteral("b"); }},
+            // Texts trading places still change what is painted.
+            {"name and ip swapped", [](Visitor &v) { std::swap(*v.name, v.ip); }},
+        };
+        QList<VisitorPtr> rows;
+        for (int i = 0; i < 6; ++i)
+            rows << visitor(QStringLiteral("v%1").arg(i), kMe, "2024-05-12 09:00:00");
+        VisitorListModel model;
+        model.setMode(true, true, false);
+        model.setRows(rows, {}, nullptr);
+        const VisitorListModel::Changes before = model.changes();
+        QList<int> repainted;
+        connect(&model, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &a, const QModelIndex &b) {
+            for (int row = a.row(); row <= b.row(); ++row)
+                repainted << row;
+        });
+        for (const Case &c : cases) {
+            repainted.clear();
+            c.change(*rows[3]);
+            model.setRows(rows, {}, nullptr);
+            QVERIFY2(repainted == QList<int>{3}, c.what);
+            model.setRows(rows, {}, nullptr);
+            QVERIFY2(repainted == QList<int>{3}, c.what);
+        }
+
+        // Online and selected are the list's marks, not the record's.
+        repainted.clear();
+        model.setRows(rows, {QStringLiteral("v1")}, nullptr);
+        QCOMPARE(repainted, QList<int>{1});
+        QVERIFY(model.isOnline(1) && !model.isOnline(2));
+        repainted.clear();
+        model.setRows(rows, {QStringLiteral("v1")}, rows[4]);
+        QCOMPARE(repainted, QList<int>{4});
+        QVERIFY(model.isSelected(4));
+
+        repainted.clear();
+        QList<VisitorPtr> copies;
+        for (const VisitorPtr &v : rows)
+            copies << std::make_shared<Visitor>(*v);
+        model.setRows(copies, {QStringLiteral("v1")}, rows[4]);
+        QVERIFY(repainted.isEmpty());
+        QCOMPARE(model.rows(), copies);
+        const VisitorListModel::Changes after = model.changes();
+        QCOMPARE(after.resets, before.resets);
+        QCOMPARE(after.moves + after.inserts, before.moves + before.inserts);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/box/box_io.h"
 #include "data/box/box_utf8.h"
+#include "data/opt_text.h"
 
 #include <QHashFunctions>
 
@@ -110,10 +111,10 @@ public:
         return m_slots[number] == Slot::True;
     }
     // A text or none; an absent field is none.
-    std::optional<QString> optionalText(int number)
+    OptText optionalText(int number)
     {
         if (m_slots[number] == Slot::Absent || m_slots[number] == Slot::None)
-            return std::nullopt;
+            return {};
         return text(number);
     }
 
@@ -146,7 +147,7 @@ public:
         m_w.writeByte(4);
         m_w.writeText(value);
     }
-    void optionalText(quint8 number, const std::optional<QString> &value)
+    void optionalText(quint8 number, const OptText &value)
     {
         if (value) {
             text(number, *value);

@@ -18,7 +18,7 @@ class BoxStore;
 template <class T, int N>
 class FieldTableAdapter : public TypedBoxAdapter<T> {
 public:
-    using Member = std::variant<QString T::*, std::optional<QString> T::*, bool T::*>;
+    using Member = std::variant<QString T::*, OptText T::*, bool T::*>;
     using Table = std::array<Member, N>;
 
     FieldTableAdapter(quint8 typeId, const Table &table) : m_typeId(typeId), m_table(table) {}
@@ -32,7 +32,7 @@ protected:
         for (int i = 0; i < N; ++i) {
             if (const auto m = std::get_if<QString T::*>(&m_table[i]))
                 (*record).*(*m) = f.text(i);
-            else if (const auto m = std::get_if<std::optional<QString> T::*>(&m_table[i]))
+            else if (const auto m = std::get_if<OptText T::*>(&m_table[i]))
                 (*record).*(*m) = f.optionalText(i);
             else
                 (*record).*std::get<bool T::*>(m_table[i]) = f.boolean(i);
@@ -45,7 +45,7 @@ protected:
         for (int i = 0; i < N; ++i) {
             if (const auto m = std::get_if<QString T::*>(&m_table[i]))
                 w.text(quint8(i), record.*(*m));
-            else if (const auto m = std::get_if<std::optional<QString> T::*>(&m_table[i]))
+            else if (const auto m = std::get_if<OptText T::*>(&m_table[i]))
                 w.optionalText(quint8(i), record.*(*m));
             else
                 w.boolean(quint8(i), record.*std::get<bool T::*>(m_table[i]));

@@ -22,7 +22,8 @@ BoxStore &VisitoreHiveDataSource::store() const
 
 MessagePtr VisitoreHiveDataSource::sendMessage(const MessagePtr &message, const std::optional<QString> &fallbackChannel)
 {
-    const std::optional<QString> channel = message->channel && *message->channel ? *message->channel : fallbackChannel;
+    const std::optional<QString> channel =
+        message->channel && *message->channel ? std::optional<QString>(*message->channel) : fallbackChannel;
     if (!channel)
         throw BoxError(QStringLiteral("The message has no channel."));
     const std::shared_ptr<Box> box = store().open(*channel);

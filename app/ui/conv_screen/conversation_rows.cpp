@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QHashFunctions>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -73,6 +74,30 @@ std::pair<QRect, QRectF> beginRow(QPainter *p, const QStyleOptionViewItem &optio
     return {r, avatar};
 }
 
+// The texts and the count a row paints from, each chained into the next
+// one's seed so that equal texts in other fields do not cancel out; an absent
+// text counts apart from an empty one. The seed is the process's own, so no
+// text can be made to match another's digest.
+quint64 paintedDigest(const Visitor &v)
+{
+    size_t h = QHashSeed::globalSeed();
+    const auto text = [&h](const QString &t) { h = qHash(t, h); };
+    const auto optionalText = [&](const std::optional<QString> &t) {
+        h = qHash(t.has_value(), h);
+        if (t)
+            text(*t);
+    };
+    text(v.au);
+    optionalText(v.name);
+    text(v.ip);
+    optionalText(v.lastMessage);
+    optionalText(v.lastMessageTs);
+    text(v.activeOp);
+    optionalText(v.pageInfo);
+    h = qHash(v.visits ? v.visits->size() : qsizetype(-1), h);
+    return quint64(h);
+}
+
 }  // namespace
 
 ConversationRowText conversationRowText(const Visitor &visitor, bool showUnread, bool online, bool visitMode,
@@ -131,14 +156,7 @@ VisitorListModel::Signature VisitorListModel::signatureOf(const VisitorPtr &v, c
                                                           const VisitorPtr &selected) const
 {
     Signature s;
-    s.au = v->au;
-    s.name = v->name.value_or(QString());
-    s.ip = v->ip;
-    s.message = v->lastMessage.value_or(QStringLiteral("\x01"));
-    s.time = v->lastMessageTs.value_or(QString());
-    s.activeOp = v->activeOp;
-    s.page = v->pageInfo.value_or(QString());
-    s.visits = v->visits ? int(v->visits->size()) : -1;
+    s.digest = paintedDigest(*v);
     s.unread = v->unread;
     s.online = m_allOnline || onlineAus.contains(v->au);
     s.selected = selected && selected->au == v->au;
@@ -154,7 +172,8 @@ void VisitorListModel::setRows(const QList<VisitorPtr> &rows, const QSet<QString
         signatures.append(signatureOf(v, onlineAus, selected));
 
     const qsizetype n = rows.size();
-    const auto sameAu = [&](qsizetype newAt, qsizetype oldAt) { return signatures[newAt].au == m_signatures[oldAt].au; };
+    // A record's au never changes, so the rows held still name the old order.
+    const auto sameAu = [&](qsizetype newAt, qsizetype oldAt) { return rows[newAt]->au == m_rows[oldAt]->au; };
     const auto changedRows = [&](qsizetype from, qsizetype to) {
         // Rows at the same place whose content changed repaint alone.
         for (qsizetype i = from; i <= to && i < n; ++i) {

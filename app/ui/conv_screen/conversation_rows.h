@@ -57,16 +57,11 @@ public:
     const Changes &changes() const { return m_changes; }
 
 private:
-    // What a row paints; two equal signatures paint alike.
+    // What a row paints: a digest of its texts and visit count (taken when it
+    // was last told, as records change in place), and its marks. Two equal
+    // signatures paint alike; 16 bytes a row instead of a copy of each text.
     struct Signature {
-        QString au;
-        QString name;
-        QString ip;
-        QString message;
-        QString time;
-        QString activeOp;
-        QString page;
-        int visits = -1;
+        quint64 digest = 0;
         bool unread = false;
         bool online = false;
         bool selected = false;
