@@ -67,11 +67,17 @@ private Q_SLOTS:
     void firstLoadFetchesAndPublishes()
     {
         open(storedVisitor(kMaryam));
-        QCOMPARE(paths().mid(0, 3),
-                 (QStringList{"php/flows/jsons/wishop0001.json", "chat/receive.php", "wi/get-di.php"}));
+        // The load's own requests in the order of its awaits. A re-read that
+        // a change of the box starts may reach the server before the member
+        // list, which is asked for at about the same moment.
+        const QStringList sent = paths();
+        QCOMPARE(sent.mid(0, 2), (QStringList{"php/flows/jsons/wishop0001.json", "chat/receive.php"}));
+        QCOMPARE(sent.count(QStringLiteral("wi/get-di.php")), 1);
         // Without "appStarted" each re-read after a change fetches again.
-        for (const QString &later : paths().mid(3))
-            QCOMPARE(later, QStringLiteral("chat/receive.php"));
+        for (const QString &later : sent.mid(2)) {
+            if (later != QLatin1String("wi/get-di.php"))
+                QCOMPARE(later, QStringLiteral("chat/receive.php"));
+        }
         QCOMPARE(text(payloadsOf(QStringLiteral("chat/receive.php")).front()["after"]),
                  QStringLiteral("1970-01-01 12:00:00"));
         const ChatScreenShowMessages *s = shown();
