@@ -1,5 +1,7 @@
 #include "data/visitor.h"
 
+#include "data/box/box_utf8.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -147,19 +149,40 @@ std::shared_ptr<Visitor> Visitor::fromFlat(json::FlatMembers &flat)
             return nullptr;
     }
     const auto shared = [&](int key) { return t_texts.of(m[std::size_t(key)].text); };
-    const auto nonEmpty = [&](int key) -> std::optional<QString> {
+    // A visitor's own texts share one allocation, as those of a stored one
+    // do: up to five allocations fewer a visitor. A text that does not decode
+    // strictly is read as before, on its own.
+    BoxTextBlock block;
+    const auto own = [&](int key, QString *into) {
+        const std::string &text = m[std::size_t(key)].text;
+        if (!block.add(QByteArrayView(text.data(), qsizetype(text.size())), into, nullptr))
+            *into = textOf(m[std::size_t(key)]);
+    };
+    const auto present = [&](int key) {
         const FlatMember &f = m[std::size_t(key)];
-        if (f.kind != FlatMember::Text || f.text.empty())
-            return std::nullopt;
-        return textOf(f);
+        return f.kind == FlatMember::Text && !f.text.empty();
     };
     auto visitor = std::make_shared<Visitor>();
-    visitor->id = textOf(m[kId]);
-    visitor->au = textOf(m[kAu]);
+    own(kId, &visitor->id);
+    own(kAu, &visitor->au);
+    QString name, phone, mail, lastMessage;
+    for (auto [key, into] : {std::pair{kName, &name}, std::pair{kPhone, &phone}, std::pair{kMail, &mail}}) {
+        if (present(key))
+            own(key, into);
+    }
+    const bool hasLastMessage = m[kLastMessage].kind == FlatMember::Text;
+    if (hasLastMessage)
+        own(kLastMessage, &lastMessage);
+    block.finish();
+    if (present(kName))
+        visitor->name = std::move(name);
+    if (present(kPhone))
+        visitor->phone = std::move(phone);
+    if (present(kMail))
+        visitor->mail = std::move(mail);
+    if (hasLastMessage)
+        visitor->lastMessage = std::move(lastMessage);
     visitor->widgetAu = shared(kWidgetAu);
-    visitor->name = nonEmpty(kName);
-    visitor->phone = nonEmpty(kPhone);
-    visitor->mail = nonEmpty(kMail);
     visitor->descr = shared(kDescr);
     visitor->tags = shared(kTags);
     visitor->ip = shared(kIp);
@@ -168,8 +191,6 @@ std::shared_ptr<Visitor> Visitor::fromFlat(json::FlatMembers &flat)
     visitor->activeOp = shared(kActiveOp);
     if (m[kLastMessageTs].kind == FlatMember::Text)
         visitor->lastMessageTs = shared(kLastMessageTs);
-    if (m[kLastMessage].kind == FlatMember::Text)
-        visitor->lastMessage = textOf(m[kLastMessage]);
     visitor->lastAction = shared(kLastAction);
     return visitor;
 }

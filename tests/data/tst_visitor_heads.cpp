@@ -97,6 +97,11 @@ private Q_SLOTS:
         QTest::newRow("a bad element before one that is no JSON")
             << ok << with("\"id\":\"17\",", "") << QByteArray("{\"id\":tru}") << end;
         QTest::newRow("a bad byte in a text") << ok << kHead << with("Linux", "Lin\xffux") << end;
+        QTest::newRow("a bad byte in a visitor's own text") << ok << kHead << with("Visitor", "Vis\xffitor") << end;
+        QTest::newRow("a lone surrogate in a visitor's own text")
+            << ok << kHead << with("vb00000017", "vb\\ud800017") << end;
+        QTest::newRow("own texts longer than a short buffer")
+            << ok << kHead << with("\\u0633 ", QByteArray("\\u0633 ").repeated(700).constData()) << end;
         QTest::newRow("not Ok") << QByteArray("{\"status_message\":\"No\",\"data\":[") << kHead << kHead << end;
         QTest::newRow("not Ok and no JSON")
             << QByteArray("{\"status_message\":\"No\",\"data\":[") << kHead << QByteArray("{") << end;
