@@ -423,12 +423,13 @@ QList<BoxKey> Box::appendRun(std::vector<BoxValue> values)
     encoded.parts.clear();
     QList<BoxKey> keys;
     keys.reserve(qsizetype(n));
+    m_pending.reserveMore(n);
     for (std::size_t i = 0; i < n; ++i) {
         const BoxKey key(quint32(firstKey + i));
         const quint32 length = encoded.lengths[i];
         if (const std::shared_ptr<BoxRecord> &record = values[i].record())
             attach(*record, key);
-        m_pending.push_back({key, values[i], false});
+        m_pending.push({key, values[i], false});
         m_intEntries.insertOrAssign(key.intKey(), Entry{std::move(values[i]), offset, length});
         offset += length;
         keys.append(key);
@@ -497,8 +498,9 @@ int Box::clear()
     const int count = size();
     const auto removed = [&](const BoxKey &key, const Entry &e) {
         detach(e.value);
-        m_pending.push_back({key, BoxValue(), true});
+        m_pending.push({key, BoxValue(), true});
     };
+    m_pending.reserveMore(std::size_t(count));
     for (const auto &[k, e] : m_intEntries)
         removed(BoxKey(k), e);
     for (const auto &[k, e] : m_textEntries)
@@ -562,8 +564,9 @@ void Box::removeListener(int id)
 
 void Box::queueEvents(std::vector<BoxEvent> events)
 {
+    m_pending.reserveMore(events.size());
     for (BoxEvent &e : events)
-        m_pending.push_back(std::move(e));
+        m_pending.push(std::move(e));
     scheduleDelivery();
 }
 
@@ -575,6 +578,24 @@ void Box::scheduleDelivery()
     }
 }
 
+BoxEvent BoxEventQueue::take()
+{
+    BoxEvent event = std::move(m_items[m_head++]);
+    if (empty())
+        clear();
+    return event;
+}
+
+void BoxEventQueue::clear()
+{
+    // A small array is kept for the next events; a large one goes back.
+    constexpr std::size_t kKept = 64;
+    m_items.clear();
+    if (m_items.capacity() > kKept)
+        std::vector<BoxEvent>().swap(m_items);
+    m_head = 0;
+}
+
 void Box::deliverEvents()
 {
     m_deliveryQueued = false;
@@ -583,8 +604,7 @@ void Box::deliverEvents()
     const std::shared_ptr<Box> keep = shared_from_this();
     m_delivering = true;
     while (m_open && !m_pending.empty()) {
-        const BoxEvent event = std::move(m_pending.front());
-        m_pending.pop_front();
+        const BoxEvent event = m_pending.take();
         try {
             Q_EMIT changed(event);
             const auto listeners = m_listeners;

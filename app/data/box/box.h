@@ -10,7 +10,7 @@
 #include <QList>
 #include <QObject>
 
-#include <deque>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +28,28 @@ struct BoxEvent {
     BoxKey key;
     BoxValue value;
     bool deleted = false;
+};
+
+// Change events waiting for delivery, in order. One array rather than a
+// deque's small blocks: the twenty thousand events of a replaced list are
+// one block, given back whole once delivered, and leave no holes between
+// the records that outlive them.
+class BoxEventQueue {
+public:
+    bool empty() const { return m_head == m_items.size(); }
+    // Room for count more; the array still grows by doubling.
+    void reserveMore(std::size_t count)
+    {
+        if (m_items.size() + count > m_items.capacity())
+            m_items.reserve(std::max(m_items.size() + count, 2 * m_items.capacity()));
+    }
+    void push(BoxEvent event) { m_items.push_back(std::move(event)); }
+    BoxEvent take();
+    void clear();
+
+private:
+    std::vector<BoxEvent> m_items;
+    std::size_t m_head = 0;
 };
 
 // A named box of entries, held wholly in memory and backed by one
@@ -157,7 +179,7 @@ private:
     qint64 m_dead = 0;
     IntEntries m_intEntries;
     TextEntries m_textEntries;
-    std::deque<BoxEvent> m_pending;
+    BoxEventQueue m_pending;
     bool m_deliveryQueued = false;
     bool m_delivering = false;
     std::vector<std::pair<int, std::function<void()>>> m_listeners;
