@@ -31,12 +31,13 @@ int main(int argc, char **argv)
     // resident but little used once the load was done: two shared heaps hold
     // the same records in about 4 MiB less.
     mallopt(M_ARENA_MAX, 2);
-    // Large blocks (a reply's text, a box's write buffer, a list's array) are
+    // Blocks of a MiB and more (a reply's text, a box's write buffer) are
     // mapped apart and unmapped when freed. Left to glibc, the threshold rises
     // to the largest block freed so far, the next ones come from the heaps
     // instead and leave holes there between the records that outlive them:
-    // about 2.6 MiB more after a load of 10,000 conversations.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // about 2 MiB more after a load of 10,000 conversations. Below a MiB,
+    // blocks stay in the heaps: mapped afresh, each would be faulted in anew.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 #endif
 #ifdef Q_OS_WIN
     win32::attachConsole();
