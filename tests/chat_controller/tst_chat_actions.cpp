@@ -259,8 +259,15 @@ private Q_SLOTS:
         m_standIn.fault(QStringLiteral("php/chat/upload-file.php"), fault);
         m_states.clear();
         m_bloc->add(ChatScreenSendFile{QByteArray(10, 'x'), QStringLiteral("a.png"), 10});
-        QTRY_COMPARE(m_states.size(), 2);
-        QVERIFY(!shown()->uploading);
+        // "Uploading" is shown and then left; another state (the box's own
+        // republishing, the failure's notice) may come in between.
+        const auto uploadingShown = [&] {
+            return std::any_of(m_states.cbegin(), m_states.cend(), [](const ChatScreenState &s) {
+                const auto *shown = std::get_if<ChatScreenShowMessages>(&s);
+                return shown && shown->uploading;
+            });
+        };
+        QTRY_VERIFY(uploadingShown() && !shown()->uploading);
         QTest::qWait(100);
         QCOMPARE(sends(), 0);
     }
