@@ -158,30 +158,24 @@ std::shared_ptr<Visitor> Visitor::fromFlat(json::FlatMembers &flat)
         if (!block.add(QByteArrayView(text.data(), qsizetype(text.size())), into, nullptr))
             *into = textOf(m[std::size_t(key)]);
     };
-    const auto present = [&](int key) {
-        const FlatMember &f = m[std::size_t(key)];
-        return f.kind == FlatMember::Text && !f.text.empty();
-    };
     auto visitor = std::make_shared<Visitor>();
     own(kId, &visitor->id);
     own(kAu, &visitor->au);
-    QString name, phone, mail, lastMessage;
-    for (auto [key, into] : {std::pair{kName, &name}, std::pair{kPhone, &phone}, std::pair{kMail, &mail}}) {
-        if (present(key))
-            own(key, into);
+    // An optional text is made present first; the block then fills it in.
+    const auto ownOptional = [&](int key, OptText Visitor::*field) {
+        OptText &text = (*visitor).*field;
+        text = QString();
+        own(key, &*text);
+    };
+    for (auto [key, field] : {std::pair{kName, &Visitor::name}, std::pair{kPhone, &Visitor::phone},
+                              std::pair{kMail, &Visitor::mail}}) {
+        const FlatMember &f = m[std::size_t(key)];
+        if (f.kind == FlatMember::Text && !f.text.empty())
+            ownOptional(key, field);
     }
-    const bool hasLastMessage = m[kLastMessage].kind == FlatMember::Text;
-    if (hasLastMessage)
-        own(kLastMessage, &lastMessage);
+    if (m[kLastMessage].kind == FlatMember::Text)
+        ownOptional(kLastMessage, &Visitor::lastMessage);
     block.finish();
-    if (present(kName))
-        visitor->name = std::move(name);
-    if (present(kPhone))
-        visitor->phone = std::move(phone);
-    if (present(kMail))
-        visitor->mail = std::move(mail);
-    if (hasLastMessage)
-        visitor->lastMessage = std::move(lastMessage);
     visitor->widgetAu = shared(kWidgetAu);
     visitor->descr = shared(kDescr);
     visitor->tags = shared(kTags);

@@ -82,7 +82,7 @@ quint64 paintedDigest(const Visitor &v)
 {
     size_t h = QHashSeed::globalSeed();
     const auto text = [&h](const QString &t) { h = qHash(t, h); };
-    const auto optionalText = [&](const std::optional<QString> &t) {
+    const auto optionalText = [&](const OptText &t) {
         h = qHash(t.has_value(), h);
         if (t)
             text(*t);
