@@ -303,7 +303,16 @@ private Q_SLOTS:
             m_bloc->add(ChatScreenBlockConveresation{});
         else
             m_bloc->add(ChatScreenCloseConveresation{action == QLatin1String("all")});
-        QTRY_VERIFY(m_states.size() >= 2);
+        // The load's own republishing (a re-read its box change starts) may
+        // still come before the action's states: these start at the first
+        // state that is not the conversation shown again.
+        const auto actionAt = [&] {
+            return std::find_if(m_states.cbegin(), m_states.cend(), [](const ChatScreenState &s) {
+                       return !std::holds_alternative<ChatScreenShowMessages>(s);
+                   }) - m_states.cbegin();
+        };
+        QTRY_VERIFY(m_states.size() - actionAt() >= 2);
+        const auto first = actionAt();
         const Json p = payloadOf(path);
         if (action == QLatin1String("block")) {
             QCOMPARE(keysOf(p), (QStringList{"browser", "vi", "wi"}));
@@ -316,16 +325,16 @@ private Q_SLOTS:
         if (outcome == QLatin1String("closed")) {
             // What follows (the head's change re-reading the box) is the
             // screen's to ignore once it has closed.
-            QVERIFY(std::holds_alternative<ChatScreenClose>(m_states.at(0)));
-            QVERIFY(std::holds_alternative<ChatScreenClose>(m_states.at(1)));
+            QVERIFY(std::holds_alternative<ChatScreenClose>(m_states.at(first)));
+            QTRY_COMPARE(count<ChatScreenClose>(), 2);
             QCOMPARE(head->activeOp, action == QLatin1String("block") ? QStringLiteral("blocked")
                                                                        : QStringLiteral("closed"));
             return;
         }
-        const auto *refused = std::get_if<ChatScreenActionRefused>(&m_states.at(0));
+        const auto *refused = std::get_if<ChatScreenActionRefused>(&m_states.at(first));
         QVERIFY(refused);
         QCOMPARE(refused->connectionFailed, outcome == QLatin1String("no answer"));
-        QVERIFY(std::holds_alternative<ChatScreenShowMessages>(m_states.at(1)));
+        QVERIFY(std::holds_alternative<ChatScreenShowMessages>(m_states.at(first + 1)));
         QCOMPARE(head->activeOp, QStringLiteral("[\"firstDefault:opsara0001\"]"));
         QVERIFY(!chatRefusalText(*refused, AppLocalizationsFa()).isEmpty());
         QVERIFY(chatRefusalText(*refused, AppLocalizationsEn()).startsWith(QStringLiteral("The ")));
