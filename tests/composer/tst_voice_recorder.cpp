@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace lumeno;
@@ -51,11 +52,13 @@ class TestVoiceRecorder : public QObject {
         return top / 32768.0;
     }
 
-    static QString takePath(const char *name)
+    // In a folder of this run's own: two runs at once on one machine must not
+    // remove or overwrite each other's takes.
+    QTemporaryDir m_takes;
+
+    QString takePath(const char *name) const
     {
-        const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("lumeno-recorder-%1.m4a").arg(QLatin1String(name)));
-        QFile::remove(path);
-        return path;
+        return QDir(m_takes.path()).filePath(QStringLiteral("lumeno-recorder-%1.m4a").arg(QLatin1String(name)));
     }
 
 private Q_SLOTS:
@@ -65,6 +68,7 @@ private Q_SLOTS:
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 QFAIL(qPrintable(QStringLiteral("%1 is missing: run scripts/setup.sh").arg(QLatin1String(tool))));
         }
+        QVERIFY(m_takes.isValid());
         QVERIFY(m_pulse.start());
         platform::services().recorder = std::make_shared<host::LazyRecorderFactory>(QStringLiteral(LUMENO_MODULE_DIR));
         // Long enough for any start, however slow the machine.
