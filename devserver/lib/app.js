@@ -61,7 +61,7 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
     refused,
     received: [],
     served: [],          // per request: its path, when it came (ms since the epoch) and ms spent answering it
-    faults: new Map(),   // operation path -> "refuse" | "refuse-once" | "malformed" | "drop" | "error" | "missing" (404)
+    faults: new Map(),   // operation path -> "refuse" | "refuse-once" | "refuse-N" | "malformed" | "drop" | "error" | "missing" (404)
     // "hold": answers kept back until the path's fault changes, then given under the new one.
     held: new Map(),     // operation path -> answers waiting
     bindings: createBindings(),
@@ -112,7 +112,14 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
     if (fault === 'drop') { res.socket.destroy(); return; }
     if (fault === 'malformed') { send(res, 200, '{"status_message": "Ok", "data": '); return; }
     if (fault === 'refuse') { send(res, 200, refused()); return; }
-    if (fault === 'refuse-once') { ctx.faults.delete(opPath); send(res, 200, refused()); return; }
+    const counted = /^refuse-(once|\d+)$/.exec(fault || '');
+    if (counted) {
+      // The next N requests are refused; the path then answers as usual.
+      const left = (counted[1] === 'once' ? 1 : Number(counted[1])) - 1;
+      if (left > 0) ctx.faults.set(opPath, `refuse-${left}`); else ctx.faults.delete(opPath);
+      send(res, 200, refused());
+      return;
+    }
     if (fault === 'error') { send(res, 500, { error: 'fault' }); return; }
     if (fault === 'missing') { send(res, 404, 'Not Found', 'text/plain; charset=utf-8'); return; }
     if (ctx.bindings.refuses(ctx.state, opPath, request)) { send(res, 200, refused('Not signed in as this operator')); return; }

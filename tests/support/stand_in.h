@@ -42,7 +42,7 @@ public:
     // Replaces top-level parts of the state with those of `parts` (an object).
     void patchState(const nlohmann::ordered_json &parts);
     // Makes an operation path answer with a fault: "refuse", "refuse-once"
-    // (the next request only), "malformed", "drop" (connection closed),
+    // (the next request only), "refuse-N" (the next N), "malformed", "drop" (connection closed),
     // "error" (HTTP 500), "missing" (HTTP 404, a file the server does not
     // have) or "hold" (no answer until the path's fault changes; the held
     // requests are then answered under the new one); "" clears it. The path

@@ -86,17 +86,29 @@ private slots:
     // Refusals are tried again after a wait, and a later confirmation still restarts.
     void refusalsAreTriedAgain()
     {
-        m_fixture.standIn().fault(QStringLiteral("wi/delete.php"), QStringLiteral("refuse"));
+        // The server refuses the first two and confirms the third: counted by
+        // the server, not timed against the retry's wait.
+        m_fixture.standIn().fault(QStringLiteral("wi/delete.php"), QStringLiteral("refuse-2"));
         StackWindow window;
         auto *screen = new WiDeleteScreen(m_widget, false);
         window.stack()->show(screen);
-        QTRY_COMPARE_WITH_TIMEOUT(attempts(), 2, 5000);
-        QCOMPARE(m_restarts, 0);
-        QCOMPARE(screen->message()->text(), kDeleting);
-        m_fixture.standIn().fault(QStringLiteral("wi/delete.php"), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(m_restarts, 1, 5000);
+        // Until the confirmation the screen keeps saying it deletes.
+        QStringList shown;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (m_restarts == 0)
+                    shown << screen->message()->text();
+                return m_restarts > 0;
+            },
+            5000));
         QCOMPARE(attempts(), 3);
         QVERIFY(!widgetStored());
+        QVERIFY(!shown.isEmpty());
+        for (const QString &text : shown)
+            QCOMPARE(text, kDeleting);
+        // Only the confirmation restarted.
+        QTest::qWait(300);
+        QCOMPARE(m_restarts, 1);
     }
 
     // Refused at every attempt: the attempts stop, the screen says so, nothing restarts; "Try again" starts anew.
