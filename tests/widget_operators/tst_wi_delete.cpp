@@ -153,7 +153,9 @@ private slots:
     // Leaving the screen does not stop the attempts; the confirmation still restarts the application.
     void theAttemptsOutliveTheScreen()
     {
-        m_fixture.standIn().fault(QStringLiteral("wi/delete.php"), QStringLiteral("refuse"));
+        // The first attempt is held unanswered while the operator leaves, and
+        // refused once he has: the next attempt comes from a screen that is gone.
+        m_fixture.standIn().fault(QStringLiteral("wi/delete.php"), QStringLiteral("hold"));
         StackWindow window;
         auto *screen = new WiDeleteScreen(m_widget, false);
         window.stack()->show(screen);
@@ -161,7 +163,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(attempts(), 1, 5000);
         window.stack()->pop();
         QTRY_VERIFY(!watched);
-        m_fixture.standIn().fault(QStringLiteral("wi/delete.php"), QString());
+        m_fixture.standIn().fault(QStringLiteral("wi/delete.php"), QStringLiteral("refuse-once"));
         QTRY_COMPARE_WITH_TIMEOUT(m_restarts, 1, 5000);
         QCOMPARE(attempts(), 2);
         QVERIFY(!widgetStored());
