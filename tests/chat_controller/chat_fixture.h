@@ -172,18 +172,34 @@ protected:
         return ids;
     }
 
+    // What the service received in this case, in order, keys as they came. A
+    // request a screen of the case before had out can reach the service after
+    // its reset; each case has preferences, and so a browser id, of its own.
+    Json received() const
+    {
+        const QString browser = OperatorRepository::instance().broswerId();
+        Json out = Json::array();
+        for (const auto &r : m_standIn.receivedInOrder()) {
+            const auto payload = r.find("payload");
+            if (payload != r.end() && payload->is_object() && payload->contains("browser")
+                && text((*payload)["browser"]) != browser)
+                continue;
+            out.push_back(r);
+        }
+        return out;
+    }
     // The paths the service received, in order ("GET php/..." for a plain request).
     QStringList paths() const
     {
         QStringList out;
-        for (const auto &r : m_standIn.received())
-            out << QString::fromStdString(r.value("path", std::string()));
+        for (const auto &r : received())
+            out << text(r["path"]);
         return out;
     }
     // The payload of the last request of that path, keys in the order they came.
     Json payloadOf(const QString &path) const
     {
-        const Json all = m_standIn.receivedInOrder();
+        const Json all = received();
         for (auto it = all.rbegin(); it != all.rend(); ++it) {
             if (text((*it)["path"]) == path)
                 return (*it).contains("payload") && (*it)["payload"].is_object() ? (*it)["payload"] : (*it)["query"];
@@ -193,7 +209,7 @@ protected:
     QList<Json> payloadsOf(const QString &path) const
     {
         QList<Json> out;
-        for (const auto &r : m_standIn.receivedInOrder()) {
+        for (const auto &r : received()) {
             if (text(r["path"]) == path)
                 out << r["payload"];
         }
