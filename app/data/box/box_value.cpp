@@ -101,7 +101,15 @@ const std::shared_ptr<BoxRecord> &BoxValue::record() const
     return r ? *r : none;
 }
 
-bool operator==(const BoxValue &a, const BoxValue &b) { return a.m_v == b.m_v; }
+bool operator==(const BoxValue &a, const BoxValue &b)
+{
+    // Lists of keys compare by what they hold, not where.
+    const auto *x = a.getIf<BoxRecordList>();
+    const auto *y = b.getIf<BoxRecordList>();
+    if (x || y)
+        return x && y && *x == *y;
+    return a.m_v == b.m_v;
+}
 
 QString BoxReader::readUtf8(qsizetype n)
 {

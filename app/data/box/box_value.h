@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -89,11 +90,25 @@ public:
 
     Kind kind() const { return Kind(m_v.index()); }
     bool isNone() const { return kind() == Kind::None; }
-    template <class T> bool holds() const { return std::holds_alternative<T>(m_v); }
-    template <class T> const T &as() const { return std::get<T>(m_v); }
-    template <class T> T &as() { return std::get<T>(m_v); }
-    template <class T> const T *getIf() const { return std::get_if<T>(&m_v); }
-    template <class T> T *getIf() { return std::get_if<T>(&m_v); }
+    template <class T> bool holds() const { return std::holds_alternative<Held<T>>(m_v); }
+    template <class T> const T &as() const
+    {
+        if constexpr (std::is_same_v<T, BoxRecordList>)
+            return *std::get<RecordListRef>(m_v);
+        else
+            return std::get<T>(m_v);
+    }
+    template <class T> T &as() requires(!std::is_same_v<T, BoxRecordList>) { return std::get<T>(m_v); }
+    template <class T> const T *getIf() const
+    {
+        if constexpr (std::is_same_v<T, BoxRecordList>) {
+            const auto *ref = std::get_if<RecordListRef>(&m_v);
+            return ref ? ref->get() : nullptr;
+        } else {
+            return std::get_if<T>(&m_v);
+        }
+    }
+    template <class T> T *getIf() requires(!std::is_same_v<T, BoxRecordList>) { return std::get_if<T>(&m_v); }
 
     // The record this value holds, or null.
     const std::shared_ptr<BoxRecord> &record() const;
@@ -102,8 +117,15 @@ public:
     friend bool operator==(const BoxValue &a, const BoxValue &b);
 
 private:
+    // A list of another box's keys is rare and twice the size of every other
+    // kind: held apart, and shared as it is never changed in place, it keeps
+    // each value (one per record in every box's index) at 32 bytes, not 56.
+    using RecordListRef = std::shared_ptr<const BoxRecordList>;
+    template <class T>
+    using Held = std::conditional_t<std::is_same_v<T, BoxRecordList>, RecordListRef, T>;
+
     std::variant<std::monostate, qint64, double, bool, QString, QByteArray, QList<qint64>,
-                 QList<double>, QList<bool>, QStringList, BoxList, BoxMap, BoxRecordList,
+                 QList<double>, QList<bool>, QStringList, BoxList, BoxMap, RecordListRef,
                  BoxDateTime, BoxBigInt, BoxZonedDateTime, std::shared_ptr<BoxRecord>>
         m_v;
 };
@@ -128,7 +150,7 @@ inline BoxValue::BoxValue(QList<qint64> v) : m_v(std::move(v)) {}
 inline BoxValue::BoxValue(QList<double> v) : m_v(std::move(v)) {}
 inline BoxValue::BoxValue(QList<bool> v) : m_v(std::move(v)) {}
 inline BoxValue::BoxValue(QStringList v) : m_v(std::move(v)) {}
-inline BoxValue::BoxValue(BoxRecordList v) : m_v(std::move(v)) {}
+inline BoxValue::BoxValue(BoxRecordList v) : m_v(std::make_shared<const BoxRecordList>(std::move(v))) {}
 inline BoxValue::BoxValue(BoxDateTime v) : m_v(v) {}
 inline BoxValue::BoxValue(BoxBigInt v) : m_v(std::move(v)) {}
 inline BoxValue::BoxValue(BoxZonedDateTime v) : m_v(v) {}
