@@ -202,10 +202,12 @@ private slots:
             QWidget *row = hub->row(QStringLiteral("Mail sending"));
             QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
             MailScreen *mail = nullptr;
-            QTest::qWaitFor([&] { return (mail = qobject_cast<MailScreen *>(window.stack()->top())) != nullptr; },
-                            3000);
-            if (mail)
-                QTest::qWaitFor([&] { return std::holds_alternative<MailScreenLoaded>(mail->bloc()->state()); });
+            // The bounds are only against a hang; a screen that never loads is no screen.
+            if (!QTest::qWaitFor([&] { return (mail = qobject_cast<MailScreen *>(window.stack()->top())) != nullptr; },
+                                 30000))
+                return nullptr;
+            if (!QTest::qWaitFor([&] { return std::holds_alternative<MailScreenLoaded>(mail->bloc()->state()); }, 30000))
+                return nullptr;
             return mail;
         };
 
