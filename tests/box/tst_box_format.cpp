@@ -130,6 +130,21 @@ private Q_SLOTS:
         QVERIFY(readBack(bytes, *m_adapters) == readAs);
     }
 
+    // A list of another box's keys is held apart from the value: two alike
+    // are equal wherever they lie, and one moved from reads as empty.
+    void keyListsCompareByWhatTheyHold()
+    {
+        const BoxRecordList refs{QStringLiteral("ab"), {BoxKey(7u), BoxKey(QStringLiteral("x"))}};
+        BoxValue a(refs);
+        QVERIFY(a == BoxValue(refs));
+        QVERIFY(!(a == BoxValue(BoxRecordList{QStringLiteral("ab"), {BoxKey(7u)}})));
+        QVERIFY(!(a == BoxValue(QStringLiteral("ab"))));
+        const BoxValue moved = std::move(a);
+        QVERIFY(moved.as<BoxRecordList>() == refs);
+        QVERIFY(a.as<BoxRecordList>().keys.isEmpty());  // NOLINT(bugprone-use-after-move): on purpose
+        QVERIFY(a.getIf<BoxRecordList>());
+    }
+
     // Forms the program never writes but must read as stored.
     void foreignForms_data()
     {

@@ -93,17 +93,21 @@ public:
     template <class T> bool holds() const { return std::holds_alternative<Held<T>>(m_v); }
     template <class T> const T &as() const
     {
-        if constexpr (std::is_same_v<T, BoxRecordList>)
-            return *std::get<RecordListRef>(m_v);
-        else
+        if constexpr (std::is_same_v<T, BoxRecordList>) {
+            // One moved from holds no list: it reads as an empty one, as before.
+            static const BoxRecordList none;
+            const RecordListRef &ref = std::get<RecordListRef>(m_v);
+            return ref ? *ref : none;
+        } else {
             return std::get<T>(m_v);
+        }
     }
     template <class T> T &as() requires(!std::is_same_v<T, BoxRecordList>) { return std::get<T>(m_v); }
     template <class T> const T *getIf() const
     {
         if constexpr (std::is_same_v<T, BoxRecordList>) {
             const auto *ref = std::get_if<RecordListRef>(&m_v);
-            return ref ? ref->get() : nullptr;
+            return ref ? &as<BoxRecordList>() : nullptr;
         } else {
             return std::get_if<T>(&m_v);
         }
