@@ -8,7 +8,7 @@
 #include "data/source/preference_store.h"
 #include "panel.h"
 #include "platform/services.h"
-#include "ui/utils/net/cipher.h"
+#include "server/cipher.h"
 
 #include <QApplication>
 #include <QDebug>

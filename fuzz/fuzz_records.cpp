@@ -1,9 +1,9 @@
 // The "message" event's argument, and whole frames carrying it, through the
 // record reader with a fixed cipher.
 #include "data/source/server_settings.h"
+#include "server/cipher.h"
 #include "socketio/packets.h"
 #include "ui/home/stream_records.h"
-#include "ui/utils/net/cipher.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #include "data/source/remote_call.h"
 #include "data/visitor.h"
 #include "data/widget.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 
 #include <QByteArray>
 

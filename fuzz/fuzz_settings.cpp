@@ -1,7 +1,7 @@
 // The settings file: whatever it holds, the reader answers settings that
 // keep its promises or an error that names the fault.
 #include "data/source/server_settings.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 
 #include <QFile>
 #include <QSet>

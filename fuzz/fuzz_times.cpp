@@ -1,7 +1,7 @@
 // Server times: the quick reading of the plain form agrees with the general
 // parser on every text, in zones with offset changes, also when the zone
 // changes between two readings.
-#include "ui/utils/core/clock.h"
+#include "data/clock.h"
 #include "ui/utils/core/dates.h"
 
 #include <QTimeZone>

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Keeps the shape of app/: fails on a cycle of includes between screen folders,
-on a shared part taken from another screen's folder, and on a shared folder
-that reaches up into the screens or the root view.
+on a shared part taken from another screen's folder, on a shared folder
+that reaches up into the screens or the root view, and on the data layer or
+the server folder reaching into ui/ at all.
 
 A screen folder is a folder directly under app/ui/ other than utils/. A screen
 may include the header of a screen it opens (its view or controller: a name
@@ -24,7 +25,8 @@ SHARED_RULES = {
     "ui/utils/net/": ("ui/utils/widgets/",),
     "ui/utils/core/": ("ui/utils/widgets/",),
     "ui/utils/widgets/": (),
-    "data/": ("ui/utils/widgets/",),
+    "data/": ("ui/",),
+    "server/": ("ui/",),
 }
 
 

@@ -5,6 +5,7 @@
 
 #include "data/box/box.h"
 #include "data/box/box_store.h"
+#include "data/clock.h"
 #include "data/json.h"
 #include "data/repository/operator_repository.h"
 #include "data/repository/visitor_repository.h"
@@ -12,7 +13,6 @@
 #include "data/source/preference_store.h"
 #include "stand_in.h"
 #include "ui/chat/chat_screen_bloc.h"
-#include "ui/utils/core/clock.h"
 #include "ui/utils/core/listerners_manager.h"
 #include "wait_for.h"
 

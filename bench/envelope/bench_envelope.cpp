@@ -1,9 +1,9 @@
 // Envelopes built and enciphered per second for a typical "chat/send.php"
 // request, and real-time record data deciphered per second.
 #include "data/source/server_settings.h"
-#include "ui/utils/net/cipher.h"
-#include "ui/utils/core/clock.h"
-#include "ui/utils/net/server_envelope.h"
+#include "server/cipher.h"
+#include "data/clock.h"
+#include "server/server_envelope.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "ui/utils/widgets/analytics_parts.h"
 #include "ui/op_analytics/op_analytics_bloc.h"
 #include "ui/op_analytics/op_analytics_screen.h"
-#include "ui/utils/core/clock.h"
+#include "data/clock.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/widget_analytics/widget_analytics_bloc.h"
 #include "ui/widget_analytics/widget_analytics_screen.h"

@@ -8,7 +8,7 @@
 #include "ui/account_wallet/make_invoice_screen.h"
 #include "ui/account_wallet/plan_tariff.h"
 #include "ui/utils/widgets/analytics_parts.h"
-#include "ui/utils/core/clock.h"
+#include "data/clock.h"
 #include "ui/utils/widgets/jalali_range_picker.h"
 #include "ui/utils/core/prices.h"
 #include "ui/widget_bot_charge/make_ai_invoice_screen.h"

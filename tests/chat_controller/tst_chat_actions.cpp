@@ -4,7 +4,7 @@
 
 #include "chat_fixture.h"
 
-#include "ui/utils/net/codes.h"
+#include "server/codes.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 
 #include "chat_fixture.h"
 
-#include "ui/utils/core/clock.h"
+#include "data/clock.h"
 #include "ui/utils/core/dates.h"
 
 using namespace chattest;

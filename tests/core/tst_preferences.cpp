@@ -1,9 +1,9 @@
+#include "data/clock.h"
 #include "data/repository/app_repository.h"
 #include "data/repository/operator_repository.h"
 #include "data/repository/visitor_repository.h"
 #include "data/source/credential_store.h"
 #include "data/source/preference_store.h"
-#include "ui/utils/core/clock.h"
 #include "wait_for.h"
 
 #include <QCoro/QCoroTask>

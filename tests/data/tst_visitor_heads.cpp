@@ -1,6 +1,6 @@
 #include "data/source/remote_call.h"
 #include "data/visitor.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "envelope_settings.h"
 #include "node_cipher.h"
 
-#include "ui/utils/net/cipher.h"
+#include "server/cipher.h"
 
 #include <QTest>
 #include <QThreadPool>

@@ -3,8 +3,8 @@
 #include "node_cipher.h"
 #include "support/wait_for.h"
 
-#include "ui/utils/core/clock.h"
-#include "ui/utils/net/server_envelope.h"
+#include "data/clock.h"
+#include "server/server_envelope.h"
 
 #include <QTest>
 #include <QCoro/QCoroTask>

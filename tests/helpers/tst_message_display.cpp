@@ -1,4 +1,4 @@
-#include "ui/utils/core/clock.h"
+#include "data/clock.h"
 #include "ui/utils/core/message_display.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "ui/utils/core/clock.h"
+#include "data/clock.h"
 #include "ui/utils/core/dates.h"
 #include "ui/utils/core/format_error.h"
 #include "ui/utils/core/persian_text.h"

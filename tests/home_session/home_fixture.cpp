@@ -10,7 +10,7 @@
 #include "data/repository/widget_repository.h"
 #include "data/source/credential_store.h"
 #include "data/source/preference_store.h"
-#include "ui/utils/net/cipher.h"
+#include "server/cipher.h"
 #include "ui/utils/core/listerners_manager.h"
 
 #include <QTest>

@@ -5,8 +5,8 @@
 #include "data/repository/widget_repository.h"
 #include "data/source/preference_store.h"
 #include "ui/utils/core/channels.h"
-#include "ui/utils/net/cipher.h"
-#include "ui/utils/core/clock.h"
+#include "server/cipher.h"
+#include "data/clock.h"
 #include "ui/utils/core/listerners_manager.h"
 
 #include <QTest>

@@ -1,12 +1,12 @@
 #include "home_fixture.h"
 
 #include "data/box/box.h"
+#include "data/clock.h"
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
 #include "data/source/preference_store.h"
 #include "socketio/socket_io_client.h"
 #include "ui/utils/core/channels.h"
-#include "ui/utils/core/clock.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -3,8 +3,8 @@
 // process that loads a copy of libapp from a folder without the module.
 #include "data/source/credential_store.h"
 #include "network/network_module.h"
+#include "server/http_client.h"
 #include "socketio/socket_io_client.h"
-#include "ui/utils/net/http_client.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "wait_for.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/repository/operator_repository.h"
 #include "data/source/preference_store.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "visitor_fixture.h"
 
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 
 #include <stdexcept>
 

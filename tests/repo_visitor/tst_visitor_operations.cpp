@@ -5,7 +5,7 @@
 #include "visitor_fixture.h"
 
 #include "data/box/box_error.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "widget_fixture.h"
 
-#include "ui/utils/net/codes.h"
+#include "server/codes.h"
 
 #include <QRegularExpression>
 #include <QTest>

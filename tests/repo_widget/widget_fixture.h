@@ -5,7 +5,7 @@
 
 #include "data/json.h"
 #include "data/repository/widget_repository.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "data/source/server_settings.h"
+#include "server/cipher.h"
 #include "ui/home/stream_records.h"
-#include "ui/utils/net/cipher.h"
 
 #include <QTest>
 

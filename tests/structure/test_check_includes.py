@@ -35,9 +35,10 @@ SOUND = {
     "ui/utils/widgets/setting_rows.h": ["ui/utils/widgets/theme.h"],
     "ui/utils/widgets/theme.h": [],
     "ui/utils/core/bloc.h": [],
-    "ui/utils/net/http_client.h": ["ui/utils/core/clock.h"],
-    "ui/utils/core/clock.h": [],
-    "data/widget.h": ["ui/utils/net/http_client.h"],
+    "server/http_client.h": ["data/clock.h"],
+    "data/clock.h": [],
+    "data/widget.h": ["server/http_client.h"],
+    "ui/utils/net/sound_url.h": ["server/http_client.h"],
 }
 
 
@@ -63,11 +64,17 @@ class CheckIncludes(unittest.TestCase):
              {"ui/mail/mail_screen.cpp": ["ui/login/login_fields.h"], "ui/login/login_fields.h": []},
              ["ui/login/login_fields.h", "another screen's folder"]),
             ("the network folder drawing widgets",
-             {"ui/utils/net/http_client.h": ["ui/utils/widgets/theme.h"]}, ["net/ may not include"]),
+             {"ui/utils/net/sound_url.h": ["ui/utils/widgets/theme.h"]}, ["net/ may not include"]),
+            ("the server folder drawing widgets",
+             {"server/http_client.h": ["ui/utils/widgets/theme.h"]}, ["server/http_client.h: server/ may not include"]),
+            ("the server folder taking a shared part of the screens",
+             {"server/http_client.h": ["ui/utils/core/bloc.h"]}, ["server/http_client.h: server/ may not include"]),
             ("a shared part reaching into a screen",
              {"ui/utils/widgets/setting_rows.h": ["ui/mail/mail_screen.h"]}, ["setting_rows.h", "screen header"]),
             ("a record drawing widgets",
              {"data/widget.h": ["ui/utils/widgets/theme.h"]}, ["data/widget.h: data/ may not include"]),
+            ("a record taking a shared part of the screens",
+             {"data/widget.h": ["ui/utils/core/bloc.h"]}, ["data/widget.h: data/ may not include"]),
             ("a screen including the root view",
              {"ui/mail/mail_screen.cpp": ["panel.h"]}, ["root view"]),
         ]

@@ -3,7 +3,7 @@
 #include "data/operator.h"
 #include "data/source/app_remote_data_source.h"
 #include "data/source/sp_data_sources.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 
 #include <QString>
 #include <QCoro/QCoroTask>

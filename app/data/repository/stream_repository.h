@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 
 namespace lumeno {
 

@@ -3,7 +3,7 @@
 #include "data/source/sp_data_sources.h"
 #include "data/source/visitor_remote_data_source.h"
 #include "data/source/visitore_hive_data_source.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 
 #include <QSet>
 

@@ -2,7 +2,7 @@
 
 #include "data/source/widget_hive_data_source.h"
 #include "data/source/widget_remote_data_source.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 
 namespace lumeno {
 

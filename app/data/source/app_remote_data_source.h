@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/operator.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 
 #include <QString>
 #include <QCoro/QCoroTask>

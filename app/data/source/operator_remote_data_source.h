@@ -4,7 +4,7 @@
 #include "data/invoice.h"
 #include "data/operator.h"
 #include "data/visitor.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 
 #include <QByteArray>
 #include <QList>

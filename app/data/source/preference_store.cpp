@@ -1,7 +1,7 @@
 #include "data/source/preference_store.h"
 
+#include "data/clock.h"
 #include "data/owner_only.h"
-#include "ui/utils/core/clock.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -4,8 +4,8 @@
 #include "data/json.h"
 #include "data/json_shared.h"
 #include "data/release_later.h"
-#include "ui/utils/net/http_client.h"
-#include "ui/utils/net/server_envelope.h"
+#include "server/http_client.h"
+#include "server/server_envelope.h"
 
 #include <QCoro/QCoroTask>
 

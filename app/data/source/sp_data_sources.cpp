@@ -1,9 +1,9 @@
 #include "data/source/sp_data_sources.h"
 
+#include "data/clock.h"
 #include "data/source/credential_store.h"
 #include "data/source/preference_store.h"
-#include "ui/utils/core/clock.h"
-#include "ui/utils/net/codes.h"
+#include "server/codes.h"
 
 namespace lumeno {
 

@@ -2,7 +2,7 @@
 #include "data/source/widget_remote_data_source.h"
 
 #include "data/source/remote_call.h"
-#include "ui/utils/net/codes.h"
+#include "server/codes.h"
 
 #include <QDebug>
 #include <QIODevice>

@@ -1,7 +1,7 @@
 #include "ui/account_wallet/plan_tariff.h"
 
-#include "ui/utils/core/clock.h"
-#include "ui/utils/net/codes.h"
+#include "data/clock.h"
+#include "server/codes.h"
 
 namespace lumeno {
 

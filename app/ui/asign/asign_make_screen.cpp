@@ -4,7 +4,7 @@
 #include "ui/departments/departement_operators_screen.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/automation_parts.h"
-#include "ui/utils/net/codes.h"
+#include "server/codes.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"

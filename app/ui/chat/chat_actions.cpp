@@ -9,9 +9,9 @@
 #include "data/repository/widget_repository.h"
 #include "data/source/visitor_remote_data_source.h"
 #include "ui/utils/core/channels.h"
-#include "ui/utils/core/clock.h"
-#include "ui/utils/net/codes.h"
-#include "ui/utils/net/http_client.h"
+#include "data/clock.h"
+#include "server/codes.h"
+#include "server/http_client.h"
 #include "ui/utils/core/message_display.h"
 #include "ui/utils/core/ownership.h"
 

@@ -1,11 +1,11 @@
 #include "ui/chat/chat_screen_bloc.h"
 
 #include "data/box/box.h"
+#include "data/clock.h"
 #include "data/repository/operator_repository.h"
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
 #include "ui/utils/core/channels.h"
-#include "ui/utils/core/clock.h"
 #include "ui/utils/core/dates.h"
 #include "ui/utils/core/listerners_manager.h"
 

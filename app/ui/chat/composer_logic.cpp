@@ -1,8 +1,8 @@
 #include "ui/chat/composer_logic.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "server/codes.h"
 #include "ui/utils/core/channels.h"
-#include "ui/utils/net/codes.h"
 
 #include <QTextBoundaryFinder>
 

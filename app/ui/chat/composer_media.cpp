@@ -2,8 +2,8 @@
 #include "ui/chat/composer.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "server/codes.h"
 #include "ui/chat/chat_screen_bloc.h"
-#include "ui/utils/net/codes.h"
 #include "ui/utils/widgets/dialogs.h"
 
 #include <QDebug>

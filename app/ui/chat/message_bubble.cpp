@@ -3,7 +3,7 @@
 #include "data/source/server_settings.h"
 #include "ui/chat/message_list_model.h"
 #include "ui/utils/widgets/activity_indicator.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/persian_text.h"
 #include "ui/utils/widgets/network_picture.h"

@@ -2,7 +2,7 @@
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
-#include "ui/utils/net/codes.h"
+#include "server/codes.h"
 
 namespace lumeno {
 

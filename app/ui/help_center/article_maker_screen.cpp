@@ -4,7 +4,7 @@
 #include "ui/help_center/article_dialogs.h"
 #include "ui/help_center/help_dialog.h"
 #include "ui/utils/widgets/automation_parts.h"
-#include "ui/utils/net/codes.h"
+#include "server/codes.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"

@@ -11,7 +11,7 @@
 #include "ui/help_center/help_questions_dialog_screen.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/automation_parts.h"
-#include "ui/utils/net/codes.h"
+#include "server/codes.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"

@@ -2,7 +2,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/automation_parts.h"
-#include "ui/utils/net/codes.h"
+#include "server/codes.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"

@@ -13,8 +13,8 @@
 #include "socketio/socket_io_client.h"
 #include "ui/utils/core/unread.h"
 #include "ui/utils/core/channels.h"
-#include "ui/utils/core/clock.h"
-#include "ui/utils/net/http_client.h"
+#include "data/clock.h"
+#include "server/http_client.h"
 #include "ui/utils/core/listerners_manager.h"
 #include "ui/utils/core/ownership.h"
 

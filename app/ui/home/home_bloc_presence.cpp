@@ -1,12 +1,12 @@
 // The 2-second tick: presence, a pending push token, and the presence list's expiry.
 #include "ui/home/home_bloc.h"
 
+#include "data/clock.h"
 #include "data/json.h"
 #include "data/repository/app_repository.h"
 #include "data/repository/operator_repository.h"
 #include "socketio/socket_io_client.h"
 #include "ui/utils/core/channels.h"
-#include "ui/utils/core/clock.h"
 #include "ui/utils/core/ownership.h"
 
 #include <QDebug>

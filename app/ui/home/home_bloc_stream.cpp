@@ -11,8 +11,8 @@
 #include "socketio/socket_io_client.h"
 #include "ui/home/stream_records.h"
 #include "ui/utils/core/channels.h"
-#include "ui/utils/net/cipher.h"
-#include "ui/utils/core/clock.h"
+#include "server/cipher.h"
+#include "data/clock.h"
 #include "ui/utils/core/ownership.h"
 #include "ui/utils/net/sound_url.h"
 

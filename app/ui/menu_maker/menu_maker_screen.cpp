@@ -7,7 +7,7 @@
 #include "ui/menu_maker/menu_maker_bloc.h"
 #include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/automation_parts.h"
-#include "ui/utils/net/codes.h"
+#include "server/codes.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/light_input.h"

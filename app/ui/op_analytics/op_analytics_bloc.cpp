@@ -1,7 +1,7 @@
 #include "ui/op_analytics/op_analytics_bloc.h"
 
+#include "data/clock.h"
 #include "data/repository/operator_repository.h"
-#include "ui/utils/core/clock.h"
 #include "ui/utils/widgets/jalali_range_picker.h"
 
 #include <QDebug>

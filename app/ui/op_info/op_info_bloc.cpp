@@ -1,7 +1,7 @@
 #include "ui/op_info/op_info_bloc.h"
 
 #include "data/repository/operator_repository.h"
-#include "ui/utils/net/codes.h"
+#include "server/codes.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "ui/widget_analytics/widget_analytics_bloc.h"
 
+#include "data/clock.h"
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
-#include "ui/utils/core/clock.h"
 #include "ui/utils/widgets/jalali_range_picker.h"
 
 #include <QDebug>

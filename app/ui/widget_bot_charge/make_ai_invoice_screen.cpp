@@ -3,8 +3,8 @@
 #include "data/json.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/billing_parts.h"
-#include "ui/utils/core/clock.h"
-#include "ui/utils/net/codes.h"
+#include "data/clock.h"
+#include "server/codes.h"
 #include "ui/utils/core/prices.h"
 #include "ui/utils/widgets/theme.h"
 

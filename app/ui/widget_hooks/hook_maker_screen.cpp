@@ -3,7 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/automation_parts.h"
-#include "ui/utils/net/codes.h"
+#include "server/codes.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_hooks/condition_maker_screen.h"

@@ -1,7 +1,7 @@
 #include "ui/widget_operators/operator_rows.h"
 
 #include "data/source/server_settings.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/network_picture.h"

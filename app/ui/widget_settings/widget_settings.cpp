@@ -28,7 +28,7 @@
 #include "ui/widget_quick_reply/quick_reply_screen.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/dialogs.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/network_picture.h"

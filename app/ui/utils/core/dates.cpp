@@ -1,6 +1,6 @@
 #include "ui/utils/core/dates.h"
 
-#include "ui/utils/core/clock.h"
+#include "data/clock.h"
 #include "ui/utils/core/format_error.h"
 
 #include <QCalendar>

@@ -1,6 +1,6 @@
 #include "ui/utils/core/message_display.h"
 
-#include "ui/utils/core/clock.h"
+#include "data/clock.h"
 #include "ui/utils/core/dates.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "ui/utils/core/persian_text.h"
 
-#include "ui/utils/core/clock.h"
+#include "data/clock.h"
 
 namespace lumeno {
 

@@ -2,7 +2,7 @@
 
 #include "data/source/server_settings.h"
 #include "platform/services.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 #include "ui/utils/core/linkify.h"
 
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #include "ui/utils/widgets/jalali_range_picker.h"
 
+#include "data/clock.h"
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/core/clock.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QCalendar>

@@ -5,7 +5,7 @@
 
 #include "data/source/server_settings.h"
 #include "network/network_module.h"
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 
 #include <QImage>
 #include <QTimer>

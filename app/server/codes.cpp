@@ -1,4 +1,4 @@
-#include "ui/utils/net/codes.h"
+#include "server/codes.h"
 
 #include <random>
 

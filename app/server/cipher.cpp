@@ -1,4 +1,4 @@
-#include "ui/utils/net/cipher.h"
+#include "server/cipher.h"
 
 #include "data/source/server_settings.h"
 

@@ -1,4 +1,4 @@
-#include "ui/utils/net/http_client.h"
+#include "server/http_client.h"
 
 #include "data/json.h"
 #include "data/json_shared.h"

@@ -1,8 +1,8 @@
-#include "ui/utils/net/server_envelope.h"
+#include "server/server_envelope.h"
 
 #include "data/source/server_settings.h"
-#include "ui/utils/net/cipher.h"
-#include "ui/utils/core/clock.h"
+#include "server/cipher.h"
+#include "data/clock.h"
 
 #include <stdexcept>
 
