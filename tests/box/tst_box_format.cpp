@@ -16,6 +16,15 @@ Q_DECLARE_METATYPE(lumeno::BoxKey)
 
 namespace {
 
+// Lists inside one another, `depth` of them, the innermost empty.
+BoxValue nestedLists(int depth)
+{
+    BoxValue v{BoxList{}};
+    for (int i = 1; i < depth; ++i)
+        v = BoxValue(BoxList{std::move(v)});
+    return v;
+}
+
 BoxValue readBack(const QByteArray &bytes, const BoxAdapterRegistry &adapters, BoxTextCache *texts = nullptr)
 {
     BoxReader r(bytes, adapters, texts);
@@ -157,6 +166,8 @@ private Q_SLOTS:
         QTest::newRow("boolean list bytes") << hex("08 02 00 00 00 ff 00") << BoxValue(QList<bool>{true, false});
         QTest::newRow("zone byte other than 1 is local") << hex("12 00 00 00 00 00 40 8f 40 02") << BoxValue(BoxZonedDateTime{1000.0, false});
         QTest::newRow("nested list") << hex("0a 01 00 00 00 0a 01 00 00 00 00") << BoxValue(BoxList{BoxValue(BoxList{BoxValue()})});
+        QTest::newRow("lists as deep as values nest")
+            << hex("0a 01 00 00 00").repeated(kBoxMaxNesting - 1) + hex("0a 00 00 00 00") << nestedLists(kBoxMaxNesting);
         QTest::newRow("record inside a list")
             << hex("0a 01 00 00 00 22 02 00 04 01 00 00 00 31 01 04 00 00 00 00") << BoxValue();
     }
@@ -260,6 +271,20 @@ private Q_SLOTS:
             << hex("00 00 00 00 00 22 02 00 04 01 00 00 00 31 01 00") << QStringLiteral("Record field 1 is not a text.");
         QTest::newRow("optional text given as a boolean")
             << hex("00 00 00 00 00 22 03 00 04 01 00 00 00 31 01 04 00 00 00 00 02 03 01") << QStringLiteral("Record field 2 is not a text.");
+        // Lists, maps and records inside one another (a record of one field
+        // of a number it does not know), the innermost none.
+        const auto nested = [](const char *level, int depth) {
+            return hex("00 00 00 00 00") + hex(level).repeated(depth) + hex("00");
+        };
+        const QString deep = QStringLiteral("Values nest more than %1 deep.").arg(kBoxMaxNesting);
+        QTest::newRow("records as deep as values nest") << nested("22 01 09", kBoxMaxNesting)
+                                                        << QStringLiteral("Record field 0 is missing.");
+        QTest::newRow("lists one deeper than values nest") << nested("0a 01 00 00 00", kBoxMaxNesting + 1) << deep;
+        QTest::newRow("maps one deeper than values nest") << nested("0b 01 00 00 00 00", kBoxMaxNesting + 1) << deep;
+        QTest::newRow("records one deeper than values nest") << nested("22 01 09", kBoxMaxNesting + 1) << deep;
+        QTest::newRow("records 20,000 deep") << nested("22 01 09", 20000) << deep;
+        QTest::newRow("lists, maps and records 20,000 deep")
+            << nested("0a 01 00 00 00 0b 01 00 00 00 00 22 01 09", 7000) << deep;
     }
     void undecodableFrames()
     {
@@ -311,7 +336,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("at");
         QTest::addColumn<QString>("damage");
-        for (const char *damage : {"none", "checksum", "cut", "undecodable", "frames in a text"}) {
+        for (const char *damage : {"none", "checksum", "cut", "undecodable", "too deep", "frames in a text"}) {
             if (QByteArrayView(damage) == "none" || QByteArrayView(damage) == "frames in a text") {
                 QTest::addRow("%s", damage) << -1 << QString::fromLatin1(damage);  // not at one frame
                 continue;
@@ -344,6 +369,8 @@ private Q_SLOTS:
                 frame.chop(2);
             else if (i == at && damage == u"undecodable")
                 frame = rawFrame(hex("00 00 00 00 00 22 01 00 04 01 00 00 00 31"));
+            else if (i == at && damage == u"too deep")
+                frame = rawFrame(hex("00 00 00 00 00") + hex("22 01 09").repeated(20000) + hex("00"));
             file += frame;
         }
         const auto run = [&](auto &&decode) {
@@ -410,6 +437,16 @@ private Q_SLOTS:
         QTest::newRow("big integer not decimal") << BoxKey(0u) << BoxValue(BoxBigInt{QStringLiteral("12a")});
         struct Stray : BoxRecord {};
         QTest::newRow("record without adapter") << BoxKey(0u) << BoxValue(std::make_shared<Stray>());
+        // A frame no open could read.
+        QTest::newRow("lists one deeper than values nest") << BoxKey(0u) << nestedLists(kBoxMaxNesting + 1);
+        BoxValue maps{BoxMap{}};
+        for (int i = 0; i < kBoxMaxNesting; ++i)
+            maps = BoxValue(BoxMap{{BoxValue(), std::move(maps)}});
+        QTest::newRow("maps one deeper than values nest") << BoxKey(0u) << maps;
+        BoxValue inLists(note(QStringLiteral("1")));
+        for (int i = 0; i < kBoxMaxNesting; ++i)
+            inLists = BoxValue(BoxList{std::move(inLists), BoxValue()});
+        QTest::newRow("a note inside as many lists as values nest") << BoxKey(0u) << inLists;
     }
     void writerRefusals()
     {
@@ -418,6 +455,21 @@ private Q_SLOTS:
         QByteArray out("keep");
         QVERIFY_THROWS_EXCEPTION(BoxError, appendBoxFrame(out, key, &value, *m_adapters));
         QCOMPARE(out, QByteArray("keep"));  // nothing half-written is left
+    }
+
+    // What nests as deep as values may is written and read back.
+    void valuesAsDeepAsTheyNestAreWritten()
+    {
+        BoxValue inLists(note(QStringLiteral("1")));
+        for (int i = 1; i < kBoxMaxNesting; ++i)
+            inLists = BoxValue(BoxList{std::move(inLists), BoxValue()});
+        for (const BoxValue &value : {nestedLists(kBoxMaxNesting), inLists}) {
+            const QByteArray frame = encodeBoxFrame(BoxKey(0u), &value, *m_adapters);
+            std::optional<BoxValue> read;
+            QCOMPARE(decodeBoxFrames(frame, *m_adapters, [&](BoxFrame &&f) { read = std::move(f.value); }), frame.size());
+            QVERIFY(read);
+            QCOMPARE(encoded(*read, *m_adapters), encoded(value, *m_adapters));
+        }
     }
 
     void textKeyOf255BytesIsWritten()

@@ -16,6 +16,29 @@ class BoxAdapterRegistry;
 class BoxTextBlock;
 class BoxTextCache;
 
+// How deep lists, maps and records may lie inside one another: far past any
+// value the console stores (a record of texts is one deep). Reading and
+// writing go down one call per level, so this bounds their stack too: a
+// frame that nests deeper does not decode, and none is written.
+constexpr int kBoxMaxNesting = 64;
+
+// One level down while it lasts; past the bound it throws BoxError.
+class BoxNesting {
+public:
+    explicit BoxNesting(int &depth) : m_depth(depth)
+    {
+        if (m_depth >= kBoxMaxNesting)
+            throw BoxError(QStringLiteral("Values nest more than %1 deep.").arg(kBoxMaxNesting));
+        ++m_depth;
+    }
+    ~BoxNesting() { --m_depth; }
+    BoxNesting(const BoxNesting &) = delete;
+    BoxNesting &operator=(const BoxNesting &) = delete;
+
+private:
+    int &m_depth;
+};
+
 // Reads the bytes of one frame, little-endian, never past the frame's end.
 class BoxReader {
 public:
@@ -78,6 +101,7 @@ private:
     const char *m_end;
     const BoxAdapterRegistry *m_adapters;
     BoxTextCache *m_texts;
+    int m_nesting = 0;  // lists, maps and records being read
 };
 
 // Appends little-endian bytes to a buffer.
@@ -113,6 +137,7 @@ public:
 private:
     QByteArray *m_out;
     const BoxAdapterRegistry *m_adapters;
+    int m_nesting = 0;  // lists, maps and records being written
 };
 
 }  // namespace lumeno

@@ -163,6 +163,7 @@ BoxValue BoxReader::readValue()
     case kTextList:
         return QStringList(readList<QString>(*this, [&] { return readText(); }));
     case kList: {
+        const BoxNesting down(m_nesting);
         const quint32 n = readUint32();
         BoxList list;
         list.reserve(qMin<qsizetype>(n, remaining()));
@@ -171,6 +172,7 @@ BoxValue BoxReader::readValue()
         return list;
     }
     case kMap: {
+        const BoxNesting down(m_nesting);
         const quint32 n = readUint32();
         BoxMap map;
         map.reserve(qMin<qsizetype>(n, remaining() / 2));
@@ -205,8 +207,10 @@ BoxValue BoxReader::readValue()
         break;
     }
     if (type >= kBoxRecordTypeBase) {
-        if (const BoxAdapter *adapter = m_adapters->byTypeId(type - kBoxRecordTypeBase))
+        if (const BoxAdapter *adapter = m_adapters->byTypeId(type - kBoxRecordTypeBase)) {
+            const BoxNesting down(m_nesting);
             return adapter->read(*this);
+        }
         throw BoxError(QStringLiteral("No adapter is registered for type id %1.").arg(type - kBoxRecordTypeBase));
     }
     throw BoxError(QStringLiteral("Unknown type byte %1.").arg(type));
@@ -308,13 +312,15 @@ void BoxWriter::writeValue(const BoxValue &value)
         default:
             break;
         }
+        const BoxNesting down(m_nesting);
         writeByte(kList);
         writeCount(qsizetype(list.size()));
         for (const BoxValue &v : list)
             writeValue(v);
         return;
     }
-    case K::Map:
+    case K::Map: {
+        const BoxNesting down(m_nesting);
         writeByte(kMap);
         writeCount(qsizetype(value.as<BoxMap>().size()));
         for (const BoxMapEntry &e : value.as<BoxMap>()) {
@@ -322,6 +328,7 @@ void BoxWriter::writeValue(const BoxValue &value)
             writeValue(e.value);
         }
         return;
+    }
     case K::RecordList: {
         const BoxRecordList &refs = value.as<BoxRecordList>();
         const QByteArray name = refs.boxName.toUtf8();
@@ -358,6 +365,7 @@ void BoxWriter::writeValue(const BoxValue &value)
         const BoxAdapter *adapter = m_adapters->forRecord(record);
         if (!adapter)
             throw BoxError(QStringLiteral("No adapter is registered for this record."));
+        const BoxNesting down(m_nesting);
         writeByte(quint8(kBoxRecordTypeBase + adapter->typeId()));
         adapter->write(*this, record);
         return;
