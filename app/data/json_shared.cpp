@@ -22,7 +22,10 @@ struct Span {
 // The longest list that is a member of the top-level object: its brackets,
 // its elements' texts and its key. False when the text is not of that shape
 // or a top-level key has an escape or comes twice, so that the key read
-// raw is the key the parser makes and names one member.
+// raw is the key the parser makes and names one member; and false when an
+// element, parsed alone, could read what the whole does not: a NUL outside
+// texts (the parser takes it for the end of its text) or an element that
+// starts with a byte-order mark.
 struct LongList {
     std::size_t open = 0;   // its '['
     std::size_t close = 0;  // its ']'
@@ -33,6 +36,13 @@ struct LongList {
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The parser skips a byte-order mark at the start of its text, and only
+// there: an element that starts with one reads where the whole text fails.
+bool startsWithByteOrderMark(std::string_view t, std::size_t at)
+{
+    return t.substr(at, 3) == "\xEF\xBB\xBF";
 }
 
 bool findLongList(std::string_view t, LongList &best)
@@ -85,6 +95,8 @@ bool findLongList(std::string_view t, LongList &best)
                 current.open = i;
                 current.key = std::string(lastKey);
                 elementStart = i + 1;
+                if (startsWithByteOrderMark(t, elementStart))
+                    return false;
             }
             break;
         case '}':
@@ -110,8 +122,12 @@ bool findLongList(std::string_view t, LongList &best)
             else if (depth == 2 && inList) {
                 current.elements.push_back({elementStart, i});
                 elementStart = i + 1;
+                if (startsWithByteOrderMark(t, elementStart))
+                    return false;
             }
             break;
+        case '\0':
+            return false;
         default:
             break;
         }

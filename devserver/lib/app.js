@@ -30,6 +30,18 @@ function epochMs() { return performance.timeOrigin + performance.now(); }
 function ok(data) { return { status_message: 'Ok', data }; }
 function refused(message = 'No') { return { status_message: message, data: null }; }
 
+// What a gateway that lost its upstream mid-reply leaves behind.
+const kBadGatewayPage = '<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n'
+  + '<center><h1>502 Bad Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n';
+
+// The reply's text with a NUL and that page after the eighth element of its "data" list.
+function cutByPage(reply) {
+  const { data, ...rest } = reply;
+  const elements = data.map((e) => JSON.stringify(e));
+  const list = [elements.slice(0, 8).join(',') + '\u0000' + kBadGatewayPage, ...elements.slice(8)].join(',');
+  return JSON.stringify({ ...rest, data: [] }).replace('"data":[]', () => `"data":[${list}]`);
+}
+
 class Routes {
   constructor() {
     this.post = new Map();     // enveloped post: path -> (payload, ctx)
@@ -62,6 +74,7 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
     received: [],
     served: [],          // per request: its path, when it came (ms since the epoch) and ms spent answering it
     faults: new Map(),   // operation path -> "refuse" | "refuse-once" | "refuse-N" | "malformed" | "drop" | "error" | "missing" (404)
+    // "page-in-list": the answer's "data" list with a NUL and a gateway's error page after its eighth element.
     // "hold": answers kept back until the path's fault changes, then given under the new one.
     held: new Map(),     // operation path -> answers waiting
     bindings: createBindings(),
@@ -124,6 +137,7 @@ function createStandIn({ settings, data, storageDir, testControl = false, stateF
     if (fault === 'missing') { send(res, 404, 'Not Found', 'text/plain; charset=utf-8'); return; }
     if (ctx.bindings.refuses(ctx.state, opPath, request)) { send(res, 200, refused('Not signed in as this operator')); return; }
     const reply = produce();
+    if (fault === 'page-in-list' && reply && Array.isArray(reply.data)) { send(res, 200, cutByPage(reply)); return; }
     if (reply && reply.raw !== undefined) send(res, reply.status || 200, reply.raw, reply.type);
     else send(res, 200, reply);
   }

@@ -282,6 +282,40 @@ private Q_SLOTS:
             << QByteArray("]}") << true;
         QTest::newRow("a list, not an object") << QByteArray("[[") << record << record << QByteArray("]]")
                                                << true;
+        // The parser takes a NUL for the end of its text and skips a
+        // byte-order mark at its start: an element parsed alone must not.
+        const QByteArray nul(1, '\0');
+        const QByteArray page = "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<center><h1>502 Bad "
+                                "Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n";
+        QTest::newRow("a NUL and a page after an element") << QByteArray("{\"data\":[") << record << record + nul + page
+                                                           << QByteArray("]}") << false;
+        QTest::newRow("a NUL after a number") << QByteArray("{\"data\":[") << record << "7" + nul + " 8"
+                                              << QByteArray("]}") << false;
+        QTest::newRow("a NUL at an element's end") << QByteArray("{\"data\":[") << record << "7" + nul
+                                                   << QByteArray("]}") << false;
+        QTest::newRow("a NUL in the last element") << QByteArray("{\"data\":[") << record << record
+                                                   << nul + QByteArray("]}") << false;
+        QTest::newRow("a NUL inside a text") << QByteArray("{\"data\":[") << record << "\"a" + nul + "b\""
+                                             << QByteArray("]}") << false;
+        QTest::newRow("a NUL after the object") << QByteArray("{\"data\":[") << record << record
+                                                << "]}" + nul + page << true;
+        QTest::newRow("a NUL before the object's end") << QByteArray("{\"data\":[") << record << record
+                                                       << "]" + nul + "}" << false;
+        QTest::newRow("a NUL before the long list") << "{\"a\":1}" + nul + "{\"data\":[" << record << record
+                                                    << QByteArray("]}") << true;
+        const QByteArray bom = "\xEF\xBB\xBF";
+        QTest::newRow("a byte-order mark at an element's start") << QByteArray("{\"data\":[") << record << bom + "7"
+                                                                 << QByteArray("]}") << false;
+        QTest::newRow("a byte-order mark at the first element's start") << "{\"data\":[" + bom << record << record
+                                                                       << QByteArray("]}") << false;
+        QTest::newRow("a byte-order mark after a space") << QByteArray("{\"data\":[") << record << " " + bom + "7"
+                                                         << QByteArray("]}") << false;
+        QTest::newRow("half a byte-order mark") << QByteArray("{\"data\":[") << record << QByteArray("\xEF\xBB" "7")
+                                                << QByteArray("]}") << false;
+        QTest::newRow("a byte-order mark before the text") << bom + "{\"data\":[" << record << record
+                                                           << QByteArray("]}") << true;
+        QTest::newRow("a byte-order mark in a text") << QByteArray("{\"data\":[") << record << "\"" + bom + "7\""
+                                                     << QByteArray("]}") << true;
     }
 
     void sharedParseIsThePlainParse()

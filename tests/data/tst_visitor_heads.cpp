@@ -136,6 +136,39 @@ private Q_SLOTS:
         });
         QCOMPARE(text, tree);
     }
+
+    // A reply of 2,000 heads that a NUL and a gateway's error page cut after
+    // the eighth: the parser would end at the NUL, so the reply is no JSON,
+    // however it is read.
+    void headsCutByANulAndAPageAreRefused()
+    {
+        net::HttpReplyData reply{200, QNetworkReply::NoError, {}, QStringLiteral("application/json"),
+                                 "{\"status_message\":\"Ok\",\"data\":["};
+        for (int i = 0; i < 2000; ++i) {
+            if (i)
+                reply.body += ',';
+            reply.body += kHead;
+            if (i == 7)
+                reply.body += QByteArray(1, '\0') + "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n"
+                              "<center><h1>502 Bad Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n";
+        }
+        reply.body += "]}";
+        QVERIFY(reply.body.size() > 300 * 1024);  // long enough to be cut
+        QVERIFY(Json::parse(reply.body.begin(), reply.body.end(), nullptr, false).is_discarded());
+
+        const QStringList refused{QString::fromLatin1(typeid(ReplyFormatError).name()),
+                                  QStringLiteral("the server's JSON reply cannot be read")};
+        QCOMPARE(outcome([&] {
+                     const Json whole = remote::takeReplyObject(readServerReply(reply));
+                     return remote::records<VisitorPtr>(whole, readHead);
+                 }),
+                 refused);
+        QCOMPARE(outcome([&] {
+                     return remote::recordsFromText<VisitorPtr>(
+                         reply, Visitor::flatKeys(), [](FlatMembers &flat) { return Visitor::fromFlat(flat); }, readHead);
+                 }),
+                 refused);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVisitorHeads)

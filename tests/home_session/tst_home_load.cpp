@@ -278,6 +278,36 @@ private Q_SLOTS:
         QCOMPARE(bloc->presenceRunning(), started);
     }
 
+    // 2,000 conversations that a NUL and a gateway's error page cut after the
+    // eighth are no reply: the load fails as for any unreadable reply, and
+    // none of them is kept.
+    void conversationsCutByAPageAreRefused()
+    {
+        nlohmann::ordered_json visitors = m_fixture.standIn().state()["visitors"];
+        const nlohmann::ordered_json sample = visitors.at(0);
+        for (int i = 0; i < 2000; ++i) {
+            nlohmann::ordered_json head = sample;
+            head["id"] = std::to_string(5000 + i);
+            head["au"] = QStringLiteral("vc%1").arg(i, 8, 10, QLatin1Char('0')).toStdString();
+            head["widget-au"] = kBlogWidget.toStdString();
+            head["active-op"] = R"(["firstDefault:opsara0001"])";
+            visitors.push_back(head);
+        }
+        m_fixture.standIn().patchState({{"visitors", visitors}});
+        m_fixture.standIn().fault(QStringLiteral("conv/get.php"), QStringLiteral("page-in-list"));
+        auto bloc = m_fixture.makeBloc();
+        StateLog log(*bloc);
+        QList<HomeLoadFailure> failures;
+        QObject::connect(bloc.get(), &HomeBloc::reloadFailed, bloc.get(),
+                         [&](HomeLoadFailure failure, const QString &) { failures.append(failure); });
+        bloc->add(HomeLoad{kBlogWidget});
+        QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 15000);
+        QCOMPARE(failures.front(), HomeLoadFailure::Connection);
+        QCOMPARE(m_fixture.requestsOf(QStringLiteral("conv/get.php")).size(), 1);
+        QVERIFY(!boxed(QStringLiteral("vc00000000")));
+        QVERIFY(!boxed(QStringLiteral("vc00001999")));
+    }
+
     // A retry after a failed load is a new load; the socket and the timer then start once.
     void retryAfterAFailedLoad()
     {
