@@ -5,6 +5,7 @@
 #include "data/box/box_adapter.h"
 #include "data/box/box_frame.h"
 #include "data/box/box_store.h"
+#include "data/box/record_adapters.h"
 #include "data/box_record.h"
 
 #include <QByteArray>
@@ -58,6 +59,16 @@ inline std::shared_ptr<BoxAdapterRegistry> noteAdapters()
 {
     auto r = std::make_shared<BoxAdapterRegistry>();
     r->add(std::make_unique<NoteAdapter>());
+    return r;
+}
+
+// The console's own adapters: messages, visitors and quick replies.
+inline std::shared_ptr<BoxAdapterRegistry> recordAdapters()
+{
+    auto r = std::make_shared<BoxAdapterRegistry>();
+    r->add(std::make_unique<MessageAdapter>());
+    r->add(std::make_unique<VisitorAdapter>());
+    r->add(std::make_unique<QuickReplyAdapter>());
     return r;
 }
 

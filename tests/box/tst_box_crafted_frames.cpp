@@ -40,15 +40,6 @@ MessagePtr message(int i, const QString &data)
                                      QStringLiteral("2026-01-01 10:00:00"), QStringLiteral("sales"));
 }
 
-std::shared_ptr<BoxAdapterRegistry> recordAdapters()
-{
-    auto r = std::make_shared<BoxAdapterRegistry>();
-    r->add(std::make_unique<MessageAdapter>());
-    r->add(std::make_unique<VisitorAdapter>());
-    r->add(std::make_unique<QuickReplyAdapter>());
-    return r;
-}
-
 // What a road read: each frame's key and offset, then where it stopped or why it failed.
 template <class Decode>
 QStringList readingOf(Decode &&decode)
@@ -204,8 +195,7 @@ private Q_SLOTS:
         const BoxValue held = *box->get(BoxKey(quint32(holders.front())));
         QCOMPARE(messages ? held.recordAs<Message>()->data : *held.recordAs<Visitor>()->lastMessage, text(0));
         box->close();
-    }
-};
+    }};
 
 QTEST_GUILESS_MAIN(TestBoxCraftedFrames)
 #include "tst_box_crafted_frames.moc"

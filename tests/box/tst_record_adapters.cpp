@@ -10,15 +10,6 @@ using namespace boxtest;
 
 namespace {
 
-std::shared_ptr<BoxAdapterRegistry> recordAdapters()
-{
-    auto r = std::make_shared<BoxAdapterRegistry>();
-    r->add(std::make_unique<MessageAdapter>());
-    r->add(std::make_unique<VisitorAdapter>());
-    r->add(std::make_unique<QuickReplyAdapter>());
-    return r;
-}
-
 VisitorPtr fullVisitor()
 {
     auto v = std::make_shared<Visitor>(
