@@ -1,6 +1,8 @@
 // A box file as it may be found on disk: opened by the store (decoding,
 // recovery of a damaged tail), written to and reopened; and decoded in
-// shares on several threads, which must give what one thread gives.
+// shares on several threads, which must give what one thread gives. This
+// build shares files of any size: the store's open, with its joining of the
+// shares' entries, must hold what applying one thread's frames gives.
 #include "data/box/box.h"
 #include "data/box/box_error.h"
 #include "data/box/box_frame.h"
@@ -14,8 +16,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 using namespace lumeno;
@@ -53,6 +57,60 @@ void touch(const BoxValue &value)
         (void)v->id.size();
     else if (const auto q = value.recordAs<QuickReply>())
         (void)q->toJson();
+}
+
+// A box's entries as their encoded values by key, its dead frames, the size
+// of its file and its next integer key; or why it did not open.
+struct Opened {
+    std::map<BoxKey, QByteArray> entries;
+    qint64 dead = 0;
+    qint64 size = 0;
+    BoxKey next;
+    QString failure;
+    friend bool operator==(const Opened &, const Opened &) = default;
+};
+
+QByteArray encoded(const BoxValue &value, const BoxAdapterRegistry &adapters)
+{
+    QByteArray out;
+    BoxWriter(out, adapters).writeValue(value);
+    return out;
+}
+
+// What an open must make of the file: its frames as one thread reads them,
+// applied in order.
+Opened applied(QByteArrayView file, const BoxAdapterRegistry &adapters)
+{
+    Opened out;
+    qint64 highest = -1;
+    try {
+        out.size = decodeBoxFrames(file, adapters, [&](BoxFrame &&f) {
+            const bool live = out.entries.count(f.key) > 0;
+            out.dead += live ? 1 : 0;
+            if (!f.value) {
+                out.entries.erase(f.key);
+                return;
+            }
+            out.entries[f.key] = encoded(*f.value, adapters);
+            if (f.key.isInt())
+                highest = std::max<qint64>(highest, f.key.intKey());
+        });
+    } catch (const BoxFrameError &e) {
+        return Opened{{}, 0, 0, {}, QStringLiteral("Could not open box \"f\": %1").arg(e.message())};
+    }
+    out.next = BoxKey(quint32(highest + 1));
+    return out;
+}
+
+// What the store's open made of it.
+Opened opened(Box &box, const BoxAdapterRegistry &adapters)
+{
+    Opened out;
+    for (const BoxKey &key : box.keys())
+        out.entries[key] = encoded(*box.get(key), adapters);
+    out.dead = box.deadFrameCount();
+    out.size = QFile(box.paths().box).size();
+    return out;
 }
 
 // The frames' keys and offsets, then where decoding stopped or failed.
@@ -102,24 +160,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
                 std::abort();
         }
     }
+    const Opened expected = applied(file, s.adapters);
     std::shared_ptr<Box> box;
     try {
         box = s.store.open(QStringLiteral("f"));
-    } catch (const BoxError &) {
-        return 0;  // a frame that passes its checksum and does not decode
+    } catch (const BoxError &e) {
+        // A frame that passes its checksum and does not decode.
+        if (expected.failure != e.message())
+            std::abort();
+        return 0;
     }
+    Opened got = opened(*box, s.adapters);
     for (const BoxValue &value : box->values())
         touch(value);
     // What was recovered must take new writes, and a reopen must show them.
     const auto reply = std::make_shared<QuickReply>(QStringLiteral("1"), QStringLiteral("t"), QStringLiteral("c"));
     const BoxKey key = box->add(reply);
+    got.next = key;
+    if (!(got == expected))
+        std::abort();
     const QList<BoxKey> keys = box->keys();
     if (keys.size() > 1)
         box->deleteKey(keys.front() == key ? keys.back() : keys.front());
-    const int expected = box->size();
+    const int count = box->size();
     box->close();
     box = s.store.open(QStringLiteral("f"));
-    if (box->size() != expected || !box->contains(key))
+    if (box->size() != count || !box->contains(key))
         std::abort();
     box->close();
     return 0;

@@ -1,11 +1,14 @@
 // Every record's JSON reader on one value, on its "data" and on each element
 // of a list there. A record that was read is written and read again: what the
-// console writes it must be able to read.
+// console writes it must be able to read. The parse that reads a long list
+// on several threads, taken in this build for lists of any length, must read
+// what the plain parse reads.
 #include "data/analytics.h"
 #include "data/automation.h"
 #include "data/help_center.h"
 #include "data/invoice.h"
 #include "data/json.h"
+#include "data/json_shared.h"
 #include "data/message.h"
 #include "data/message_stream.h"
 #include "data/operator.h"
@@ -16,6 +19,7 @@
 #include "data/widget_parts.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -106,6 +110,12 @@ void readAll(const Json &value)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char *>(bytes), size);
+    if (!json::nestsDeeperThan(text, json::kMaxParseDepth)) {
+        const Json plain = Json::parse(text.begin(), text.end(), nullptr, false);
+        const Json shared = json::parseShared(text, 3);
+        if (plain.is_discarded() != shared.is_discarded() || (!plain.is_discarded() && plain.dump() != shared.dump()))
+            std::abort();
+    }
     Json value;
     try {
         value = json::parse(text);

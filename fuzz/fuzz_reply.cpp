@@ -1,6 +1,11 @@
 // A finished server reply as the client reads it, then as the repositories
-// do. The input is "<status> <network error>\n<Content-Type>\n<body>".
+// do. The input is "<status> <network error>\n<Content-Type>\n<body>". The
+// roads that read long lists on several threads, taken in this build for
+// lists of any length, must read what one thread reads: the body's parse,
+// the records of a parsed list, and the conversation heads read from the
+// body's text.
 #include "data/json.h"
+#include "data/json_shared.h"
 #include "data/message.h"
 #include "data/operator.h"
 #include "data/quick_reply.h"
@@ -10,14 +15,86 @@
 #include "server/http_client.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
+#include <typeinfo>
 
 using namespace lumeno;
 
 namespace {
+
+// A reading's records, or the kind and text of its failure.
+template <class Read, class Show>
+QStringList outcome(Read read, Show show)
+{
+    try {
+        const auto records = read();
+        if (!records)
+            return {QStringLiteral("refused")};
+        QStringList out;
+        for (const auto &r : *records)
+            out << show(r);
+        return out;
+    } catch (const std::exception &e) {
+        return {QString::fromLatin1(typeid(e).name()), QString::fromUtf8(e.what())};
+    }
+}
+
+QString shown(const VisitorPtr &v)
+{
+    const auto opt = [](const OptText &t) { return t ? QStringLiteral("'%1'").arg(*t) : QStringLiteral("none"); };
+    return QStringList{v->id, v->au, v->widgetAu, opt(v->name), opt(v->phone), opt(v->mail), v->descr, v->tags, v->ip,
+                       v->os, v->browser, v->activeOp, opt(v->lastMessageTs), opt(v->lastMessage), v->lastAction}
+        .join(QLatin1Char('|'));
+}
+
+VisitorPtr readHead(const json::Json &element)
+{
+    json::requireObject(element, {});
+    return Visitor::fromJson(element);
+}
+
+// The threaded roads against the plain ones, on every input.
+void sharedRoadsReadAsOne(const net::HttpReplyData &reply)
+{
+    const std::string_view text(reply.body.constData(), std::size_t(reply.body.size()));
+    if (!json::nestsDeeperThan(text, json::kMaxParseDepth)) {
+        const json::Json plain = json::Json::parse(text.begin(), text.end(), nullptr, false);
+        const json::Json shared = json::parseShared(text, 3);
+        if (plain.is_discarded() != shared.is_discarded() || (!plain.is_discarded() && plain.dump() != shared.dump()))
+            std::abort();
+    }
+    // The heads are read from the text of a reply the client has let through.
+    try {
+        checkServerReply(reply);
+    } catch (const HttpError &) {
+        return;
+    }
+    // Through the client, whose parse was checked against the plain one above.
+    const QStringList tree = outcome(
+        [&] {
+            const json::Json whole = remote::takeReplyObject(readServerReply(reply));
+            return remote::records<VisitorPtr>(whole, readHead);
+        },
+        shown);
+    const QStringList inParts = outcome(
+        [&] {
+            const json::Json whole = remote::takeReplyObject(readServerReply(reply));
+            return remote::recordsShared<VisitorPtr>(whole, readHead);
+        },
+        shown);
+    const QStringList fromText = outcome(
+        [&] {
+            return remote::recordsFromText<VisitorPtr>(
+                reply, Visitor::flatKeys(), [](json::FlatMembers &flat) { return Visitor::fromFlat(flat); }, readHead);
+        },
+        shown);
+    if (inParts != tree || fromText != tree)
+        std::abort();
+}
 
 template <class Read>
 void asRepositoriesDo(const json::Json &reply, Read read)
@@ -38,6 +115,13 @@ void asRepositoriesDo(const json::Json &reply, Read read)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
 {
+    // A large reply's tree is freed later, from the event loop, as in the console.
+    static int argc = 1;
+    static char name[] = "fuzz_reply";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app = new QCoreApplication(argc, argv);
+    Q_UNUSED(app);
+    QCoreApplication::processEvents();
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), qsizetype(size));
     const qsizetype firstEnd = input.indexOf('\n');
     const qsizetype secondEnd = firstEnd < 0 ? -1 : input.indexOf('\n', firstEnd + 1);
@@ -53,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     const auto error = errors[uint(head.value(1).toInt()) % std::size(errors)];
     const QString contentType = QString::fromUtf8(input.mid(firstEnd + 1, secondEnd - firstEnd - 1));
     const QByteArray body = input.mid(secondEnd + 1);
+    sharedRoadsReadAsOne(net::HttpReplyData{status, error, {}, contentType, body});
 
     ServerReply reply;
     try {

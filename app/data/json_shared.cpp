@@ -11,8 +11,14 @@ namespace lumeno::json {
 namespace {
 
 // Below this a list is read as fast on one thread as the threads take to start.
+#ifdef LUMENO_SHARE_ANY_SIZE
+// The fuzz build: lists of any length are shared, so that its small inputs take the threaded road.
+constexpr std::size_t kSharedListBytes = 0;
+constexpr std::size_t kSharedListElements = 0;
+#else
 constexpr std::size_t kSharedListBytes = 256 * 1024;
 constexpr std::size_t kSharedListElements = 256;
+#endif
 
 struct Span {
     std::size_t begin = 0;

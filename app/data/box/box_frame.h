@@ -59,7 +59,12 @@ public:
 // the error. The frames of a part never handed to take do not count.
 using BoxFrameParts = std::function<std::unique_ptr<BoxFramePart>()>;
 using BoxFramePartTaker = std::function<void(BoxFramePart &)>;
+#ifdef LUMENO_SHARE_ANY_SIZE
+// The fuzz build: files of any size are shared, so that its small inputs take the threaded road.
+constexpr qsizetype kBoxSharedDecodeFrom = 0;
+#else
 constexpr qsizetype kBoxSharedDecodeFrom = 1 << 20;
+#endif
 qint64 decodeBoxFramesShared(QByteArrayView bytes, const BoxAdapterRegistry &adapters, const BoxFrameParts &newPart,
                              const BoxFramePartTaker &take, int threads = 0,
                              qsizetype sharedFrom = kBoxSharedDecodeFrom);

@@ -82,7 +82,11 @@ std::optional<QList<T>> records(const Json &reply, Read read)
 template <class T, class Read>
 std::optional<QList<T>> recordsShared(const Json &reply, Read read)
 {
+#ifdef LUMENO_SHARE_ANY_SIZE
+    constexpr std::size_t kSharedFrom = 0;  // the fuzz build: lists of any length take the threaded road
+#else
     constexpr std::size_t kSharedFrom = 2000;
+#endif
     if (!isOk(reply))
         return std::nullopt;
     const Json &list = data(reply);
