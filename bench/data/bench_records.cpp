@@ -1,8 +1,11 @@
 // Reading and writing the records of the largest replies: a visitors list
-// of 1,000 conversations and a widget configuration. Prints records per
+// of 1,000 conversations (read in one go, its list on several threads, and
+// its heads from the text) and a widget configuration. Prints records per
 // second; keep the figures of earlier runs to compare.
 #include "data/json.h"
+#include "data/json_shared.h"
 #include "data/message.h"
+#include "data/source/remote_call.h"
 #include "data/visitor.h"
 #include "data/widget_config.h"
 
@@ -64,7 +67,9 @@ void countRecords(benchmark::State &state, int perIteration)
         benchmark::Counter(perIteration, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_VisitorsReplyRead(benchmark::State &state)
+// The reply parsed by `parse`, then its visitors read from the tree.
+template <class Parse>
+void readVisitorsReply(benchmark::State &state, Parse parse)
 {
     const std::string text = visitorsReply();
     for (auto _ : state) {
@@ -78,7 +83,38 @@ void BM_VisitorsReplyRead(benchmark::State &state)
     countRecords(state, kVisitors);
     state.SetBytesProcessed(state.iterations() * qint64(text.size()));
 }
+
+void BM_VisitorsReplyRead(benchmark::State &state)
+{
+    readVisitorsReply(state, [](std::string_view text) { return parse(text); });
+}
 BENCHMARK(BM_VisitorsReplyRead);
+
+// As the client reads it: its long list parsed on the machine's threads.
+void BM_VisitorsReplyReadShared(benchmark::State &state)
+{
+    readVisitorsReply(state, [](std::string_view text) { return parseShared(text); });
+}
+BENCHMARK(BM_VisitorsReplyReadShared)->UseRealTime();
+
+// The same reply as the session load reads its heads: from the text, without its tree.
+void BM_VisitorHeadsFromText(benchmark::State &state)
+{
+    const std::string text = visitorsReply();
+    const net::HttpReplyData reply{200, QNetworkReply::NoError, {}, QStringLiteral("application/json"),
+                                   QByteArray::fromStdString(text)};
+    const auto readHead = [](const Json &element) {
+        requireObject(element, {});
+        return Visitor::fromJson(element);
+    };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(remote::recordsFromText<VisitorPtr>(
+            reply, Visitor::flatKeys(), [](FlatMembers &flat) { return Visitor::fromFlat(flat); }, readHead));
+    }
+    countRecords(state, kVisitors);
+    state.SetBytesProcessed(state.iterations() * qint64(text.size()));
+}
+BENCHMARK(BM_VisitorHeadsFromText)->UseRealTime();
 
 void BM_VisitorsReplyWrite(benchmark::State &state)
 {
