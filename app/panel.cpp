@@ -5,6 +5,7 @@
 #include "ui/home/home_screen.h"
 #include "ui/login/login.h"
 #include "ui/utils/widgets/console_style.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/theme.h"
@@ -48,6 +49,7 @@ void Panel::applyShell()
     QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
     QApplication::setLayoutDirection(Qt::RightToLeft);
     installToolkitTexts();
+    tellLateUploadFailures();
 
     theme::installFonts();
     ConsoleStyle::install();

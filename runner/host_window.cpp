@@ -6,9 +6,11 @@
 #include "panel.h"
 #include "platform/services.h"
 #include "plugins/register_plugins.h"
+#include "ui/utils/core/document_uploads.h"
 #include "version_block.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
 #include <QMessageBox>
@@ -118,6 +120,17 @@ bool HostWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr
         win32::applySystemTheme(reinterpret_cast<void *>(winId()));
 #endif
     return QMainWindow::nativeEvent(eventType, message, result);
+}
+
+void HostWindow::closeEvent(QCloseEvent *event)
+{
+    DocumentUploads &uploads = DocumentUploads::instance();
+    if (!uploads.busy()) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    connect(&uploads, &DocumentUploads::idle, this, &QWidget::close, Qt::SingleShotConnection);
 }
 
 std::optional<int> startHost(HostWindow &window)

@@ -29,6 +29,9 @@ public:
 
 protected:
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+    // Waits for the widget documents' uploads still out: each is finished,
+    // or its failure told, before the window goes.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     bool onWindowCreated();

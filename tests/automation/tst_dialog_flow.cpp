@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(text(stored[1]["df"]), QStringLiteral("d1"));
 
         bloc->add(DialogDelete{"d1"});
-        QVERIFY(rec->waitFor(4));
+        QVERIFY(rec->waitFor(5));
         const nlohmann::json after = m_fixture.storedList(kShopFlow, kBlog);
         QCOMPARE(int(after.size()), 1);
         QCOMPARE(text(after[0]["c"]), QStringLiteral("d2"));

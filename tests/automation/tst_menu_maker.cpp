@@ -290,7 +290,8 @@ private slots:
         if (!fault.isEmpty())
             m_fixture.standIn().fault(QStringLiteral("qa/upload.php"), fault);
         bloc->add(MenuMakerEventSaveAll{});
-        QVERIFY(rec->waitFor(3));
+        // The save on its way, then its answer.
+        QVERIFY(rec->waitFor(4));
         QCOMPARE(rec->loaded()->dirty, dirtyAfter);
         QCOMPARE(rec->loaded()->saved, outcome);
         const QString expected = menuText({changed});
@@ -309,7 +310,7 @@ private slots:
             return;
         m_fixture.standIn().fault(QStringLiteral("qa/upload.php"), QString());
         bloc->add(MenuMakerEventSaveAll{});
-        QVERIFY(rec->waitFor(4));
+        QVERIFY(rec->waitFor(6));
         QVERIFY(!rec->loaded()->dirty);
         QVERIFY(m_fixture.stored("qa", kBlog) == nlohmann::json(expected.toStdString()));
     }

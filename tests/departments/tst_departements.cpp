@@ -410,7 +410,6 @@ private slots:
     {
         const MWidget shop = loadWidget(kShopWidget);
         auto *bloc = new DepartementsBloc(OperatorRepository::instance(), WidgetRepository::instance(), shop);
-        QPointer<DepartementsBloc> watch(bloc);
         Recorder rec(*bloc);
         bloc->add(DepartementsEventReload{});
         QVERIFY(rec.waitFor(1));
@@ -419,9 +418,8 @@ private slots:
         bloc->add(DepartementsEventTeamsChanged{teams});
         teams.append(team("two0000002"));
         bloc->add(DepartementsEventTeamsChanged{teams});
-        bloc->closeAfterSaves();
-        QVERIFY(QTest::qWaitFor([&] { return watch.isNull(); }, 10000));
-        QCOMPARE(storedCodes(m_fixture, kShopWidget), codes(teams));
+        delete bloc;
+        QVERIFY(QTest::qWaitFor([&] { return storedCodes(m_fixture, kShopWidget) == codes(teams); }, 10000));
     }
 
     // ---- the page

@@ -2,6 +2,7 @@
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
+#include "ui/utils/core/pick_text.h"
 
 namespace lumeno {
 
@@ -36,6 +37,9 @@ AsignScreenBloc::AsignScreenBloc(OperatorRepository &operators, WidgetRepository
     : Bloc(AsignScreenInitial{}, parent), m_operators(operators), m_widgets(widgets), m_widget(std::move(widget)),
       m_stored(m_widget.config.asigns)
 {
+    // Rules still on their way are newer than the widget the screen was given.
+    if (auto handed = DocumentUploads::instance().newest<QList<Asign>>(m_widget.au, kAsignUploads))
+        m_widget.config.asigns = std::move(*handed);
 }
 
 QCoro::Task<> AsignScreenBloc::handle(AsignScreenEvent event)
@@ -69,34 +73,22 @@ QCoro::Task<> AsignScreenBloc::save(QList<Asign> rules)
 {
     auto alive = this->alive();
     m_widget.config.asigns = std::move(rules);
-    ++m_edits;
+    const quint64 sentEdits = ++m_edits;
     const QString browser = m_operators.broswerId();
-    QList<Asign> sent;
-    quint64 sentEdits = 0;
-    // Taken when the upload starts: a newer change waiting behind an earlier
-    // upload goes up whole, with every change before it.
-    std::function<QString()> text = [this, &sent, &sentEdits] {
-        sent = m_widget.config.asigns;
-        sentEdits = m_edits;
-        return QString();
-    };
-    LatestUpload::Send send = [this, browser](QString) {
-        return m_widgets.updateWidget(browser, m_widget, m_widget.au);
-    };
-    std::optional<bool> answer;
-    bool reached = true;
-    try {
-        QCoro::Task<std::optional<bool>> task = m_upload.run(std::move(text), std::move(send));
-        answer = co_await std::move(task);
-    } catch (const std::exception &) {
-        reached = false;
-    }
+    const MWidget sent = m_widget;
+    WidgetRepository &widgets = m_widgets;
+    DocumentUpload upload;
+    upload.send = [&widgets, browser, sent]() { return widgets.updateWidget(browser, sent, sent.au); };
+    upload.what = pickText(QString::fromUtf8("قوانین اختصاص"), QStringLiteral("the assignment rules"));
+    upload.state = sent.config.asigns;
+    QCoro::Task<UploadEnd> task = DocumentUploads::instance().hand(sent.au, kAsignUploads, std::move(upload), alive);
+    const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
-    if (reached && !answer)
+    if (end == UploadEnd::Replaced)
         co_return;  // a newer change went up in its place and answers for both
-    if (reached && *answer) {
-        m_stored = sent;
+    if (end == UploadEnd::Saved) {
+        m_stored = sent.config.asigns;
         publishLoaded();
         co_return;
     }
@@ -104,7 +96,7 @@ QCoro::Task<> AsignScreenBloc::save(QList<Asign> rules)
     // holds; a newer upload still carries the operator's latest list.
     if (sentEdits == m_edits)
         m_widget.config.asigns = m_stored;
-    publishLoaded(reached ? AsignOutcome::Refused : AsignOutcome::Failed);
+    publishLoaded(end == UploadEnd::Failed ? AsignOutcome::Failed : AsignOutcome::Refused);
 }
 
 void AsignScreenBloc::publishLoaded(AsignOutcome outcome)

@@ -4,12 +4,15 @@
 #include "ui/asign/asign_screen_event.h"
 #include "ui/asign/asign_screen_state.h"
 #include "ui/utils/core/bloc.h"
-#include "ui/utils/core/latest_upload.h"
+#include "ui/utils/core/document_uploads.h"
 
 namespace lumeno {
 
 class OperatorRepository;
 class WidgetRepository;
+
+// The document kind of the assignment rules among a widget's uploads.
+inline const QString kAsignUploads = QStringLiteral("asigns");
 
 // The assignment rules of one widget, kept in its configuration. Every
 // change saves the whole widget; what the server refused is taken back, so
@@ -37,7 +40,6 @@ private:
     QList<Asign> m_stored;  // the rules the server is known to hold
     QList<Di> m_dis;
     quint64 m_edits = 0;  // changes so far, to tell whether an answer is about the latest
-    LatestUpload m_upload;
 };
 
 // The rules with `rule` in place of every rule of its tag, or at the end.

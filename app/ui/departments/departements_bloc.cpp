@@ -3,6 +3,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "server/codes.h"
+#include "ui/utils/core/pick_text.h"
 
 namespace lumeno {
 
@@ -87,6 +88,9 @@ DepartementsBloc::DepartementsBloc(OperatorRepository &operators, WidgetReposito
     : Bloc(DepartementsInitial{}, parent), m_operators(operators), m_widgets(widgets), m_widget(std::move(widget)),
       m_stored(m_widget.config.departements)
 {
+    // Departments still on their way are newer than the widget the screen was given.
+    if (auto handed = DocumentUploads::instance().newest<QList<Team>>(m_widget.au, kDepartementUploads))
+        m_widget.config.departements = std::move(*handed);
 }
 
 QCoro::Task<> DepartementsBloc::handle(DepartementsEvent event)
@@ -126,40 +130,29 @@ QCoro::Task<> DepartementsBloc::reload()
 QCoro::Task<> DepartementsBloc::save()
 {
     auto alive = this->alive();
-    ++m_saving;
     const QString browser = m_operators.broswerId();
-    MWidget sent;
-    quint64 sentEdits = 0;
-    std::function<QString()> take = [this, &sent, &sentEdits] {
-        sent = m_widget;
-        sentEdits = m_edits;
-        // Written without departments, the widget falls back to its default one.
-        if (m_widget.config.departements.isEmpty())
-            m_widget.config.departements.append(defaultDepartment());
-        return QString();
-    };
-    LatestUpload::Send send = [this, browser, &sent](QString) {
-        // The widget's own au goes as "au" too.
-        return m_widgets.updateWidget(browser, sent, sent.au);
-    };
-    std::optional<bool> answer;
-    bool failed = false;
-    try {
-        // Named, not a temporary of the awaited expression.
-        QCoro::Task<std::optional<bool>> task = m_upload.run(std::move(take), std::move(send));
-        answer = co_await std::move(task);
-    } catch (const std::exception &) {
-        failed = true;
-    }
-    saveDone();
+    const quint64 sentEdits = m_edits;
+    const MWidget sent = m_widget;
+    // Written without departments, the widget falls back to its default one.
+    if (m_widget.config.departements.isEmpty())
+        m_widget.config.departements.append(defaultDepartment());
+    WidgetRepository &widgets = m_widgets;
+    DocumentUpload upload;
+    // The widget's own au goes as "au" too.
+    upload.send = [&widgets, browser, sent]() { return widgets.updateWidget(browser, sent, sent.au); };
+    upload.what = pickText(QString::fromUtf8("دپارتمان ها"), QStringLiteral("the departments"));
+    upload.state = m_widget.config.departements;
+    // Named, not a temporary of the awaited expression.
+    QCoro::Task<UploadEnd> task = DocumentUploads::instance().hand(sent.au, kDepartementUploads, std::move(upload), alive);
+    const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
     // A newer change is on its way or waiting: its answer is the one to tell.
-    if ((!answer && !failed) || sentEdits != m_edits)
+    if (end == UploadEnd::Replaced || sentEdits != m_edits)
         co_return;
-    if (failed) {
+    if (end == UploadEnd::Failed) {
         m_saved = DepartementsSaveOutcome::Failed;
-    } else if (*answer) {
+    } else if (end == UploadEnd::Saved) {
         // Stored without departments, the widget holds its default one.
         m_stored = sent.config.departements.isEmpty() ? QList<Team>{defaultDepartment()} : sent.config.departements;
         m_saved = DepartementsSaveOutcome::None;
@@ -169,22 +162,6 @@ QCoro::Task<> DepartementsBloc::save()
         m_saved = DepartementsSaveOutcome::Refused;
     }
     publishList();
-}
-
-void DepartementsBloc::saveDone()
-{
-    --m_saving;
-    if (m_release && m_saving == 0)
-        deleteLater();
-}
-
-void DepartementsBloc::closeAfterSaves()
-{
-    close();
-    setParent(nullptr);
-    m_release = true;
-    if (m_saving == 0)
-        deleteLater();
 }
 
 void DepartementsBloc::publishList()

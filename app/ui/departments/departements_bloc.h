@@ -3,7 +3,7 @@
 #include "ui/departments/departements_events.h"
 #include "ui/departments/departements_states.h"
 #include "ui/utils/core/bloc.h"
-#include "ui/utils/core/latest_upload.h"
+#include "ui/utils/core/document_uploads.h"
 
 #include <QStringList>
 #include <optional>
@@ -12,6 +12,9 @@ namespace lumeno {
 
 class OperatorRepository;
 class WidgetRepository;
+
+// The document kind of the departments among a widget's uploads.
+inline const QString kDepartementUploads = QStringLiteral("departements");
 
 // The departments of one widget: the list "departements" of its
 // configuration, saved by sending the whole widget again after each change.
@@ -26,9 +29,6 @@ public:
                      QObject *parent = nullptr);
 
     const MWidget &widget() const { return m_widget; }
-    // For a screen that goes: closes the controller and deletes it once the
-    // saves it still owes the server are done, so the last change is not lost.
-    void closeAfterSaves();
 
 protected:
     QCoro::Task<> handle(DepartementsEvent event) override;
@@ -37,7 +37,6 @@ private:
     QCoro::Task<> reload();
     QCoro::Task<> save();
     void publishList();
-    void saveDone();
 
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;
@@ -46,9 +45,6 @@ private:
     std::optional<QList<Di>> m_dis;
     quint64 m_edits = 0;  // changes so far, to tell whether an answer is about the latest
     DepartementsSaveOutcome m_saved = DepartementsSaveOutcome::None;
-    int m_saving = 0;     // saves started and not yet answered, waiting ones included
-    bool m_release = false;
-    LatestUpload m_upload;
 };
 
 // The changes the screen makes, each a new list beside the given one.

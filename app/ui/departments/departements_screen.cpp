@@ -145,8 +145,9 @@ DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *paren
 
 DepartementsScreen::~DepartementsScreen()
 {
-    // A change still on its way, or waiting for one, goes out all the same.
-    m_bloc->closeAfterSaves();
+    // A change still on its way, or waiting for one, goes out all the same:
+    // the session's uploads hold it.
+    m_bloc->close();
 }
 
 void DepartementsScreen::render()

@@ -3,6 +3,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "server/codes.h"
+#include "ui/utils/core/pick_text.h"
 
 #include <QDateTime>
 
@@ -28,7 +29,7 @@ QCoro::Task<> DialogFlowBloc::handle(DialogFlowEvent event)
     if (auto *e = std::get_if<DialogFlowLoadAll>(&event)) {
         co_await load(e->widgetAu);
     } else if (auto *e = std::get_if<DialogEdit>(&event)) {
-        publishLoaded(true, e->dialog, FlowUploadOutcome::None);
+        openEditor(e->dialog);
     } else if (auto *e = std::get_if<DialogEditSave>(&event)) {
         co_await save(e->dialog);
     } else if (auto *e = std::get_if<DialogDelete>(&event)) {
@@ -36,9 +37,9 @@ QCoro::Task<> DialogFlowBloc::handle(DialogFlowEvent event)
     } else if (auto *e = std::get_if<DialogBackTo>(&event)) {
         while (m_path.size() > 1 && m_path.last().c != e->dialog.c)
             m_path.removeLast();
-        publishLoaded(false, std::nullopt, FlowUploadOutcome::None);
+        openEditor(std::nullopt);
     } else if (std::holds_alternative<DialogBackToList>(event)) {
-        publishLoaded(false, std::nullopt, FlowUploadOutcome::None);
+        openEditor(std::nullopt);
     }
 }
 
@@ -63,29 +64,33 @@ QCoro::Task<> DialogFlowBloc::load(QString au)
         co_return;
     }
     m_widget = widget;
-    m_dialogFlow = flow.items;
-    publishLoaded(false, std::nullopt, FlowUploadOutcome::None);
+    // A change still on its way is newer than what the server gave.
+    m_dialogFlow = DocumentUploads::instance().newest<QList<MDialog>>(m_widgetAu, kDialogFlowUploads)
+                       .value_or(flow.items);
+    openEditor(std::nullopt);
 }
 
-QCoro::Task<std::optional<bool>> DialogFlowBloc::upload()
+QCoro::Task<UploadEnd> DialogFlowBloc::upload()
 {
     const QString browser = m_operators.broswerId();
     const QString au = m_widgetAu;
-    std::function<QString()> text = [this] { return dialogFlowToJson(m_dialogFlow); };
-    LatestUpload::Send send = [this, browser, au](QString json) {
-        return m_widgets.setDialogFlow(browser, au, std::move(json));
-    };
-    // Named, not temporaries of the awaited expression: those the compiler
-    // can destroy twice.
-    QCoro::Task<std::optional<bool>> task = m_upload.run(std::move(text), std::move(send));
-    // The stamp is written also when the page was left meanwhile: the hub
-    // must learn that the bot's knowledge changed.
+    const QString json = dialogFlowToJson(m_dialogFlow);
+    WidgetRepository &widgets = m_widgets;
     OperatorRepository &operators = m_operators;
-    const QString stampKey = m_widget ? botDataSetKey(m_widget->au) : QString();
-    const std::optional<bool> answer = co_await std::move(task);
-    if (answer && !stampKey.isEmpty())
-        operators.serverTime(stampKey, QString::number(QDateTime::currentMSecsSinceEpoch()));
-    co_return answer;
+    DocumentUpload upload;
+    // Once answered, also refused, the hub must learn that the bot's knowledge changed.
+    upload.send = [&widgets, &operators, browser, au, json]() -> QCoro::Task<bool> {
+        QCoro::Task<bool> sending = widgets.setDialogFlow(browser, au, json);
+        const bool taken = co_await std::move(sending);
+        operators.serverTime(botDataSetKey(au), QString::number(QDateTime::currentMSecsSinceEpoch()));
+        co_return taken;
+    };
+    upload.what = pickText(QString::fromUtf8("پاسخ های ربات"), QStringLiteral("the bot's answers"));
+    upload.state = m_dialogFlow;
+    // Named, not a temporary of the awaited expression: those the compiler
+    // can destroy twice.
+    QCoro::Task<UploadEnd> task = DocumentUploads::instance().hand(au, kDialogFlowUploads, std::move(upload), alive());
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<> DialogFlowBloc::save(MDialog edited)
@@ -114,22 +119,24 @@ QCoro::Task<> DialogFlowBloc::save(MDialog edited)
         }
     }
     // The editor stays, its "OK" off, until the answer.
-    publishLoaded(true, edited, FlowUploadOutcome::None, true);
-    std::optional<bool> answer;
-    try {
-        answer = co_await upload();
-    } catch (const std::exception &) {
-        if (alive)
-            publishLoaded(true, edited, FlowUploadOutcome::Failed);
-        co_return;
-    }
+    m_editorOpen = true;
+    m_editing = edited;
+    const quint64 asked = m_editor.current();
+    m_outcome = FlowUploadOutcome::None;
+    publishLoaded(true);
+    QCoro::Task<UploadEnd> task = upload();
+    const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
-    // Without an answer a newer upload carries this change.
-    if (!answer || *answer)
-        publishLoaded(false, std::nullopt, FlowUploadOutcome::None);
-    else
-        publishLoaded(true, edited, FlowUploadOutcome::Refused);
+    if (end == UploadEnd::Refused || end == UploadEnd::Failed) {
+        m_outcome = end == UploadEnd::Refused ? FlowUploadOutcome::Refused : FlowUploadOutcome::Failed;
+        publishLoaded();
+    } else if (m_editor.isCurrent(asked)) {
+        // Taken, or carried by a newer upload: the editor it went out from closes.
+        openEditor(std::nullopt);
+    } else {
+        publishLoaded();
+    }
 }
 
 QCoro::Task<> DialogFlowBloc::remove(QString code)
@@ -138,31 +145,39 @@ QCoro::Task<> DialogFlowBloc::remove(QString code)
     if (!std::holds_alternative<DialogFlowLoaded>(state()))
         co_return;
     m_dialogFlow.removeIf([&](const MDialog &d) { return d.c == code; });
-    std::optional<bool> answer;
-    try {
-        answer = co_await upload();
-    } catch (const std::exception &) {
-        if (alive)
-            publishLoaded(false, std::nullopt, FlowUploadOutcome::Failed);
+    m_outcome = FlowUploadOutcome::None;
+    publishLoaded();
+    QCoro::Task<UploadEnd> task = upload();
+    const UploadEnd end = co_await std::move(task);
+    if (!alive || end == UploadEnd::Replaced)
         co_return;
-    }
-    if (!alive || !answer)
-        co_return;
-    publishLoaded(false, std::nullopt, *answer ? FlowUploadOutcome::None : FlowUploadOutcome::Refused);
+    // The answer is about the flow: whatever editor is open now stays.
+    if (end == UploadEnd::Refused)
+        m_outcome = FlowUploadOutcome::Refused;
+    else if (end == UploadEnd::Failed)
+        m_outcome = FlowUploadOutcome::Failed;
+    publishLoaded();
 }
 
-void DialogFlowBloc::publishLoaded(bool editorOpen, std::optional<MDialog> editing, FlowUploadOutcome outcome,
-                                   bool saving)
+void DialogFlowBloc::openEditor(std::optional<MDialog> editing)
+{
+    m_editorOpen = editing.has_value();
+    m_editing = std::move(editing);
+    m_editor.next();
+    publishLoaded();
+}
+
+void DialogFlowBloc::publishLoaded(bool saving)
 {
     if (!m_widget)
         return;
     DialogFlowLoaded s;
     s.flow = m_dialogFlow;
     s.path = m_path;
-    s.editorOpen = editorOpen;
-    s.editing = std::move(editing);
+    s.editorOpen = m_editorOpen;
+    s.editing = m_editing;
     s.widget = *m_widget;
-    s.upload = outcome;
+    s.upload = m_outcome;
     s.saving = saving;
     publish(std::move(s));
 }

@@ -3,7 +3,8 @@
 #include "ui/dialog_flow/dialog_flow_event.h"
 #include "ui/dialog_flow/dialog_flow_state.h"
 #include "ui/utils/core/bloc.h"
-#include "ui/utils/core/latest_upload.h"
+#include "ui/utils/core/document_uploads.h"
+#include "ui/utils/core/editor_generation.h"
 
 namespace lumeno {
 
@@ -13,8 +14,11 @@ class WidgetRepository;
 // The preference that tells the hub the bot's knowledge changed.
 QString botDataSetKey(const QString &widgetAu);
 
-// The bot's dialog flow of one widget, top level only; every change is
-// uploaded at once and stamps the bot-data preference.
+// The document kind of the dialog flow among a widget's uploads.
+inline const QString kDialogFlowUploads = QStringLiteral("dialogFlow");
+
+// The bot's dialog flow of one widget, top level only; every change goes to
+// the session's uploads at once, which stamp the bot-data preference.
 class DialogFlowBloc : public Bloc<DialogFlowEvent, DialogFlowState> {
     Q_OBJECT
 public:
@@ -29,11 +33,9 @@ private:
     QCoro::Task<> load(QString au);
     QCoro::Task<> save(MDialog edited);
     QCoro::Task<> remove(QString code);
-    // The upload's answer, nullopt when a newer upload took its place;
-    // transport errors reach the caller.
-    QCoro::Task<std::optional<bool>> upload();
-    void publishLoaded(bool editorOpen, std::optional<MDialog> editing, FlowUploadOutcome outcome,
-                       bool saving = false);
+    QCoro::Task<UploadEnd> upload();
+    void openEditor(std::optional<MDialog> editing);
+    void publishLoaded(bool saving = false);
 
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;
@@ -41,7 +43,13 @@ private:
     std::optional<MWidget> m_widget;
     QList<MDialog> m_dialogFlow;
     QList<MDialog> m_path;
-    LatestUpload m_upload;
+    // The editor as the operator has it; an answer closes it only while it
+    // is the one the change went out from.
+    bool m_editorOpen = false;
+    std::optional<MDialog> m_editing;
+    EditorGeneration m_editor;
+    // Stays until an upload is taken: the row of a refused dialog is still unsaved.
+    FlowUploadOutcome m_outcome = FlowUploadOutcome::None;
 };
 
 }  // namespace lumeno

@@ -3,6 +3,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "ui/dialog_flow/dialog_flow_bloc.h"
+#include "ui/utils/core/pick_text.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -86,6 +87,11 @@ QCoro::Task<> HelpCenterSettingsBloc::load()
     if (read.found == DocumentFound::Items || !m_helpCat)
         m_helpCat = read.items;
     m_stored = read.items;
+    // A help centre still on its way is newer than what the server gave.
+    if (auto handed = DocumentUploads::instance().newest<QList<HelpCat>>(m_widget.au, kHelpCenterUploads)) {
+        m_helpCat = std::move(*handed);
+        m_widget.config.mAr = homePageArticles(m_widget.config.mAr, *m_helpCat);
+    }
     publishLoaded(std::nullopt, HelpUploadOutcome::None);
 }
 
@@ -99,64 +105,48 @@ QCoro::Task<> HelpCenterSettingsBloc::change(QList<HelpCat> categories, std::opt
     publishLoaded(std::nullopt, HelpUploadOutcome::None);
 
     const QString browser = m_operators.broswerId();
-    const QString au = m_widget.au;
-    auto sent = std::make_shared<QList<HelpCat>>();
-    std::function<QString()> text = [this, sent] {
-        *sent = *m_helpCat;
-        return helpCenterToJson(*sent);
+    const QList<HelpCat> sent = *m_helpCat;
+    const QString json = helpCenterToJson(sent);
+    const MWidget widget = m_widget;
+    WidgetRepository &widgets = m_widgets;
+    OperatorRepository &operators = m_operators;
+    DocumentUpload upload;
+    upload.send = [&widgets, browser, json, au = widget.au]() { return widgets.setHelpCenter(browser, au, json); };
+    // The retraining notice follows the stamp; the widget's home page drops
+    // the articles that are gone.
+    upload.followUp = [&widgets, &operators, browser, widget]() -> QCoro::Task<bool> {
+        operators.serverTime(botDataSetKey(widget.au), QString::number(QDateTime::currentMSecsSinceEpoch()));
+        QCoro::Task<bool> save = widgets.updateWidget(browser, widget, widget.au);
+        co_return co_await std::move(save);
     };
-    LatestUpload::Send send = [this, browser, au](QString json) {
-        return m_widgets.setHelpCenter(browser, au, std::move(json));
-    };
-    std::optional<bool> answer;
-    try {
-        // Named, not a temporary of the awaited expression.
-        QCoro::Task<std::optional<bool>> task = m_upload.run(std::move(text), std::move(send));
-        answer = co_await std::move(task);
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "mylog : the help centre did not reach the server:" << e.what();
-        if (alive)
-            publishLoaded(std::nullopt, HelpUploadOutcome::Failed);
-        co_return;
-    }
+    upload.what = pickText(QString::fromUtf8("مرکز راهنما"), QStringLiteral("the help centre"));
+    upload.followUpWhat = pickText(QString::fromUtf8("مقاله های صفحه اصلی ویجت"), QStringLiteral("the widget's home-page articles"));
+    upload.state = sent;
+    // Named, not a temporary of the awaited expression.
+    QCoro::Task<UploadEnd> task = DocumentUploads::instance().hand(widget.au, kHelpCenterUploads, std::move(upload), alive);
+    const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
-    if (!answer) {
+    switch (end) {
+    case UploadEnd::Replaced:
         // A newer change's upload carries this one and reports for both.
         publishLoaded(code, HelpUploadOutcome::None);
-        co_return;
-    }
-    if (!*answer) {
+        break;
+    case UploadEnd::Failed:
+        publishLoaded(std::nullopt, HelpUploadOutcome::Failed);
+        break;
+    case UploadEnd::Refused:
         publishLoaded(code, HelpUploadOutcome::Refused);
-        co_return;
+        break;
+    case UploadEnd::FollowUpRefused:
+        m_stored = sent;
+        publishLoaded(code, HelpUploadOutcome::WidgetRefused);
+        break;
+    case UploadEnd::Saved:
+        m_stored = sent;
+        publishLoaded(code, HelpUploadOutcome::Saved);
+        break;
     }
-    m_stored = *sent;
-    m_operators.serverTime(botDataSetKey(au), QString::number(QDateTime::currentMSecsSinceEpoch()));
-    bool saved = false;
-    try {
-        saved = co_await saveWidget();
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "mylog : the widget did not reach the server:" << e.what();
-        if (alive)
-            publishLoaded(code, HelpUploadOutcome::WidgetRefused);
-        co_return;
-    }
-    if (!alive)
-        co_return;
-    publishLoaded(code, saved ? HelpUploadOutcome::Saved : HelpUploadOutcome::WidgetRefused);
-}
-
-QCoro::Task<bool> HelpCenterSettingsBloc::saveWidget()
-{
-    // The widget as it stands when its save starts, so the newest list goes.
-    std::function<QString()> text = [] { return QString(); };
-    LatestUpload::Send send = [this](QString) {
-        return m_widgets.updateWidget(m_operators.broswerId(), m_widget, m_widget.au);
-    };
-    QCoro::Task<std::optional<bool>> task = m_widgetSave.run(std::move(text), std::move(send));
-    const std::optional<bool> answer = co_await std::move(task);
-    // Taken over by a newer save: that one answers.
-    co_return answer.value_or(true);
 }
 
 void HelpCenterSettingsBloc::publishLoaded(std::optional<QString> code, HelpUploadOutcome outcome)

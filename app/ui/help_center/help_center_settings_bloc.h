@@ -4,7 +4,7 @@
 #include "ui/help_center/help_center_settings_event.h"
 #include "ui/help_center/help_center_settings_state.h"
 #include "ui/utils/core/bloc.h"
-#include "ui/utils/core/latest_upload.h"
+#include "ui/utils/core/document_uploads.h"
 
 namespace lumeno {
 
@@ -19,10 +19,13 @@ QStringList homePageArticles(const QStringList &stored, const QList<HelpCat> &ca
 // The help-centre document: the categories' JSON forms, in order.
 QString helpCenterToJson(const QList<HelpCat> &categories);
 
+// The document kind of the help centre among a widget's uploads.
+inline const QString kHelpCenterUploads = QStringLiteral("helpCenter");
+
 // One widget's help centre. Every change recomputes the widget's home-page
-// articles and uploads the whole document; an accepted upload stamps the
-// bot data and saves the widget. Uploads and widget saves go one at a time,
-// each with the newest list, so an older one never lands over a newer one.
+// articles and hands the whole document to the session's uploads; an
+// accepted upload stamps the bot data and saves the widget. They go one at a
+// time, each with the newest list, so an older one never lands over a newer one.
 class HelpCenterSettingsBloc : public Bloc<HelpCenterSettingsEvent, HelpCenterSettingsState> {
     Q_OBJECT
 public:
@@ -44,7 +47,6 @@ protected:
 private:
     QCoro::Task<> load();
     QCoro::Task<> change(QList<HelpCat> categories, std::optional<QString> code);
-    QCoro::Task<bool> saveWidget();
     void publishLoaded(std::optional<QString> code, HelpUploadOutcome outcome);
 
     OperatorRepository &m_operators;
@@ -52,8 +54,6 @@ private:
     MWidget m_widget;
     std::optional<QList<HelpCat>> m_helpCat;
     QList<HelpCat> m_stored;
-    LatestUpload m_upload;
-    LatestUpload m_widgetSave;
 };
 
 }  // namespace lumeno

@@ -2,6 +2,7 @@
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
+#include "ui/utils/core/pick_text.h"
 
 #include <QTimer>
 
@@ -73,8 +74,10 @@ QCoro::Task<> MenuMakerBloc::load()
     }
     if (!alive)
         co_return;
-    // An empty file is a menu with nothing in it yet, like a missing one.
-    m_allData = menu.items;
+    // An empty file is a menu with nothing in it yet, like a missing one; a
+    // menu still on its way is newer than what the server gave.
+    const std::optional<QList<MenuChat>> handed = DocumentUploads::instance().newest<QList<MenuChat>>(m_widget.au, kMenuUploads);
+    m_allData = handed.value_or(menu.items);
     m_dis = dis;
     m_path = {menuRoot()};
     publishLoaded();
@@ -85,37 +88,39 @@ QCoro::Task<> MenuMakerBloc::save()
     auto alive = this->alive();
     if (!std::holds_alternative<MenuMakerItemLoaded>(state()))
         co_return;  // never over a stored menu that was not read
+    // The same menu twice is one upload.
+    if (m_out > 0 && m_handedEdits == m_edits)
+        co_return;
     const QString browser = m_operators.broswerId();
-    quint64 sentEdits = 0;
-    std::optional<bool> answer;
-    std::function<QString()> text = [this, &sentEdits] {
-        sentEdits = m_edits;
-        return QString::fromStdString(menuChatListToJson(m_allData).dump());
-    };
-    LatestUpload::Send send = [this, browser](QString json) {
-        return m_widgets.setQAButton(browser, m_widget.au, std::move(json));
-    };
-    try {
-        // Named, not temporaries of the awaited expression: those the compiler
-        // can destroy twice.
-        QCoro::Task<std::optional<bool>> task = m_upload.run(std::move(text), std::move(send));
-        answer = co_await std::move(task);
-    } catch (const std::exception &) {
-        if (!alive)
-            co_return;
-        m_saved = MenuSaveOutcome::Failed;
+    const QString au = m_widget.au;
+    const QString json = QString::fromStdString(menuChatListToJson(m_allData).dump());
+    const quint64 sentEdits = m_edits;
+    m_handedEdits = m_edits;
+    ++m_out;
+    publishLoaded();
+    WidgetRepository &widgets = m_widgets;
+    DocumentUpload upload;
+    upload.send = [&widgets, browser, au, json]() { return widgets.setQAButton(browser, au, json); };
+    upload.what = pickText(QString::fromUtf8("منوی گفتگو"), QStringLiteral("the chat menu"));
+    upload.state = m_allData;
+    // Named, not temporaries of the awaited expression: those the compiler
+    // can destroy twice.
+    QCoro::Task<UploadEnd> task = DocumentUploads::instance().hand(au, kMenuUploads, std::move(upload), alive);
+    const UploadEnd end = co_await std::move(task);
+    if (!alive)
+        co_return;
+    --m_out;
+    if (end == UploadEnd::Replaced) {
         publishLoaded();
         co_return;
     }
-    if (!alive || !answer)
-        co_return;
-    if (*answer) {
+    if (end == UploadEnd::Saved) {
         // A change made while the upload was on its way is still unsaved.
         if (sentEdits == m_edits)
             m_dirty = false;
         m_saved = MenuSaveOutcome::Saved;
     } else {
-        m_saved = MenuSaveOutcome::Refused;
+        m_saved = end == UploadEnd::Failed ? MenuSaveOutcome::Failed : MenuSaveOutcome::Refused;
     }
     publishLoaded();
 }
@@ -194,6 +199,7 @@ void MenuMakerBloc::publishLoaded()
     s.notAtRoot = m_path.size() >= 2;
     s.dis = m_dis;
     s.saved = m_saved;
+    s.saving = m_out > 0 && m_handedEdits == m_edits;
     publish(std::move(s));
 }
 

@@ -303,6 +303,7 @@ void MenuMakerScreen::renderRoot(const MenuMakerItemLoaded &s)
     m_addGroup->setText(groups == 0 ? pickText("ساخت مجموعه جدید", "Add New Group") : QString());
     // Also without groups: deleting the last one is a change to save.
     m_rootSave->setVisible(s.dirty);
+    m_rootSave->setEnabled(!s.saving);
 }
 
 void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
@@ -439,6 +440,7 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
         m_conditions->addWidget(row);
     }
     m_nodeSave->setVisible(s.dirty);
+    m_nodeSave->setEnabled(!s.saving);
 }
 
 void MenuMakerScreen::changeOpen(const std::function<void(MenuChat &)> &edit)

@@ -28,6 +28,7 @@ struct MenuMakerItemLoaded {
     bool notAtRoot = false;
     QList<Di> dis;
     MenuSaveOutcome saved = MenuSaveOutcome::None;
+    bool saving = false;  // this very menu is on its way: Save waits
 };
 
 using MenuMakerState = std::variant<MenuMakerInitial, MenuMakerLoadFailed, MenuMakerItemLoaded>;

@@ -2,6 +2,7 @@
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
+#include "ui/utils/core/document_uploads.h"
 #include "ui/utils/core/navigation.h"
 
 #include <QCoro/QCoroTimer>
@@ -59,6 +60,8 @@ QCoro::Task<> WiDeleteBloc::handle(WiDeleteEvent)
             co_return;
         }
         if (deleted) {
+            // Its documents' waiting changes have nowhere to go.
+            DocumentUploads::instance().forgetWidget(au);
             if (alive) {
                 m_pending = false;
                 m_running = false;

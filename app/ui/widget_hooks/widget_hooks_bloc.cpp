@@ -2,9 +2,8 @@
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
+#include "ui/utils/core/pick_text.h"
 
-#include <QPointer>
-#include <QCoro/QCoroSignal>
 
 namespace lumeno {
 
@@ -41,29 +40,6 @@ QString hooksToJson(const QList<Hook> &hooks)
         list.push_back(h.toJson());
     return json::dumpText(list);
 }
-
-// A change's place in the line: taken at once, its turn comes when every
-// change before it was answered; ending (however the handler ends) passes
-// the turn on.
-class WidgetHooksBloc::Turn {
-public:
-    explicit Turn(WidgetHooksBloc *bloc) : m_bloc(bloc), m_mine(bloc->m_nextTurn++) {}
-    ~Turn()
-    {
-        if (!m_bloc)
-            return;
-        ++m_bloc->m_turn;
-        Q_EMIT m_bloc->turnOver();
-    }
-    Turn(const Turn &) = delete;
-    Turn &operator=(const Turn &) = delete;
-    bool come() const { return m_bloc && m_bloc->m_turn == m_mine; }
-    bool gone() const { return !m_bloc; }
-
-private:
-    QPointer<WidgetHooksBloc> m_bloc;
-    quint64 m_mine;
-};
 
 WidgetHooksBloc::WidgetHooksBloc(OperatorRepository &operators, WidgetRepository &widgets, MWidget widget,
                                  QObject *parent)
@@ -103,6 +79,9 @@ QCoro::Task<> WidgetHooksBloc::load()
     // No document yet: the list stays as it is.
     if (read.found == DocumentFound::Items)
         m_hooks = read.items;
+    // A list still on its way is newer than what the server gave.
+    if (auto handed = DocumentUploads::instance().newest<QList<Hook>>(m_widget.au, kHooksUploads))
+        m_hooks = std::move(*handed);
     m_outcome = HooksUploadOutcome::None;
     publishLoaded();
 }
@@ -113,28 +92,32 @@ QCoro::Task<> WidgetHooksBloc::change(std::function<QList<Hook>(const QList<Hook
     // Never over a stored document that was not read.
     if (!std::holds_alternative<WidgetHooksAllLoaded>(state()))
         co_return;
-    Turn turn(this);
+    DocumentUploads &uploads = DocumentUploads::instance();
+    const QString au = m_widget.au;
+    const QList<Hook> changed = edit(uploads.newest<QList<Hook>>(au, kHooksUploads).value_or(m_hooks));
+    const QString browser = m_operators.broswerId();
+    const QString json = hooksToJson(changed);
+    WidgetRepository &widgets = m_widgets;
+    DocumentUpload upload;
+    upload.send = [&widgets, browser, au, json]() { return widgets.setHooks(browser, au, json); };
+    upload.what = pickText(QString::fromUtf8("قلاب ها"), QStringLiteral("the hooks"));
+    upload.state = changed;
     ++m_waiting;
     publishLoaded();
-    while (!turn.come()) {
-        co_await qCoro(this, &WidgetHooksBloc::turnOver);
-        if (turn.gone() || !alive)
-            co_return;
-    }
-    const QList<Hook> changed = edit(m_hooks);
-    std::optional<bool> answer;
-    try {
-        QCoro::Task<bool> upload = m_widgets.setHooks(m_operators.broswerId(), m_widget.au, hooksToJson(changed));
-        answer = co_await std::move(upload);
-    } catch (const std::exception &) {
-    }
+    // Named, not a temporary of the awaited expression.
+    QCoro::Task<UploadEnd> task = uploads.hand(au, kHooksUploads, std::move(upload), alive);
+    const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
     --m_waiting;
-    if (answer && *answer)
+    if (end == UploadEnd::Replaced) {
+        publishLoaded();
+        co_return;
+    }
+    if (end == UploadEnd::Saved)
         m_hooks = changed;
-    m_outcome = !answer ? HooksUploadOutcome::Failed
-                        : (*answer ? HooksUploadOutcome::None : HooksUploadOutcome::Refused);
+    m_outcome = end == UploadEnd::Failed ? HooksUploadOutcome::Failed
+                                         : (end == UploadEnd::Saved ? HooksUploadOutcome::None : HooksUploadOutcome::Refused);
     publishLoaded();
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/widget.h"
 #include "ui/utils/core/bloc.h"
+#include "ui/utils/core/document_uploads.h"
 #include "ui/widget_hooks/widget_hooks_event.h"
 #include "ui/widget_hooks/widget_hooks_state.h"
 
@@ -10,11 +11,13 @@ namespace lumeno {
 class OperatorRepository;
 class WidgetRepository;
 
+// The document kind of the hooks among a widget's uploads.
+inline const QString kHooksUploads = QStringLiteral("hooks");
+
 // The hooks of one widget, kept as one document that every change uploads
-// whole. The list in memory is always what the server last said it holds:
-// a change shows only once the server took it. Changes go up one after the
-// other, each built on the list the one before it left, so that no upload
-// carries a list without a change already accepted.
+// whole. The list shown is what the server last said it holds: a change
+// shows once the server took it. Each change is made on the newest list
+// handed to the session's uploads, so none is left out of the next upload.
 class WidgetHooksBloc : public Bloc<WidgetHooksEvent, WidgetHooksState> {
     Q_OBJECT
 public:
@@ -24,16 +27,12 @@ public:
     const QList<Hook> &hooks() const { return m_hooks; }
     const MWidget &widget() const { return m_widget; }
 
-Q_SIGNALS:
-    void turnOver();
-
 protected:
     QCoro::Task<> handle(WidgetHooksEvent event) override;
 
 private:
-    class Turn;
     QCoro::Task<> load();
-    // Uploads the list a change makes of the current one; the current list
+    // Hands over the list a change makes of the newest one; the list shown
     // becomes it only when the server says it stored it.
     QCoro::Task<> change(std::function<QList<Hook>(const QList<Hook> &)> edit);
     void publishLoaded();
@@ -44,8 +43,6 @@ private:
     QList<Hook> m_hooks;
     int m_waiting = 0;  // changes not answered yet
     HooksUploadOutcome m_outcome = HooksUploadOutcome::None;
-    quint64 m_nextTurn = 0;
-    quint64 m_turn = 0;
 };
 
 // The list with every hook of `hook`'s code replaced by it, or it appended.

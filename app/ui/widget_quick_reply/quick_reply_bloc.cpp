@@ -19,9 +19,9 @@ QCoro::Task<> QuickReplyBloc::handle(QuickReplyEvent event)
         QCoro::Task<> task = load(std::move(widget));
         co_await std::move(task);
     } else if (std::holds_alternative<QuickReplyAdd>(event)) {
-        publish(QuickReplyAddState{});
+        showForm(nullptr);
     } else if (auto *e = std::get_if<QuickReplyEdit>(&event)) {
-        publish(QuickReplyAddState{e->reply});
+        showForm(e->reply);
     } else if (auto *e = std::get_if<QuickReplyNew>(&event)) {
         const QuickReply reply = e->reply;
         std::function<Call(QString, QString)> call = [this, reply](QString browser, QString au) -> Call {
@@ -41,6 +41,9 @@ QCoro::Task<> QuickReplyBloc::handle(QuickReplyEvent event)
         QCoro::Task<bool> task = change(std::move(call));
         co_await std::move(task);
     } else if (std::holds_alternative<QuickReplyAddCancel>(event)) {
+        if (m_changing)
+            co_return;
+        m_form.next();
         showReplies();
     }
 }
@@ -74,6 +77,7 @@ QCoro::Task<bool> QuickReplyBloc::change(std::function<Call(QString browser, QSt
     if (!m_widget || m_changing)
         co_return false;
     m_changing = true;
+    const quint64 asked = m_form.current();
     if (const auto *form = std::get_if<QuickReplyAddState>(&state())) {
         QuickReplyAddState sending = *form;
         sending.failure = QuickReplyFailure::None;
@@ -95,18 +99,33 @@ QCoro::Task<bool> QuickReplyBloc::change(std::function<Call(QString browser, QSt
         reportFailure(failure);
         co_return false;
     }
-    // The server's list, never a local edit of the old one.
+    // The server's list, never a local edit of the old one; a form opened
+    // since stays as it is typed.
     m_replies = *list;
-    showReplies();
+    if (m_form.isCurrent(asked)) {
+        m_form.next();
+        showReplies();
+    } else {
+        reportFailure(QuickReplyFailure::None);
+    }
     co_return true;
+}
+
+void QuickReplyBloc::showForm(QuickReplyPtr reply)
+{
+    // Another form only once the change that is out has been answered.
+    if (m_changing)
+        return;
+    m_form.next();
+    publish(QuickReplyAddState{std::move(reply)});
 }
 
 void QuickReplyBloc::showReplies()
 {
     if (m_replies.isEmpty())
-        publish(QuickReplyEmptyState{});
+        publish(QuickReplyEmptyState{QuickReplyFailure::None, m_changing});
     else
-        publish(QuickReplyShowList{m_replies});
+        publish(QuickReplyShowList{m_replies, QuickReplyFailure::None, m_changing});
 }
 
 // The screen stays as it is, with the operator's texts, and says why.
@@ -118,7 +137,7 @@ void QuickReplyBloc::reportFailure(QuickReplyFailure failure)
             if constexpr (requires { shown.failure; })
                 shown.failure = failure;
             if constexpr (requires { shown.saving; })
-                shown.saving = false;
+                shown.saving = false;  // told once the change is answered
         },
         s);
     publish(std::move(s));

@@ -2,6 +2,7 @@
 
 #include "data/widget.h"
 #include "ui/utils/core/bloc.h"
+#include "ui/utils/core/editor_generation.h"
 #include "ui/widget_quick_reply/quick_reply_event.h"
 #include "ui/widget_quick_reply/quick_reply_state.h"
 
@@ -32,13 +33,15 @@ private:
     // Runs one change, none while another is out; true when the server took it.
     QCoro::Task<bool> change(std::function<Call(QString browser, QString au)> call);
     void showReplies();
+    void showForm(QuickReplyPtr reply);
     void reportFailure(QuickReplyFailure failure);
 
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;
     std::optional<MWidget> m_widget;
     QList<QuickReplyPtr> m_replies;
-    bool m_changing = false;  // one change at a time: OK and the bin wait for the answer
+    bool m_changing = false;  // one change at a time: the form's buttons and "+ Add" wait for the answer
+    EditorGeneration m_form;  // an answer shows the list only over the form it came from
 };
 
 }  // namespace lumeno

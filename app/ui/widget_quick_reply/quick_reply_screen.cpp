@@ -180,7 +180,14 @@ QPushButton *QuickReplyScreen::addButton(QWidget *parent, const char *name)
     QPushButton *button = makeTextButton(parent, pickText(QStringLiteral("+ افزودن"), QStringLiteral("+ Add")),
                                          [this] { m_bloc->add(QuickReplyAdd{}); });
     button->setObjectName(QString::fromLatin1(name));
+    m_adds << button;
     return button;
+}
+
+void QuickReplyScreen::setAddEnabled(bool enabled)
+{
+    for (QPushButton *add : std::as_const(m_adds))
+        add->setEnabled(enabled);
 }
 
 QWidget *QuickReplyScreen::buildForm()
@@ -247,11 +254,14 @@ void QuickReplyScreen::render()
                                           : pickText(QStringLiteral("لیست پاسخ های آماده دریافت نشد."),
                                                      QStringLiteral("The quick replies could not be loaded.")));
         m_pages->setCurrentIndex(LoadFailure);
-    } else if (std::holds_alternative<QuickReplyEmptyState>(state)) {
+    } else if (const auto *empty = std::get_if<QuickReplyEmptyState>(&state)) {
         m_model->setReplies({});
+        setAddEnabled(!empty->saving);
         m_pages->setCurrentIndex(Empty);
     } else if (const auto *list = std::get_if<QuickReplyShowList>(&state)) {
         m_model->setReplies(list->replies);
+        setAddEnabled(!list->saving);
+        m_list->setEnabled(!list->saving);
         m_pages->setCurrentIndex(List);
     } else if (const auto *add = std::get_if<QuickReplyAddState>(&state)) {
         if (!m_formShown || add->reply != m_editing) {
@@ -265,8 +275,12 @@ void QuickReplyScreen::render()
             m_title->editor()->setText(m_editing ? m_editing->title : QString());
             m_content->setPlainText(m_editing ? m_editing->content : QString());
         }
-        // Nothing sent twice while a change is out.
+        // Nothing sent twice, and no other form, while a change is out.
         m_ok->setEnabled(!add->saving);
+        m_close->setEnabled(!add->saving);
+        // What went out stays in sight as it was sent.
+        m_title->editor()->setReadOnly(add->saving);
+        m_content->setReadOnly(add->saving);
         // Drawn but inert for a new reply.
         m_bin->setEnabled(m_editing != nullptr && !add->saving);
         m_bin->setIcon(lineIcon(LineIcon::Bin,

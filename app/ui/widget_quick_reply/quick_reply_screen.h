@@ -45,6 +45,7 @@ public:
 private:
     QWidget *buildForm();
     QPushButton *addButton(QWidget *parent, const char *name);
+    void setAddEnabled(bool enabled);
     void render();
     QCoro::Task<> react(QuickReplyState state);
 
@@ -60,6 +61,7 @@ private:
     LightInput *m_title = nullptr;
     QPlainTextEdit *m_content = nullptr;
     QPushButton *m_ok = nullptr;
+    QList<QPushButton *> m_adds;  // "+ Add" under the list and on the empty page
     QToolButton *m_close = nullptr;
     QToolButton *m_bin = nullptr;
 };

@@ -24,12 +24,14 @@ struct QuickReplyLoadFailed {
 
 struct QuickReplyEmptyState {
     QuickReplyFailure failure = QuickReplyFailure::None;
+    bool saving = false;  // a change is on its way: "+ Add" waits
 };
 
 // The list as the server last answered it.
 struct QuickReplyShowList {
     QList<QuickReplyPtr> replies;
     QuickReplyFailure failure = QuickReplyFailure::None;
+    bool saving = false;  // a change is on its way: "+ Add" and the rows wait
 };
 
 // The form, on a reply of the list or on none for a new one.

@@ -1,11 +1,13 @@
 #include "ui/utils/widgets/failure_report.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/core/document_uploads.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,6 +19,17 @@ QCoro::Task<> reportRefusedSave(QWidget *context, QString text)
     const bool dark = theme::isDark(context);
     co_await errorDialog(context, pickText(QString::fromUtf8("خطا"), QStringLiteral("Error")), std::move(text),
                          AppLocalizations::of(context), dark);
+}
+
+void tellLateUploadFailures()
+{
+    DocumentUploads::instance().setTeller([](bool reached, const QString &what) {
+        QWidget *shown = QApplication::activeWindow();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (!shown && top->isVisible())
+                shown = top;
+        reportRefusedSave(shown, refusedSaveText(reached, what));
+    });
 }
 
 QString refusedSaveText(bool reached, const QString &what)

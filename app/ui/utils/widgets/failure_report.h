@@ -16,6 +16,10 @@ namespace lumeno {
 // give the usual wordings.
 QCoro::Task<> reportRefusedSave(QWidget *context, QString text);
 
+// A widget document's upload that fails once its screen is gone is told
+// with the same alert, over whatever window is shown. Done once.
+void tellLateUploadFailures();
+
 // "The server did not save …" when it answered no, "… did not reach the
 // server" when no answer came; `what` names the thing, in the language picked.
 QString refusedSaveText(bool reached, const QString &what);

@@ -1,0 +1,94 @@
+#include "ui/utils/core/document_uploads.h"
+
+#include <QDebug>
+#include <QCoro/QCoroSignal>
+
+namespace lumeno {
+
+DocumentUploads &DocumentUploads::instance()
+{
+    static DocumentUploads uploads;
+    return uploads;
+}
+
+QCoro::Task<UploadEnd> DocumentUploads::hand(QString widgetAu, QString kind, DocumentUpload upload, Alive owner)
+{
+    std::shared_ptr<Line> &slot = m_lines[key(widgetAu, kind)];
+    if (!slot) {
+        slot = std::make_shared<Line>();
+        slot->widgetAu = widgetAu;
+    }
+    const std::shared_ptr<Line> line = slot;
+    const quint64 mine = ++line->handed;
+    line->newest = std::move(upload.state);
+    ++m_open;
+    while (line->sending && mine == line->handed)
+        co_await qCoro(this, &DocumentUploads::settled);
+    if (mine != line->handed) {
+        ended();
+        co_return UploadEnd::Replaced;
+    }
+    line->sending = true;
+    UploadEnd end = UploadEnd::Refused;
+    bool reached = true;
+    QString what = upload.what;
+    try {
+        // Named, not temporaries of the awaited expression: those the
+        // compiler can destroy twice.
+        QCoro::Task<bool> sending = upload.send();
+        if (co_await std::move(sending))
+            end = UploadEnd::Saved;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "mylog : an upload did not reach the server:" << e.what();
+        end = UploadEnd::Failed;
+        reached = false;
+    }
+    if (end == UploadEnd::Saved && upload.followUp) {
+        what = upload.followUpWhat;
+        try {
+            QCoro::Task<bool> following = upload.followUp();
+            if (!co_await std::move(following))
+                end = UploadEnd::FollowUpRefused;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "mylog : what follows an upload did not reach the server:" << e.what();
+            end = UploadEnd::FollowUpRefused;
+            reached = false;
+        }
+    }
+    line->sending = false;
+    // Nothing newer waits: a screen opened from now on reads the server.
+    if (mine == line->handed)
+        line->newest.reset();
+    if (end != UploadEnd::Saved && !owner && m_teller)
+        m_teller(reached, what);
+    ended();
+    co_return end;
+}
+
+void DocumentUploads::forgetWidget(const QString &widgetAu)
+{
+    for (auto &[name, line] : m_lines) {
+        if (line->widgetAu != widgetAu)
+            continue;
+        ++line->handed;
+        line->newest.reset();
+    }
+    QMetaObject::invokeMethod(this, &DocumentUploads::settled, Qt::QueuedConnection);
+}
+
+void DocumentUploads::ended()
+{
+    --m_open;
+    // From the event loop: a waiter woken from inside another's end could
+    // end too, and its frame go, while the signal is still being delivered.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            Q_EMIT settled();
+            if (m_open == 0)
+                Q_EMIT idle();
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace lumeno

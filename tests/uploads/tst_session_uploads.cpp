@@ -1,0 +1,396 @@
+// A widget document's changes belong to the session, not to the screen they
+// were made on: two changes, the first held at the stand-in, then "Back".
+// Once the answer comes the second change follows it and the server holds
+// it, with what follows an accepted upload; a refusal is told though the
+// screen is gone, and the screen opened meanwhile shows the newest state.
+
+#include "automation/automation_fixture.h"
+#include "uploads/upload_taps.h"
+#include "dialogs/alert_helpers.h"
+#include "support/stack_window.h"
+
+#include "ui/asign/asign_screen.h"
+#include "ui/departments/departement_list.h"
+#include "ui/departments/departement_title_screen.h"
+#include "ui/departments/departements_bloc.h"
+#include "ui/departments/departements_screen.h"
+#include "ui/dialog_flow/dialog_flow_bloc.h"
+#include "ui/dialog_flow/dialog_flow_screen.h"
+#include "ui/help_center/help_cat_title_screen.h"
+#include "ui/help_center/help_center_settings_bloc.h"
+#include "ui/help_center/help_center_settings_screen.h"
+#include "ui/menu_maker/menu_maker_bloc.h"
+#include "ui/menu_maker/menu_maker_screen.h"
+#include "ui/utils/widgets/centred_panel.h"
+#include "ui/utils/widgets/failure_report.h"
+#include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/light_input.h"
+#include "ui/widget_hooks/hooks_list_screen.h"
+#include "ui/widget_hooks/widget_hooks_bloc.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <functional>
+
+using namespace automationtest;
+using namespace lumeno::test;
+using namespace uploadtest;
+
+namespace {
+
+// The widget's configuration as the service holds it.
+nlohmann::json storedConfig(AutomationFixture &f, const QString &au)
+{
+    const nlohmann::json state = f.standIn().state();
+    for (const auto &w : state["widgets"])
+        if (w["au"] == au.toStdString())
+            return w["config"].is_string() ? nlohmann::json::parse(w["config"].get<std::string>()) : w["config"];
+    return nullptr;
+}
+
+void patchConfig(AutomationFixture &f, const QString &au, const nlohmann::ordered_json &changes)
+{
+    nlohmann::ordered_json widgets = nlohmann::ordered_json::parse(f.standIn().state()["widgets"].dump());
+    for (auto &w : widgets) {
+        if (w["au"] != au.toStdString())
+            continue;
+        nlohmann::ordered_json config =
+            w["config"].is_string() ? nlohmann::ordered_json::parse(w["config"].get<std::string>()) : w["config"];
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            config[it.key()] = it.value();
+        w["config"] = config.dump();
+    }
+    f.standIn().patchState({{"widgets", widgets}});
+}
+
+MWidget loadedWidget(const QString &au)
+{
+    return waitForResult(WidgetRepository::instance().getWidget(OperatorRepository::instance().broswerId(), au))
+        .value_or(MWidget{});
+}
+
+std::optional<QString> stamp(const QString &au)
+{
+    return OperatorRepository::instance().serverTime(botDataSetKey(au));
+}
+
+template <class T>
+T *popup(int timeoutMs = 3000)
+{
+    T *found = nullptr;
+    (void)QTest::qWaitFor([&] { return (found = qobject_cast<T *>(QApplication::activePopupWidget())) != nullptr; },
+                          timeoutMs);
+    return found;
+}
+
+
+bool confirmDeletion()
+{
+    return pressAction(waitForAlert(3000), QString::fromUtf8("بله، حذف شود"));
+}
+
+QStringList keysOf(const nlohmann::json &list, const char *key)
+{
+    QStringList out;
+    for (const auto &item : list)
+        out << text(item[key]);
+    return out;
+}
+
+// One screen whose uploads go to the session.
+struct Case {
+    QString path;  // the upload's operation path
+    QString what;  // how the refused-save alert names the document
+    std::function<void(AutomationFixture &)> store;
+    std::function<QWidget *()> open;
+    std::function<bool(QWidget *)> loaded;
+    // Two changes through the controls; the first one's answer is held.
+    std::function<bool(QWidget *)> twoChanges;
+    // The screen shows the second change.
+    std::function<bool(QWidget *)> showsSecond;
+    // The server holds the second change, and what follows it came.
+    std::function<bool(AutomationFixture &)> holdsSecond;
+};
+
+Case dialogFlow()
+{
+    Case c;
+    c.path = QStringLiteral("flows/upload.php");
+    c.what = QString::fromUtf8("پاسخ های ربات");
+    c.store = [](AutomationFixture &f) {
+        f.store("flows", kBlog,
+                R"([{"c":"d1","t":"one","w":[],"r":"x","a":"","df":"main"},)"
+                R"({"c":"d2","t":"two","w":[],"r":"y","a":"","df":"main"}])");
+    };
+    c.open = [] { return new DialogFlowScreen(kBlog, false); };
+    const auto page = [](QWidget *w) { return static_cast<DialogFlowScreen *>(w); };
+    c.loaded = [page](QWidget *w) { return page(w)->pages()->currentIndex() == DialogFlowScreen::List; };
+    c.twoChanges = [page](QWidget *w) {
+        return menuEntry(page(w)->rows().value(page(w)->rows().size() - 1), QString::fromUtf8("حذف"))
+               && menuEntry(page(w)->rows().value(page(w)->rows().size() - 1), QString::fromUtf8("حذف"));
+    };
+    c.showsSecond = [page](QWidget *w) { return page(w)->rows().isEmpty(); };
+    c.holdsSecond = [](AutomationFixture &f) {
+        return f.storedList("flows", kBlog) == nlohmann::json::array() && stamp(kBlog).has_value();
+    };
+    return c;
+}
+
+Case chatMenu()
+{
+    Case c;
+    c.path = QStringLiteral("qa/upload.php");
+    c.what = QString::fromUtf8("منوی گفتگو");
+    c.store = [](AutomationFixture &f) {
+        f.store("qa", kBlog, R"([{"code":"g1","title":"Orders","itsGroup":"true","message":"","jobs":[],"conditions":[]}])");
+    };
+    c.open = [] {
+        MWidget w;
+        w.au = kBlog;
+        return new MenuMakerScreen(false, w);
+    };
+    const auto page = [](QWidget *w) { return static_cast<MenuMakerScreen *>(w); };
+    c.loaded = [page](QWidget *w) {
+        return page(w)->pages()->currentIndex() == MenuMakerScreen::Root
+               && page(w)->findChild<QPushButton *>(QStringLiteral("menuGroupRow"));
+    };
+    c.twoChanges = [page](QWidget *w) {
+        auto *row = page(w)->findChild<QPushButton *>(QStringLiteral("menuGroupRow"));
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        if (!QTest::qWaitFor([&] { return page(w)->pages()->currentIndex() == MenuMakerScreen::Node; }, 5000))
+            return false;
+        QTest::keyClicks(page(w)->messageField(), QStringLiteral("one"));
+        QTest::mouseClick(page(w)->saveButton(), Qt::LeftButton);
+        // Its upload is out: the same menu cannot go twice.
+        if (page(w)->saveButton()->isEnabled())
+            return false;
+        QTest::keyClicks(page(w)->messageField(), QStringLiteral("two"));
+        if (!page(w)->saveButton()->isEnabled())
+            return false;
+        QTest::mouseClick(page(w)->saveButton(), Qt::LeftButton);
+        return true;
+    };
+    c.showsSecond = [page](QWidget *w) {
+        const auto &data = page(w)->bloc()->allData();
+        return data.size() == 1 && data[0].message == QLatin1String("onetwo");
+    };
+    c.holdsSecond = [](AutomationFixture &f) {
+        const nlohmann::json menu = f.storedList("qa", kBlog);
+        return menu.is_array() && menu.size() == 1 && text(menu[0]["message"]) == QLatin1String("onetwo");
+    };
+    return c;
+}
+
+Case hooks()
+{
+    Case c;
+    c.path = QStringLiteral("php/hooks/upload.php");
+    c.what = QString::fromUtf8("قلاب ها");
+    c.store = [](AutomationFixture &f) {
+        f.store("hooks", kBlog,
+                R"([{"t":"h1","m":"one","o":"false","c":[]},{"t":"h2","m":"two","o":"false","c":[]}])");
+    };
+    c.open = [] {
+        MWidget w;
+        w.au = kBlog;
+        return new HooksListScreen(w, false);
+    };
+    const auto page = [](QWidget *w) { return static_cast<HooksListScreen *>(w); };
+    c.loaded = [page](QWidget *w) { return page(w)->rows().size() == 2; };
+    const auto remove = [page](QWidget *w, int row) {
+        QPushButton *button = page(w)->rows().value(row);
+        if (!button)
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QMenu *menu = popup<QMenu>();
+        if (!menu)
+            return false;
+        QTest::mouseClick(menu->findChild<QToolButton *>(QStringLiteral("destructiveEntry")), Qt::LeftButton);
+        return true;
+    };
+    // The list shows what the server holds: both rows stay until it answers.
+    c.twoChanges = [remove](QWidget *w) { return remove(w, 0) && remove(w, 1); };
+    c.showsSecond = [page](QWidget *w) { return page(w)->rows().isEmpty(); };
+    c.holdsSecond = [](AutomationFixture &f) { return f.storedList("hooks", kBlog) == nlohmann::json::array(); };
+    return c;
+}
+
+Case rules()
+{
+    Case c;
+    c.path = QStringLiteral("wi/edit.php");
+    c.what = QString::fromUtf8("قوانین اختصاص");
+    c.store = [](AutomationFixture &f) {
+        patchConfig(f, kShop,
+                    {{"asigns", nlohmann::ordered_json::parse(
+                                    R"([{"code":"contains","tag":"tagcart001","value":"/cart","operators":[]},)"
+                                    R"({"code":"contains","tag":"tagblog002","value":"/blog","operators":[]}])")}});
+    };
+    c.open = [] { return new AsignScreen(loadedWidget(kShop), false); };
+    const auto page = [](QWidget *w) { return static_cast<AsignScreen *>(w); };
+    c.loaded = [page](QWidget *w) { return page(w)->ruleRows().size() == 2; };
+    // The rows stand until the server answers.
+    c.twoChanges = [page](QWidget *w) {
+        return menuEntry(page(w)->ruleRows().value(0), QString::fromUtf8("حذف"))
+               && menuEntry(page(w)->ruleRows().value(1), QString::fromUtf8("حذف"));
+    };
+    c.showsSecond = [page](QWidget *w) { return page(w)->ruleRows().isEmpty(); };
+    c.holdsSecond = [](AutomationFixture &f) {
+        const nlohmann::json config = storedConfig(f, kShop);
+        return config.is_object() && config["asigns"] == nlohmann::json::array();
+    };
+    return c;
+}
+
+Case helpCentre()
+{
+    Case c;
+    c.path = QStringLiteral("help-center/upload.php");
+    c.what = QString::fromUtf8("مرکز راهنما");
+    c.store = [](AutomationFixture &) {};
+    c.open = [] { return new HelpCenterSettingsScreen(loadedWidget(kShop), false, false); };
+    const auto page = [](QWidget *w) { return static_cast<HelpCenterSettingsScreen *>(w); };
+    c.loaded = [page](QWidget *w) {
+        return std::holds_alternative<HelpCenterSettingsLoaded>(page(w)->bloc()->state())
+               && page(w)->categories().size() == 2;
+    };
+    c.twoChanges = [page](QWidget *w) {
+        page(w)->editCategory(1);
+        QPointer<HelpCatTitleScreen> editor;
+        if (!QTest::qWaitFor([&] {
+                CentredPanel *panel = CentredPanel::current();
+                return panel && (editor = panel->findChild<HelpCatTitleScreen *>());
+            }, 3000))
+            return false;
+        editor->titleInput()->editor()->setText(QStringLiteral("Renamed"));
+        QTest::mouseClick(editor->okButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor([] { return !CentredPanel::current(); }, 3000))
+            return false;
+        page(w)->deleteCategory(0);
+        return confirmDeletion();
+    };
+    c.showsSecond = [page](QWidget *w) {
+        return page(w)->categories().size() == 1 && page(w)->categories()[0].title == QLatin1String("Renamed");
+    };
+    // The stamp for the retraining notice, and the widget saved without the
+    // home-page article of the deleted category.
+    c.holdsSecond = [](AutomationFixture &f) {
+        const nlohmann::json stored = f.storedList("help-center", kShop);
+        const nlohmann::json config = storedConfig(f, kShop);
+        return stored.is_array() && keysOf(stored, "title") == QStringList{QStringLiteral("Renamed")}
+               && stamp(kShop).has_value() && config.is_object() && config["mAr"].is_array()
+               && !QString::fromStdString(config["mAr"].dump()).contains(QLatin1String("qship00001"));
+    };
+    return c;
+}
+
+Case departements()
+{
+    Case c;
+    c.path = QStringLiteral("wi/edit.php");
+    c.what = QString::fromUtf8("دپارتمان ها");
+    c.store = [](AutomationFixture &) {};
+    c.open = [] { return new DepartementsScreen(loadedWidget(kShop), false); };
+    const auto page = [](QWidget *w) { return static_cast<DepartementsScreen *>(w); };
+    c.loaded = [page](QWidget *w) {
+        return page(w)->list()->isVisibleTo(w) && page(w)->list()->model()->rowCount() == 2;
+    };
+    const auto add = [page](QWidget *w, const QString &title) {
+        page(w)->newButton()->click();
+        auto *editor = popup<DepartementTitleScreen>();
+        if (!editor)
+            return false;
+        editor->titleInput()->editor()->setText(title);
+        editor->okButton()->click();
+        return QTest::qWaitFor([&] { return !popup<DepartementTitleScreen>(0); }, 3000);
+    };
+    c.twoChanges = [add](QWidget *w) { return add(w, QStringLiteral("First")) && add(w, QStringLiteral("Second")); };
+    c.showsSecond = [page](QWidget *w) { return page(w)->list()->model()->rowCount() == 4; };
+    c.holdsSecond = [](AutomationFixture &f) {
+        const nlohmann::json config = storedConfig(f, kShop);
+        return config.is_object() && keysOf(config["departements"], "title").endsWith(QStringLiteral("Second"))
+               && config["departements"].size() == 4;
+    };
+    return c;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::function<Case()>)
+
+class TestSessionUploads : public QObject {
+    Q_OBJECT
+    AutomationFixture m_fixture;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_fixture.start());
+        tellLateUploadFailures();
+    }
+    void init() { m_fixture.fresh(); }
+    void cleanup() { QVERIFY(endCase(m_fixture)); }
+
+    void leavingAScreenDropsNoChange_data()
+    {
+        QTest::addColumn<std::function<Case()>>("make");
+        QTest::addColumn<bool>("firstRefused");
+        const QList<QPair<const char *, std::function<Case()>>> cases{
+            {"dialog flow", dialogFlow}, {"chat menu", chatMenu},     {"hooks", hooks},
+            {"rules", rules},            {"help centre", helpCentre}, {"departments", departements},
+        };
+        for (const auto &[name, make] : cases) {
+            QTest::newRow(name) << make << false;
+            QTest::newRow(QByteArray(name).append(", first refused").constData()) << make << true;
+        }
+    }
+    void leavingAScreenDropsNoChange()
+    {
+        QFETCH(std::function<Case()>, make);
+        QFETCH(bool, firstRefused);
+        const Case c = make();
+        c.store(m_fixture);
+        StackWindow window;
+        QPointer<QWidget> page = c.open();
+        window.stack()->show(page);
+        QVERIFY(QTest::qWaitFor([&] { return c.loaded(page); }, 10000));
+
+        m_fixture.standIn().fault(c.path, QStringLiteral("hold"));
+        QVERIFY(c.twoChanges(page));
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
+
+        // Opened again while the first change is out, it shows the second.
+        QPointer<QWidget> again = c.open();
+        window.stack()->show(again);
+        QVERIFY(QTest::qWaitFor([&] { return c.loaded(again) || c.showsSecond(again); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return c.showsSecond(again); }, 5000));
+        QTest::mouseClick(again->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return again.isNull(); }, 5000));
+
+        m_fixture.standIn().fault(c.path, firstRefused ? QStringLiteral("refuse-once") : QString());
+        if (firstRefused) {
+            // Told over whatever is shown, in the console's one alert.
+            AlertDialog *alert = waitForAlert(10000);
+            QVERIFY(alert);
+            QCOMPARE(alert->title(), QString::fromUtf8("خطا"));
+            QVERIFY2(alert->text().contains(c.what), qPrintable(alert->text()));
+            QTest::mouseClick(alert->action(0), Qt::LeftButton);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return c.holdsSecond(m_fixture); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QVERIFY(!AlertDialog::current());
+    }
+};
+
+QTEST_MAIN(TestSessionUploads)
+#include "tst_session_uploads.moc"
