@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace lumeno;
@@ -227,7 +229,100 @@ private Q_SLOTS:
         QVERIFY(actions.isEmpty());
     }
 
+    // An answer that comes after the operator began another edit or reply
+    // leaves that strip and its text alone, and the next text goes with it.
+    void aLateAnswerLeavesTheStripBegunAfter_data()
+    {
+        QTest::addColumn<bool>("firstIsEdit");
+        QTest::addColumn<bool>("thenEdit");
+        QTest::newRow("a text, then a reply") << false << false;
+        QTest::newRow("a text, then an edit") << false << true;
+        QTest::newRow("an edit, then a reply") << true << false;
+    }
+    void aLateAnswerLeavesTheStripBegunAfter()
+    {
+        QFETCH(bool, firstIsEdit);
+        QFETCH(bool, thenEdit);
+        m_composer.reset();
+        m_bloc.reset();
+        ChatScreen screen(storedVisitor(kMaryam), {}, sara(), false, m_widgets, {}, {});
+        screen.resize(1000, 800);
+        screen.show();
+        QTRY_VERIFY(screen.shown() && screen.listModel()->rowCount() > 0);
+        auto *composer = screen.findChild<Composer *>();
+        QVERIFY(composer);
+        QString visitorsId;
+        for (int i = 0; i < screen.listModel()->rowCount() && visitorsId.isEmpty(); ++i) {
+            const MessagePtr m = screen.listModel()->message(i);
+            if (m->from == std::optional<QString>(kMaryam) && m->type == QLatin1String("TEXT"))
+                visitorsId = m->id;
+        }
+        QVERIFY(!visitorsId.isEmpty());
+        // The strip was closed once in this conversation.
+        QTest::mouseClick(screen.listView()->viewport(), Qt::LeftButton, {}, replyButtonOnScreen(screen, visitorsId));
+        QTRY_VERIFY(composer->strip()->isVisible());
+        composer->stripClose()->click();
+        QTRY_VERIFY(!composer->strip()->isVisible());
+        // A text of the operator's own, to edit.
+        composertest::typeInto(composer->input(), QStringLiteral("mine"));
+        QTest::keyClick(composer->input(), Qt::Key_Return);
+        QString mineId;
+        QTRY_VERIFY_WITH_TIMEOUT(!(mineId = confirmedId(screen, QStringLiteral("mine"))).isEmpty(), 10000);
+        const auto edit = [&] {
+            QTest::mouseClick(screen.listView()->viewport(), Qt::LeftButton, {}, openerOnScreen(screen, mineId));
+            QMenu *menu = nullptr;
+            if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 3000))
+                return false;
+            auto *entry = menu->findChild<QPushButton *>(QStringLiteral("editAction"));
+            if (entry)
+                QTest::mouseClick(entry, Qt::LeftButton);
+            return entry != nullptr;
+        };
+
+        const int before = sends();
+        m_standIn.fault(QStringLiteral("chat/send.php"), QStringLiteral("hold"));
+        if (firstIsEdit) {
+            QVERIFY(edit());
+            QTRY_VERIFY(composer->strip()->isVisible());
+        }
+        composertest::typeInto(composer->input(), QStringLiteral("first"));
+        QTest::keyClick(composer->input(), Qt::Key_Return);
+        QTRY_COMPARE(sends(), before + 1);
+        if (thenEdit)
+            QVERIFY(edit());
+        else
+            QTest::mouseClick(screen.listView()->viewport(), Qt::LeftButton, {}, replyButtonOnScreen(screen, visitorsId));
+        QTRY_VERIFY(composer->strip()->isVisible());
+        composertest::typeInto(composer->input(), QStringLiteral("later"));
+        const QString typed = composer->text();
+        QVERIFY(typed.endsWith(QStringLiteral("later")));
+
+        m_standIn.fault(QStringLiteral("chat/send.php"), QString());
+        // The answer has been applied once the list shows the first text as sent.
+        QTRY_VERIFY_WITH_TIMEOUT(!confirmedId(screen, firstIsEdit ? QStringLiteral("minefirst") : QStringLiteral("first")).isEmpty(),
+                                 10000);
+        QVERIFY(composer->strip()->isVisible());
+        QCOMPARE(composer->text(), typed);
+        QTest::keyClick(composer->input(), Qt::Key_Return);
+        QTRY_COMPARE(sends(), before + 2);
+        const Json p = payloadOf(QStringLiteral("chat/send.php"));
+        QCOMPARE(text(p["data"]), typed);
+        QCOMPARE(text(p["type"]), thenEdit ? QStringLiteral("EDIT") : QStringLiteral("TEXT"));
+        QCOMPARE(text(p["reply"]), thenEdit ? mineId : visitorsId);
+    }
+
 private:
+    // The id of the confirmed text of the operator that reads `data`, or empty.
+    static QString confirmedId(const ChatScreen &screen, const QString &data)
+    {
+        for (int i = 0; i < screen.listModel()->rowCount(); ++i) {
+            const MessagePtr m = screen.listModel()->message(i);
+            if (m->data == data && m->from == std::optional<QString>(kSara) && !m->id.contains(QLatin1String(kPendingIdPrefix)))
+                return m->id;
+        }
+        return {};
+    }
+
     // Where the operator clicks a message's reply button: once the rows have
     // stopped sliding in, and after scrolling up if the button sits past the top edge.
     static QPoint replyButtonOnScreen(ChatScreen &screen, const QString &id)
@@ -242,6 +337,21 @@ private:
         for (int i = 0; i < 20 && !shown.contains(button()); ++i)
             QTest::keyClick(screen.listView(), Qt::Key_Up);
         return shown.contains(button()) ? button().center() : QPoint(-1, -1);
+    }
+
+    // Where the operator clicks to open the actions of his own message.
+    static QPoint openerOnScreen(ChatScreen &screen, const QString &id)
+    {
+        const auto opener = [&] {
+            const int row = rowOf(screen, id);
+            return row < 0 ? QRect() : screen.bubbles()->geometry(row, screen.listView()->rowRect(row)).opener;
+        };
+        if (!QTest::qWaitFor([&] { return !screen.listModel()->animating(); }, 30000))
+            return {-1, -1};
+        const QRect shown = screen.listView()->viewport()->rect();
+        for (int i = 0; i < 20 && !shown.contains(opener()); ++i)
+            QTest::keyClick(screen.listView(), Qt::Key_Down);
+        return shown.contains(opener()) ? opener().center() : QPoint(-1, -1);
     }
 
     static int rowOf(const ChatScreen &screen, const QString &id)

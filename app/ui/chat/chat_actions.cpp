@@ -69,12 +69,17 @@ QCoro::Task<> ChatScreenBloc::sendMessage(MessagePtr message)
         message->type = QStringLiteral("EDIT");
         message->from = m_operator.au;
         message->reply = m_replyOn ? OptText(m_replyOn->id) : OptText();
+        const quint64 strip = m_strip.current();
         MessagePtr answer = co_await m_visitorRepository.sendMessage(message, m_visitor->au, m_visitor->widgetAu,
                                                                      client, m_visitor->widgetAu, mailData);
         if (!alive)
             co_return;
-        m_replyOn.reset();
-        m_replyMode = false;
+        // An edit or reply begun since stays as the operator has it.
+        const bool stripShown = m_strip.isCurrent(strip);
+        if (stripShown) {
+            m_replyOn.reset();
+            m_replyMode = false;
+        }
         if (answer && isNoCharge(answer)) {
             co_await closeSideLater(300);
             co_return;
@@ -93,7 +98,8 @@ QCoro::Task<> ChatScreenBloc::sendMessage(MessagePtr message)
             }
         }
         m_visitorRepository.getMessageBox(m_channel);
-        add(ChatScreenCloseSide{false});
+        if (stripShown)
+            add(ChatScreenCloseSide{false});
         co_return;
     }
 
@@ -105,6 +111,7 @@ QCoro::Task<> ChatScreenBloc::sendMessage(MessagePtr message)
         m_replyOn.reset();
         message->reply = replied ? OptText(replied->id) : OptText();
     }
+    const quint64 strip = m_strip.current();
     message->from = m_operator.au;
     MessagePtr answer;
     try {
@@ -132,7 +139,7 @@ QCoro::Task<> ChatScreenBloc::sendMessage(MessagePtr message)
     updateVisitorFrom(*answer);
     saveVisitor();
     m_visitorRepository.getMessageBox(m_channel);
-    if (m_sideClosed)
+    if (m_sideClosed && m_strip.isCurrent(strip))
         add(ChatScreenCloseSide{false});
 }
 
@@ -222,6 +229,7 @@ QCoro::Task<> ChatScreenBloc::endConversation(QCoro::Task<bool> request, ChatScr
 
 void ChatScreenBloc::closeSide(bool noCharge)
 {
+    m_strip.next();
     m_replyMode = false;
     m_replyOn.reset();
     m_editMode = false;

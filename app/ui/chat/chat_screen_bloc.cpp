@@ -135,11 +135,13 @@ QCoro::Task<> ChatScreenBloc::dispatch(ChatScreenEvent event)
     } else if (auto *e = std::get_if<ChatScreenSendVoice>(&event)) {
         co_await sendUpload(std::move(e->file), QString(), 0, true);
     } else if (auto *e = std::get_if<ChatScreenEditMessage>(&event)) {
+        m_strip.next();
         m_editMode = true;
         m_replyMode = false;
         m_replyOn = e->message;
         publishMessages({.omitBotResponse = true});
     } else if (auto *e = std::get_if<ChatScreenReplyMessage>(&event)) {
+        m_strip.next();
         m_replyMode = true;
         m_replyOn = e->message;
         publishMessages({.omitBotResponse = true});

@@ -8,6 +8,7 @@
 #include "ui/chat/chat_screen_events.h"
 #include "ui/chat/chat_screen_states.h"
 #include "ui/utils/core/bloc.h"
+#include "ui/utils/core/editor_generation.h"
 
 #include <QList>
 #include <QMap>
@@ -129,6 +130,8 @@ private:
     bool m_uploading = false;
     bool m_opChat = false;
     bool m_sideClosed = false;
+    // The edit or reply strip: a late answer closes only the one it was sent from.
+    EditorGeneration m_strip;
     QList<BotResponse> m_botResponses;
 
     bool m_newMessageQueued = false;
