@@ -60,7 +60,11 @@ class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
     virtual QCoro::Task<HttpReplyData> get(QUrl url) = 0;
+    // May go out again, unseen, when its connection closes before the answer.
     virtual QCoro::Task<HttpReplyData> post(QUrl url, QByteArray body, QByteArray contentType) = 0;
+    // Goes out once: a connection that closes before the answer fails it,
+    // for a request that the server would carry out twice.
+    virtual QCoro::Task<HttpReplyData> postOnce(QUrl url, QByteArray body, QByteArray contentType) = 0;
     virtual QCoro::Task<HttpReplyData> postForm(QUrl url, MultipartForm form) = 0;
 };
 

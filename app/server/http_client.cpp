@@ -90,6 +90,11 @@ QCoro::Task<ServerReply> HttpClient::post(QString path, QByteArray body, QByteAr
     co_return readServerReply(co_await transport().post(resolve(path), std::move(body), std::move(contentType)));
 }
 
+QCoro::Task<ServerReply> HttpClient::postOnce(QString path, QByteArray body, QByteArray contentType)
+{
+    co_return readServerReply(co_await transport().postOnce(resolve(path), std::move(body), std::move(contentType)));
+}
+
 QCoro::Task<net::HttpReplyData> HttpClient::postUnread(QString path, QByteArray body, QByteArray contentType)
 {
     net::HttpReplyData reply = co_await transport().post(resolve(path), std::move(body), std::move(contentType));

@@ -81,6 +81,8 @@ public:
 
     QCoro::Task<ServerReply> get(QString path);
     QCoro::Task<ServerReply> post(QString path, QByteArray body, QByteArray contentType);
+    // Never sent again behind the caller's back: for a request the server would carry out twice.
+    QCoro::Task<ServerReply> postOnce(QString path, QByteArray body, QByteArray contentType);
     // The reply as it came, checked as post checks it, for a caller that reads a long body its own way.
     QCoro::Task<net::HttpReplyData> postUnread(QString path, QByteArray body, QByteArray contentType);
     // The form and its devices go with the request and are freed with it.

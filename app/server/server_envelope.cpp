@@ -4,6 +4,8 @@
 #include "server/cipher.h"
 #include "data/clock.h"
 
+#include <QStringList>
+
 #include <stdexcept>
 
 namespace lumeno {
@@ -18,10 +20,33 @@ std::string utf8(const QString &s)
     return s.toStdString();
 }
 
-QCoro::Task<ServerReply> send(HttpClient &client, QByteArray body)
+// Operations that only read: sent again when a connection closes under them,
+// harmless. Every other one changes something and goes out once.
+bool onlyReads(const QString &operation)
+{
+    static const QStringList reads{
+        QStringLiteral("conv/get.php"),          QStringLiteral("chat/receive.php"),
+        QStringLiteral("vi/get-vi.php"),         QStringLiteral("vi/get-vi-rate.php"),
+        QStringLiteral("vi/get-vi-statics.php"), QStringLiteral("vi/visits.php"),
+        QStringLiteral("op/get-op.php"),         QStringLiteral("op/get-di.php"),
+        QStringLiteral("op/check-di.php"),       QStringLiteral("wi/get.php"),
+        QStringLiteral("wi/get-di.php"),         QStringLiteral("quick-reply/get.php"),
+        QStringLiteral("invoice/get-remaining.php"), QStringLiteral("invoice/get-ai-remaining.php"),
+        QStringLiteral("invoice/get-invoices.php"),  QStringLiteral("analytics/wi.php"),
+        QStringLiteral("analytics/op.php"),      QStringLiteral("util/ip-information.php"),
+    };
+    const qsizetype query = operation.indexOf(u'?');
+    return reads.contains(query < 0 ? operation : operation.left(query));
+}
+
+QCoro::Task<ServerReply> send(HttpClient &client, const QString &operation, QByteArray body)
 {
     // The body is Base64 text and nothing else.
-    co_return co_await client.post(serverSettings().path, std::move(body), "text/plain; charset=utf-8");
+    const QString path = serverSettings().path;
+    const QByteArray type = "text/plain; charset=utf-8";
+    if (onlyReads(operation))
+        co_return co_await client.post(path, std::move(body), type);
+    co_return co_await client.postOnce(path, std::move(body), type);
 }
 
 }  // namespace
@@ -66,7 +91,7 @@ QByteArray envelopeBody(qint64 timeMillis, const QString &operation, const QStri
 QCoro::Task<ServerReply> postServer(HttpClient &client, QString operation, nlohmann::ordered_json payload)
 {
     QByteArray body = envelopeBody(nowMillis(), operation, kPostMode, payload);
-    co_return co_await send(client, std::move(body));
+    co_return co_await send(client, operation, std::move(body));
 }
 
 QCoro::Task<net::HttpReplyData> postServerUnread(HttpClient &client, QString operation,
@@ -78,8 +103,9 @@ QCoro::Task<net::HttpReplyData> postServerUnread(HttpClient &client, QString ope
 
 QCoro::Task<ServerReply> getServer(HttpClient &client, QString path, QueryItems query)
 {
-    QByteArray body = envelopeBody(nowMillis(), getOperation(path, query), kGetMode, nlohmann::ordered_json(""));
-    co_return co_await send(client, std::move(body));
+    const QString operation = getOperation(path, query);
+    QByteArray body = envelopeBody(nowMillis(), operation, kGetMode, nlohmann::ordered_json(""));
+    co_return co_await send(client, operation, std::move(body));
 }
 
 }  // namespace lumeno

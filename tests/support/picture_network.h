@@ -61,6 +61,10 @@ public:
     {
         return m_real->post(std::move(url), std::move(body), std::move(contentType));
     }
+    QCoro::Task<net::HttpReplyData> postOnce(QUrl url, QByteArray body, QByteArray contentType) override
+    {
+        return m_real->postOnce(std::move(url), std::move(body), std::move(contentType));
+    }
     QCoro::Task<net::HttpReplyData> postForm(QUrl url, net::MultipartForm form) override
     {
         return m_real->postForm(std::move(url), std::move(form));

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroNetworkReply>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace lumeno::net {
@@ -82,6 +83,43 @@ QCoro::Task<HttpReplyData> finish(QNetworkReply *raw)
                             reply->header(QNetworkRequest::ContentTypeHeader).toString(), std::move(*body)};
 }
 
+// A body that can be read from its start only once. The network layer sends
+// a request again when its connection closes before any byte of the answer
+// came, reading the body anew; this one refuses, and the request fails
+// (ContentReSendError) instead of reaching the server a second time.
+class OnceBody final : public QIODevice {
+public:
+    explicit OnceBody(QByteArray bytes, QObject *parent) : QIODevice(parent), m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    qint64 size() const override { return m_bytes.size(); }
+    bool seek(qint64 pos) override
+    {
+        if (m_read && pos == 0)
+            return false;
+        return QIODevice::seek(pos);
+    }
+    bool reset() override { return seek(0); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 at = pos();
+        const qint64 n = std::min<qint64>(maxSize, m_bytes.size() - at);
+        if (n <= 0)
+            return m_bytes.size() == at ? -1 : 0;
+        m_read = true;
+        std::memcpy(data, m_bytes.constData() + at, size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    bool m_read = false;
+};
+
 }  // namespace
 
 QtHttpTransport::QtHttpTransport()
@@ -102,6 +140,19 @@ QCoro::Task<HttpReplyData> QtHttpTransport::post(QUrl url, QByteArray body, QByt
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     co_return co_await finish(m_nam.post(request, body));
+}
+
+QCoro::Task<HttpReplyData> QtHttpTransport::postOnce(QUrl url, QByteArray body, QByteArray contentType)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    // Read where it is, not copied into a buffer the network layer could read again.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *device = new OnceBody(std::move(body), nullptr);
+    QNetworkReply *reply = m_nam.post(request, device);
+    device->setParent(reply);
+    co_return co_await finish(reply);
 }
 
 QCoro::Task<HttpReplyData> QtHttpTransport::postForm(QUrl url, MultipartForm form)

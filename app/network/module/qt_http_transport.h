@@ -11,6 +11,7 @@ public:
     QtHttpTransport();
     QCoro::Task<HttpReplyData> get(QUrl url) override;
     QCoro::Task<HttpReplyData> post(QUrl url, QByteArray body, QByteArray contentType) override;
+    QCoro::Task<HttpReplyData> postOnce(QUrl url, QByteArray body, QByteArray contentType) override;
     QCoro::Task<HttpReplyData> postForm(QUrl url, MultipartForm form) override;
 
 private:
