@@ -2,10 +2,14 @@
 
 #include "data/box/box_error.h"
 #include "data/box/box_store.h"
+#include "ui/utils/core/channels.h"
 
+#include <QDateTime>
 #include <QDebug>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace lumeno {
 
@@ -32,6 +36,18 @@ void saveQuietly(BoxRecord &record, const char *what)
     } catch (const std::exception &e) {
         qDebug().noquote() << "Visitors box:" << what << "was not saved:" << e.what();
     }
+}
+
+// Server times are whole seconds: a message stored in the watermark's own
+// second after the last read is not "after" it.
+QString secondBefore(const QString &time)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    QDateTime at = QDateTime::fromString(time, format);
+    if (!at.isValid())
+        return time;
+    at.setTimeSpec(Qt::UTC);  // no daylight-saving gap in the way
+    return at.addSecs(-1).toString(format);
 }
 
 }  // namespace
@@ -102,6 +118,7 @@ QCoro::Task<MessagePtr> VisitorRepository::sendMessage(MessagePtr message, QStri
     const bool text = isTextMessage(message->type);
     QString channel;
     QString pendingId;
+    QString floor;
     if (text) {
         if (!hasText(message->channel))
             throw std::invalid_argument("A text message to send needs its channel.");
@@ -113,24 +130,48 @@ QCoro::Task<MessagePtr> VisitorRepository::sendMessage(MessagePtr message, QStri
         message->time = QString::fromLatin1(kPendingTime);
         message->setReplyWhenEmpty();
         pendingId = message->id;
+        if (m_unsettled.remove(pendingId))
+            m_unsettledOrder.removeOne(pendingId);
+        floor = newestHeld(channel);
         m_hive.sendMessage(message, std::nullopt);
         m_sending.insert(pendingId);
     }
     message->draftFrom = sender;
 
     MessagePtr answer;
+    std::exception_ptr failure;
+    bool answerLost = false;
     try {
         answer = co_await m_remote.sendMessage(browser, message, chone, chtwo, client, wiau, std::move(mail));
         if (answer && !isNoCharge(answer) && !answer->time)
             throw json::ParseError("data.time", "is missing");
+    } catch (const HttpError &e) {
+        failure = std::current_exception();
+        answerLost = e.status() == 0;  // no answer came: it may have arrived
     } catch (...) {
-        // The copy stays pending: the operator sees it was not sent.
-        if (text)
-            m_sending.remove(pendingId);
-        throw;
+        failure = std::current_exception();
     }
     if (text)
         m_sending.remove(pendingId);
+    if (failure) {
+        if (answerLost) {
+            if (text) {
+                m_unsettled.insert(pendingId, Unsettled{channel, floor});
+                m_unsettledOrder << pendingId;
+            }
+            // Read back at once: a link that is back tells whether it came.
+            const QString readChannel = text ? channel : channelIdMaker(chone, chtwo);
+            try {
+                co_await updateMessagesBox(chone, chtwo, readChannel, wiau);
+            } catch (const std::exception &e) {
+                qDebug().noquote() << "A send's answer was lost; it is read back later:" << e.what();
+            }
+            if (text && !isPendingCopy(*message))
+                co_return message;  // the server holds it
+        }
+        // The copy stays pending: the operator sees it was not sent.
+        std::rethrow_exception(failure);
+    }
 
     if (answer && isNoCharge(answer)) {
         if (text)
@@ -147,26 +188,104 @@ QCoro::Task<MessagePtr> VisitorRepository::sendMessage(MessagePtr message, QStri
     } else {
         m_hive.sendMessage(answer, std::nullopt);
     }
-    m_sp.after(**answer->channel, *answer->time);
+    // Past a gap the watermark stays where the channel was last whole.
+    if (isCaughtUp(**answer->channel))
+        m_sp.after(**answer->channel, *answer->time);
     co_return text ? message : MessagePtr();
 }
 
 bool VisitorRepository::isNotSent(const Message &message) const
 {
-    return isPendingCopy(message) && !m_sending.contains(message.id);
+    if (!isPendingCopy(message) || m_sending.contains(message.id))
+        return false;
+    const auto doubt = m_unsettled.constFind(message.id);
+    return doubt == m_unsettled.cend() || doubt->readBack;
+}
+
+void VisitorRepository::linkDown()
+{
+    if (!m_linkUp)
+        return;
+    m_linkUp = false;
+    ++m_linkGaps;
+}
+
+void VisitorRepository::linkUp()
+{
+    m_linkUp = true;
+}
+
+bool VisitorRepository::isCaughtUp(const QString &channel) const
+{
+    if (!m_linkUp || m_readAfterGap.value(channel, 0) != m_linkGaps)
+        return false;
+    return std::none_of(m_unsettled.cbegin(), m_unsettled.cend(),
+                        [&](const Unsettled &u) { return u.channel == channel && !u.readBack; });
+}
+
+QString VisitorRepository::newestHeld(const QString &channel) const
+{
+    QString newest;
+    for (const MessagePtr &m : store().open(channel)->records<Message>()) {
+        if (!isPendingCopy(*m) && m->time && *m->time > newest)
+            newest = *m->time;
+    }
+    return newest;
+}
+
+bool VisitorRepository::settle(const QString &channel, const MessagePtr &fetched)
+{
+    if (m_unsettled.isEmpty() || !fetched->time)
+        return false;
+    const auto records = store().open(channel)->records<Message>();
+    // Held already: an earlier send of the same text, confirmed then.
+    if (std::any_of(records.cbegin(), records.cend(), [&](const MessagePtr &m) { return m->id == fetched->id; }))
+        return false;
+    for (const QString &id : std::as_const(m_unsettledOrder)) {
+        const auto doubt = m_unsettled.constFind(id);
+        if (doubt == m_unsettled.cend() || doubt->channel != channel || *fetched->time < doubt->floor)
+            continue;
+        const auto copy = std::find_if(records.cbegin(), records.cend(), [&](const MessagePtr &m) { return m->id == id; });
+        if (copy == records.cend() || (*copy)->from != fetched->from || (*copy)->type != fetched->type
+            || (*copy)->data != fetched->data)
+            continue;
+        const MessagePtr held = *copy;
+        m_unsettled.remove(id);
+        m_unsettledOrder.removeOne(id);
+        if (!hasText(fetched->channel))
+            fetched->channel = channel;
+        confirm(held, fetched, channel, id);
+        return true;
+    }
+    return false;
 }
 
 QCoro::Task<std::shared_ptr<Box>> VisitorRepository::updateMessagesBox(QString chone, QString chtwo, QString channel,
                                                                        QString /*wiau*/)
 {
     const QString browser = broswerId();
-    const QString after = m_sp.after(channel);
+    const bool linkWasUp = m_linkUp;
+    const int gaps = m_linkGaps;
+    QString after = m_sp.after(channel);
+    if (!isCaughtUp(channel))
+        after = secondBefore(after);
     const auto messages = co_await m_remote.getMessages(browser, chone, chtwo, after);
     for (const MessagePtr &m : messages.value_or(QList<MessagePtr>())) {
-        m_hive.sendMessage(m, channel);
+        if (!settle(channel, m))
+            m_hive.sendMessage(m, channel);
         if (!m->time)
             throw json::ParseError("time", "is missing");
-        m_sp.after(channel, *m->time);
+        if (*m->time > m_sp.after(channel))
+            m_sp.after(channel, *m->time);
+    }
+    if (messages) {
+        // Read back: the sends in doubt it did not hold were not sent.
+        for (Unsettled &u : m_unsettled) {
+            if (u.channel == channel)
+                u.readBack = true;
+        }
+        if (linkWasUp && gaps == m_linkGaps)
+            m_readAfterGap.insert(channel, gaps);
     }
     co_return m_hive.getMessageBox(channel);
 }

@@ -5,6 +5,8 @@
 #include "data/source/visitore_hive_data_source.h"
 #include "server/http_client.h"
 
+#include <QHash>
+#include <QList>
 #include <QSet>
 
 #include <memory>
@@ -65,12 +67,24 @@ public:
     QCoro::Task<MessagePtr> sendMessage(MessagePtr message, QString chone, QString chtwo, QString client,
                                         QString wiau, json::Json mail);
     // A pending copy that no send is carrying: its send was refused or
-    // failed, here or before the program last stopped.
+    // failed, here or before the program last stopped. A send whose answer
+    // was lost is not counted until the conversation was read back.
     bool isNotSent(const Message &message) const;
     // Stores what the server has after the channel's watermark, advancing it
     // message by message; then answers the channel's box with its edit log
-    // applied, whatever the server said.
+    // applied, whatever the server said. After a socket gap, or with a send
+    // whose answer was lost, it asks from a second before the watermark (times
+    // are whole seconds) and settles those sends: the server's messages from
+    // the same sender with the same text, from the send's time on, confirm
+    // the oldest such copies; the rest are not sent.
     QCoro::Task<std::shared_ptr<Box>> updateMessagesBox(QString chone, QString chtwo, QString channel, QString wiau);
+
+    // The socket went down: records may be missed from now on, and what a
+    // channel holds is not known to be whole until it is read again.
+    void linkDown();
+    void linkUp();
+    // Read since the socket last came back, and no send of it in doubt.
+    bool isCaughtUp(const QString &channel) const;
     // A message that came over the socket, into its channel's box.
     MessagePtr internalSendMessage(const MessagePtr &message);
     std::shared_ptr<Box> getMessageBox(const QString &channel);
@@ -103,12 +117,27 @@ private:
     void confirm(const MessagePtr &copy, const MessagePtr &server, const QString &channel,
                  const QString &pendingId);
 
+    // A text send whose answer was lost: it may or may not be on the server.
+    struct Unsettled {
+        QString channel;
+        QString floor;           // the newest server time the channel held when it was sent
+        bool readBack = false;   // a read since found it missing: drawn as not sent
+    };
+    // Confirms the copies in doubt that `fetched` holds, oldest first.
+    bool settle(const QString &channel, const MessagePtr &fetched);
+    QString newestHeld(const QString &channel) const;
+
     std::unique_ptr<HttpClient> m_client;
     VisitoreRemoteDataSource m_remote;
     VisitoreHiveDataSource m_hive;
     VisitoreSpDataSource m_sp;
     OperatorSpDataSource m_operatorSp;
     QSet<QString> m_sending;  // pending ids whose send is under way
+    QHash<QString, Unsettled> m_unsettled;  // by pending id, in the order sent
+    QList<QString> m_unsettledOrder;
+    bool m_linkUp = true;
+    int m_linkGaps = 0;                 // socket gaps so far
+    QHash<QString, int> m_readAfterGap;  // channel -> the gap count its last read started after
 };
 
 }  // namespace lumeno

@@ -35,6 +35,7 @@ QString extensionOf(const QString &name)
 
 void ChatScreenBloc::updateVisitorFrom(const Message &answer)
 {
+    followStoredVisitor();
     m_visitor->lastMessageTs = answer.time;
     m_visitor->lastMessage = answer.from.value_or(QString()) + QLatin1String(kLastMessageSeparator) + answer.data;
     m_visitor->activeOp = putChatOnOp(teamCode(), m_visitor->activeOp, m_operator.au);

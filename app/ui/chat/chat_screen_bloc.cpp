@@ -128,6 +128,8 @@ QCoro::Task<> ChatScreenBloc::dispatch(ChatScreenEvent event)
         reload();
     } else if (std::holds_alternative<ChatScreenNewMessage>(event)) {
         co_await newMessage();
+    } else if (std::holds_alternative<ChatScreenCatchUp>(event)) {
+        co_await catchUp();
     } else if (auto *e = std::get_if<ChatScreenSendMessage>(&event)) {
         co_await sendMessage(std::move(e->message));
     } else if (auto *e = std::get_if<ChatScreenSendFile>(&event)) {
@@ -169,8 +171,12 @@ QCoro::Task<> ChatScreenBloc::load(ChatScreenLoad event)
     if (!event.visitor)
         co_return;
     ChatScreenBloc *current = live();
-    if (current && current->m_visitor && current->m_visitor->au == event.visitor->au)
+    if (current && current->m_visitor && current->m_visitor->au == event.visitor->au) {
+        // Open all along, but what came while the socket was down is not in it yet.
+        if (!m_visitorRepository.isCaughtUp(current->m_channel))
+            current->add(ChatScreenCatchUp{});
         co_return;
+    }
     if (current && current != this)
         current->close();
     liveSlot() = this;
@@ -178,6 +184,8 @@ QCoro::Task<> ChatScreenBloc::load(ChatScreenLoad event)
     m_opChat = event.visitor->id == kOperatorChatId;
     qDebug().noquote() << "mylog : bloc of " + loggable(event.visitor->au) + " created";
     if (m_visitor && m_visitor->au == event.visitor->au) {
+        if (!m_visitorRepository.isCaughtUp(m_channel))
+            add(ChatScreenCatchUp{});
         add(ChatScreenReload{});
         co_return;
     }
@@ -230,7 +238,8 @@ QCoro::Task<> ChatScreenBloc::load(ChatScreenLoad event)
 
     m_appStartedTime = readMillis(QStringLiteral("appStarted"));
     const QString lastLoadKey = QStringLiteral("last-load-") + m_channel;
-    if (readMillis(lastLoadKey) < m_appStartedTime || m_appStartedTime == 0) {
+    if (readMillis(lastLoadKey) < m_appStartedTime || m_appStartedTime == 0
+        || !m_visitorRepository.isCaughtUp(m_channel)) {
         co_await m_visitorRepository.updateMessagesBox(m_visitor->au, m_visitor->widgetAu, m_channel,
                                                        m_visitor->widgetAu);
         if (!alive)
@@ -302,6 +311,40 @@ QCoro::Task<> ChatScreenBloc::newMessage()
         if (!alive)
             co_return;
     }
+    openChannelBox();
+    if (!m_opChat)
+        markTeams(MarkFor::NewMessage);
+    publishMessages();
+}
+
+QCoro::Task<> ChatScreenBloc::catchUp()
+{
+    auto alive = this->alive();
+    // Not loaded yet: its load reads the conversation anyway.
+    if (!m_visitor || !m_channelBox)
+        co_return;
+    if (m_catchingUp) {
+        m_catchUpAgain = true;
+        co_return;
+    }
+    m_catchingUp = true;
+    const QString channel = m_channel;
+    const VisitorPtr visitor = m_visitor;
+    do {
+        m_catchUpAgain = false;
+        try {
+            co_await m_visitorRepository.updateMessagesBox(visitor->au, visitor->widgetAu, channel, visitor->widgetAu);
+        } catch (const std::exception &e) {
+            // The next reconnection or opening asks again.
+            qDebug().noquote() << "mylog : the conversation could not catch up:" << e.what();
+        }
+        if (!alive)
+            co_return;
+    } while (m_catchUpAgain && m_channel == channel);
+    m_catchingUp = false;
+    if (m_channel != channel || !m_channelBox)
+        co_return;  // another conversation meanwhile, or the screen closed
+    m_operatorRepository.serverTime(QStringLiteral("last-load-") + channel, QString::number(nowMillis()));
     openChannelBox();
     if (!m_opChat)
         markTeams(MarkFor::NewMessage);
@@ -472,6 +515,7 @@ void ChatScreenBloc::markTeams(MarkFor why)
         return;  // nothing new since the last stamp
     m_seenSignature = signature;
     m_visitorRepository.setLastVisitorChecked(m_visitor->au, m_operator.au);
+    followStoredVisitor();
     m_visitor->lastAction += u' ';
     try {
         saveVisitor();
@@ -491,6 +535,16 @@ void ChatScreenBloc::saveVisitor()
         return;
     }
     m_visitor->save();  // reports the closed box
+}
+
+void ChatScreenBloc::followStoredVisitor()
+{
+    if (!m_visitor || m_visitor->isInBox())
+        return;
+    // The conversations were read again meanwhile: the box holds a new
+    // record of this one, and what this controller writes goes there.
+    if (const VisitorPtr current = m_widgetRepository.getVisitor(m_visitor->au); current && !m_opChat)
+        m_visitor = current;
 }
 
 void ChatScreenBloc::publishMessages(Publish how)

@@ -70,6 +70,7 @@ private:
     QCoro::Task<> load(ChatScreenLoad event);
     void reload();
     QCoro::Task<> newMessage();
+    QCoro::Task<> catchUp();
     void changeTeam(const Team &team);
     void closeScreen();
     QCoro::Task<> sendMessage(MessagePtr message);
@@ -98,6 +99,7 @@ private:
     void updateVisitorFrom(const Message &answer);
     // An operator chat's head is stored by its first save.
     void saveVisitor();
+    void followStoredVisitor();
     QCoro::Task<> closeSideLater(int ms);
     // What may be logged of a conversation: never the operator's au.
     QString loggable(const QString &au) const;
@@ -135,6 +137,9 @@ private:
     QList<BotResponse> m_botResponses;
 
     bool m_newMessageQueued = false;
+    // One catch-up at a time; one asked meanwhile reads once more after it.
+    bool m_catchingUp = false;
+    bool m_catchUpAgain = false;
     // What the conversation looked like at the last "all seen" stamp; the
     // stamp's own save wakes the visitors box, and must not stamp again.
     QString m_seenSignature;

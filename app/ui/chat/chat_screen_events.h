@@ -23,6 +23,8 @@ struct ChatScreenLoad {
 struct ChatScreenReload {};
 // The conversation's box or its head changed: read it again and publish.
 struct ChatScreenNewMessage {};
+// The socket is back: ask the server for what the conversation may have missed.
+struct ChatScreenCatchUp {};
 // A message of the composer, a bubble's delete record, a bot response.
 struct ChatScreenSendMessage {
     MessagePtr message;
@@ -65,6 +67,6 @@ using ChatScreenEvent =
     std::variant<ChatScreenLoad, ChatScreenReload, ChatScreenNewMessage, ChatScreenSendMessage, ChatScreenSendFile,
                  ChatScreenSendVoice, ChatScreenEditMessage, ChatScreenReplyMessage, ChatScreenTyping,
                  ChatScreenChangeTeam, ChatScreenCloseConveresation, ChatScreenBlockConveresation,
-                 ChatScreenCloseSide, ChatScreenCloseScreen, ChatScreenBotResponseClicked>;
+                 ChatScreenCloseSide, ChatScreenCloseScreen, ChatScreenBotResponseClicked, ChatScreenCatchUp>;
 
 }  // namespace lumeno

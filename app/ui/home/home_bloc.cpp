@@ -279,7 +279,7 @@ QCoro::Task<> HomeBloc::loadSession(HomeLoad event)
     initViListBox([this] { return m_widgets.getVisitorsBox(); });
     publishSession(nullptr);
 
-    const std::optional<QList<VisitorPtr>> visitors = co_await m_widgets.updateVisitors(browserId, getWidgetAuList(di));
+    const std::optional<QList<VisitorPtr>> visitors = co_await refreshVisitors();
     if (!alive)
         co_return;
     if (visitors) {

@@ -11,6 +11,7 @@
 #include "ui/utils/core/home_stream.h"
 #include "ui/utils/core/bloc.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -108,7 +109,16 @@ private:
     QCoro::Task<> onOnlineRecord(MStream record);
     QCoro::Task<> onVisitorChanged(MStream record);
     QCoro::Task<> onToAllMessage();
-    QCoro::Task<> reloadAfterGap();
+    // The session's heads again: the whole session when no conversation is
+    // open, its conversations otherwise. One at a time; one asked meanwhile
+    // runs once more after it.
+    QCoro::Task<> reloadHeads();
+    QCoro::Task<> reloadHeadsOnce();
+    // Every reconnection: the heads, and the open conversation's messages.
+    QCoro::Task<> catchUp();
+    // The conversations from the server into the visitors box; a record
+    // applied while they were on their way is not undone by them.
+    QCoro::Task<std::optional<QList<VisitorPtr>>> refreshVisitors();
     void playSound(platform::AudioPlayer *player, int sound);
 
     // The presence tick (once per controller).
@@ -159,6 +169,18 @@ private:
     bool m_consoleShown = false;    // a session was published: later failures keep it
     QPointer<QTimer> m_downWatch;   // the socket down for longer than its ping time-out
     bool m_reconnecting = false;
+    bool m_everConnected = false;
+    bool m_linkWentDown = false;    // since the last connection: records may be missing
+    bool m_reloadingHeads = false;
+    bool m_reloadHeadsAgain = false;
+    // Last messages that records brought while the conversations were on their way.
+    struct HeadNote {
+        OptText lastMessageTs;
+        OptText lastMessage;
+        QString lastAction;
+    };
+    int m_visitorsInFlight = 0;
+    QHash<QString, HeadNote> m_headNotes;
 };
 
 }  // namespace lumeno

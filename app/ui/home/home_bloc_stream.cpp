@@ -9,6 +9,7 @@
 #include "data/source/server_settings.h"
 #include "platform/services.h"
 #include "socketio/socket_io_client.h"
+#include "ui/chat/chat_screen_bloc.h"
 #include "ui/home/stream_records.h"
 #include "ui/utils/core/channels.h"
 #include "server/cipher.h"
@@ -19,6 +20,8 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QTimer>
+
+#include <utility>
 
 namespace lumeno {
 
@@ -87,16 +90,26 @@ void HomeBloc::connect()
         join["rooms"] = json::textList(m_rooms);
         m_socket->emitEvent(QStringLiteral("join"), join);
         m_downWatch->stop();
+        m_everConnected = true;
+        m_visitors.linkUp();
         if (m_reconnecting) {
             m_reconnecting = false;
             Q_EMIT reconnectingChanged(false);
-            // What moved while the socket was down comes with a reload.
-            reloadAfterGap();
+        }
+        if (m_linkWentDown) {
+            // However short the gap, records sent in it and on their way
+            // when it came are gone: ask for them again.
+            m_linkWentDown = false;
+            catchUp();
         }
     });
     m_socket->on(QStringLiteral("message"), [this](const sio::EventArgs &args) { onSocketMessage(args); });
-    QObject::connect(m_socket, &sio::SocketIoClient::disconnected, this, [watchDown] {
+    QObject::connect(m_socket, &sio::SocketIoClient::disconnected, this, [this, watchDown] {
         qDebug("Disconnected!");
+        if (m_everConnected && !isClosed()) {
+            m_linkWentDown = true;
+            m_visitors.linkDown();
+        }
         watchDown();
     });
     watchDown();  // the first connection too
@@ -220,6 +233,8 @@ QCoro::Task<> HomeBloc::onMessageRecord(MStream record)
         head->isTyping = false;
     }
     head->save();
+    if (m_visitorsInFlight > 0 && m->type != QLatin1String("seen") && head->lastMessageTs)
+        m_headNotes.insert(head->au, HeadNote{head->lastMessageTs, head->lastMessage, head->lastAction});
 
     m_visitors.internalSendMessage(m);
     add(HomeOnNeedUpdate{});
@@ -349,16 +364,56 @@ QCoro::Task<> HomeBloc::onVisitorChanged(MStream record)
 
 QCoro::Task<> HomeBloc::onToAllMessage()
 {
-    auto alive = this->alive();
     m_operators.serverTime(QStringLiteral("appStarted"), QStringLiteral("0"));
+    co_await reloadHeads();
+}
+
+QCoro::Task<> HomeBloc::catchUp()
+{
+    if (ChatScreenBloc *chat = ChatScreenBloc::live())
+        chat->add(ChatScreenCatchUp{});
+    try {
+        co_await reloadHeads();
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "mylog : the reload after the socket came back failed:" << e.what();
+    }
+}
+
+QCoro::Task<> HomeBloc::reloadHeads()
+{
+    auto alive = this->alive();
+    if (m_reloadingHeads) {
+        m_reloadHeadsAgain = true;
+        co_return;
+    }
+    m_reloadingHeads = true;
+    std::exception_ptr failure;
+    do {
+        m_reloadHeadsAgain = false;
+        try {
+            co_await reloadHeadsOnce();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!alive)
+            co_return;
+    } while (m_reloadHeadsAgain);
+    m_reloadingHeads = false;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> HomeBloc::reloadHeadsOnce()
+{
+    auto alive = this->alive();
     if (!selectedVisitor) {
-        add(HomeLoad{filter});
+        co_await load(HomeLoad{filter});
         co_return;
     }
     const HomeVisitorSelected reopen{selectedVisitor->au, selectedVisitor->widgetAu};
     std::exception_ptr failure;
     try {
-        co_await m_widgets.updateVisitors(browserId, getWidgetAuList(di));
+        co_await refreshVisitors();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -370,16 +425,45 @@ QCoro::Task<> HomeBloc::onToAllMessage()
         co_return;
     }
     Q_EMIT reloaded();
-    add(reopen);
+    // Unless the operator opened another one meanwhile.
+    if (selectedVisitor && selectedVisitor->au == reopen.au)
+        add(reopen);
 }
 
-QCoro::Task<> HomeBloc::reloadAfterGap()
+QCoro::Task<std::optional<QList<VisitorPtr>>> HomeBloc::refreshVisitors()
 {
+    auto alive = this->alive();
+    ++m_visitorsInFlight;
+    std::optional<QList<VisitorPtr>> visitors;
+    std::exception_ptr failure;
     try {
-        co_await onToAllMessage();
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "mylog : the reload after the socket came back failed:" << e.what();
+        visitors = co_await m_widgets.updateVisitors(browserId, getWidgetAuList(di));
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (!alive)
+        co_return visitors;
+    if (--m_visitorsInFlight == 0) {
+        const QHash<QString, HeadNote> notes = std::exchange(m_headNotes, {});
+        // The server's list was read before these records came.
+        for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
+            const VisitorPtr head = m_widgets.getVisitor(it.key());
+            if (!head || (head->lastMessageTs && it->lastMessageTs && *head->lastMessageTs >= *it->lastMessageTs))
+                continue;
+            head->lastMessageTs = it->lastMessageTs;
+            if (it->lastMessage)
+                head->lastMessage = it->lastMessage;
+            head->lastAction = it->lastAction;
+            try {
+                head->save();
+            } catch (const std::exception &e) {
+                qDebug().noquote() << "mylog : a conversation head was not brought up to date:" << e.what();
+            }
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return visitors;
 }
 
 void HomeBloc::playSound(platform::AudioPlayer *player, int sound)
