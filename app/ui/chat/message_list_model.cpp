@@ -129,8 +129,37 @@ static bool sameContent(const Message &a, const Message &b)
     return a.type == b.type && a.data == b.data && a.reply == b.reply && a.from == b.from && a.time == b.time;
 }
 
-void MessageListModel::setRows(const QList<ChatRow> &rows, bool animate)
+QList<ChatRow> MessageListModel::stableKeys(const QList<ChatRow> &rows)
 {
+    // A pending copy turns into the server's message in place, taking its
+    // id: the same object keeps the key it came with, so it stays one row
+    // rather than one fading out while the other fades in. The objects are
+    // those of the rows shown, alive while looked up.
+    QHash<const Message *, QString> keyOf;
+    keyOf.reserve(rows.size());
+    QList<ChatRow> out = rows;
+    QSet<QString> used;
+    for (ChatRow &r : out) {
+        if (r.message->type == QLatin1String("TOOLTIP"))
+            continue;
+        const auto before = m_keyOf.constFind(r.message.get());
+        if (before != m_keyOf.constEnd() && *before != r.key && !used.contains(*before))
+            r.key = *before;
+        used.insert(r.key);
+        keyOf.insert(r.message.get(), r.key);
+    }
+    // A date row is keyed by the row beside it.
+    for (int i = 0; i < out.size(); ++i) {
+        if (out.at(i).message->type == QLatin1String("TOOLTIP") && i > 0)
+            out[i].key = QStringLiteral("date:%1|%2").arg(out.at(i).message->data, out.at(i - 1).key);
+    }
+    m_keyOf = std::move(keyOf);
+    return out;
+}
+
+void MessageListModel::setRows(const QList<ChatRow> &given, bool animate)
+{
+    const QList<ChatRow> rows = stableKeys(given);
     m_displayed.clear();
     m_displayed.reserve(rows.size());
     for (const ChatRow &r : rows)

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -88,11 +89,13 @@ private:
         mutable int height = -1;
     };
     void dropUnusedPlayers();
+    QList<ChatRow> stableKeys(const QList<ChatRow> &rows);
     // Rows put in front of the standing ones; false when the change is another.
     bool insertInFront(const QList<ChatRow> &rows, qint64 now);
     void invalidateSeen(const QString &newestSeenBefore);
 
     QList<Row> m_rows;
+    QHash<const Message *, QString> m_keyOf;  // the key each shown message object was given first
     QList<MessagePtr> m_displayed;
     QElapsedTimer m_clock;
     std::unordered_map<std::string, std::unique_ptr<PlayerWidget>> m_players;
