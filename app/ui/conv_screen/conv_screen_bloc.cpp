@@ -13,6 +13,8 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace lumeno {
 
 namespace {
@@ -166,7 +168,20 @@ void ConvScreenBloc::registryJob()
     if (now - m_lastRefresh > 1000) {
         m_lastRefresh = now;
         add(ConvScreenNewChange{filteredBoxVisitors()});
+        return;
     }
+    // At most one refresh a second, but the last change of that second is
+    // shown when it ends, not at some later change.
+    if (m_trailingRefresh)
+        return;
+    m_trailingRefresh = true;
+    QPointer<ConvScreenBloc> self(this);
+    QTimer::singleShot(int(std::clamp<qint64>(m_lastRefresh + 1001 - now, 1, 1001)), this, [self] {
+        if (!self || self->isClosed())
+            return;
+        self->m_trailingRefresh = false;
+        self->registryJob();
+    });
 }
 
 QCoro::Task<> ConvScreenBloc::newChange(ConvScreenNewChange event)

@@ -80,6 +80,7 @@ private:
     QString m_browserId;
     bool m_moveMode = false;
     qint64 m_lastRefresh = 0;
+    bool m_trailingRefresh = false;  // a refresh waits for the end of the second
     VisitorPtr m_selected;
     QPointer<HomeStream> m_homeStream;
     bool m_subscribed = false;

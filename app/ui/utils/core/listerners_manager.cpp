@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 namespace lumeno {
 
 namespace {
@@ -11,6 +13,7 @@ namespace {
 struct Registry {
     QList<ViListJob> jobs;
     bool paused = false;
+    bool missed = false;  // a change came while paused
     std::shared_ptr<Box> box;
 };
 
@@ -24,8 +27,10 @@ Registry &registry()
 void runJobs()
 {
     Registry &r = registry();
-    if (r.paused)
+    if (r.paused) {
+        r.missed = true;
         return;
+    }
     const qsizetype length = r.jobs.size();
     for (qsizetype i = 0; i < r.jobs.size(); ++i) {
         const std::function<void()> job = r.jobs.at(i).job;  // the job may remove its own entry
@@ -69,7 +74,12 @@ bool viListPaused()
 
 void setViListPaused(bool paused)
 {
-    registry().paused = paused;
+    Registry &r = registry();
+    const bool resumed = r.paused && !paused;
+    r.paused = paused;
+    // The last change of a pause is not lost: the jobs see it once now.
+    if (resumed && std::exchange(r.missed, false))
+        runJobs();
 }
 
 const std::shared_ptr<Box> &viListBox()

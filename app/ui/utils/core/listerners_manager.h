@@ -25,7 +25,8 @@ void addListenerToViList(const QString &tag, std::function<void()> job);
 // Removes every entry of the tag; an unknown tag changes nothing.
 void deleteViListListener(const QString &tag);
 
-// While paused, a change runs no job.
+// While paused, a change runs no job; the jobs run once when the pause ends
+// if a change came meanwhile.
 bool viListPaused();
 void setViListPaused(bool paused);
 
