@@ -1,0 +1,348 @@
+// The console through a poor link to the stand-in, driven as the operator
+// drives it: whatever a reset or a stall cost the socket is asked for again
+// once it is back, a reply goes out once and is shown as what the service
+// holds, and the list rows and the open chat show the newest message.
+
+#include "home_session/home_fixture.h"
+
+#include "flaky_link.h"
+
+#include "data/repository/visitor_repository.h"
+#include "panel.h"
+#include "ui/chat/chat_screen.h"
+#include "ui/chat/message_list_model.h"
+#include "ui/chat/message_list_view.h"
+#include "ui/conv_screen/conv_screen.h"
+#include "ui/conv_screen/conversation_rows.h"
+#include "ui/home/home_screen.h"
+#include "ui/utils/core/channels.h"
+#include "ui/utils/core/listerners_manager.h"
+#include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/isolated_widget.h"
+
+#include <QListView>
+#include <QTest>
+
+using namespace lumeno;
+using namespace lumeno::test;
+
+namespace {
+
+const QString kMaryam = QStringLiteral("visita0001");
+const QString kSend = QStringLiteral("chat/send.php");
+
+enum class Flap {
+    Gap,             // the link down for a while: records published meanwhile
+    InFlight,        // a record held on the link when the reset came
+    Stall,           // a record held by a stall, then let through
+    RequestCut,      // the reply's request reset on its way
+    AnswerCut,       // the reply reached the service, its answer reset on the way back
+    OpenedAgain,     // the socket alone gone; the conversation left meanwhile and opened again after
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Flap)
+
+class TestFlappingLink : public QObject {
+    Q_OBJECT
+    HomeFixture m_fixture;
+    FlakyLink m_link;
+    std::unique_ptr<RestartWrapper> m_window;
+    int m_visitors = 0;
+
+    HomeScreen *home() const { return qobject_cast<HomeScreen *>(m_window->panel()->pages()->widget(0)); }
+    ConvScreen *list() const { return home() ? home()->convScreen() : nullptr; }
+
+    // A conversation of its own for each case, on Sara, older than the sample ones.
+    QString addConversation()
+    {
+        nlohmann::ordered_json visitors = m_fixture.standIn().state()["visitors"];
+        nlohmann::ordered_json v = visitors.at(0);
+        const QString au = QStringLiteral("vflap%1").arg(++m_visitors, 5, 10, QLatin1Char('0'));
+        v["id"] = std::to_string(700 + m_visitors);
+        v["au"] = au.toStdString();
+        v["name"] = "Flap " + std::to_string(m_visitors);
+        v["last-message-ts"] = "2024-05-12 08:00:00";
+        v["last-action"] = "2024-05-12 08:00:00";
+        v["last-message"] = au.toStdString() + kLastMessageSeparator + "first";
+        visitors.push_back(v);
+        m_fixture.standIn().patchState({{"visitors", visitors}});
+        return au;
+    }
+
+    bool openConsole()
+    {
+        HomeShell::instance().reset();
+        m_window = std::make_unique<RestartWrapper>();
+        m_window->resize(1300, 800);
+        m_window->show();
+        m_window->build(PanelArgs{std::nullopt, true});
+        return QTest::qWaitFor([&] { return list() && !list()->showsSpinner() && list()->visitorModel()->rowCount() > 0; },
+                               20000)
+               && joined();
+    }
+    // The console's socket is connected and has joined its rooms.
+    bool joined()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const auto sockets = m_fixture.standIn().sockets();
+                return sockets.size() == 1 && !sockets[0]["joins"].empty() && !viListPaused();
+            },
+            20000);
+    }
+    bool socketGone()
+    {
+        return QTest::qWaitFor([&] { return m_fixture.standIn().sockets().empty(); }, 10000);
+    }
+
+    int rowOf(const QString &au) const
+    {
+        VisitorListModel *model = list()->visitorModel();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            if (model->visitorAt(i)->au == au)
+                return i;
+        }
+        return -1;
+    }
+    // The last message its list row shows.
+    QString rowLastMessage(const QString &au) const
+    {
+        const int row = rowOf(au);
+        if (row < 0)
+            return QStringLiteral("(no row)");
+        return list()->visitorModel()->visitorAt(row)->lastMessage.value_or(QString());
+    }
+
+    ChatScreen *openChat(const QString &au)
+    {
+        QListView *view = list()->visitorView();
+        const int row = rowOf(au);
+        if (row < 0)
+            return nullptr;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+        ChatScreen *chat = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                chat = home()->middlePane() ? home()->middlePane()->findChild<ChatScreen *>() : nullptr;
+                return chat && chat->shown() && chat->visitor() && chat->visitor()->au == au;
+            },
+            15000);
+        return chat && chat->shown() && chat->visitor()->au == au ? chat : nullptr;
+    }
+
+    // Rows of the open chat with that text, and of those how many are still pending.
+    static int drawn(ChatScreen *chat, const QString &text, int *pending = nullptr, int *notSent = nullptr)
+    {
+        int n = 0;
+        for (int i = 0; i < chat->listModel()->rowCount(); ++i) {
+            const MessagePtr m = chat->listModel()->message(i);
+            if (m->data != text || chat->listModel()->leaving(i))
+                continue;
+            ++n;
+            if (pending && m->id.startsWith(QLatin1String("sending")))
+                ++*pending;
+            if (notSent && chat->bubbles()->view(i).notSent)
+                ++*notSent;
+        }
+        return n;
+    }
+
+    // What the service holds of that text in the conversation, from that sender.
+    int held(const QString &channel, const QString &text, const QString &from)
+    {
+        int n = 0;
+        const auto state = m_fixture.standIn().state();
+        for (const auto &m : state["messages"]) {
+            if (m.value("channel", "") == channel.toStdString() && m.value("data", "") == text.toStdString()
+                && m.value("from", "") == from.toStdString())
+                ++n;
+        }
+        return n;
+    }
+
+    static void type(ChatScreen *chat, const QString &text)
+    {
+        QWidget *input = chat->composerSlot()->focusProxy();
+        QVERIFY(input);
+        input->setFocus();
+        QTest::keyClicks(input, text);
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+
+    int cutsSoFar() const { return int(m_link.stats()["cut"].size()); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_fixture.start());
+        QVERIFY(m_link.start(m_fixture.standIn()));
+    }
+    void init() { m_fixture.reset(kSara); }
+    void cleanup()
+    {
+        m_window.reset();
+        m_link.stall(0);
+        m_link.setLatency(0, 0);
+    }
+
+    void nothingIsLost_data()
+    {
+        QTest::addColumn<Flap>("flap");
+        QTest::addColumn<bool>("open");  // the conversation is open in the chat pane meanwhile
+        QTest::newRow("record in a reconnection gap, list row") << Flap::Gap << false;
+        QTest::newRow("record in a reconnection gap, open conversation") << Flap::Gap << true;
+        QTest::newRow("record in flight at a reset, list row") << Flap::InFlight << false;
+        QTest::newRow("record in flight at a reset, open conversation") << Flap::InFlight << true;
+        QTest::newRow("record during a stall, open conversation") << Flap::Stall << true;
+        QTest::newRow("conversation opened again") << Flap::OpenedAgain << true;
+        QTest::newRow("reply whose request is cut") << Flap::RequestCut << true;
+        QTest::newRow("reply whose answer is cut") << Flap::AnswerCut << true;
+    }
+    void nothingIsLost()
+    {
+        QFETCH(Flap, flap);
+        QFETCH(bool, open);
+        const QString au = addConversation();
+        const QString channel = channelIdMaker(au, kShopWidget);
+        QVERIFY(openConsole());
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(au) >= 0, 15000);
+        ChatScreen *chat = open ? openChat(au) : nullptr;
+        QVERIFY(!open || chat);
+
+        if (flap == Flap::RequestCut || flap == Flap::AnswerCut) {
+            const QString reply = QStringLiteral("Your parcel ships today");
+            const int cuts = cutsSoFar();
+            if (flap == Flap::RequestCut)
+                m_link.cutRequest(kSend);
+            else
+                m_link.cutAnswer(kSend);
+            type(chat, reply);
+            QTRY_COMPARE_WITH_TIMEOUT(cutsSoFar(), cuts + 1, 15000);
+            // Settled: either the service holds it once and it is shown as sent,
+            // or it holds none and it is shown as not sent; never drawn twice.
+            int pending = 0;
+            int notSent = 0;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    pending = notSent = 0;
+                    const int rows = drawn(chat, reply, &pending, &notSent);
+                    return rows == 1 && (pending == 0 || notSent == 1);
+                }(),
+                20000);
+            const int stored = held(channel, reply, kSara);
+            QVERIFY2(stored <= 1, qPrintable(QStringLiteral("stored %1 times").arg(stored)));
+            if (flap == Flap::AnswerCut)
+                QCOMPARE(stored, 1);
+            QCOMPARE(pending == 0, stored == 1);
+            QCOMPARE(notSent == 1, stored == 0);
+            const QString shown = kSara + kLastMessageSeparator + reply;
+            if (stored == 1)
+                QTRY_COMPARE_WITH_TIMEOUT(rowLastMessage(au), shown, 10000);
+            // Nothing more goes out for it later.
+            QCOMPARE(int(m_fixture.requestsOf(kSend).size()), flap == Flap::RequestCut ? 0 : 1);
+            return;
+        }
+
+        const QString text = QStringLiteral("Are you there? (%1)").arg(QString::fromLatin1(QTest::currentDataTag()));
+        std::optional<StandIn::Sent> sent;
+        switch (flap) {
+        case Flap::Gap:
+            m_link.down(3000);
+            QVERIFY(socketGone());
+            sent = m_fixture.standIn().visitorMessage(au, text);
+            break;
+        case Flap::InFlight:
+            m_link.stall(30000);
+            sent = m_fixture.standIn().visitorMessage(au, text);
+            QTRY_VERIFY_WITH_TIMEOUT(m_link.stats()["held"].get<int>() > 0, 5000);
+            m_link.reset();
+            m_link.stall(0);
+            break;
+        case Flap::Stall:
+            m_link.stall(3000);
+            sent = m_fixture.standIn().visitorMessage(au, text);
+            break;
+        case Flap::OpenedAgain:
+            m_fixture.standIn().fault(QStringLiteral("socket.io"), QStringLiteral("refuse"));
+            QVERIFY(socketGone());
+            sent = m_fixture.standIn().visitorMessage(au, text);
+            QVERIFY(openChat(kMaryam));
+            m_fixture.standIn().fault(QStringLiteral("socket.io"), QString());
+            break;
+        default:
+            QFAIL("no such case");
+        }
+        QVERIFY(sent);
+        QVERIFY(joined());
+
+        // Its list row; then the conversation, opened again when it was left
+        // or opened when it was not: its box and its chat.
+        QTRY_COMPARE_WITH_TIMEOUT(rowLastMessage(au), au + kLastMessageSeparator + text, 20000);
+        if (!chat || flap == Flap::OpenedAgain) {
+            chat = openChat(au);
+            QVERIFY(chat);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(messageIds(channel).count(sent->id) == 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(drawn(chat, text), 1, 10000);
+        QCOMPARE(messageIds(channel).count(sent->id), 1);
+        QCOMPARE(held(channel, text, au), 1);
+    }
+
+    // From Enter to the service's answer the reply is one bubble, and once it
+    // is confirmed its conversation's row is drawn again with it as the last message.
+    void aReplyIsDrawnOnceThenHeadsItsRow()
+    {
+        const QString au = addConversation();
+        QVERIFY(openConsole());
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(au) >= 0, 15000);
+        ChatScreen *chat = openChat(au);
+        QVERIFY(chat);
+        m_link.setLatency(300, 0);
+        const QString reply = QStringLiteral("One moment please");
+        MessageListModel *bubbles = chat->listModel();
+        int most = 0;
+        const auto count = [&] {
+            int n = 0;
+            for (int i = 0; i < bubbles->rowCount(); ++i)
+                n += bubbles->message(i)->data == reply;
+            most = std::max(most, n);
+        };
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(bubbles, signal, this, count);
+        connect(bubbles, &QAbstractItemModel::modelReset, this, count);
+        connect(bubbles, &QAbstractItemModel::dataChanged, this, count);
+
+        VisitorListModel *rows = list()->visitorModel();
+        const QString shown = kSara + kLastMessageSeparator + reply;
+        bool redrawn = false;
+        const auto told = [&](int first, int last) {
+            const int row = rowOf(au);
+            redrawn |= row >= first && row <= last && rows->visitorAt(row)->lastMessage == shown;
+        };
+        connect(rows, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex &a, const QModelIndex &b) { told(a.row(), b.row()); });
+        connect(rows, &QAbstractItemModel::rowsMoved, this, [&] { told(0, rows->rowCount()); });
+        connect(rows, &QAbstractItemModel::modelReset, this, [&] { told(0, rows->rowCount()); });
+
+        type(chat, reply);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (int i = 0; i < bubbles->rowCount(); ++i) {
+                    if (bubbles->message(i)->data == reply && !bubbles->message(i)->id.startsWith(QLatin1String("sending")))
+                        return !bubbles->leaving(i);
+                }
+                return false;
+            }(),
+            15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bubbles->animating(), 5000);
+        count();
+        QCOMPARE(most, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(redrawn, 15000);
+        m_link.setLatency(0, 0);
+    }
+};
+
+QTEST_MAIN(TestFlappingLink)
+#include "tst_flapping_link.moc"
