@@ -145,7 +145,8 @@ private Q_SLOTS:
     {
         QVERIFY(live());
         QCOMPARE(m_fixture.standIn().socketRooms(), QList<QStringList>{expectedRooms()});
-        // Back well within its ping time-out: nothing to tell, nothing to reload.
+        // Back well within its ping time-out: nothing to tell, but what it
+        // may have missed is asked for, once.
         int notices = 0;
         QObject::connect(m_bloc.get(), &HomeBloc::reconnectingChanged, m_bloc.get(), [&] { ++notices; });
         const int sessions = m_log->countOf<HomeShowApp>();
@@ -157,7 +158,8 @@ private Q_SLOTS:
         QVERIFY(conversation);
         QTRY_VERIFY_WITH_TIMEOUT(boxed(conversation->au), 5000);
         QCOMPARE(notices, 0);
-        QCOMPARE(m_log->countOf<HomeShowApp>(), sessions);
+        QTRY_COMPARE_WITH_TIMEOUT(m_log->countOf<HomeShowApp>(), sessions + 2, 15000);
+        QCOMPARE(int(m_fixture.requestsOf(QStringLiteral("conv/get.php")).size()), 1);
     }
 
     // The tick shares presence: at once, then every 8 s; every tick while the operator types.

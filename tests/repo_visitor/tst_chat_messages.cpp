@@ -146,7 +146,23 @@ private Q_SLOTS:
             got = QStringLiteral("connection error");
         }
         QCOMPARE(got, outcome);
-        QCOMPARE(QString::fromStdString(lastEnvelope().value("path", std::string())), QStringLiteral("chat/send.php"));
+        // No answer came: the conversation is read back, and the server does not hold it.
+        const bool answerLost = fault == QLatin1String("drop");
+        QStringList paths;
+        for (const auto &r : received())
+            paths << QString::fromStdString(r.value("path", std::string()));
+        QStringList lastPaths{QStringLiteral("chat/send.php")};
+        if (answerLost)
+            lastPaths << QStringLiteral("chat/receive.php");
+        QCOMPARE(paths.mid(paths.size() - lastPaths.size()), lastPaths);
+        if (answerLost) {
+            const QStringList ids = idsOf(channelBox());
+            QCOMPARE(ids.count(QStringLiteral("sendingp1")), 1);
+            QCOMPARE(ids.size(), 6);  // and what the server holds
+            QVERIFY(repo().isNotSent(*m));
+            QCOMPARE(int(m_standIn.state()["messages"].size()), serverMessages);
+            return;
+        }
         const QStringList left = kept ? QStringList{QStringLiteral("sendingp1")} : QStringList();
         QCOMPARE(idsOf(channelBox()), left);
         if (kept) {
