@@ -9,6 +9,7 @@
 
 #include "flaky_link.h"
 
+#include "data/box/box.h"
 #include "data/repository/visitor_repository.h"
 #include "panel.h"
 #include "ui/chat/chat_screen.h"
@@ -194,7 +195,7 @@ int main(int argc, char **argv)
         const auto sockets = run.fixture.standIn().sockets();
         return sockets.size() == 1 && !sockets[0]["joins"].empty();
     };
-    QTest::qWaitFor(socketBack, 60000);
+    (void)QTest::qWaitFor(socketBack, 60000);
 
     const nlohmann::json state = run.fixture.standIn().state();
     const auto heldTimes = [&](const QString &channel, const QString &text) {
@@ -217,7 +218,7 @@ int main(int argc, char **argv)
         return missing;
     };
     // Conversations not open catch up when opened; the heads are compared as they are.
-    QTest::qWaitFor([&] { return missingNow() == 0; }, 30000);
+    (void)QTest::qWaitFor([&] { return missingNow() == 0; }, 30000);
     int missingBeforeOpening = missingNow();
     int staleHeads = 0;
     for (int c = 0; c < 3; ++c) {
@@ -234,7 +235,7 @@ int main(int argc, char **argv)
         const int row = run.rowOf(conversationAu(c));
         if (row >= 0)
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
-        QTest::qWaitFor([&] { return run.chat() && run.chat()->visitor()->au == conversationAu(c) && run.chat()->shown(); },
+        (void)QTest::qWaitFor([&] { return run.chat() && run.chat()->visitor()->au == conversationAu(c) && run.chat()->shown(); },
                         30000);
         QTest::qWait(2000);
     }
@@ -246,8 +247,8 @@ int main(int argc, char **argv)
         const int row = run.rowOf(openAu);
         if (row >= 0)
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
-        QTest::qWaitFor([&] { return run.chat() && run.chat()->visitor()->au == openAu && run.chat()->shown(); }, 30000);
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] { return run.chat() && run.chat()->visitor()->au == openAu && run.chat()->shown(); }, 30000);
+        (void)QTest::qWaitFor([&] {
             for (int i = 0; i < run.chat()->listModel()->rowCount(); ++i) {
                 const MessagePtr m = run.chat()->listModel()->message(i);
                 if (m->id.startsWith(QLatin1String("sending")) && !run.chat()->bubbles()->view(i).notSent)

@@ -74,7 +74,7 @@ int main(int argc, char **argv)
         fixture.standIn().fault(QStringLiteral("socket.io"), QString());
         const bool done = QTest::qWaitFor([&] { return caughtAt >= 0; }, 120000);
         // The rest of the reload's work, with the stall meter still running.
-        QTest::qWaitFor([&] { return !viListPaused() && caughtUp(); }, 5000);
+        (void)QTest::qWaitFor([&] { return !viListPaused() && caughtUp(); }, 5000);
         meter.stop();
         QObject::disconnect(onConnect);
         viListBox()->removeListener(listener);
@@ -83,7 +83,7 @@ int main(int argc, char **argv)
                     run, conversations, (long long)caughtAt, done ? "" : " (never)", meter.worstMs());
         ok &= done;
         // The next run starts from a quiet session.
-        QTest::qWaitFor([&] { return !fixture.standIn().socketRooms().isEmpty(); }, 20000);
+        (void)QTest::qWaitFor([&] { return !fixture.standIn().socketRooms().isEmpty(); }, 20000);
         QTest::qWait(1500);
     }
     bloc->close();
