@@ -6,8 +6,8 @@
 #include "data/source/server_settings.h"
 #include "network/http_transport.h"
 #include "network/network_module.h"
-#include "ui/utils/net/http_client.h"
-#include "ui/utils/net/server_envelope.h"
+#include "server/http_client.h"
+#include "server/server_envelope.h"
 
 #include "wait_for.h"
 
