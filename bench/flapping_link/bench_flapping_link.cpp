@@ -18,7 +18,7 @@
 #include "ui/conv_screen/conv_screen.h"
 #include "ui/conv_screen/conversation_rows.h"
 #include "ui/home/home_screen.h"
-#include "ui/utils/core/channels.h"
+#include "data/channels.h"
 #include "ui/utils/core/listerners_manager.h"
 #include "ui/utils/core/page_stack.h"
 

@@ -14,7 +14,7 @@
 #include "data/source/preference_store.h"
 #include "stand_in.h"
 #include "ui/chat/chat_screen_bloc.h"
-#include "ui/utils/core/channels.h"
+#include "data/channels.h"
 #include "ui/utils/core/listerners_manager.h"
 #include "wait_for.h"
 

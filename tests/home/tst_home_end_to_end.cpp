@@ -27,7 +27,7 @@
 #include "ui/login/login.h"
 #include "ui/utils/widgets/isolated_widget.h"
 #include "ui/utils/widgets/popup_list.h"
-#include "ui/utils/core/channels.h"
+#include "data/channels.h"
 #include "ui/utils/core/listerners_manager.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/core/page_stack.h"

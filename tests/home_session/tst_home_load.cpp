@@ -3,7 +3,7 @@
 #include "data/box/box.h"
 #include "data/repository/widget_repository.h"
 #include "data/source/preference_store.h"
-#include "ui/utils/core/channels.h"
+#include "data/channels.h"
 #include "socketio/socket_io_client.h"
 #include "ui/utils/core/ownership.h"
 

@@ -4,7 +4,7 @@
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
 #include "data/source/preference_store.h"
-#include "ui/utils/core/channels.h"
+#include "data/channels.h"
 #include "server/cipher.h"
 #include "data/clock.h"
 #include "ui/utils/core/listerners_manager.h"

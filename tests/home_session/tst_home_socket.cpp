@@ -6,7 +6,7 @@
 #include "data/repository/widget_repository.h"
 #include "data/source/preference_store.h"
 #include "socketio/socket_io_client.h"
-#include "ui/utils/core/channels.h"
+#include "data/channels.h"
 
 #include <QSignalSpy>
 #include <QTest>

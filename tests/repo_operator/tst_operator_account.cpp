@@ -2,7 +2,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/source/preference_store.h"
 #include "operator_fixture.h"
-#include "ui/utils/core/channels.h"
+#include "data/channels.h"
 
 #include <QTest>
 

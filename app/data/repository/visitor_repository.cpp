@@ -2,7 +2,7 @@
 
 #include "data/box/box_error.h"
 #include "data/box/box_store.h"
-#include "ui/utils/core/channels.h"
+#include "data/channels.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -8,7 +8,7 @@
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
 #include "data/source/visitor_remote_data_source.h"
-#include "ui/utils/core/channels.h"
+#include "data/channels.h"
 #include "data/clock.h"
 #include "server/codes.h"
 #include "server/http_client.h"

@@ -5,7 +5,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
-#include "ui/utils/core/channels.h"
+#include "data/channels.h"
 #include "ui/utils/core/dates.h"
 #include "ui/utils/core/listerners_manager.h"
 

@@ -2,7 +2,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "server/codes.h"
-#include "ui/utils/core/channels.h"
+#include "data/channels.h"
 
 #include <QTextBoundaryFinder>
 

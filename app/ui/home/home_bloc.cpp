@@ -12,7 +12,7 @@
 #include "platform/services.h"
 #include "socketio/socket_io_client.h"
 #include "ui/utils/core/unread.h"
-#include "ui/utils/core/channels.h"
+#include "data/channels.h"
 #include "data/clock.h"
 #include "server/http_client.h"
 #include "ui/utils/core/listerners_manager.h"

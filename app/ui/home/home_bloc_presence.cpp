@@ -6,7 +6,7 @@
 #include "data/repository/app_repository.h"
 #include "data/repository/operator_repository.h"
 #include "socketio/socket_io_client.h"
-#include "ui/utils/core/channels.h"
+#include "data/channels.h"
 #include "ui/utils/core/ownership.h"
 
 #include <QDebug>

@@ -11,7 +11,7 @@
 #include "socketio/socket_io_client.h"
 #include "ui/chat/chat_screen_bloc.h"
 #include "ui/home/stream_records.h"
-#include "ui/utils/core/channels.h"
+#include "data/channels.h"
 #include "server/cipher.h"
 #include "data/clock.h"
 #include "ui/utils/core/ownership.h"

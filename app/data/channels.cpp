@@ -1,4 +1,4 @@
-#include "ui/utils/core/channels.h"
+#include "data/channels.h"
 
 namespace lumeno {
 
