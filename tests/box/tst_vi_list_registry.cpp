@@ -80,15 +80,21 @@ private Q_SLOTS:
         QCOMPARE(tags(), QStringList{QStringLiteral("chatScreenB")});
     }
 
-    void pausedRunsNothing()
+    void pausedRunsNothingUntilItEnds()
     {
         addListenerToViList(QStringLiteral("convScreen"), job(QStringLiteral("conv")));
         setViListPaused(true);
         change();
-        QVERIFY(m_ran.isEmpty());
-        setViListPaused(false);
         change();
+        QVERIFY(m_ran.isEmpty());
+        // The changes missed while paused run the jobs once, so none is lost.
+        setViListPaused(false);
         QCOMPARE(m_ran, QStringList{QStringLiteral("conv")});
+        setViListPaused(true);
+        setViListPaused(false);
+        QCOMPARE(m_ran, QStringList{QStringLiteral("conv")});
+        change();
+        QCOMPARE(m_ran, (QStringList{QStringLiteral("conv"), QStringLiteral("conv")}));
     }
 
     void aJobThatChangesTheRegistryEndsTheWalk()
