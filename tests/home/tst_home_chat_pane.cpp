@@ -1,6 +1,7 @@
 // The console against the stand-in, wide: a conversation opened from its
-// row, the row marked as the open one, and the chat pane following what the
-// visitor panel beside it changes.
+// row, the row marked as the open one, the chat pane following what the
+// visitor panel beside it changes, a conversation left that stops acting and
+// opens again live, and a picture that stays open across a resize.
 
 #include "home_session/home_fixture.h"
 
@@ -13,13 +14,19 @@
 #include "ui/conv_screen/conversation_rows.h"
 #include "ui/chat_info_screen/chat_info_screen.h"
 #include "ui/chat_info_screen/visits_list.h"
+#include "data/repository/visitor_repository.h"
+#include "ui/conv_screen/conv_lists.h"
 #include "ui/home/home_screen.h"
+#include "ui/image_view/image_view_screen.h"
+#include "ui/utils/core/listerners_manager.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/theme.h"
 
+#include <QDateTime>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace lumeno;
 using namespace lumeno::test;
@@ -97,6 +104,23 @@ class TestHomeChatPane : public QObject {
         return reds > 20;
     }
 
+    // The socket has joined its rooms and the list's refresh pause is over:
+    // a change of the visitors box now reaches every job on it.
+    bool liveAndQuiet()
+    {
+        return QTest::qWaitFor([&] { return m_fixture.standIn().socketRooms().size() == 1 && !viListPaused(); },
+                               15000);
+    }
+
+    static int rowOfId(ChatScreen *chat, const QString &id)
+    {
+        for (int i = 0; i < chat->listModel()->rowCount(); ++i) {
+            if (chat->listModel()->message(i)->id == id)
+                return i;
+        }
+        return -1;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_fixture.start()); }
     void cleanup() { m_window.reset(); }
@@ -159,6 +183,76 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((row = pendingRow(chat)) >= 0 && chat->bubbles()->view(row).notSent, 10000);
         QTRY_VERIFY(openerIsRed(chat, row));
         m_fixture.standIn().fault(QStringLiteral("chat/send.php"), QString());
+    }
+
+    // Back leaves the conversation: the visitor's next message there is
+    // unread, and the same row opens it again, live at once.
+    void aConversationLeftStopsActing()
+    {
+        const QString maryam = QStringLiteral("visita0001");
+        QVERIFY(openConsole());
+        QPointer<ChatScreen> left = open(maryam);
+        QVERIFY(left);
+        auto *header = left->findChild<ChatHeader *>();
+        QVERIFY(header);
+        QTest::mouseClick(header->backButton(), Qt::LeftButton);
+        QTRY_COMPARE(home()->middlePane()->objectName(), QStringLiteral("selectConversation"));
+        QVERIFY(liveAndQuiet());
+        const QString looked = VisitorRepository::instance().getLastVisitorChecked(maryam, kSara);
+        const int badge = home()->convScreen()->lists().meBadge;
+        // Message times have whole seconds: one in the second he looked would count as seen.
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentMSecsSinceEpoch() / 1000 > looked.toLongLong() / 1000, 5000);
+
+        const QString text = QStringLiteral("کسی آنجاست؟");
+        QVERIFY(m_fixture.standIn().visitorMessage(maryam, text));
+        VisitorListModel *model = home()->convScreen()->visitorModel();
+        const auto shownRow = [&]() -> VisitorPtr {
+            const int row = rowOf(maryam);
+            return row >= 0 ? model->visitorAt(row) : nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shownRow() && lastMessageData(*shownRow()) == text, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownRow()->unread && home()->convScreen()->lists().meBadge == badge + 1, 5000);
+        // Nothing marked it looked at since Back.
+        QCOMPARE(VisitorRepository::instance().getLastVisitorChecked(maryam, kSara), looked);
+        QVERIFY(shownRow()->unread);
+        QVERIFY(conversationRowText(*shownRow(), true, false, false, 0).emphasised);
+
+        // The same row again: a conversation that shows the new message, no busy indicator left over.
+        ChatScreen *again = open(maryam);
+        QVERIFY(again);
+        QVERIFY(again != left);
+        QVERIFY(!again->showingSpinner());
+        bool hasText = false;
+        for (int i = 0; i < again->listModel()->rowCount(); ++i)
+            hasText = hasText || again->listModel()->message(i)->data == text;
+        QVERIFY(hasText);
+    }
+
+    // A picture opened in the chat pane stays open when the window is resized.
+    void aPictureStaysOpenAcrossAResize()
+    {
+        QVERIFY(openConsole());
+        ChatScreen *chat = open(QStringLiteral("visita0001"));
+        QVERIFY(chat);
+        int row = -1;
+        QTRY_VERIFY((row = rowOfId(chat, QStringLiteral("5004"))) >= 0 && !chat->listView()->rowRect(row).isNull());
+        const RowGeometry g = chat->bubbles()->geometry(row, chat->listView()->rowRect(row));
+        QTest::mouseClick(chat->listView()->viewport(), Qt::LeftButton, {}, g.content.center());
+        PageStack *pane = PageStack::of(chat);
+        QVERIFY(pane);
+        QPointer<ImageViewScreen> viewer = qobject_cast<ImageViewScreen *>(pane->top());
+        QVERIFY(viewer);
+        QTRY_VERIFY(viewer->isVisible());
+
+        for (const int width : {1400, 1250}) {
+            m_window->resize(width, 800);
+            QTRY_COMPARE(home()->width(), width);
+            QCOMPARE(home()->shown(), HomeScreen::Shown::Wide);
+            QVERIFY(viewer);
+            QCOMPARE(pane->top(), static_cast<QWidget *>(viewer.data()));
+        }
+        viewer->closeButton()->click();
+        QTRY_COMPARE(pane->top(), static_cast<QWidget *>(chat));
     }
 
     // A name saved in the visitor panel beside the chat is the chat's title at once.

@@ -3,6 +3,7 @@
 #include "ui/home/home_screen.h"
 
 #include "ui/chat/chat_screen.h"
+#include "ui/chat/chat_screen_bloc.h"
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/chat_info_screen/chat_info_screen.h"
@@ -129,16 +130,11 @@ void HomeScreen::showWide(const HomeShowApp &state)
         m_listColumn->layout()->addWidget(list);
         shell.sharedConvScreen = list;
     }
-    if (auto pop = std::exchange(shell.pendingChatPop, nullptr))
-        pop();
-    if (auto pop = std::exchange(shell.pendingInfoPop, nullptr))
-        pop();
+    // The pending pops run only when the panes are left: a resize or a reload
+    // that shows the same conversation keeps a picture opened in it.
     if (state.visitor && (!shell.shownVisitorAu || *shell.shownVisitorAu != state.visitor->au)) {
+        shell.leavePanes();
         shell.shownVisitorAu = state.visitor->au;
-        if (shell.chatScreen)
-            shell.chatScreen->deleteLater();
-        if (shell.infoScreen)
-            shell.infoScreen->deleteLater();
         QPointer<HomeScreen> self(this);
         if (QWidget *chat = buildChatPane(state, [self](const QString &action, const QString &argument) {
                 if (self)
@@ -198,6 +194,37 @@ QCoro::Task<> HomeScreen::openNarrowChat(HomeShowApp state)
     HomeShell::instance().navigating = false;
 }
 
+void HomeShell::leavePanes()
+{
+    if (auto pop = std::exchange(pendingChatPop, nullptr))
+        pop();
+    if (auto pop = std::exchange(pendingInfoPop, nullptr))
+        pop();
+    if (chatScreen) {
+        // Stopped now, not at the deferred delete: its visitors-box job would
+        // mark the conversation read, and as the live chat controller it would
+        // keep a new pane of the same conversation from loading.
+        if (auto *chat = chatScreen->findChild<ChatScreen *>())
+            chat->bloc()->close();
+        chatScreen->hide();
+        chatScreen->deleteLater();
+    }
+    if (infoScreen) {
+        infoScreen->hide();
+        infoScreen->deleteLater();
+    }
+    chatScreen.clear();
+    infoScreen.clear();
+    shownVisitorAu.reset();
+}
+
+void HomeScreen::leaveWideConversation()
+{
+    HomeShell::instance().leavePanes();
+    m_middle->setCurrentWidget(m_selectConversation);
+    m_right->setCurrentWidget(m_rightEmpty);
+}
+
 QCoro::Task<> HomeScreen::selectWide(QString au, QString widgetAu)
 {
     QPointer<HomeScreen> self(this);
@@ -216,6 +243,9 @@ QCoro::Task<> HomeScreen::chatAction(QString action, QString argument, bool wide
     QPointer<QWidget> chatPage = stack ? stack->top() : nullptr;
     if (!wide)
         shell.navigating = true;
+    // Whatever follows, the operator has left the conversation.
+    if (wide && (action.isEmpty() || action == u"move" || action == u"noCharge"))
+        leaveWideConversation();
     if (action.isEmpty()) {
         add(HomeOnChatClosed{});
     } else if (action == u"move") {

@@ -40,6 +40,9 @@ struct HomeShell {
     // Before every restart of the application, whoever asks for it: the panes
     // go with the view tree, so nothing may remember them.
     void prepareRestart();
+    // The wide layout's panes of the conversation left: their controllers
+    // stop, and the conversation opened next gets new panes.
+    void leavePanes();
 };
 
 // The console's main window after sign-in: the busy indicator, the first-step
@@ -90,6 +93,7 @@ private:
     QCoro::Task<> openNarrowChat(HomeShowApp state);
     QCoro::Task<> chatAction(QString action, QString argument, bool wide);
     QCoro::Task<> selectWide(QString au, QString widgetAu);
+    void leaveWideConversation();
     QCoro::Task<> darkChanged(bool dark);
     void add(HomeEvent event);
     void restart(bool fromNotice);
