@@ -411,6 +411,44 @@ private Q_SLOTS:
                  qPrintable(m_fixture.audio->played.join(u' ')));
     }
 
+    // A reload that comes while the settings are open leaves the edit alone:
+    // OK sends it, the switch keeps it, and the screen opened next shows it.
+    void aReloadLeavesTheSettingsEditAlone()
+    {
+        auto window = openConsole(1300);
+        ConvScreen *list = loadedList(*window);
+        QVERIFY(list);
+        QVERIFY(liveAndQuiet(m_fixture.standIn()));
+        AppSettingsScreen *settings = openSettings(*window, list);
+        QVERIFY(settings);
+        QCOMPARE(settings->waitingSwitch()->value(), true);
+        QTest::mouseClick(settings->waitingSwitch(), Qt::LeftButton, {}, settings->waitingSwitch()->rect().center());
+        QTRY_VERIFY(settings->okButton()->isVisible());
+        QCOMPARE(settings->waitingSwitch()->value(), false);
+
+        // The service tells every console to reload; the session fetches its operator again.
+        const auto loads = m_fixture.requestsOf(QStringLiteral("conv/get.php")).size();
+        QVERIFY(m_fixture.standIn().toAllMessage());
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.requestsOf(QStringLiteral("conv/get.php")).size(), loads + 1, 15000);
+        QCOMPARE(settings->waitingSwitch()->value(), false);
+
+        QTest::mouseClick(settings->okButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.requestsOf(QStringLiteral("op/set-settings.php")).size(), 1, 10000);
+        const QString sent = text(m_fixture.requestsOf(QStringLiteral("op/set-settings.php")).front()["payload"]["settings"]);
+        QVERIFY2(sent.contains(QLatin1String(R"("notifWaiting":"false")")), qPrintable(sent));
+        QTRY_VERIFY_WITH_TIMEOUT(!settings->okButton()->isVisible(), 10000);
+        QCOMPARE(settings->waitingSwitch()->value(), false);
+
+        // Back, and opened again: the session's record holds what was confirmed.
+        QPointer<AppSettingsScreen> first(settings);
+        QTest::mouseClick(settings->backButton(), Qt::LeftButton);
+        QTRY_VERIFY(!first);
+        settings = openSettings(*window, list);
+        QVERIFY(settings);
+        QCOMPARE(settings->waitingSwitch()->value(), false);
+        QVERIFY(!settings->okButton()->isVisible());
+    }
+
     // A transfer the service refuses: the list leaves move mode and the
     // operator is told, the conversation stays his.
     void refusedTransferIsTold()
@@ -510,6 +548,21 @@ private Q_SLOTS:
     }
 
 private:
+    // The application settings, opened from the list's main menu.
+    static AppSettingsScreen *openSettings(RestartWrapper &window, ConvScreen *list)
+    {
+        if (!clickMenuEntry(list->header()->mainMenuButton(), QStringLiteral("appSettingsEntry")))
+            return nullptr;
+        AppSettingsScreen *settings = nullptr;
+        if (!QTest::qWaitFor([&] {
+                settings = window.findChild<AppSettingsScreen *>();
+                return settings && settings->isVisible() && settings->showsContent();
+            },
+                             10000))
+            return nullptr;
+        return settings;
+    }
+
     static int rowOfPartner(ConvScreen &list, const QString &au)
     {
         for (int i = 0; i < list.partnerModel()->rowCount(); ++i) {

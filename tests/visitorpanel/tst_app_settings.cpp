@@ -151,6 +151,17 @@ class TestAppSettings : public QObject, protected PanelFixture {
         return -1;
     }
 
+    // The value the screen shows for a sound: its draft, not yet the operator's record.
+    static int shownSound(const AppSettingsScreen &screen, Sound sound)
+    {
+        const auto *s = std::get_if<AppSettingsLoadAll>(&screen.bloc()->state());
+        if (!s)
+            return -1;
+        return sound == Sound::NewMessage   ? s->newMessageSound
+               : sound == Sound::NewVisitor ? s->newMessageFromVisitorSound
+                                            : s->newMessageInConversation;
+    }
+
     static void flip(ToggleSwitch *toggle)
     {
         QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
@@ -231,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(list->viewport()->rect().contains(lastBox));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, lastBox.center());
         QTRY_VERIFY(!screen->soundMenu() || !screen->soundMenu()->isVisible());
-        QTRY_COMPARE(op->settings.newMessageFromVisitorSound, 25);
+        QTRY_COMPARE(shownSound(*screen, Sound::NewVisitor), 25);
         QCOMPARE(m_players->last->played.size(), 1);
         QVERIFY(screen->okButton()->isVisible());
         QCOMPARE(checkedValue(menuOf(*screen, Sound::NewVisitor)), 25);
@@ -322,12 +333,7 @@ private Q_SLOTS:
         QVERIFY(entries.size() == 27);
         entries[entry]->trigger();
 
-        const auto valueOf = [&] {
-            return sound == Sound::NewMessage   ? op->settings.newMessageSound
-                   : sound == Sound::NewVisitor ? op->settings.newMessageFromVisitorSound
-                                                : op->settings.newMessageInConversation;
-        };
-        QTRY_COMPARE(valueOf(), value);
+        QTRY_COMPARE(shownSound(*screen, sound), value);
         QVERIFY(screen->okButton()->isVisible());
         QCOMPARE(m_players->last->played.size(), played.isEmpty() ? 0 : 1);
         if (!played.isEmpty()) {
@@ -345,7 +351,7 @@ private Q_SLOTS:
         menuOf(*screen, Sound::NewMessage)[8]->trigger();
         QTRY_COMPARE(m_players->last->played.size(), 1);
         QTest::qWait(50);
-        QCOMPARE(op->settings.newMessageSound, 3);
+        QCOMPARE(shownSound(*screen, Sound::NewMessage), 3);
         QVERIFY(!screen->okButton()->isVisible());
     }
 
@@ -355,25 +361,27 @@ private Q_SLOTS:
         auto screen = open(op);
         for (int entry : {6, 8, 6, 6}) {
             menuOf(*screen, Sound::NewMessage)[entry]->trigger();
-            QTRY_COMPARE(op->settings.newMessageSound, entry - 1);
+            QTRY_COMPARE(shownSound(*screen, Sound::NewMessage), entry - 1);
         }
         QCOMPARE(m_players->last->played.size(), 4);
     }
 
-    void switchesEditTheOperatorsRecord()
+    // The switches edit a draft: the session's record changes only with a confirmed save.
+    void switchesEditADraftOfTheRecord()
     {
         const auto op = sara();
         auto screen = open(op);
         flip(screen->waitingSwitch());
-        QCOMPARE(op->settings.notifWaiting, true);
         QCOMPARE(screen->waitingSwitch()->value(), true);
+        QCOMPARE(op->settings.notifWaiting, false);
         QVERIFY(screen->okButton()->isVisible());
         flip(screen->waitingSwitch());
-        QCOMPARE(op->settings.notifWaiting, false);
+        QCOMPARE(screen->waitingSwitch()->value(), false);
         // Back where it was, but not confirmed.
         QVERIFY(screen->okButton()->isVisible());
         flip(screen->mySwitch());
-        QCOMPARE(op->settings.notifForMe, false);
+        QCOMPARE(screen->mySwitch()->value(), false);
+        QCOMPARE(op->settings.notifForMe, true);
     }
 
     void confirmSendsTheSettings()
@@ -393,6 +401,9 @@ private Q_SLOTS:
             R"({"newMessageSound":"3","newMessageFromVisitorSound":"100","newMessageInConversation":"5",)"
             R"("notifWaiting":"false","notifForMe":"false","tokens":[]})");
         QCOMPARE(QString::fromStdString(sent[0].value("settings", "")), expected);
+        // The session's record takes what the service accepted.
+        QCOMPARE(op->settings.newMessageFromVisitorSound, 100);
+        QCOMPARE(op->settings.notifForMe, false);
         // What the service keeps is what was sent.
         const auto state = m_standIn.state();  // the loop must not run over a temporary's member
         for (const auto &o : state["operators"]) {
@@ -423,7 +434,9 @@ private Q_SLOTS:
         QCOMPARE(alert->text(), QStringLiteral("The settings were not saved on the server; confirm them again."));
         QVERIFY(screen->okButton()->isVisible());
         QVERIFY(!static_cast<FilledButton *>(screen->okButton())->isWaiting());
-        QCOMPARE(op->settings.notifWaiting, true);
+        // The edit stays on screen; the session's record stays as the service has it.
+        QCOMPARE(screen->waitingSwitch()->value(), true);
+        QCOMPARE(op->settings.notifWaiting, false);
     }
 
     void anEditDuringTheSaveStaysUnconfirmed()

@@ -24,37 +24,52 @@ void AppSettingsBloc::onClose()
 
 void AppSettingsBloc::publishValues(bool saved, bool failed, bool answer)
 {
-    const OperatorSettings &s = *m_settings;
+    const OperatorSettings &s = *m_draft;
     publish(AppSettingsLoadAll{s.newMessageSound, s.newMessageFromVisitorSound, s.newMessageInConversation,
                                s.notifWaiting, s.notifForMe, saved, failed, answer});
 }
 
+namespace {
+
+// The five values the screen edits; the push tokens stay the record's own.
+void takeEdited(OperatorSettings &into, const OperatorSettings &from)
+{
+    into.newMessageSound = from.newMessageSound;
+    into.newMessageFromVisitorSound = from.newMessageFromVisitorSound;
+    into.newMessageInConversation = from.newMessageInConversation;
+    into.notifWaiting = from.notifWaiting;
+    into.notifForMe = from.notifForMe;
+}
+
+}  // namespace
+
 QCoro::Task<> AppSettingsBloc::handle(AppSettingsEvent event)
 {
     if (std::holds_alternative<AppSettingsLoad>(event)) {
-        m_settings = &m_op->settings;
+        m_draft = m_op->settings;
         publishValues(true);
         co_return;
     }
-    if (!m_settings)
+    if (!m_draft)
         co_return;  // nothing loaded to edit
     if (std::holds_alternative<AppSettingsSave>(event)) {
         co_await save();
         co_return;
     }
+    OperatorSettings &draft = *m_draft;
     std::visit(
-        [this](const auto &e) {
+        [&draft](const auto &e) {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, AppSettingsNewMessageSound>)
-                m_settings->newMessageSound = e.value;
+                draft.newMessageSound = e.value;
             else if constexpr (std::is_same_v<E, AppSettingsConversationFromVisitorSound>)
-                m_settings->newMessageFromVisitorSound = e.value;
+                draft.newMessageFromVisitorSound = e.value;
             else if constexpr (std::is_same_v<E, AppSettingsConversationSound>)
-                m_settings->newMessageInConversation = e.value;
+                draft.newMessageInConversation = e.value;
             else if constexpr (std::is_same_v<E, AppSettingsGetWaitingNotif>)
-                m_settings->notifWaiting = e.value;
+                draft.notifWaiting = e.value;
             else if constexpr (std::is_same_v<E, AppSettingsGetMyNotif>)
-                m_settings->notifForMe = e.value;
+                draft.notifForMe = e.value;
         },
         event);
     ++m_edits;
@@ -64,17 +79,26 @@ QCoro::Task<> AppSettingsBloc::handle(AppSettingsEvent event)
 QCoro::Task<> AppSettingsBloc::save()
 {
     auto alive = this->alive();
-    m_op->settings = *m_settings;
+    // The record as the session holds it now, with the draft's values: a
+    // reload meanwhile changes neither what is sent nor what is shown.
+    Operator sent = *m_op;
+    takeEdited(sent.settings, *m_draft);
+    const std::shared_ptr<Operator> record = m_op;
     const quint64 editsAtStart = m_edits;
     const QString browser = m_operatorRepository.broswerId();
     std::optional<Operator> answer;
     bool reached = true;
     try {
-        answer = co_await m_appRepository.setAppSettings(browser, *m_op);
+        answer = co_await m_appRepository.setAppSettings(browser, sent);
     } catch (const std::exception &e) {
         reached = false;
         qWarning().noquote() << "mylog : the application settings were not saved:" << e.what();
     }
+    // Only what the server took goes into the session's record, also when the
+    // screen has gone meanwhile: its sounds, the list and the next opening of
+    // this screen read it there.
+    if (answer)
+        takeEdited(record->settings, sent.settings);
     if (!alive)
         co_return;
     // An edit made while the save was on its way is not on the server yet.

@@ -6,6 +6,7 @@
 #include "ui/utils/core/bloc.h"
 
 #include <memory>
+#include <optional>
 
 namespace lumeno {
 
@@ -13,16 +14,14 @@ class AppRepository;
 class OperatorRepository;
 
 // The controller of the application settings: the operator's three sounds
-// and two switches, edited in the operator's own record and written to the
-// server when he confirms.
+// and two switches, edited in a draft of the session's operator record and
+// written to the server when he confirms; the record takes them once the
+// server has accepted them.
 class AppSettingsBloc : public Bloc<AppSettingsEvent, AppSettingsState> {
     Q_OBJECT
 public:
     AppSettingsBloc(OperatorRepository &operatorRepository, AppRepository &appRepository,
                     std::shared_ptr<Operator> op, QObject *parent = nullptr);
-
-    // The settings under edit: the operator's own, after the load.
-    OperatorSettings *settings() const { return m_settings; }
 
 protected:
     QCoro::Task<> handle(AppSettingsEvent event) override;
@@ -34,8 +33,8 @@ private:
 
     OperatorRepository &m_operatorRepository;
     AppRepository &m_appRepository;
-    std::shared_ptr<Operator> m_op;
-    OperatorSettings *m_settings = nullptr;
+    std::shared_ptr<Operator> m_op;  // the session's record: a reload writes it while the draft is open
+    std::optional<OperatorSettings> m_draft;
     // Counts the edits, so that a save's answer marks as saved only what it sent.
     quint64 m_edits = 0;
 };

@@ -337,7 +337,7 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
     entry(menu, QStringLiteral("appSettingsEntry"), pickText("تنظیمات اپ", "App Settings"), lineIcon(LineIcon::Gear, text),
           menuEntryEnabled(MenuEntry::AppSettings, m.isCreator, hasOp), [this] {
               if (MenuScreens::instance().appSettings && m_model.op && m_actions.openPage) {
-                  // The screen edits the session's operator itself, not a copy of it.
+                  // The session's own record: a confirmed save goes into it at once.
                   auto op = m_model.signedIn ? m_model.signedIn : std::make_shared<Operator>(*m_model.op);
                   m_actions.openPage(MenuScreens::instance().appSettings(m_model.dark, m_model.di, std::move(op),
                                                                          m_model.widgets));
