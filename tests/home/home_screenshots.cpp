@@ -70,7 +70,7 @@ HomeShowApp sampleSession(bool dark)
     HomeShowApp app;
     OperatorRepository &ops = OperatorRepository::instance();
     app.op = *waitForResult(ops.getOp(kSara));
-    app.di = waitForResult(ops.getDi(kSara));
+    app.di = waitForResult(ops.getDi(kSara)).value_or(QList<Di>());
     for (const QString &au : getWidgetAuList(app.di)) {
         if (auto w = waitForResult(WidgetRepository::instance().getWidget(ops.broswerId(), au)))
             app.widgets << *w;

@@ -305,9 +305,22 @@ private Q_SLOTS:
         QVERIFY(opensWide(list, home, kMaryam));
     }
 
-    // A reload that fails after the console is up keeps the list and the open chat and says so.
+    // A reload that fails after the console is up keeps the list and the open
+    // chat and says so; a refusal of his widgets is no "no widget" alert.
+    void failedReloadKeepsTheConsole_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("conversations unreachable") << "conv/get.php" << "drop"
+                                                   << "بارگیری دوباره انجام نشد: اتصال به سرور برقرار نشد.";
+        QTest::newRow("widgets refused") << "op/get-di.php" << "refuse" << "بارگیری دوباره انجام نشد: سرور آن را نپذیرفت.";
+    }
     void failedReloadKeepsTheConsole()
     {
+        QFETCH(QString, path);
+        QFETCH(QString, fault);
+        QFETCH(QString, notice);
         auto window = openConsole(1300);
         ConvScreen *list = loadedList(*window);
         QVERIFY(list);
@@ -316,17 +329,18 @@ private Q_SLOTS:
         QPointer<ChatScreen> chat = wideChat(home);
         QVERIFY(!list->notice()->isVisible());
 
-        m_fixture.standIn().fault(QStringLiteral("conv/get.php"), QStringLiteral("drop"));
+        m_fixture.standIn().fault(path, fault);
         QVERIFY(clickMenuEntry(list->header()->filterButton(), QStringLiteral("filter_") + kShopWidget));
-        QTRY_VERIFY_WITH_TIMEOUT(list->notice()->isVisible(), 15000);
-        QCOMPARE(list->noticeText()->text(), QStringLiteral("بارگیری دوباره انجام نشد: اتصال به سرور برقرار نشد."));
+        QTRY_VERIFY_WITH_TIMEOUT(list->notice()->isVisible() || AlertDialog::current(), 15000);
+        QVERIFY2(!AlertDialog::current(), qPrintable(AlertDialog::current() ? AlertDialog::current()->title() : QString()));
+        QCOMPARE(list->noticeText()->text(), notice);
         QCOMPARE(home->shown(), HomeScreen::Shown::Wide);
         QCOMPARE(home->convScreen(), list);
         QVERIFY(chat && wideChat(home) == chat);
         QVERIFY(list->visitorModel()->rowCount() > 0);
 
         // Its button loads again, once; a load that works takes the line away.
-        m_fixture.standIn().fault(QStringLiteral("conv/get.php"), QString());
+        m_fixture.standIn().fault(path, QString());
         const auto loadsBefore = m_fixture.requestsOf(QStringLiteral("op/get-op.php")).size();
         const auto conversationsBefore = m_fixture.requestsOf(QStringLiteral("conv/get.php")).size();
         QPushButton *retry = list->noticeAction();

@@ -154,8 +154,10 @@ private Q_SLOTS:
 
         const QStringList session{"ShowApp", "ShowApp"};
         QTest::newRow("first step") << kJohn << "" << "" << QStringList{"FirstStep"} << -1 << 0 << 0 << false;
-        QTest::newRow("no membership") << kSara << "op/get-di.php" << "refuse" << QStringList{"NoWidget"} << -1 << 0
-                                       << 0 << false;
+        // An accepted empty list, against a refused one.
+        QTest::newRow("no membership") << kSara << "dis" << "" << QStringList{"NoWidget"} << -1 << 0 << 0 << false;
+        QTest::newRow("memberships refused") << kSara << "op/get-di.php" << "refuse" << QStringList{"LoadFailed"} << -1
+                                             << 0 << 0 << false;
         QTest::newRow("member lists refused") << kSara << "wi/get-di.php" << "refuse" << session << 0 << 1 << 2 << true;
         QTest::newRow("help centre refused") << kSara << "help-center/jsons/wishop0001.json" << "refuse" << session << 1
                                              << 0 << 2 << true;
@@ -177,8 +179,18 @@ private Q_SLOTS:
         QFETCH(int, widgets);
         QFETCH(bool, started);
         m_fixture.reset(operatorAu);
-        if (!faultPath.isEmpty())
+        if (faultPath == u"dis") {
+            // Sara's memberships gone: the service answers her an empty list.
+            nlohmann::ordered_json others = nlohmann::ordered_json::array();
+            const auto state = m_fixture.standIn().state();
+            for (const auto &d : state["dis"]) {
+                if (d["op-au"] != kSara.toStdString())
+                    others.push_back(nlohmann::ordered_json::parse(d.dump()));
+            }
+            m_fixture.standIn().patchState({{"dis", others}});
+        } else if (!faultPath.isEmpty()) {
             m_fixture.standIn().fault(faultPath, faultKind);
+        }
 
         auto bloc = m_fixture.makeBloc();
         StateLog log(*bloc);
@@ -194,7 +206,7 @@ private Q_SLOTS:
         if (const auto *first = log.last<HomeFirstStep>())
             QCOMPARE(first->au, kJohn);
         if (const auto *failed = log.last<HomeLoadFailed>()) {
-            QCOMPARE(failed->failure, HomeLoadFailure::Connection);
+            QCOMPARE(failed->failure, faultKind == u"refuse" ? HomeLoadFailure::Refused : HomeLoadFailure::Connection);
             QCOMPARE(failed->filter, QStringLiteral("All"));
         }
         QCOMPARE(bool(bloc->socket()), started);
@@ -244,6 +256,7 @@ private Q_SLOTS:
         QTest::newRow("first load, conversations unreachable") << true << false << "conv/get.php" << "error" << false;
         QTest::newRow("reload, operator unreachable") << false << true << "op/get-op.php" << "drop" << true;
         QTest::newRow("reload, conversations unreachable") << false << true << "conv/get.php" << "drop" << true;
+        QTest::newRow("reload, memberships refused") << false << true << "op/get-di.php" << "refuse" << true;
     }
     void laterFailureKeepsTheSession()
     {
@@ -268,7 +281,8 @@ private Q_SLOTS:
         m_fixture.standIn().fault(faultPath, faultKind);
         bloc->add(HomeLoad{kBlogWidget});
         QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 15000);
-        QCOMPARE(failures.front().first, HomeLoadFailure::Connection);
+        QCOMPARE(failures.front().first,
+                 faultKind == u"refuse" ? HomeLoadFailure::Refused : HomeLoadFailure::Connection);
         QCOMPARE(failures.front().second, kBlogWidget);
         QCOMPARE(log.countOf<HomeLoadFailed>(), 0);
         const auto *last = log.last<HomeShowApp>();

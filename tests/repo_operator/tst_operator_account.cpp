@@ -16,10 +16,12 @@ QString pairChannel()
     return channelIdMaker(channelIdMaker2(kJohn, kSara), QStringLiteral("operatorsChat"));
 }
 
-Json membershipsOf(const QList<Di> &list)
+Json membershipsOf(const std::optional<QList<Di>> &list)
 {
+    if (!list)
+        return nullptr;
     Json out = Json::array();
-    for (const Di &di : list)
+    for (const Di &di : *list)
         out.push_back(json::str(di.au + QLatin1Char(' ') + di.grade + QLatin1Char(' ') + di.opAu));
     return out;
 }
@@ -83,7 +85,7 @@ const AccountCalls &operatorCalls()
          {QStringLiteral("op/get-di.php"),
           {"EG op/get-di.php", "browser={browser}", "au=" + kSara},
           [] { return answerOf(repo().getDi(kSara), membershipsOf); },
-          R"(["wishop0001 creator opsara0001","wiblog0002 creator opsara0001"])", "[]", {}}},
+          R"(["wishop0001 creator opsara0001","wiblog0002 creator opsara0001"])", "null", {}}},
         {QStringLiteral("changeOp"),
          {QStringLiteral("op/change-op.php"),
           {"EP op/change-op.php", "browser={browser}", "au=" + kJohn, "name=جان اسمیت", "post=Team lead"},
@@ -136,7 +138,7 @@ const AccountCalls &memberCalls()
 QStringList widgetsOf(const QString &au)
 {
     QStringList out;
-    for (const Di &di : waitForResult(repo().getDi(au)))
+    for (const Di &di : waitForResult(repo().getDi(au)).value_or(QList<Di>()))
         out << di.au + QLatin1Char(' ') + di.grade;
     return out;
 }

@@ -44,7 +44,7 @@ QCoro::Task<std::optional<Operator>> OperatorRepository::getOp(QString au)
     co_return op;
 }
 
-QCoro::Task<QList<Di>> OperatorRepository::getDi(QString au)
+QCoro::Task<std::optional<QList<Di>>> OperatorRepository::getDi(QString au)
 {
     return m_remote.getDi(m_sp.broswerId(), std::move(au));
 }

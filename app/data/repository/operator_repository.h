@@ -31,7 +31,8 @@ public:
 
     // Stores the fetched operator's first-step flag, whoever he is.
     QCoro::Task<std::optional<Operator>> getOp(QString au);
-    QCoro::Task<QList<Di>> getDi(QString au);
+    // nullopt when the server refused; an empty list is an answer.
+    QCoro::Task<std::optional<QList<Di>>> getDi(QString au);
     QCoro::Task<std::optional<Operator>> changeOp(QString au, QString name, QString post);
     QCoro::Task<VisitorPtr> opClicked(QString channel);
     QCoro::Task<bool> createOp(QString widget, QString mail, QString pass);

@@ -64,6 +64,13 @@ QCoro::Task<QList<T>> listOf(QCoro::Task<Json> request, Read read)
     co_return remote::records<T>(co_await std::move(request), read).value_or(QList<T>());
 }
 
+// A refusal gives nullopt, apart from an accepted empty list.
+template <class T, class Read>
+QCoro::Task<std::optional<QList<T>>> optionalListOf(QCoro::Task<Json> request, Read read)
+{
+    co_return remote::records<T>(co_await std::move(request), read);
+}
+
 Operator readOperator(const Json &data)
 {
     return Operator::fromJson(data);
@@ -141,10 +148,11 @@ QCoro::Task<std::optional<Operator>> OperatorRemoteDataSource::getOp(QString bro
         readOperator);
 }
 
-QCoro::Task<QList<Di>> OperatorRemoteDataSource::getDi(QString browser, QString au)
+QCoro::Task<std::optional<QList<Di>>> OperatorRemoteDataSource::getDi(QString browser, QString au)
 {
-    return listOf<Di>(remote::get(m_client, QStringLiteral("op/get-di.php"), query({{"browser", browser}, {"au", au}})),
-                      &Di::fromJson);
+    return optionalListOf<Di>(
+        remote::get(m_client, QStringLiteral("op/get-di.php"), query({{"browser", browser}, {"au", au}})),
+        &Di::fromJson);
 }
 
 QCoro::Task<std::optional<Operator>> OperatorRemoteDataSource::changeOp(QString browser, QString au, QString name,

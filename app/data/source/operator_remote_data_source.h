@@ -33,8 +33,9 @@ public:
     // ---- the operator and his widgets
 
     QCoro::Task<std::optional<Operator>> getOp(QString browser, QString au);
-    // The widgets the operator belongs to; empty on a refusal.
-    QCoro::Task<QList<Di>> getDi(QString browser, QString au);
+    // The widgets the operator belongs to; nullopt on a refusal, apart from
+    // an accepted empty list.
+    QCoro::Task<std::optional<QList<Di>>> getDi(QString browser, QString au);
     QCoro::Task<std::optional<Operator>> changeOp(QString browser, QString au, QString name, QString post);
     // The head of the conversation of two operators; null on a refusal.
     QCoro::Task<VisitorPtr> opClicked(QString browser, QString channel);

@@ -22,13 +22,25 @@
 #include <QCoro/QCoroTimer>
 
 #include <chrono>
+#include <stdexcept>
 
 namespace lumeno {
+
+namespace {
+
+// The server answered a request the session cannot do without with a refusal.
+struct LoadRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace
 
 HomeLoadFailure classifyLoadFailure(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const LoadRefused &) {
+        return HomeLoadFailure::Refused;
     } catch (const BoxLockedError &) {
         return HomeLoadFailure::BoxLocked;
     } catch (const BoxError &) {
@@ -205,14 +217,18 @@ QCoro::Task<> HomeBloc::loadSession(HomeLoad event)
         co_return;
     }
 
-    QList<Di> memberships = co_await m_operators.getDi(op.au);
+    std::optional<QList<Di>> memberships = co_await m_operators.getDi(op.au);
     if (!alive)
         co_return;
-    if (memberships.isEmpty()) {
+    // A refusal says nothing about his widgets: it fails the load, which
+    // keeps a console already shown, rather than offering a first widget.
+    if (!memberships)
+        throw LoadRefused("the server refused the operator's widgets");
+    if (memberships->isEmpty()) {
         publish(HomeNoWidgetError{});
         co_return;
     }
-    di = std::move(memberships);
+    di = std::move(*memberships);
 
     // Gathered apart and set at the end, so that two loads that interleave
     // cannot fill the lists twice.
