@@ -585,8 +585,8 @@ private slots:
     // the field, is cut with an ellipsis, never mid-letter at an edge.
     void aLongEmbedCodeStartsAtItsBeginning()
     {
-        const QString code = QStringLiteral(R"(<iframe src="https://www.aparat.com/video/video/embed/videohash/)") +
-                             QStringLiteral("abc12").repeated(12) + QStringLiteral(R"(/vt/frame"></iframe>)");
+        const QString code = QStringLiteral("<iframe src=\"https://www.aparat.com/video/video/embed/videohash/") +
+                             QStringLiteral("abc12").repeated(12) + QStringLiteral("/vt/frame\"></iframe>");
         StackWindow window;
         auto blocks = std::make_shared<QList<HelpElement>>(
             QList<HelpElement>{block(QStringLiteral("t"), QStringLiteral("title"), QStringLiteral("T")), block(QStringLiteral("v"), QStringLiteral("aparat"), code)});
