@@ -6,7 +6,7 @@
 // without leaving the console; a visitor's message of a megabyte in one run
 // leaves it answering, and the operator can still copy all of it.
 
-#include "home_session/home_fixture.h"
+#include "home/console_driving.h"
 
 #include "app_main.h"
 #include "data/box/box.h"
@@ -54,44 +54,6 @@ namespace {
 const QString kMaryam = QStringLiteral("visita0001");  // on Sara in the sample data
 const QString kNewer = QStringLiteral("visitd0004");   // added on Sara, newer than Maryam's
 
-// The root view as the program builds it: every restart decides again from the stored login.
-std::unique_ptr<RestartWrapper> openConsole(int width)
-{
-    HomeShell::instance().reset();
-    HomeBloc::restarter() = restartApp;
-    auto window = std::make_unique<RestartWrapper>();
-    window->setDecision([]() -> QCoro::Task<PanelArgs> { co_return PanelArgs{std::nullopt, co_await isSignedIn()}; });
-    window->resize(width, 800);
-    window->show();
-    window->build(PanelArgs{std::nullopt, true});
-    return window;
-}
-
-QWidget *firstScreen(RestartWrapper &window)
-{
-    return window.panel() ? window.panel()->pages()->widget(0) : nullptr;
-}
-
-HomeScreen *homeOf(RestartWrapper &window)
-{
-    return qobject_cast<HomeScreen *>(firstScreen(window));
-}
-
-// The list of a loaded console, once it shows Sara's conversations.
-ConvScreen *loadedList(RestartWrapper &window)
-{
-    HomeScreen *home = nullptr;
-    if (!QTest::qWaitFor(
-            [&] {
-                home = homeOf(window);
-                return home && home->convScreen() && !home->convScreen()->showsSpinner()
-                       && !home->convScreen()->lists().chat[0].isEmpty();
-            },
-            15000))
-        return nullptr;
-    return home->convScreen();
-}
-
 // Opens a header menu with its button and clicks one of its entries.
 bool clickMenuEntry(QToolButton *button, const QString &entryName)
 {
@@ -105,62 +67,6 @@ bool clickMenuEntry(QToolButton *button, const QString &entryName)
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     return true;
 }
-
-// Clicks the row of that conversation in the list shown.
-bool clickRow(ConvScreen *list, const QString &au)
-{
-    VisitorListModel *model = list->visitorModel();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->visitorAt(row)->au == au) {
-            QListView *view = list->visitorView();
-            const QRect rect = view->visualRect(model->index(row));
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
-            return true;
-        }
-    }
-    return false;
-}
-
-// The conversation the wide layout's middle pane shows, or none.
-ChatScreen *wideChat(HomeScreen *home)
-{
-    auto *pane = qobject_cast<IsolatedWidget *>(home->middlePane());
-    return pane ? pane->findChild<ChatScreen *>() : nullptr;
-}
-
-// A click on the row opens the conversation in the middle pane.
-bool opensWide(ConvScreen *list, HomeScreen *home, const QString &au)
-{
-    return clickRow(list, au)
-           && QTest::qWaitFor([&] { return wideChat(home) && wideChat(home)->visitor()->au == au; }, 10000);
-}
-
-// The session's socket has joined its rooms and the list's refresh pause is over.
-bool liveAndQuiet(StandIn &standIn)
-{
-    return QTest::qWaitFor([&] { return standIn.socketRooms().size() == 1 && !viListPaused(); }, 15000);
-}
-
-// The longest the event loop went without answering, while it runs: a
-// timer that should fire every few milliseconds notes its longest wait.
-class Heartbeat {
-public:
-    Heartbeat()
-    {
-        m_clock.start();
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
-        m_timer.start();
-    }
-    qint64 longestMs() const { return std::max(m_longest, m_clock.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -17,6 +18,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -69,7 +72,7 @@ QList<Team> chatDepartments(const ChatScreenShowMessages &state, const QList<MWi
 
 QString chatTitle(const Visitor &visitor)
 {
-    return visitor.name ? *visitor.name : visitor.ip;
+    return shownLine(visitor.name ? *visitor.name : visitor.ip);
 }
 
 // --- header ----------------------------------------------------------------
@@ -99,7 +102,9 @@ ChatHeader::ChatHeader(ChatScreenBloc &bloc, ChatHeaderContext context, QWidget 
     m_title->setFocusPolicy(Qt::NoFocus);
     m_title->setFont(theme::navTitleFont());
     m_title->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }").arg(ink.name()));
-    m_title->setText(m_context.visitor ? chatTitle(*m_context.visitor) : QString());
+    // The row decides its width, not the name: a long one is elided to it.
+    m_title->setSizePolicy(QSizePolicy::Ignored, m_title->sizePolicy().verticalPolicy());
+    showTitle(m_context.visitor ? chatTitle(*m_context.visitor) : QString());
     connect(m_title, &QPushButton::clicked, this, &ChatHeader::pressTitle);
     row->addWidget(m_title, 1);
 
@@ -188,6 +193,32 @@ void ChatHeader::buildMenu()
     }
 }
 
+void ChatHeader::showTitle(const QString &title)
+{
+    m_titleText = title;
+    // Not laid out yet: elided once it is given its width.
+    if (!isVisible()) {
+        m_title->setText(title);
+        return;
+    }
+    const int room = m_title->width() - 2 * m_title->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, m_title);
+    const QString elided = m_title->fontMetrics().elidedText(title, Qt::ElideRight, std::max(room, 0));
+    if (m_title->text() != elided)
+        m_title->setText(elided);
+}
+
+void ChatHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    showTitle(m_titleText);
+}
+
+void ChatHeader::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showTitle(m_titleText);
+}
+
 QAction *ChatHeader::menuAction(MenuEntry entry) const
 {
     return m_entries.value(int(entry));
@@ -199,7 +230,7 @@ void ChatHeader::onState()
     if (const auto *shown = std::get_if<ChatScreenShowMessages>(&state)) {
         // The title follows the head: a name given meanwhile shows at once.
         if (shown->visitor && (!m_context.visitor || shown->visitor->au == m_context.visitor->au))
-            m_title->setText(chatTitle(*shown->visitor));
+            showTitle(chatTitle(*shown->visitor));
         m_hasMenu = !(shown->visitor && shown->visitor->ip == QLatin1String("NaN"));
         m_opener->setVisible(m_hasMenu);
         m_openerSpace->setVisible(!m_hasMenu);
@@ -273,12 +304,15 @@ void ChatHeader::choose(MenuEntry entry)
 DepartmentChip::DepartmentChip(Team team, bool selected, bool unseen, bool dark, QWidget *parent)
     : QAbstractButton(parent), m_team(std::move(team)), m_selected(selected), m_unseen(unseen), m_dark(dark)
 {
+    // A long title is elided to a quarter of the row, so that every chip fits the row whole.
+    m_title = QFontMetrics(theme::font(theme::kBodySize - 1))
+                  .elidedText(shownLine(m_team.title), Qt::ElideRight, theme::kChipsMaxWidth / 4);
     setObjectName(QStringLiteral("departmentChip"));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setFont(theme::font(theme::kBodySize - 1));
     setFixedHeight(theme::kChipsHeight - 2);
-    setToolTip(m_team.title);
+    setToolTip(shownWrapped(m_team.title));
 }
 
 QColor DepartmentChip::fill() const
@@ -298,7 +332,7 @@ QColor DepartmentChip::titleColour() const
 QSize DepartmentChip::sizeHint() const
 {
     const int circle = theme::kChipsHeight - 8;
-    return QSize(6 + circle + 6 + fontMetrics().horizontalAdvance(m_team.title) + 12, theme::kChipsHeight - 2);
+    return QSize(6 + circle + 6 + fontMetrics().horizontalAdvance(m_title) + 12, theme::kChipsHeight - 2);
 }
 
 void DepartmentChip::paintEvent(QPaintEvent *)
@@ -319,12 +353,12 @@ void DepartmentChip::paintEvent(QPaintEvent *)
     emoji.setPixelSize(int(circle * 0.62));
     p.setFont(emoji);
     p.setPen(Qt::black);
-    p.drawText(circleRect, Qt::AlignCenter, m_team.image);
+    p.drawText(circleRect, Qt::AlignCenter, shownLine(m_team.image));
     p.setFont(font());
     p.setPen(titleColour());
     const QRectF titleRect = rtl ? QRectF(body.left() + 6, body.top(), circleRect.left() - body.left() - 10, body.height())
                                  : QRectF(circleRect.right() + 4, body.top(), body.right() - circleRect.right() - 10, body.height());
-    p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignHCenter, m_team.title);
+    p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignHCenter, m_title);
     if (m_unseen) {
         const qreal d = theme::kChipDotSize;
         p.setBrush(rgba(theme::kComposerRed));
@@ -355,6 +389,7 @@ DepartmentChips::DepartmentChips(ChatScreenBloc &bloc, Operator op, bool dark, Q
     m_layout->addStretch();
     m_layout->addStretch();
     setWidget(m_row);
+    m_row->installEventFilter(this);
     hide();
     connect(&m_bloc, &BlocBase::stateChanged, this, &DepartmentChips::onState);
     onState();
@@ -381,12 +416,48 @@ void DepartmentChips::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
+    m_revealSelected = false;
     scrollRowBy(-along);
     event->accept();
 }
 
+void DepartmentChips::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    revealSelected();
+}
+
+void DepartmentChips::revealSelected()
+{
+    if (!m_revealSelected)
+        return;
+    m_layout->activate();  // the chips where the row puts them now
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    QScrollBar *bar = horizontalScrollBar();
+    for (DepartmentChip *chip : chips()) {
+        if (!chip->selected())
+            continue;
+        // Where the row stands for the least move that shows the chip whole; right to
+        // left the bar counts from the row's right end (which the area's own helper misses).
+        int rowX = m_row->x();
+        if (rowX + chip->x() + chip->width() > viewport()->width())
+            rowX = viewport()->width() - chip->x() - chip->width();
+        if (rowX + chip->x() < 0)
+            rowX = -chip->x();
+        bar->setValue(rtl ? bar->maximum() + rowX : -rowX);
+    }
+}
+
 bool DepartmentChips::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_row) {
+        // The row is laid out after the chips are made: the chosen one is
+        // brought into view then, once the scroll range follows the row.
+        const bool handled = QScrollArea::eventFilter(watched, event);
+        if (event->type() == QEvent::Resize)
+            revealSelected();
+        return handled;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
@@ -406,6 +477,7 @@ bool DepartmentChips::eventFilter(QObject *watched, QEvent *event)
             break;
         if (!m_dragging) {
             m_dragging = true;
+            m_revealSelected = false;
             if (auto *chip = qobject_cast<QAbstractButton *>(watched))
                 chip->setDown(false);  // the press becomes a drag, not a click
         }
@@ -461,8 +533,11 @@ void DepartmentChips::onState()
         m_layout->insertWidget(at++, chip);
         chip->show();  // counted by the row's size at once
     }
-    setMinimumWidth(sizeHint().width());
+    // No minimum beyond the pane: the row scrolls within whatever width it is given.
+    m_revealSelected = true;
     updateGeometry();
+    // New chips are placed when the row's layout runs, which a row of the same width does not announce.
+    QTimer::singleShot(0, this, &DepartmentChips::revealSelected);
 }
 
 }  // namespace lumeno

@@ -68,14 +68,20 @@ public:
     void pressTitle();
     void choose(MenuEntry entry);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void onState();
     void buildMenu();
+    void showTitle(const QString &title);
 
     ChatScreenBloc &m_bloc;
     ChatHeaderContext m_context;
     QToolButton *m_back = nullptr;
     QPushButton *m_title = nullptr;
+    QString m_titleText;  // whole, before it is elided to the button
     QToolButton *m_opener = nullptr;
     QWidget *m_openerSpace = nullptr;
     QMenu *m_menu = nullptr;
@@ -102,6 +108,7 @@ protected:
 
 private:
     Team m_team;
+    QString m_title;  // as drawn
     bool m_selected;
     bool m_unseen;
     bool m_dark;
@@ -121,10 +128,12 @@ protected:
     // of the row, a chip's press included; a drag presses no chip.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void onState();
     void scrollRowBy(int pixels);
+    void revealSelected();
 
     ChatScreenBloc &m_bloc;
     Operator m_op;
@@ -135,6 +144,7 @@ private:
     std::optional<QPoint> m_pressAt;  // the press of a possible drag, global
     int m_dragFrom = 0;               // the scroll value at that press
     bool m_dragging = false;
+    bool m_revealSelected = false;    // the chosen chip is kept in view until the operator scrolls
 };
 
 }  // namespace lumeno

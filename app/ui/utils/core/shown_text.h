@@ -22,4 +22,8 @@ struct ShownText {
 // web or mail address (which would link to a wrong one).
 ShownText shownPart(const QString &text, qsizetype limit);
 
+// What a one-line place and a wrapping place lay out of a text.
+inline QString shownLine(const QString &text) { return shownPart(text, kShownLineLength).text; }
+inline QString shownWrapped(const QString &text) { return shownPart(text, kShownTextLength).text; }
+
 }  // namespace lumeno
