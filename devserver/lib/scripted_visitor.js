@@ -10,6 +10,9 @@ const { nowText, visitors: visitorsOf, findVisitor, record: headOf } = require('
 
 class ControlError extends Error {}
 
+// The fields of a visitor's record that a change may carry.
+const CHANGEABLE = ['name', 'phone', 'mail', 'descr', 'tags', 'ip', 'os', 'browser'];
+
 function bodyOf(body) {
   if (!body || !body.length) return {};
   const value = JSON.parse(body.toString('utf8'));
@@ -133,6 +136,18 @@ function registerControls(routes) {
       const m = send(ctx, routes, v, { data, plain: b.plain === true });
       return { id: m.id, time: m.time, channel: m.channel };
     });
+  });
+  // {"au", "fields": {"name"?, "tags"?, ...}} -> the head sent: his record changes as the service
+  // changes it (a form he filled in, an operator elsewhere) and goes out as "visitor_changed"
+  post('visitor/change', (ctx, b) => {
+    const v = visitorNamed(ctx, b.au);
+    const fields = b.fields && typeof b.fields === 'object' && !Array.isArray(b.fields) ? b.fields : {};
+    for (const [key, value] of Object.entries(fields)) {
+      if (!CHANGEABLE.includes(key)) throw new ControlError(`${key} cannot be changed`);
+      v[key] = value === null ? null : text(value, key);
+    }
+    ctx.changed();
+    return publishVisitor(ctx, headOf(v), null);
   });
   // {"type"?: "toAllMessage", "rooms"?} -> the record sent; by default to every widget's room
   post('broadcast', (ctx, b) => {

@@ -193,10 +193,18 @@ bool StandIn::presence(const QString &visitorAu, const QString &page, const QStr
         .has_value();
 }
 
-std::optional<StandIn::Sent> StandIn::visitorMessage(const QString &visitorAu, const QString &text, bool plain)
+bool StandIn::changeVisitor(const QString &visitorAu, const nlohmann::json &fields)
 {
-    const auto answer = command(QStringLiteral("visitor/message"),
-                                {{"au", visitorAu.toStdString()}, {"text", text.toStdString()}, {"plain", plain}});
+    return command(QStringLiteral("visitor/change"), {{"au", visitorAu.toStdString()}, {"fields", fields}}).has_value();
+}
+
+std::optional<StandIn::Sent> StandIn::visitorMessage(const QString &visitorAu, const QString &text, bool plain,
+                                                     const QString &type)
+{
+    const auto answer = command(QStringLiteral("visitor/message"), {{"au", visitorAu.toStdString()},
+                                                                    {"text", text.toStdString()},
+                                                                    {"plain", plain},
+                                                                    {"type", type.toStdString()}});
     if (!answer)
         return std::nullopt;
     return Sent{jsonText((*answer)["id"]), jsonText((*answer)["time"])};

@@ -66,12 +66,17 @@ public:
     // The visitor's presence: the page he views and whether he types.
     bool presence(const QString &visitorAu, const QString &page, const QString &title, bool typing,
                   const QString &typingText = {});
+    // A change of the visitor's record (text fields such as "name" or "tags"),
+    // published as the service publishes one.
+    bool changeVisitor(const QString &visitorAu, const nlohmann::json &fields);
     struct Sent {
         QString id;
         QString time;
     };
-    // A message of the visitor; `plain` publishes its record unciphered ("node": "true").
-    std::optional<Sent> visitorMessage(const QString &visitorAu, const QString &text, bool plain = false);
+    // A message of the visitor; `plain` publishes its record unciphered ("node": "true"); of
+    // another type than "TEXT" (a "FILE" carries its JSON text).
+    std::optional<Sent> visitorMessage(const QString &visitorAu, const QString &text, bool plain = false,
+                                       const QString &type = QStringLiteral("TEXT"));
     // Many messages of the visitor in one call, published back to back; empty when refused.
     QList<Sent> visitorMessages(const QString &visitorAu, const QStringList &texts, bool plain = false);
     // "toAllMessage" to the given rooms, by default every widget's room.

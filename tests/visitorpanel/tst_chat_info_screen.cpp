@@ -5,6 +5,7 @@
 #include "panel_fixture.h"
 #include "ui/chat_info_screen/chat_info_screen.h"
 #include "ui/chat_info_screen/visits_list.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/global_focus.h"
 
@@ -56,6 +57,18 @@ class TestChatInfoScreen : public QObject, protected PanelFixture {
         panel->resize(360, 900);
         panel->show();
         return panel;
+    }
+
+    // The operator types a new phone and saves: what the service received.
+    QList<nlohmann::json> saveANewPhone(ChatInfoScreen &panel)
+    {
+        retype(panel.phoneController(), QStringLiteral("09350000000"));
+        if (!panel.saveButton()->isVisible())
+            return {};
+        panel.saveButton()->click();
+        if (!QTest::qWaitFor([&] { return !panel.saveButton()->isVisible(); }, 10000))
+            return {};
+        return payloadsTo("vi/set-data.php");
     }
 
 private Q_SLOTS:
@@ -134,12 +147,7 @@ private Q_SLOTS:
             QCOMPARE(panel->nameController()->text(), v->ip);
         if (!typedName.isEmpty())
             retype(panel->nameController(), typedName);
-        retype(panel->phoneController(), QStringLiteral("09350000000"));
-        QVERIFY(panel->saveButton()->isVisible());
-        panel->saveButton()->click();
-
-        QTRY_VERIFY(!panel->saveButton()->isVisible());
-        const auto sent = payloadsTo("vi/set-data.php");
+        const auto sent = saveANewPhone(*panel);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(QString::fromStdString(sent[0].value("name", "<none>")), sentName);
         QCOMPARE(QString::fromStdString(sent[0].value("phone", "")), QStringLiteral("09350000000"));
@@ -150,6 +158,38 @@ private Q_SLOTS:
         QCOMPARE(panel->nameController()->text(), sentName.isEmpty() ? v->ip : sentName);
         QCOMPARE(v->phone, std::optional<QString>(QStringLiteral("09350000000")));
         QCOMPARE(visitorOnDisk(visitor)->phone, std::optional<QString>(QStringLiteral("09350000000")));
+    }
+
+    // A field shows the beginning of a long stored text; saving another
+    // field sends that text whole, as the service holds it.
+    void aLongFieldIsSavedWhole_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        // Beyond what a line input holds at all.
+        QTest::newRow("name, one letter") << QStringLiteral("name") << QStringLiteral("x").repeated(40000);
+        QTest::newRow("name, persian letters") << QStringLiteral("name") << QStringLiteral("سلام ").repeated(8000);
+        QTest::newRow("mail") << QStringLiteral("mail") << QStringLiteral("m").repeated(40000) + QStringLiteral("@example.test");
+    }
+    void aLongFieldIsSavedWhole()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        patchVisitor(kMaryam, {{field.toStdString(), text.toStdString()}});
+        const VisitorPtr v = loadVisitor(kMaryam);
+        QVERIFY(v);
+        auto panel = open(v);
+        QLineEdit *input = field == u"name" ? panel->nameController() : panel->mailController();
+        QVERIFY(input->text().size() <= kShownLineLength + 1);
+        QVERIFY(input->text().endsWith(QChar(0x2026)));
+        QVERIFY(text.startsWith(input->text().chopped(1)));
+        QVERIFY(!panel->saveButton()->isVisible());
+
+        const auto sent = saveANewPhone(*panel);
+        QCOMPARE(sent.size(), 1);
+        const QString held = QString::fromStdString(sent[0].value(field.toStdString(), "<none>"));
+        QVERIFY2(held == text, qPrintable(QStringLiteral("%1 of %2 characters").arg(held.size()).arg(text.size())));
+        QCOMPARE(QString::fromStdString(serverVisitor(kMaryam).value(field.toStdString(), "<none>")), text);
     }
 
     void typingBackTheStoredDetailsHidesSave()

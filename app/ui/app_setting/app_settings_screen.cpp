@@ -6,6 +6,7 @@
 #include "platform/services.h"
 #include "ui/utils/core/navigation.h"
 #include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/failure_report.h"
@@ -123,7 +124,7 @@ AppSettingsScreen::AppSettingsScreen(bool dark, QList<Di> di, std::shared_ptr<Op
     title->setFont(theme::navTitleFont());
     title->setAlignment(Qt::AlignCenter);
     setTextColour(title, pal.bodyText);
-    m_opName = new QLabel(m_op->name.value_or(QString()), bar);
+    m_opName = new QLabel(shownLine(m_op->name.value_or(QString())), bar);
     m_opName->setObjectName(QStringLiteral("appSettingsOperator"));
     m_opName->setFont(theme::navActionFont());
     m_opName->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);

@@ -13,6 +13,7 @@
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/net/external_links.h"
 #include "ui/utils/core/page_stack.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
@@ -404,7 +405,7 @@ void ChatScreen::showConversation(const ChatScreenShowMessages &state)
 
     m_listOrEmpty->setCurrentWidget(showsEmptyState(rows) ? m_empty : static_cast<QWidget *>(m_list));
     const bool typing = state.visitor->isTyping;
-    m_typingText->setText(typing ? state.visitor->isTypingVal : QString());
+    m_typingText->setText(typing ? shownWrapped(state.visitor->isTypingVal) : QString());
     m_typingRow->setVisible(typing);
     m_pages->setCurrentWidget(m_conversationPage);
     m_list->viewport()->update();

@@ -1,6 +1,7 @@
 #include "ui/chat/composer_suggestions.h"
 
 #include "ui/chat/composer_icons.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -30,9 +31,9 @@ QVariant ComposerSuggestionModel::data(const QModelIndex &index, int role) const
     const ComposerSuggestion &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return row.title;
+        return shownLine(row.title);
     case kSubtitleRole:
-        return row.subtitle;
+        return shownLine(row.subtitle);
     case kArticleRole:
         return row.article;
     default:

@@ -135,7 +135,7 @@ void FileWidget::paintCard(QPainter &p, const QRect &rect, const Info &info, dou
     const QFontMetrics fm(bold);
     p.drawText(QRect(texts.right() - nameW, texts.top() + 6, nameW, fm.height()),
                Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
-               fm.elidedText(info.name, Qt::ElideRight, nameW));
+               fm.elidedText(shownLine(info.name), Qt::ElideRight, nameW));
     p.setFont(theme::font(theme::kChatSmallTextSize, 300));
     p.setPen(light);
     const QString line = info.kindText + QStringLiteral("  \u2022  ") + info.sizeText;

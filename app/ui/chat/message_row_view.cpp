@@ -4,6 +4,7 @@
 #include "ui/utils/core/dates.h"
 #include "ui/utils/core/ownership.h"
 #include "ui/utils/core/persian_text.h"
+#include "ui/utils/core/shown_text.h"
 
 namespace lumeno {
 
@@ -122,7 +123,7 @@ RowView describeRow(const Message &message, const QList<MessagePtr> &displayed, 
     if (type == QLatin1String("article") && !v.visitorSide) {
         v.content = RowView::Content::Article;
         const HelpQustion *q = articleFor(message.data, context.helpQuestions);
-        v.text = QStringLiteral("\"%1\"").arg(q ? q->title : QString());
+        v.text = QStringLiteral("\"%1\"").arg(q ? shownLine(q->title) : QString());
         return v;
     }
     v.reply = ReplyWidget::previewText(message, displayed, l10n);

@@ -6,6 +6,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/chat_info_screen/visits_list.h"
 #include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/failure_report.h"
@@ -77,6 +78,13 @@ QPushButton *textButton(const QString &text, std::optional<LineIcon> icon, QWidg
                                          "padding: 4px; }")
                               .arg(primary.name()));
     return button;
+}
+
+// A field shows the beginning of a long stored text: until the operator
+// edits it, it stands for the whole text, which is what a save sends.
+QString heldText(const QLineEdit *input, const QString &stored)
+{
+    return input->text() == shownLine(stored) ? stored : input->text();
 }
 
 }  // namespace
@@ -234,7 +242,7 @@ void ChatInfoScreen::buildContent(QVBoxLayout *column)
     m_save->setVisible(false);
     connect(m_save, &FilledButton::activated, this, [this] {
         m_save->setWaiting(true);  // until the server has answered
-        m_bloc->add(ChatInfoScreenUpdateVisitorData{nameValue(), m_phone->text(), m_mail->text()});
+        m_bloc->add(ChatInfoScreenUpdateVisitorData{nameValue(), phoneValue(), mailValue()});
     });
     column->addWidget(m_save);
 
@@ -335,9 +343,25 @@ bool ChatInfoScreen::showsContent() const
     return m_pages->currentIndex() == 1;
 }
 
+const Visitor &ChatInfoScreen::stored() const
+{
+    const auto *load = std::get_if<ChatInfoScreenLoad>(&m_bloc->state());
+    return load && load->visitor && load->visitor->au == m_visitor->au ? *load->visitor : *m_visitor;
+}
+
 QString ChatInfoScreen::nameValue() const
 {
-    return m_nameIsIp ? QString() : m_name->text();
+    return m_nameIsIp ? QString() : heldText(m_name, stored().name.value_or(QString()));
+}
+
+QString ChatInfoScreen::phoneValue() const
+{
+    return heldText(m_phone, stored().phone.value_or(QString()));
+}
+
+QString ChatInfoScreen::mailValue() const
+{
+    return heldText(m_mail, stored().mail.value_or(QString()));
 }
 
 void ChatInfoScreen::markEdited()
@@ -363,8 +387,8 @@ void ChatInfoScreen::onState()
 
 void ChatInfoScreen::syncInputs(const Visitor &v)
 {
-    if (nameValue() == v.name.value_or(QString()) && m_phone->text() == v.phone.value_or(QString()) &&
-        m_mail->text() == v.mail.value_or(QString()))
+    if (nameValue() == v.name.value_or(QString()) && phoneValue() == v.phone.value_or(QString()) &&
+        mailValue() == v.mail.value_or(QString()))
         m_edited = false;
     if (m_edited)
         return;
@@ -373,9 +397,9 @@ void ChatInfoScreen::syncInputs(const Visitor &v)
             input->setText(text);
     };
     m_nameIsIp = !v.name.has_value();
-    setIfOther(m_name, v.name.value_or(v.ip));
-    setIfOther(m_phone, v.phone.value_or(QString()));
-    setIfOther(m_mail, v.mail.value_or(QString()));
+    setIfOther(m_name, shownLine(v.name.value_or(v.ip)));
+    setIfOther(m_phone, shownLine(v.phone.value_or(QString())));
+    setIfOther(m_mail, shownLine(v.mail.value_or(QString())));
 }
 
 void ChatInfoScreen::render()
@@ -390,15 +414,15 @@ void ChatInfoScreen::render()
     m_pages->setCurrentIndex(1);
     m_save->setVisible(m_edited && m_visitor->ip != QLatin1String("NaN"));
 
-    m_ip->setValue(m_visitor->ip);
-    m_browser->setValue(m_visitor->browser);
-    m_os->setValue(m_visitor->os);
+    m_ip->setValue(shownLine(m_visitor->ip));
+    m_browser->setValue(shownLine(m_visitor->browser));
+    m_os->setValue(shownLine(m_visitor->os));
 
     m_statistics->setVisible(!load->visits);
     m_visitsBlock->setVisible(load->visits.has_value());
     if (load->visits) {
         m_visitCount->setValue(QString::number(load->visits->size()));
-        const QString page = load->visits->isEmpty() ? QString() : load->visits->last().page;
+        const QString page = shownLine(load->visits->isEmpty() ? QString() : load->visits->last().page);
         LinkOptions options;
         options.humanize = false;
         options.removeWww = false;
@@ -414,14 +438,14 @@ void ChatInfoScreen::render()
     m_location->setVisible(load->ipInfo.has_value());
     if (load->ipInfo) {
         const auto &info = *load->ipInfo;
-        m_location->setValue(info.value(QStringLiteral("country")) + QStringLiteral(", ") +
-                             info.value(QStringLiteral("regionName")) + QStringLiteral(", ") +
-                             info.value(QStringLiteral("city")));
+        m_location->setValue(shownLine(info.value(QStringLiteral("country")) + QStringLiteral(", ") +
+                                       info.value(QStringLiteral("regionName")) + QStringLiteral(", ") +
+                                       info.value(QStringLiteral("city"))));
     }
     const bool rated = load->rating && *load->rating != QLatin1String("0");
     m_rating->setVisible(rated);
     if (rated)
-        m_rating->setValue(*load->rating);
+        m_rating->setValue(shownLine(*load->rating));
 
     renderTags();
 }
@@ -455,8 +479,9 @@ DataText *ChatInfoScreen::row(const QString &objectName) const
 void ChatInfoScreen::renderTags()
 {
     const QStringList tags = decodeTags(m_visitor->tags).value_or(QStringList());
-    if (tags == shownTags() && m_chipLayout->count() == tags.size())
+    if (tags == m_chipTags && m_chipLayout->count() == tags.size())
         return;
+    m_chipTags = tags;
     // Later: the chip whose delete mark was pressed may still be in its click.
     while (QLayoutItem *item = m_chipLayout->takeAt(0)) {
         item->widget()->hide();
@@ -474,9 +499,12 @@ void ChatInfoScreen::renderTags()
         auto *row = new QHBoxLayout(chip);
         row->setContentsMargins(10, 0, 4, 0);
         row->setSpacing(2);
-        auto *text = new QLabel(tag, chip);
+        auto *text = new QLabel(chip);
         text->setObjectName(QStringLiteral("tagText"));
         text->setFont(theme::font(theme::kBodySize - 1));
+        // A chip stays within the pane whatever the tag's length: its padding and delete mark beside the text.
+        const int room = theme::kInfoPaneWidth - 2 * theme::kInfoPanelPadding - 3 * theme::kInfoChipHeight;
+        text->setText(text->fontMetrics().elidedText(shownLine(tag), Qt::ElideRight, room));
         setTextColour(text, pal.bodyText);
         row->addWidget(text);
         auto *mark = new QToolButton(chip);

@@ -86,6 +86,10 @@ private:
     void renderTags();
     void markEdited();
     QString nameValue() const;
+    QString phoneValue() const;
+    QString mailValue() const;
+    // The visitor as last loaded, whole.
+    const Visitor &stored() const;
 
     VisitorPtr m_visitor;
     bool m_dark;
@@ -95,6 +99,7 @@ private:
     // The name input shows the IP of a visitor without a name: that is no
     // name to save.
     bool m_nameIsIp = false;
+    QStringList m_chipTags;  // the tags the chips were made for, whole
     ChatInfoScreenBloc *m_bloc = nullptr;
 
     QToolButton *m_back = nullptr;

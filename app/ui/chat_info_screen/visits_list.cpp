@@ -4,6 +4,7 @@
 #include "platform/services.h"
 #include "ui/utils/core/dates.h"
 #include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/popup_shape.h"
 #include "ui/utils/widgets/theme.h"
@@ -70,6 +71,7 @@ QVariant VisitListModel::data(const QModelIndex &index, int role) const
     const Visit &visit = m_visits[index.row()];
     switch (role) {
     case Qt::DisplayRole:
+        return shownLine(visit.page);
     case PageRole:
         return visit.page;
     case TimeTextRole:
@@ -113,7 +115,7 @@ void VisitRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QFont pageFont = theme::font(theme::kBodySize);
     painter->setFont(pageFont);
     painter->setPen(theme::palette(m_dark).bodyText);
-    const QString page = QFontMetrics(pageFont).elidedText(index.data(VisitListModel::PageRole).toString(),
+    const QString page = QFontMetrics(pageFont).elidedText(shownLine(index.data(VisitListModel::PageRole).toString()),
                                                            Qt::ElideRight, pageRect.width());
     painter->drawText(pageRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextForceLeftToRight, page);
 

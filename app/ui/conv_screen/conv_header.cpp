@@ -4,6 +4,7 @@
 #include "ui/account_wallet/wallet_screen.h"
 #include "ui/app_setting/app_settings_screen.h"
 #include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/console_style.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/picture_cues.h"
@@ -274,7 +275,7 @@ void ConvHeader::refreshFace()
         }
     m_filterButton->setIcon(lineIcon(LineIcon::Widgets, blue));
     m_filterButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_filterButton->setText(QFontMetrics(m_filterButton->font()).elidedText(name, Qt::ElideRight, 100));
+    m_filterButton->setText(QFontMetrics(m_filterButton->font()).elidedText(shownLine(name), Qt::ElideRight, 100));
     m_filterButton->setStyleSheet(QStringLiteral("color: %1;").arg(blue.name()));
 }
 
@@ -305,7 +306,7 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
     QString who = QStringLiteral("Error");
     QPixmap picture;
     if (m.op) {
-        who = m.op->name && !m.op->name->isEmpty() ? *m.op->name : m.op->mail;
+        who = shownLine(m.op->name && !m.op->name->isEmpty() ? *m.op->name : m.op->mail);
         picture = PictureCache::instance().pictureOr(PictureCache::operatorPicture(m.op->picture),
                                              PictureCache::operatorFallbackPicture());
     }
@@ -353,7 +354,7 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
         const QString grade =
             gradeInWidget(m.di, m.op ? m.op->au : QString(), w.au).value_or(QStringLiteral("operator"));
         const QString au = w.au;
-        entry(menu, QStringLiteral("widgetEntry_") + au, w.name, lineIcon(LineIcon::Widgets, text),
+        entry(menu, QStringLiteral("widgetEntry_") + au, shownLine(w.name), lineIcon(LineIcon::Widgets, text),
               menuEntryEnabled(MenuEntry::WidgetSettings, m.isCreator, hasOp), [this, au, grade] {
                   if (MenuScreens::instance().widgetSettings && m_model.op && m_actions.openPage)
                       m_actions.openPage(MenuScreens::instance().widgetSettings(au, m_model.dark, grade, *m_model.op));
@@ -394,7 +395,7 @@ QMenu *ConvHeader::buildFilterMenu(QWidget *parent)
     choice(QStringLiteral("filterAll"), pickText("همه ویجت ها", "All widgets"), lineIcon(LineIcon::AllInbox, text),
            QStringLiteral("All"));
     for (const MWidget &w : m_model.widgets)
-        choice(QStringLiteral("filter_") + w.au, w.name, QIcon(), w.au);
+        choice(QStringLiteral("filter_") + w.au, shownLine(w.name), QIcon(), w.au);
     return menu;
 }
 

@@ -105,7 +105,7 @@ ConversationRowText conversationRowText(const Visitor &visitor, bool showUnread,
 {
     Q_UNUSED(nowMs);
     ConversationRowText row;
-    row.name = visitor.name ? *visitor.name : visitor.ip;
+    row.name = shownLine(visitor.name ? *visitor.name : visitor.ip);
     row.fromVisitor = visitor.lastMessage.has_value() && lastMessageSender(visitor) == visitor.au;
     row.emphasised = visitor.unread && showUnread && row.fromVisitor;
     row.robot = visitor.activeOp.contains(u"theRobot") || visitor.activeOp.contains(u"theErrorRobot");
@@ -127,11 +127,11 @@ ConversationRowText conversationRowText(const Visitor &visitor, bool showUnread,
         else if (!uploadHost.isEmpty() && data.contains(uploadHost))
             row.preview = QStringLiteral("فایل");
         else
-            row.preview = shownPart(data, kShownLineLength).text;
+            row.preview = shownLine(data);
     }
     const bool withPage = online && visitor.pageInfo.has_value();
     if (withPage)
-        row.pageTitle = pageTitleOf(visitor);
+        row.pageTitle = shownLine(pageTitleOf(visitor));
     row.height = withPage ? theme::kRowHeightWithPage : theme::kRowHeight;
     return row;
 }
@@ -421,9 +421,9 @@ int PartnerListModel::rowCount(const QModelIndex &parent) const
 QString PartnerListModel::shownName(const Di &partner)
 {
     if (!partner.opObj)
-        return partner.opAu;
+        return shownLine(partner.opAu);
     const QString name = partner.opObj->name.value_or(QString());
-    return name.isEmpty() ? partner.opObj->mail : name;
+    return shownLine(name.isEmpty() ? partner.opObj->mail : name);
 }
 
 QVariant PartnerListModel::data(const QModelIndex &index, int role) const

@@ -1,6 +1,7 @@
 #include "ui/departments/departement_list.h"
 
 #include "ui/utils/core/emoji_text.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
@@ -111,12 +112,12 @@ void DepartementRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     };
     painter->setFont(theme::bodyFont());
     painter->setPen(pal.bodyText);
-    const QString title = index.data(Qt::DisplayRole).toString();
+    const QString title = shownLine(index.data(Qt::DisplayRole).toString());
     painter->drawText(titleRect, int(align) | ownDirection(title),
                       painter->fontMetrics().elidedText(title, Qt::ElideRight, titleRect.width()));
     painter->setFont(theme::navActionFont());
     painter->setPen(QColor::fromRgba(m_dark ? theme::kDarkSettingsMutedText : theme::kSettingsMutedText));
-    const QString content = index.data(DepartementListModel::ContentRole).toString();
+    const QString content = shownLine(index.data(DepartementListModel::ContentRole).toString());
     painter->drawText(contentRect, int(align) | ownDirection(content),
                       painter->fontMetrics().elidedText(content, Qt::ElideRight, contentRect.width()));
     painter->restore();

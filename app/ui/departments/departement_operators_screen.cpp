@@ -2,6 +2,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/network_picture.h"
@@ -182,11 +183,11 @@ void OperatorRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     painter->setPen(pal.bodyText);
     painter->setFont(theme::bodyFont());
-    painter->drawText(nameRect, align, painter->fontMetrics().elidedText(name, Qt::ElideRight, nameRect.width()));
+    painter->drawText(nameRect, align, painter->fontMetrics().elidedText(shownLine(name), Qt::ElideRight, nameRect.width()));
     painter->setPen(QColor::fromRgba(theme::kInfoSecondaryText));
     painter->setFont(theme::navActionFont());
     const QString post = index.data(OperatorRowsModel::PostRole).toString();
-    painter->drawText(postRect, align, painter->fontMetrics().elidedText(post, Qt::ElideRight, postRect.width()));
+    painter->drawText(postRect, align, painter->fontMetrics().elidedText(shownLine(post), Qt::ElideRight, postRect.width()));
     painter->restore();
 }
 

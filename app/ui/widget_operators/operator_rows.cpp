@@ -2,6 +2,7 @@
 
 #include "data/source/server_settings.h"
 #include "server/http_client.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/network_picture.h"
@@ -152,11 +153,11 @@ void WiOperatorsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setPen(pal.bodyText);
     painter->setFont(theme::bodyFont());
     const QString name = index.data(Qt::DisplayRole).toString();
-    painter->drawText(nameRect, align, painter->fontMetrics().elidedText(name, Qt::ElideRight, nameRect.width()));
+    painter->drawText(nameRect, align, painter->fontMetrics().elidedText(shownLine(name), Qt::ElideRight, nameRect.width()));
     painter->setPen(QColor::fromRgba(theme::kInfoSecondaryText));
     painter->setFont(theme::navActionFont());
     const QString post = index.data(WiOperatorsModel::PostRole).toString();
-    painter->drawText(postRect, align, painter->fontMetrics().elidedText(post, Qt::ElideRight, postRect.width()));
+    painter->drawText(postRect, align, painter->fontMetrics().elidedText(shownLine(post), Qt::ElideRight, postRect.width()));
 
     painter->setPen(QColor::fromRgba(m_dark ? theme::kDarkOperatorRowDivider : theme::kOperatorRowDivider));
     painter->drawLine(r.bottomLeft(), r.bottomRight());

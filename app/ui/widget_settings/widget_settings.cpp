@@ -6,6 +6,7 @@
 #include "ui/rating/rating_screen.h"
 #include "ui/dialog_flow/dialog_flow_screen.h"
 #include "ui/help_center/help_center_settings_screen.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/widget_hooks/hooks_list_screen.h"
 #include "ui/menu_maker/menu_maker_screen.h"
 #include "ui/widget_offline_mode/offline_mode_screen.h"
@@ -484,7 +485,7 @@ void WidgetSettings::render()
 
     m_logo->setFill(QColor::fromRgba(widget.config.color.value_or(kBlueAccent)));
     m_logo->load(opPicturePath(widget.config.picture.value_or(QStringLiteral("defwi"))), opPicturePath("defwi"));
-    m_widgetName->setText(widget.name);
+    m_widgetName->setText(shownLine(widget.name));
     for (int i = 0; i < m_avatars.size(); ++i) {
         CirclePicture *avatar = m_avatars[i];
         avatar->setVisible(i < loaded->dis.size());
