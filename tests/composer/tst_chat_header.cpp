@@ -378,8 +378,9 @@ private Q_SLOTS:
             const QRect r(chip->mapTo(viewport, QPoint(0, 0)), chip->size());
             return viewport->rect().contains(r);
         };
+        // The row lays its chips out once the event loop runs.
+        QTRY_VERIFY(!inView(19));
         QVERIFY(inView(0));
-        QVERIFY(!inView(19));
 
         // The wheel, turned towards the end, until the last chip is whole.
         for (int turn = 0; turn < 200 && !inView(19); ++turn) {

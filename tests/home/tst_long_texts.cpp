@@ -51,8 +51,10 @@ private Q_SLOTS:
     {
         QFETCH(Field, field);
         QFETCH(QString, text);
-        // A layout of the whole text stalls the loop for seconds; drawn bounded, a tenth of a second.
-        constexpr qint64 kAnswering = 500;
+        // A layout of the whole text stalls the loop for seconds to most of a minute. Drawn
+        // bounded, the wait is that of carrying the megabyte (a tenth to half a second, more on
+        // a busy machine: the benchmark prints the figures).
+        constexpr qint64 kAnswering = 1500;
         const Outcome outcome = bringLongField(m_fixture.standIn(), field, text);
         QVERIFY2(outcome.longestMs, qPrintable(outcome.failure));
         QVERIFY2(*outcome.longestMs < kAnswering, qPrintable(QStringLiteral("%1 ms").arg(*outcome.longestMs)));

@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QPainter>
@@ -102,9 +101,9 @@ ChatHeader::ChatHeader(ChatScreenBloc &bloc, ChatHeaderContext context, QWidget 
     m_title->setFocusPolicy(Qt::NoFocus);
     m_title->setFont(theme::navTitleFont());
     m_title->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }").arg(ink.name()));
-    // The row decides its width, not the name: a long one is elided to it.
+    // The row decides its width, not the name: a long one is cut at the button's edges.
     m_title->setSizePolicy(QSizePolicy::Ignored, m_title->sizePolicy().verticalPolicy());
-    showTitle(m_context.visitor ? chatTitle(*m_context.visitor) : QString());
+    m_title->setText(m_context.visitor ? chatTitle(*m_context.visitor) : QString());
     connect(m_title, &QPushButton::clicked, this, &ChatHeader::pressTitle);
     row->addWidget(m_title, 1);
 
@@ -193,32 +192,6 @@ void ChatHeader::buildMenu()
     }
 }
 
-void ChatHeader::showTitle(const QString &title)
-{
-    m_titleText = title;
-    // Not laid out yet: elided once it is given its width.
-    if (!isVisible()) {
-        m_title->setText(title);
-        return;
-    }
-    const int room = m_title->width() - 2 * m_title->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, m_title);
-    const QString elided = m_title->fontMetrics().elidedText(title, Qt::ElideRight, std::max(room, 0));
-    if (m_title->text() != elided)
-        m_title->setText(elided);
-}
-
-void ChatHeader::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    showTitle(m_titleText);
-}
-
-void ChatHeader::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    showTitle(m_titleText);
-}
-
 QAction *ChatHeader::menuAction(MenuEntry entry) const
 {
     return m_entries.value(int(entry));
@@ -230,7 +203,7 @@ void ChatHeader::onState()
     if (const auto *shown = std::get_if<ChatScreenShowMessages>(&state)) {
         // The title follows the head: a name given meanwhile shows at once.
         if (shown->visitor && (!m_context.visitor || shown->visitor->au == m_context.visitor->au))
-            showTitle(chatTitle(*shown->visitor));
+            m_title->setText(chatTitle(*shown->visitor));
         m_hasMenu = !(shown->visitor && shown->visitor->ip == QLatin1String("NaN"));
         m_opener->setVisible(m_hasMenu);
         m_openerSpace->setVisible(!m_hasMenu);
@@ -424,14 +397,20 @@ void DepartmentChips::wheelEvent(QWheelEvent *event)
 void DepartmentChips::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
-    revealSelected();
+    scheduleReveal();
+}
+
+// Once the events now waiting have run: the row's layout places the chips after a resize.
+void DepartmentChips::scheduleReveal()
+{
+    if (m_revealSelected)
+        QTimer::singleShot(0, this, &DepartmentChips::revealSelected);
 }
 
 void DepartmentChips::revealSelected()
 {
     if (!m_revealSelected)
         return;
-    m_layout->activate();  // the chips where the row puts them now
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     QScrollBar *bar = horizontalScrollBar();
     for (DepartmentChip *chip : chips()) {
@@ -452,10 +431,10 @@ bool DepartmentChips::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_row) {
         // The row is laid out after the chips are made: the chosen one is
-        // brought into view then, once the scroll range follows the row.
+        // brought into view then.
         const bool handled = QScrollArea::eventFilter(watched, event);
         if (event->type() == QEvent::Resize)
-            revealSelected();
+            scheduleReveal();
         return handled;
     }
     switch (event->type()) {
@@ -537,7 +516,7 @@ void DepartmentChips::onState()
     m_revealSelected = true;
     updateGeometry();
     // New chips are placed when the row's layout runs, which a row of the same width does not announce.
-    QTimer::singleShot(0, this, &DepartmentChips::revealSelected);
+    scheduleReveal();
 }
 
 }  // namespace lumeno

@@ -68,20 +68,14 @@ public:
     void pressTitle();
     void choose(MenuEntry entry);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
 private:
     void onState();
     void buildMenu();
-    void showTitle(const QString &title);
 
     ChatScreenBloc &m_bloc;
     ChatHeaderContext m_context;
     QToolButton *m_back = nullptr;
     QPushButton *m_title = nullptr;
-    QString m_titleText;  // whole, before it is elided to the button
     QToolButton *m_opener = nullptr;
     QWidget *m_openerSpace = nullptr;
     QMenu *m_menu = nullptr;
@@ -134,6 +128,7 @@ private:
     void onState();
     void scrollRowBy(int pixels);
     void revealSelected();
+    void scheduleReveal();
 
     ChatScreenBloc &m_bloc;
     Operator m_op;
