@@ -3,6 +3,7 @@
 #include "data/json.h"
 #include "data/source/preference_store.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QFile>
@@ -200,8 +201,7 @@ EmojiPanel::EmojiPanel(QWidget *parent) : QWidget(parent), m_table(EmojiTable::b
     const QString border = QColor::fromRgba(dark ? theme::kDarkStripBorder : theme::kStripBorder).name();
     const QString chosen = QColor::fromRgba(dark ? theme::kDarkChipUnseen : theme::kChipUnseen).name(QColor::HexArgb);
     // Tabs, tone buttons and the scroll bar in the screen's colours, not the platform's light ones.
-    setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; border: 1px solid %2; border-radius: 6px; }"
-                                 "QToolButton { color: %1; background: transparent; border: none; border-radius: 6px; padding: 2px 6px; }"
+    setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; border-radius: 6px; padding: 2px 6px; }"
                                  "QToolButton:checked, QToolButton:hover { background: %3; }"
                                  "QTabBar::tab { background: transparent; border: none; border-radius: 6px; padding: 3px 7px; }"
                                  "QTabBar::tab:selected, QTabBar::tab:hover { background: %3; }"
@@ -237,6 +237,8 @@ EmojiPanel::EmojiPanel(QWidget *parent) : QWidget(parent), m_table(EmojiTable::b
     m_search->setPlaceholderText(tr2(QStringLiteral("جستجو"), QStringLiteral("Search")));
     m_search->setClearButtonEnabled(true);
     m_search->setMaximumWidth(180);
+    m_search->setFixedHeight(theme::kEmojiSearchHeight);
+    styleFilledField(m_search, dark);
     top->addWidget(m_search);
     column->addLayout(top);
 

@@ -8,6 +8,7 @@
 
 #include "ui/departments/departement_operators_screen.h"
 #include "ui/dialog_flow/dialog_flow_bloc.h"
+#include "ui/utils/widgets/dialogs.h"
 #include "ui/dialog_flow/dialog_flow_screen.h"
 #include "ui/menu_maker/menu_maker_bloc.h"
 #include "ui/menu_maker/menu_maker_screen.h"
@@ -115,8 +116,10 @@ int main(int argc, char **argv)
         ok &= lumeno::test::saveWindow(&window, name("flow-editor"));
         fixture.standIn().fault(QStringLiteral("flows/upload.php"), QStringLiteral("refuse"));
         QTest::mouseClick(flow->okButton(), Qt::LeftButton);
-        ok &= waitUntil([&] { return flow->outcomeLine()->isVisibleTo(flow); });
-        ok &= lumeno::test::saveWindow(&window, name("flow-refused"));
+        ok &= waitUntil([&] { return AlertDialog::current() != nullptr; });
+        ok &= lumeno::test::saveWindowWithPanel(&window, name("flow-refused"), AlertDialog::current());
+        if (AlertDialog *alert = AlertDialog::current())
+            alert->action(0)->click();
         stack->pop();
 
         auto *emptyFlow = new DialogFlowScreen(kBlog, dark);

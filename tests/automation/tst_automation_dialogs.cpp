@@ -2,6 +2,7 @@
 #include "data/operator.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/departments/departement_operators_screen.h"
+#include "ui/utils/widgets/check_mark.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/utils/widgets/setting_rows.h"
 #include "ui/widget_hooks/condition_maker_screen.h"
@@ -93,9 +94,9 @@ private slots:
                 QTest::mouseClick(picker.findChild<QWidget *>(QStringLiteral("pickerSelectAllRow")), Qt::LeftButton);
             else
                 picker.tapOperator(tap.toInt());
-            // The console's switch shows the choice, flipped or not.
+            // A check box like the rows' shows the choice, flipped or not.
             QCOMPARE(picker.selectAllBox()->value(), picker.choice().all());
-            QVERIFY(picker.findChild<ToggleSwitch *>(QStringLiteral("pickerSelectAll")));
+            QVERIFY(picker.findChild<CheckMark *>(QStringLiteral("pickerSelectAll")));
         }
         QSignalSpy chosen(&picker, &DepartementOperatorsScreen::chosen);
         picker.confirm();

@@ -5,6 +5,7 @@
 #include "ui/dialog_flow/dialog_flow_screen.h"
 
 #include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/dialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -294,7 +295,11 @@ private slots:
         m_fixture.standIn().fault(QStringLiteral("flows/upload.php"), QStringLiteral("refuse"));
         QTest::keyClicks(page.titleField(), QStringLiteral("Refund?"));
         QTest::mouseClick(page.okButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return page.outcomeLine()->isVisibleTo(&page); }, 10000));
+        AlertDialog *alert = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (alert = AlertDialog::current()) != nullptr; }, 10000));
+        QVERIFY(alert->text().contains(QStringLiteral("ذخیره نکرد")));
+        QTest::mouseClick(alert->action(0), Qt::LeftButton);
+        QTRY_VERIFY(!AlertDialog::current());
         QCOMPARE(page.pages()->currentIndex(), int(DialogFlowScreen::Editor));
         QCOMPARE(page.titleField()->text(), QStringLiteral("Refund?"));
     }

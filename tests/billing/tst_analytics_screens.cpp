@@ -110,6 +110,7 @@ private Q_SLOTS:
             QCOMPARE(label->text(), QString());
             QVERIFY(!label->pixmap().isNull());  // the calendar icon
         }
+        const int emptyHeight = screen->findChild<QLabel *>(QStringLiteral("startDayBox"))->height();
         QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("headPost"))->text(), QStringLiteral("مدیر پشتیبانی"));
 
         // Pin today to 1402/7/20; the picker offers the first of that month to today.
@@ -123,11 +124,18 @@ private Q_SLOTS:
         QCOMPARE(picker->toEdit()->date(), QDate(2023, 10, 12));
         QCOMPARE(picker->fromEdit()->minimumDate(), QDate(2006, 10, 23));
         QCOMPARE(picker->toEdit()->maximumDate(), QDate(2023, 10, 12));
+        // The days stand beside their captions, without arrows that step years.
+        for (QDateEdit *edit : {picker->fromEdit(), picker->toEdit()}) {
+            QCOMPARE(edit->buttonSymbols(), QAbstractSpinBox::NoButtons);
+            QVERIFY2(edit->width() <= picker->width() / 2, qPrintable(QString::number(edit->width())));
+        }
         picker->fromEdit()->setDate(jalaliDay(1402, 7, 13));
         picker->confirm();
         QTRY_COMPARE(screen->findChild<QLabel *>(QStringLiteral("startDayBox"))->text(), QStringLiteral("1402/07/13"));
         QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("endDayBox"))->text(), QStringLiteral("1402/07/20"));
         QCOMPARE(screen->resultPage(), QStringLiteral("viewButton"));
+        // The row keeps its height once the days are in.
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("startDayBox"))->height(), emptyHeight);
 
         // Dismissed, the picker leaves both days as they were.
         QTest::mouseClick(screen->dateRow(), Qt::LeftButton);

@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -469,6 +470,26 @@ private Q_SLOTS:
         }
     }
 
+    // The "..." of a message opens its menu beside it, not over it.
+    void theMessageMenuLeavesItsOpenerInSight()
+    {
+        ChatScreen *screen = nullptr;
+        auto window = openWindow(1280, &screen, everyKind().mid(1, 2));
+        const int row = rowOfId(screen, QStringLiteral("m03"));
+        QWidget *viewport = screen->listView()->viewport();
+        const QRect opener = screen->bubbles()->geometry(row, screen->listView()->rowRect(row)).opener;
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, opener.center());
+        auto *menu = screen->findChild<QMenu *>(QStringLiteral("messageActions"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        const QRect shown(viewport->mapToGlobal(opener.topLeft()), opener.size());
+        QVERIFY2(!menu->geometry().intersects(shown),
+                 qPrintable(QStringLiteral("menu at %1,%2 %3x%4, opener at %5,%6")
+                                .arg(menu->x()).arg(menu->y()).arg(menu->width()).arg(menu->height())
+                                .arg(shown.x()).arg(shown.y())));
+        menu->close();
+    }
+
     void fileAndVoiceEditIsOff()
     {
         for (const QString &type : {QStringLiteral("FILE"), QStringLiteral("VOICE"), QStringLiteral("article")})
@@ -716,6 +737,62 @@ private Q_SLOTS:
         const QColor fill = list.pixelColor(g.content.topLeft() + QPoint(20, 20));
         QCOMPARE(fill, QColor::fromRgba(dark ? theme::kDarkMissingPicture : theme::kMissingPicture));
         QVERIFY2(!dark || fill.lightness() < 80, "a light box in a dark chat");
+        // It says that it failed, under its camera: a box still loading says nothing.
+        const QColor words = QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText);
+        const auto wordsBelow = [&](const QImage &shot) {
+            int marks = 0;
+            for (int y = g.content.center().y() + 8; y < g.content.bottom(); ++y)
+                for (int x = g.content.left(); x < g.content.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    marks += std::abs(c.red() - words.red()) < 40 && std::abs(c.green() - words.green()) < 40
+                             && std::abs(c.blue() - words.blue()) < 40;
+                }
+            return marks;
+        };
+        QTRY_VERIFY2(wordsBelow(screen->listView()->viewport()->grab().toImage()) > 40,
+                     qPrintable(QString::number(wordsBelow(screen->listView()->viewport()->grab().toImage()))));
+    }
+
+    // A link reads as one in every bubble: the blue accent, but white on the
+    // visitor's purple, in light and dark alike.
+    void linksKeepTheirColour_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("blue");
+        for (const bool dark : {false, true}) {
+            const char *mode = dark ? "dark" : "light";
+            QTest::newRow(qPrintable(QStringLiteral("operator, %1").arg(mode))) << dark << kSara << true;
+            QTest::newRow(qPrintable(QStringLiteral("visitor, %1").arg(mode))) << dark << kMaryam << false;
+        }
+    }
+    void linksKeepTheirColour()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, from);
+        QFETCH(bool, blue);
+        ChatScreen *screen = nullptr;
+        auto window = openWindow(1280, &screen,
+                                 {message(QStringLiteral("ln"), QStringLiteral("TEXT"),
+                                          QStringLiteral("https://shop.example.com/orders/1234"), from,
+                                          QStringLiteral("2026-12-15 10:00:00"))},
+                                 {}, dark);
+        const int row = rowOfId(screen, QStringLiteral("ln"));
+        QVERIFY(row >= 0);
+        const RowGeometry g = screen->bubbles()->geometry(row, screen->listView()->rowRect(row));
+        const QImage shot = screen->listView()->viewport()->grab(g.content).toImage();
+        const QColor link = QColor::fromRgba(theme::kLinkColour);
+        int blues = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                blues += std::abs(c.red() - link.red()) < 30 && std::abs(c.green() - link.green()) < 30
+                         && std::abs(c.blue() - link.blue()) < 30;
+            }
+        if (blue)
+            QVERIFY2(blues > 30, qPrintable(QString::number(blues)));
+        else
+            QCOMPARE(blues, 0);
     }
 
     // The article opened from a dark chat reads light on dark: its page, its
@@ -813,6 +890,11 @@ private Q_SLOTS:
             QVERIFY(button && button->isVisible());
             QVERIFY2(!shown.intersects(button->geometry()), name);
         }
+        // Download comes first, in the reading order.
+        const QRect download = viewer.findChild<QToolButton *>(QStringLiteral("downloadButton"))->geometry();
+        const QRect close = viewer.findChild<QToolButton *>(QStringLiteral("closeButton"))->geometry();
+        QVERIFY2(viewer.isRightToLeft() ? download.left() > close.right() : download.right() < close.left(),
+                 qPrintable(QStringLiteral("download at %1, close at %2").arg(download.x()).arg(close.x())));
     }
 
     void inAPaneTheScreenGetsThePanesPop()

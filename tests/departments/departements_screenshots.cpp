@@ -136,8 +136,11 @@ int main(int argc, char **argv)
 
         fixture.standIn().fault(QStringLiteral("wi/edit.php"), QStringLiteral("refuse"));
         page->move(2, 0);
-        ok &= waitUntil([&] { return page->outcomeLine()->isVisibleTo(page); });
-        ok &= saveWindow(&window, name("departments-refused"));
+        ok &= waitUntil([&] { return AlertDialog::current() != nullptr; });
+        if (AlertDialog *alert = AlertDialog::current()) {
+            ok &= saveWindowWith(&window, {alert}, name("departments-refused"));
+            alert->action(0)->click();
+        }
         fixture.standIn().fault(QStringLiteral("wi/edit.php"), QString());
         stack->pop();
         QTest::qWait(100);

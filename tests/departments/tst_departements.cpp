@@ -579,19 +579,22 @@ private slots:
             QTRY_COMPARE(storedCodes(m_fixture, kShopWidget), order);
     }
 
-    // A refusal is told on the page over the server's list; a change without
-    // an answer stays, with a way to send it again.
+    // A refusal is told with the console's alert over the server's list; a
+    // change without an answer stays, with a way to send it again.
     void aRefusalIsToldOnThePage()
     {
         Page p(loadWidget(kShopWidget));
         QVERIFY(p.waitLoaded());
-        QVERIFY(!p.page->outcomeLine()->isVisibleTo(p.page));
+        QVERIFY(!AlertDialog::current());
         m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), QStringLiteral("refuse"));
         p.page->move(1, 0);
-        QTRY_VERIFY(p.page->outcomeLine()->isVisibleTo(p.page));
-        QCOMPARE(p.page->outcomeLine()->text(),
+        AlertDialog *alert = nullptr;
+        QTRY_VERIFY((alert = AlertDialog::current()));
+        QCOMPARE(alert->text(),
                  QString::fromUtf8("سرور تغییر دپارتمان ها را ذخیره نکرد؛ فهرست همان است که روی سرور ذخیره شده. "
                                    "لطفا دوباره تلاش کنید."));
+        QTest::mouseClick(alert->action(0), Qt::LeftButton);
+        QTRY_VERIFY(!AlertDialog::current());
         QVERIFY(!p.page->retrySaveButton()->isVisibleTo(p.page));
         QCOMPARE(codes(p.teams()), (QStringList{"firstDefault", "sales00001"}));
         QCOMPARE(p.page->list()->model()->index(0, 0).data(DepartementListModel::CodeRole).toString(),
@@ -600,6 +603,9 @@ private slots:
         m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), QStringLiteral("drop"));
         p.page->move(1, 0);
         QTRY_VERIFY(p.page->retrySaveButton()->isVisibleTo(p.page));
+        QTRY_VERIFY((alert = AlertDialog::current()));
+        QTest::mouseClick(alert->action(0), Qt::LeftButton);
+        QTRY_VERIFY(!AlertDialog::current());
         QCOMPARE(p.page->list()->model()->index(0, 0).data(DepartementListModel::CodeRole).toString(),
                  QStringLiteral("sales00001"));
         m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), QString());
@@ -607,7 +613,7 @@ private slots:
         QTRY_COMPARE(storedCodes(m_fixture, kShopWidget), (QStringList{"sales00001", "firstDefault"}));
         QTRY_COMPARE(std::get<DepartementsListOfDepartements>(p.page->bloc()->state()).saved,
                      DepartementsSaveOutcome::None);
-        QVERIFY(!p.page->outcomeLine()->isVisibleTo(p.page));
+        QVERIFY(!AlertDialog::current());
         QVERIFY(!p.page->retrySaveButton()->isVisibleTo(p.page));
     }
 

@@ -190,11 +190,13 @@ int main(int argc, char **argv)
         stack->pop();
         QTest::qWait(100);
 
-        // A refused upload says so under the list.
+        // A refused upload says so with the console's alert.
         fixture.standIn().fault(kUpload, QStringLiteral("refuse"));
         help->moveCategory(2, 0);
-        ok &= waitUntil([&] { return help->outcomeLine()->isVisibleTo(help); });
-        ok &= lumeno::test::saveWindowWithOpenPanel(&window, name("refused"));
+        ok &= waitUntil([&] { return AlertDialog::current() != nullptr; });
+        ok &= lumeno::test::saveWindowWithPanel(&window, name("refused"), AlertDialog::current());
+        if (AlertDialog *alert = AlertDialog::current())
+            alert->action(0)->click();
         fixture.standIn().fault(kUpload, QString());
         stack->pop();
         QTest::qWait(100);

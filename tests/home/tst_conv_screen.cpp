@@ -23,6 +23,9 @@ using namespace lumeno::test;
 
 namespace {
 
+// Room for the main menu beside the window's edges.
+constexpr int kListPaneTestWidth = 420;
+
 QList<Di> partners()
 {
     return {membership(kShopAu, kJohnAu, QStringLiteral("operator"), QStringLiteral("John Smith")),
@@ -313,6 +316,7 @@ private Q_SLOTS:
         s.newWidget = [](bool) { return new QWidget; };
         make(partners(), {membership(kShopAu, kMe, "creator"), membership(kBlogAu, kMe, "operator")});
         m_screen->showState(valueUpdate({}, {widget(kShopAu, "Shop"), widget(kBlogAu, "Blog")}));
+        m_screen->resize(kListPaneTestWidth, 700);
         QTest::mouseClick(m_screen->header()->mainMenuButton(), Qt::LeftButton);
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
@@ -352,10 +356,47 @@ private Q_SLOTS:
                                     QString(QStringLiteral("widgetEntry_") + kBlogAu), QStringLiteral("newWidgetEntry")})
             QVERIFY2(std::abs(darkest(name) - enabled) < 30, qPrintable(name));
 
+        // It keeps off the window's edge it opens by.
+        const QRect window(m_screen->mapToGlobal(QPoint(0, 0)), m_screen->size());
+        QVERIFY2(menu->geometry().right() <= window.right() - theme::kMenuWindowMargin + 1
+                     && menu->geometry().left() >= window.left() + theme::kMenuWindowMargin - 1,
+                 qPrintable(QStringLiteral("menu %1..%2 in %3..%4")
+                                .arg(menu->geometry().left()).arg(menu->geometry().right())
+                                .arg(window.left()).arg(window.right())));
+
         QSignalSpy opened(profile, &QAction::triggered);
         QTest::mouseClick(picture->parentWidget(), Qt::LeftButton);
         QCOMPARE(opened.count(), 1);
         QTRY_VERIFY(!menu->isVisible());
+    }
+
+    // The filter menu marks the chosen widget as chosen: its entry stands in
+    // the primary colour, the others do not.
+    void theFilterMenuMarksTheChosenWidget()
+    {
+        make({}, {membership(kShopAu, kMe, "creator"), membership(kBlogAu, kMe, "operator")});
+        m_screen->showState(valueUpdate({}, {widget(kShopAu, "Shop"), widget(kBlogAu, "Blog")}));
+        QTest::mouseClick(m_screen->header()->filterButton(), Qt::LeftButton);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(nullptr);
+        const QImage shot = menu->grab().toImage();
+        const QColor primary = QColor::fromRgba(theme::kPrimary);
+        const auto inPrimary = [&](const QString &name) {
+            const QRect box = menu->actionGeometry(menu->findChild<QAction *>(name));
+            int count = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    count += std::abs(c.red() - primary.red()) < 40 && std::abs(c.green() - primary.green()) < 40
+                             && std::abs(c.blue() - primary.blue()) < 40;
+                }
+            return count;
+        };
+        QVERIFY2(inPrimary(QStringLiteral("filterAll")) > 20, qPrintable(QString::number(inPrimary(QStringLiteral("filterAll")))));
+        QCOMPARE(inPrimary(QStringLiteral("filter_") + kBlogAu), 0);
+        menu->close();
     }
 
     void menuTextsFollowTheState()

@@ -87,12 +87,12 @@ class TestHomeChatPane : public QObject {
         }
         return -1;
     }
-    // Whether the row's actions opener is drawn with the red "not sent" disc.
-    static bool openerIsRed(ChatScreen *chat, int row)
+    // How many points of a part of the row are drawn in the "not sent" red.
+    static int redPoints(ChatScreen *chat, const QRect &part)
     {
-        const QRect rect = chat->listView()->rowRect(row);
-        const RowGeometry g = chat->bubbles()->geometry(row, rect);
-        const QImage shot = chat->listView()->viewport()->grab(g.opener).toImage();
+        if (part.isEmpty())
+            return 0;
+        const QImage shot = chat->listView()->viewport()->grab(part).toImage();
         const QColor red = QColor::fromRgba(theme::kChatNotSent);
         int reds = 0;
         for (int y = 0; y < shot.height(); ++y)
@@ -101,7 +101,21 @@ class TestHomeChatPane : public QObject {
                 reds += std::abs(c.red() - red.red()) < 20 && std::abs(c.green() - red.green()) < 20
                         && std::abs(c.blue() - red.blue()) < 20;
             }
-        return reds > 20;
+        return reds;
+    }
+    static RowGeometry geometryOf(ChatScreen *chat, int row)
+    {
+        return chat->bubbles()->geometry(row, chat->listView()->rowRect(row));
+    }
+    // Whether the row's actions opener is drawn with the red "not sent" disc.
+    static bool openerIsRed(ChatScreen *chat, int row) { return redPoints(chat, geometryOf(chat, row).opener) > 20; }
+    // Whether words stand in red beside that disc.
+    static bool notSentIsWritten(ChatScreen *chat, int row)
+    {
+        const RowGeometry g = geometryOf(chat, row);
+        const QFontMetrics fm(theme::font(theme::kChatSmallTextSize, 300));
+        return g.notSentNote.width() >= fm.horizontalAdvance(QString::fromUtf8("ارسال نشد"))
+               && redPoints(chat, g.notSentNote) > 10;
     }
 
     // The socket has joined its rooms and the list's refresh pause is over:
@@ -159,7 +173,7 @@ private Q_SLOTS:
     }
 
     // A text on its way shows the small activity indicator as its opener; the
-    // red "not sent" mark comes only once no send carries it any more.
+    // red "not sent" mark, with its words, comes only once no send carries it any more.
     void aPendingTextShowsItsSendThenItsRefusal()
     {
         QVERIFY(openConsole());
@@ -177,11 +191,14 @@ private Q_SLOTS:
         QVERIFY(chat->bubbles()->view(row).pending);
         QVERIFY(!chat->bubbles()->view(row).notSent);
         QTRY_VERIFY(!openerIsRed(chat, row));
+        QVERIFY(!notSentIsWritten(chat, row));
 
         // The service refuses it: the copy stays, marked as not sent.
         m_fixture.standIn().fault(QStringLiteral("chat/send.php"), QStringLiteral("refuse"));
         QTRY_VERIFY_WITH_TIMEOUT((row = pendingRow(chat)) >= 0 && chat->bubbles()->view(row).notSent, 10000);
         QTRY_VERIFY(openerIsRed(chat, row));
+        // The mark says what it means, in words the operator can read.
+        QTRY_VERIFY(notSentIsWritten(chat, row));
         m_fixture.standIn().fault(QStringLiteral("chat/send.php"), QString());
     }
 

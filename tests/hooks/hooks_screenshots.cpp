@@ -8,6 +8,7 @@
 
 #include "ui/bot_config/bot_config.h"
 #include "ui/bot_config/bot_config_bloc.h"
+#include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_hooks/condition_maker_screen.h"
 #include "ui/widget_hooks/hook_maker_screen.h"
@@ -85,8 +86,10 @@ int main(int argc, char **argv)
         QTest::qWait(100);
         fixture.standIn().fault(kHooksUpload, QStringLiteral("refuse"));
         list->remove(0);
-        ok &= waitUntil([&] { return list->outcomeLine()->isVisibleTo(list); });
-        ok &= lumeno::test::saveWindow(win, name("hooks-refused"));
+        ok &= waitUntil([&] { return AlertDialog::current() != nullptr; });
+        ok &= lumeno::test::saveWindowWithPanel(win, name("hooks-refused"), AlertDialog::current());
+        if (AlertDialog *alert = AlertDialog::current())
+            alert->action(0)->click();
         fixture.standIn().fault(kHooksUpload, QString());
         stack->pop();
 
@@ -116,8 +119,10 @@ int main(int argc, char **argv)
         ok &= lumeno::test::saveWindow(win, name("bot-changed"));
         fixture.standIn().fault(QStringLiteral("wi/edit.php"), QStringLiteral("refuse"));
         bot->confirm();
-        ok &= waitUntil([&] { return bot->outcomeLine()->isVisibleTo(bot); });
-        ok &= lumeno::test::saveWindow(win, name("bot-refused"));
+        ok &= waitUntil([&] { return AlertDialog::current() != nullptr; });
+        ok &= lumeno::test::saveWindowWithPanel(win, name("bot-refused"), AlertDialog::current());
+        if (AlertDialog *alert = AlertDialog::current())
+            alert->action(0)->click();
         fixture.standIn().fault(QStringLiteral("wi/edit.php"), QString());
         stack->pop();
     }

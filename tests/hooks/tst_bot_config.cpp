@@ -1,5 +1,6 @@
 // The AI bot settings: the controller against the stand-in and its page.
 #include "hooks_fixture.h"
+#include "dialogs/alert_helpers.h"
 
 #include "ui/bot_config/bot_config.h"
 #include "ui/bot_config/bot_config_bloc.h"
@@ -199,7 +200,7 @@ private slots:
         QCOMPARE(page->promptField()->toPlainText(), QStringLiteral("Be kind.  Be brief.  No links"));
         QVERIFY(settles(*page));
         QCOMPARE(area(*page), int(BotConfig::Nothing));
-        QVERIFY(!page->outcomeLine()->isVisibleTo(page.get()));
+        QVERIFY(!AlertDialog::current());
 
         const nlohmann::json config = storedConfig(m_fixture.standIn(), kBlog);
         QCOMPARE(text(config["btact"]), QStringLiteral("true"));
@@ -256,7 +257,13 @@ private slots:
         const auto &s = std::get<BotConfigLoaded>(page->bloc()->state());
         QCOMPARE(s.outcome, outcome);
         QCOMPARE(area(*page), int(BotConfig::Ok));
-        QVERIFY(page->outcomeLine()->isVisibleTo(page.get()));
+        // Told with the console's one-button alert, the operator's entries kept under it.
+        AlertDialog *alert = lumeno::test::waitForAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->title(), QStringLiteral("خطا"));
+        QVERIFY(alert->text().contains(QStringLiteral("تنظیمات ربات")));
+        QVERIFY(lumeno::test::pressAction(alert, QStringLiteral("تائید")));
+        QTRY_VERIFY(!AlertDialog::current());
         QVERIFY(page->offlineSwitch()->value());
         QCOMPARE(page->countField()->text(), QStringLiteral("3"));
         QVERIFY(!page->bloc()->widget().config.btactWO);
@@ -269,7 +276,7 @@ private slots:
         QTest::mouseClick(page->okButton(), Qt::LeftButton);
         QVERIFY(settles(*page));
         QCOMPARE(area(*page), int(BotConfig::Nothing));
-        QVERIFY(!page->outcomeLine()->isVisibleTo(page.get()));
+        QVERIFY(!AlertDialog::current());
         QCOMPARE(text(storedConfig(m_fixture.standIn(), kShop)["mrph"]), QStringLiteral("3"));
     }
 

@@ -1,11 +1,13 @@
 // The hooks controller against the stand-in, the list page and the hook page.
 #include "hooks_fixture.h"
+#include "dialogs/alert_helpers.h"
 
 #include "ui/widget_hooks/condition_maker_screen.h"
 #include "ui/widget_hooks/hook_maker_screen.h"
 #include "ui/widget_hooks/hooks_list_screen.h"
 #include "ui/widget_hooks/widget_hooks_bloc.h"
 #include "ui/utils/widgets/form_switch.h"
+#include "ui/utils/widgets/row_menu.h"
 #include "ui/utils/widgets/setting_rows.h"
 
 #include <QApplication>
@@ -62,6 +64,17 @@ Condition cond(const char *c, const char *v)
 Hook hook(const char *t, const char *m, bool once = false, QList<Condition> c = {cond("opOnline", "")})
 {
     return Hook{QString::fromUtf8(t), QString::fromUtf8(m), once, std::move(c)};
+}
+
+// Clicks the menu's destructive entry where the operator sees it.
+void clickDelete(QMenu *menu)
+{
+    for (QAction *action : menu->actions())
+        if (RowMenu::isDestructive(action)) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return;
+        }
+    QFAIL("no entry deletes");
 }
 
 QStringList codes(const nlohmann::json &list)
@@ -457,19 +470,23 @@ private slots:
         QVERIFY(menu);
         QCOMPARE(menu->actions().size(), 2);
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("ویرایش"));
-        auto *remove = menu->findChild<QToolButton *>(QStringLiteral("destructiveEntry"));
-        QVERIFY(remove);
-        QCOMPARE(remove->text(), QStringLiteral("حذف"));
+        QCOMPARE(menu->actions()[1]->text(), QStringLiteral("حذف"));
+        QVERIFY(RowMenu::isDestructive(menu->actions()[1]));
 
         m_fixture.standIn().fault(kHooksUpload, QStringLiteral("refuse"));
-        remove->click();
-        QVERIFY(QTest::qWaitFor([&] { return page->outcomeLine()->isVisibleTo(page); }, 10000));
+        clickDelete(menu);
+        // Told with the console's one-button alert.
+        AlertDialog *alert = lumeno::test::waitForAlert(10000);
+        QVERIFY(alert);
+        QVERIFY(alert->text().contains(QStringLiteral("قلاب")));
+        QVERIFY(lumeno::test::pressAction(alert, QStringLiteral("تائید")));
+        QTRY_VERIFY(!AlertDialog::current());
         QCOMPARE(page->rows().size(), 1);
 
         m_fixture.standIn().fault(kHooksUpload, QString());
-        page->openRowMenu(0)->findChild<QToolButton *>(QStringLiteral("destructiveEntry"))->click();
+        clickDelete(page->openRowMenu(0));
         QVERIFY(QTest::qWaitFor([&] { return page->emptyBox()->isVisibleTo(page); }, 10000));
-        QVERIFY(!page->outcomeLine()->isVisibleTo(page));
+        QVERIFY(!AlertDialog::current());
         QVERIFY(m_fixture.storedList(kHooks, kShop) == nlohmann::json::array());
     }
 
@@ -501,14 +518,14 @@ private slots:
         m_fixture.standIn().fault(kHooksUpload, QStringLiteral("hold"));
         QMenu *first = menuOf(0);
         QVERIFY(first);
-        QTest::mouseClick(first->findChild<QToolButton *>(QStringLiteral("destructiveEntry")), Qt::LeftButton);
+        clickDelete(first);
         QMenu *second = menuOf(1);
         QVERIFY(second);
         m_fixture.standIn().fault(kHooksUpload, QString());
         QVERIFY(QTest::qWaitFor([&] { return page->rows().size() == 2; }, 10000));
         QVERIFY(second->isVisible());
         if (remove) {
-            QTest::mouseClick(second->findChild<QToolButton *>(QStringLiteral("destructiveEntry")), Qt::LeftButton);
+            clickDelete(second);
             QVERIFY(QTest::qWaitFor([&] { return page->rows().size() == 1; }, 10000));
             QCOMPARE(codes(page->bloc()->hooks()), QStringList{"h3"});
             return;

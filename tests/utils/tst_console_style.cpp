@@ -3,10 +3,15 @@
 // screen they stand in, dark or light, without the screen styling them; and
 // a button with an icon draws its whole label.
 
+#include "ui/utils/widgets/bar_page.h"
+#include "ui/utils/widgets/centred_panel.h"
 #include "ui/utils/widgets/console_style.h"
+#include "ui/utils/widgets/failure_report.h"
+#include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/icon_button.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/row_menu.h"
 #include "ui/utils/widgets/setting_rows.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -14,6 +19,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -84,6 +91,42 @@ bool marksAt(const QImage &image, int x, int from, const QColor &page)
         if (contrast(image.pixelColor(x, y), page) >= 2.5)
             return true;
     return false;
+}
+
+// The ink of one menu entry: each column from the entry's reading start that
+// holds a mark on the menu's surface, and how many marks are in `colour`.
+struct EntryInk {
+    QList<int> columns;  // x within the menu
+    int inColour = 0;
+    // The first run of marked columns from the right, the icon of a right-to-left entry.
+    std::pair<int, int> firstRunFromRight() const
+    {
+        if (columns.isEmpty())
+            return {-1, -1};
+        int right = columns.last();
+        int left = right;
+        for (int i = int(columns.size()) - 2; i >= 0 && columns[i] >= left - 2; --i)
+            left = columns[i];
+        return {left, right};
+    }
+};
+EntryInk inkOf(const QImage &menu, const QRect &entry, const QColor &surface, const QColor &colour)
+{
+    EntryInk ink;
+    for (int x = entry.left(); x <= entry.right(); ++x) {
+        bool marked = false;
+        for (int y = entry.top(); y <= entry.bottom(); ++y) {
+            const QColor c = menu.pixelColor(x, y);
+            if (contrast(c, surface) < 1.6)
+                continue;
+            marked = true;
+            ink.inColour += std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40
+                            && std::abs(c.blue() - colour.blue()) < 40;
+        }
+        if (marked)
+            ink.columns << x;
+    }
+    return ink;
 }
 
 // The same, painted in the page colour of that mode.
@@ -379,6 +422,144 @@ private slots:
         for (int x = knobCentre; x < int(box.center().x() + w / 2); ++x)
             edge += image.pixelColor(x, y).lightnessF() < track.lightnessF() - 0.05 ? 1 : 0;
         QVERIFY2(edge > 0, qPrintable(track.name()));
+    }
+
+    // A row's menu looks the same on every screen: its icons stand in one
+    // column at the entries' start, a destructive entry is red, text and
+    // bin, the others in the body colour; a disabled entry dims its icon
+    // with its text.
+    void rowMenusDrawOneWay_data() { piecesInBothModes({"row menu"}); }
+    void rowMenusDrawOneWay()
+    {
+        QFETCH(bool, dark);
+        QWidget screen;
+        auto *layout = darkOrLightScreen(screen, dark);
+        auto *opener = new QPushButton(QStringLiteral("open"), &screen);
+        layout->addWidget(opener);
+        auto *menu = new RowMenu(dark, QStringLiteral("rowMenu"), &screen);
+        QAction *pick = menu->addEntry(LineIcon::Group, QString::fromUtf8("انتخاب اپراتور ها"), [] {});
+        QAction *edit = menu->addEntry(LineIcon::Pen, QString::fromUtf8("ویرایش"), [] {});
+        QAction *off = menu->addEntry(LineIcon::Search, QString::fromUtf8("جستجو"), [] {});
+        off->setEnabled(false);
+        QAction *remove = menu->addDestructive(QString::fromUtf8("حذف"), [] {});
+        connect(opener, &QPushButton::clicked, menu, [menu, opener] { menu->popUpUnder(opener, opener->rect()); });
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTest::mouseClick(opener, Qt::LeftButton);
+        QTRY_VERIFY(menu->isVisible());
+        // Nothing under the pointer: no entry drawn as the selected one.
+        QCursor::setPos(screen.mapToGlobal(QPoint(-50, -50)));
+        menu->setActiveAction(nullptr);
+        const QImage image = menu->grab().toImage();
+        const QColor surface = image.pixelColor(menu->width() / 2, menu->actionGeometry(pick).bottom() + 1);
+        const QColor red = QColor::fromRgba(theme::kDestructive);
+        const QColor body = theme::palette(dark).bodyText;
+        const EntryInk picked = inkOf(image, menu->actionGeometry(pick), surface, body);
+        const EntryInk edited = inkOf(image, menu->actionGeometry(edit), surface, body);
+        const EntryInk removed = inkOf(image, menu->actionGeometry(remove), surface, red);
+        const EntryInk removedInBody = inkOf(image, menu->actionGeometry(remove), surface, body);
+        const EntryInk disabled = inkOf(image, menu->actionGeometry(off), surface, body);
+        const auto [binLeft, binRight] = removed.firstRunFromRight();
+        const auto [penLeft, penRight] = edited.firstRunFromRight();
+        const auto [groupLeft, groupRight] = picked.firstRunFromRight();
+        QVERIFY2(std::abs(binRight - penRight) <= 2 && std::abs(groupRight - penRight) <= 2,
+                 qPrintable(QStringLiteral("icons end at %1, %2, %3").arg(binRight).arg(penRight).arg(groupRight)));
+        QVERIFY2(std::abs(binLeft - penLeft) <= 3, qPrintable(QStringLiteral("%1 %2").arg(binLeft).arg(penLeft)));
+        // Red beyond the bin: the words too.
+        const EntryInk words = inkOf(image, menu->actionGeometry(remove).adjusted(0, 0, binLeft - 4 - menu->actionGeometry(remove).right(), 0),
+                                     surface, red);
+        QVERIFY2(words.inColour > 20, qPrintable(QString::number(words.inColour)));
+        QCOMPARE(removedInBody.inColour, 0);
+        QVERIFY2(edited.inColour > 20, qPrintable(QString::number(edited.inColour)));
+        // The disabled entry has no mark in the body colour, icon included.
+        QVERIFY2(disabled.inColour == 0, qPrintable(QString::number(disabled.inColour)));
+        menu->close();
+    }
+
+    // A failed read shows one page wherever a screen puts it, in a scrolling
+    // column or a page of its own: icon, title, text and a filled "Try
+    // again", in the middle of what the screen has below its bar.
+    void aFailedReadIsOnePage_data()
+    {
+        QTest::addColumn<bool>("inColumn");
+        QTest::newRow("scrolling column") << true;
+        QTest::newRow("page of its own") << false;
+    }
+    void aFailedReadIsOnePage()
+    {
+        QFETCH(bool, inColumn);
+        QWidget window;
+        window.setLayoutDirection(Qt::RightToLeft);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *page = new BarPage(QStringLiteral("title"), QString(), false,
+                                 {inColumn ? BarPage::Body::Scrolling : BarPage::Body::Own, 600});
+        layout->addWidget(page);
+        QPushButton *retry = nullptr;
+        QWidget *failure = makeReadFailure(inColumn ? page->columnWidget() : page, false, &retry);
+        if (inColumn)
+            page->column()->addWidget(failure);
+        else
+            page->body()->addWidget(failure, 1);
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(qobject_cast<FilledButton *>(retry));
+        QCOMPARE(retry->text(), QString::fromUtf8("تلاش دوباره"));
+        for (const char *part : {"readFailureIcon", "readFailureTitle", "readFailureText"})
+            QVERIFY2(failure->findChild<QLabel *>(QLatin1String(part))->isVisible(), part);
+        // The page's parts stand in the middle of the room under the bar.
+        QWidget *bar = page->layout()->itemAt(0)->widget();
+        const int top = bar->geometry().bottom();
+        const int middle = top + (window.height() - top) / 2;
+        QTRY_VERIFY2(std::abs(failure->findChild<QLabel *>(QStringLiteral("readFailureText"))
+                                  ->mapTo(&window, QPoint(0, 0)).y() - middle) < 80,
+                     qPrintable(QStringLiteral("text at %1, middle %2")
+                                    .arg(failure->findChild<QLabel *>(QStringLiteral("readFailureText"))
+                                             ->mapTo(&window, QPoint(0, 0)).y())
+                                    .arg(middle)));
+    }
+
+    // A dialog over a dimmed page keeps an edge of its own in dark mode, as
+    // the console's cards do.
+    void aShadedDialogShowsItsEdge()
+    {
+        QWidget window;
+        theme::markDark(&window, true);
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *panel = new CentredPanel(&window, true, PanelSize{400, 0, 300, 0}, PanelFrame::Shaded);
+        panel->setBody(new QWidget);
+        panel->present();
+        QTRY_VERIFY(panel->isVisible());
+        const QImage drawn = panel->grab().toImage();
+        const QColor body = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+        const QColor edge = drawn.pixelColor(drawn.width() / 2, 0);
+        QVERIFY2(edge != body, qPrintable(edge.name()));
+        QCOMPARE(edge.rgb(), QColor::fromRgba(theme::kDarkAlertSeparator).rgb());
+        panel->close();
+    }
+
+    // A password shows one small "•" per character, in the sign-in field and
+    // in a plain field set to hide its text (the add-operator rows).
+    void passwordsHideBehindDots()
+    {
+        QWidget screen;
+        auto *layout = darkOrLightScreen(screen, false);
+        auto *signIn = new PassFilledInput(QStringLiteral("password"), false, &screen);
+        auto *plain = new QLineEdit(&screen);
+        plain->setStyleSheet(QStringLiteral("QLineEdit { border: none; }"));
+        plain->setEchoMode(QLineEdit::Password);
+        layout->addWidget(signIn);
+        layout->addWidget(plain);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        for (QLineEdit *field : {signIn->editor(), plain}) {
+            field->setFocus();
+            QTest::keyClicks(field, QStringLiteral("abc1"));
+            QCOMPARE(field->displayText(), QString(4, QChar(0x2022)));
+        }
     }
 };
 

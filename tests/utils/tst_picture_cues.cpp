@@ -115,8 +115,8 @@ private Q_SLOTS:
         QCOMPARE(pointing(inkOf(cue), rtl), rtl ? -1 : 1);
     }
 
-    // Still on its way or failed, with or without a fill behind it: the grey
-    // with the white person.
+    // Still on its way or failed: the white person, over the grey, or over
+    // the fill the picture stands on (a widget's logo over its colour).
     void missingPictureLooksTheSame_data()
     {
         QTest::addColumn<bool>("withFill");
@@ -135,8 +135,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QVERIFY(picture->shownPath().isEmpty());
         const QImage image = picture->grab().toImage().scaled(size, size);
-        // Inside the circle above the head: the grey; the head itself: white.
-        QCOMPARE(QColor(image.pixel(size / 2, size / 10)).rgb(), QColor::fromRgba(theme::kGreyText).rgb());
+        // Inside the circle above the head: the grey or the fill; the head itself: white.
+        QCOMPARE(QColor(image.pixel(size / 2, size / 10)).rgb(),
+                 withFill ? QColor(Qt::red).rgb() : QColor::fromRgba(theme::kGreyText).rgb());
         QCOMPARE(QColor(image.pixel(size / 2, size * 32 / 100)).rgb(), QColor(Qt::white).rgb());
     }
 };

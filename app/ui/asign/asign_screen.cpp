@@ -10,11 +10,11 @@
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/row_menu.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -22,32 +22,6 @@
 #include <QVBoxLayout>
 
 namespace lumeno {
-
-namespace {
-
-// A slanted pen, for the menu's "Edit".
-QIcon penIcon(const QColor &colour)
-{
-    const int size = 18;
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath body;
-    body.moveTo(3, 15);
-    body.lineTo(4, 11.5);
-    body.lineTo(12.5, 3);
-    body.lineTo(15, 5.5);
-    body.lineTo(6.5, 14);
-    body.closeSubpath();
-    p.drawPath(body);
-    p.drawLine(QPointF(10.5, 5), QPointF(13, 7.5));
-    return QIcon(pixmap);
-}
-
-}  // namespace
 
 AsignScreen::AsignScreen(MWidget widget, bool dark, QWidget *parent)
     : BarPage(pickText(QString::fromUtf8("اختصاص صفحه به اپراتور"), QStringLiteral("Assign to operator")), QString(), dark,
@@ -154,28 +128,21 @@ QMenu *AsignScreen::openRowMenu(int row)
     if (!loaded || row < 0 || row >= loaded->asigns.size() || row >= m_ruleRows.size())
         return nullptr;
     const Asign rule = loaded->asigns[row];
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("asignRowMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(penIcon(menu->palette().color(QPalette::Text)), pickText(QString::fromUtf8("ویرایش"), QStringLiteral("Edit")),
-                    this, [this, tag = rule.tag] {
-                        // The rule itself, wherever an answer meanwhile moved it.
-                        const auto *now = std::get_if<AsignScreenLoaded>(&m_bloc->state());
-                        for (int i = 0; now && i < now->asigns.size(); ++i)
-                            if (now->asigns[i].tag == tag) {
-                                openRule(i);
-                                return;
-                            }
-                    });
+    auto *menu = new RowMenu(dark(), QStringLiteral("asignRowMenu"), this);
+    menu->addEntry(LineIcon::Pen, pickText(QString::fromUtf8("ویرایش"), QStringLiteral("Edit")), [this, tag = rule.tag] {
+        // The rule itself, wherever an answer meanwhile moved it.
+        const auto *now = std::get_if<AsignScreenLoaded>(&m_bloc->state());
+        for (int i = 0; now && i < now->asigns.size(); ++i)
+            if (now->asigns[i].tag == tag) {
+                openRule(i);
+                return;
+            }
+    });
     // Deletes at once: the rule is small and made again in a moment.
-    menu->addAction(lineIcon(LineIcon::Bin, QColor::fromRgba(theme::kDestructive)),
-                    pickText(QString::fromUtf8("حذف"), QStringLiteral("Delete")), this,
-                    [this, rule] { m_bloc->add(AsignDelete{rule}); });
+    menu->addDestructive(pickText(QString::fromUtf8("حذف"), QStringLiteral("Delete")),
+                         [this, rule] { m_bloc->add(AsignDelete{rule}); });
     QWidget *anchor = m_ruleRows[row];
-    // Under the row, from its leading edge.
-    const QPoint leading = isRightToLeft() ? anchor->rect().bottomRight() - QPoint(menu->sizeHint().width(), 0)
-                                           : anchor->rect().bottomLeft();
-    menu->popup(anchor->mapToGlobal(leading));
+    menu->popUpUnder(anchor, anchor->rect());
     return menu;
 }
 

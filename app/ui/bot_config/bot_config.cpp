@@ -7,6 +7,7 @@
 #include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/utils/widgets/form_switch.h"
@@ -66,7 +67,7 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
 
     const auto switchRow = [&](const QString &title, const QString &name, FormSwitch **out) {
         auto *row = new QHBoxLayout;
-        row->addWidget(settingsLabel(title, theme::bodyFont(), text, m_content), 1);
+        row->addWidget(switchLabel(title, dark, m_content), 1);
         *out = new FormSwitch(name, false, m_content);
         row->addWidget(*out);
         content->addLayout(row);
@@ -148,8 +149,6 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
     connect(m_ok, &QPushButton::clicked, this, &BotConfig::confirm);
     m_saveArea->addWidget(m_ok);
     content->addWidget(m_saveArea, 0, Qt::AlignHCenter);
-    m_outcome = makeOutcomeLine(m_content);
-    content->addWidget(m_outcome);
     column()->addWidget(m_content);
     column()->addStretch();
 
@@ -194,15 +193,18 @@ void BotConfig::onState()
         m_slider->setValue(loaded->temp);
         m_count->setText(QString::number(loaded->mrph));
     }
-    QString report;
-    if (loaded->outcome == BotSaveOutcome::Refused)
-        report = pickText("سرور تنظیمات ربات را ذخیره نکرد. تغییرات شما هنوز اینجاست؛ دوباره تلاش کنید.",
-                          "The server did not save the bot settings. Your changes are still here; try again.");
-    else if (loaded->outcome == BotSaveOutcome::Failed)
-        report = pickText("تنظیمات ربات به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                          "The bot settings did not reach the server. Check the connection and try again.");
-    m_outcome->setText(report);
-    m_outcome->setVisible(!report.isEmpty());
+    // A save just answered no, or not at all: told once, as every screen
+    // tells a refused save; the fields keep what the operator entered.
+    const bool answered = m_saving && !loaded->loading;
+    m_saving = loaded->loading;
+    if (answered && loaded->outcome == BotSaveOutcome::Refused)
+        reportRefusedSave(this, pickText("سرور تنظیمات ربات را ذخیره نکرد. تغییرات شما هنوز اینجاست؛ دوباره تلاش کنید.",
+                                         "The server did not save the bot settings. Your changes are still here; try "
+                                         "again."));
+    else if (answered && loaded->outcome == BotSaveOutcome::Failed)
+        reportRefusedSave(this, pickText("تنظیمات ربات به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
+                                         "The bot settings did not reach the server. Check the connection and try "
+                                         "again."));
     renderSaveArea();
 }
 

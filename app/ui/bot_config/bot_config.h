@@ -34,7 +34,6 @@ public:
     QPlainTextEdit *promptField() const { return m_prompt; }
     QStackedWidget *saveArea() const { return m_saveArea; }
     QPushButton *okButton() const { return m_ok; }
-    QLabel *outcomeLine() const { return m_outcome; }
 
     enum SaveArea { Nothing, Saving, Ok };
 
@@ -58,7 +57,7 @@ private:
     QPlainTextEdit *m_prompt = nullptr;
     QStackedWidget *m_saveArea = nullptr;
     QPushButton *m_ok = nullptr;
-    QLabel *m_outcome = nullptr;
+    bool m_saving = false;  // a save was out at the last state
 };
 
 // Only the Latin digits of a text, at most `max` of them.

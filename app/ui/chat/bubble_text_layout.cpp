@@ -23,9 +23,10 @@ void BubbleTextLayout::clear()
 }
 
 QTextDocument *BubbleTextLayout::document(const QString &key, const QString &text, int width, const QColor &colour,
-                                          Qt::Alignment alignment)
+                                          const QColor &link, Qt::Alignment alignment)
 {
-    const QString cacheKey = QStringLiteral("%1@%2#%3#%4").arg(key).arg(width).arg(qHash(text)).arg(colour.rgba());
+    const QString cacheKey =
+        QStringLiteral("%1@%2#%3#%4#%5").arg(key).arg(width).arg(qHash(text)).arg(colour.rgba()).arg(link.rgba());
     auto it = m_documents.find(cacheKey);
     if (it != m_documents.end())
         return it->get();
@@ -43,7 +44,6 @@ QTextDocument *BubbleTextLayout::document(const QString &key, const QString &tex
     option.setTextDirection(QGuiApplication::layoutDirection());
     doc->setDefaultTextOption(option);
     doc->setDefaultStyleSheet(QStringLiteral("body { color: %1; }").arg(colour.name(QColor::HexArgb)));
-    const QColor link = colour == QColor(Qt::white) ? QColor(Qt::white) : QColor::fromRgba(theme::kLinkColour);
     doc->setHtml(QStringLiteral("<body>%1</body>")
                      .arg(linkifiedHtml(shownPart(text, kShownTextLength).text, LinkOptions{}, link).replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
     doc->setTextWidth(width);

@@ -18,8 +18,9 @@ class BubbleTextLayout {
 public:
     // The text laid out at that width: links found, at most that wide, as
     // narrow as its longest line; a long text only as far as it is shown.
+    // Links are drawn in `link`, underlined.
     QTextDocument *document(const QString &key, const QString &text, int width, const QColor &colour,
-                            Qt::Alignment alignment);
+                            const QColor &link, Qt::Alignment alignment);
     void clear();
 
 private:

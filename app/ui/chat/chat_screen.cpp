@@ -425,7 +425,7 @@ void ChatScreen::pressRow(int row, RowHit hit, const QPoint &pos, const QUrl &li
         send(ChatScreenReplyMessage{message});
         break;
     case RowHit::Actions:
-        openActions(row, m_list->viewport()->mapToGlobal(pos));
+        openActions(row);
         break;
     case RowHit::FileCard:
         openExternalLink(downloaderAddress(FileWidget::read(*message).url));
@@ -464,7 +464,7 @@ void ChatScreen::pressRow(int row, RowHit hit, const QPoint &pos, const QUrl &li
     }
 }
 
-QMenu *ChatScreen::openActions(int row, const QPoint &globalPos)
+QMenu *ChatScreen::openActions(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return nullptr;
@@ -513,7 +513,16 @@ QMenu *ChatScreen::openActions(int row, const QPoint &globalPos)
     // The shared menu surface, in the screen's colours, as wide as its three actions.
     styleMenu(menu, m_dark);
     menu->setMinimumWidth(strip->sizeHint().width() + 2 * theme::kMenuFrame);
-    menu->popup(globalPos.isNull() ? mapToGlobal(rect().center()) : globalPos);
+    // Beside the "..." that opened it, from its reading start, leaving it in sight.
+    QWidget *viewport = m_list->viewport();
+    const QRect opener = m_delegate->geometry(row, m_list->rowRect(row)).opener;
+    const QSize size = menu->sizeHint().expandedTo(menu->minimumSize());
+    const int gap = theme::kMenuItemPadding;
+    const int x = isRightToLeft() ? opener.right() + 1 - size.width() : opener.left();
+    int y = opener.top() - gap - size.height();
+    if (y < 0)
+        y = opener.bottom() + 1 + gap;
+    menu->popup(viewport->mapToGlobal(QPoint(x, y)));
     return menu;
 }
 

@@ -83,7 +83,8 @@ public:
     // What a press on a part of a row does; also for tests.
     void pressRow(int row, RowHit hit, const QPoint &pos = {}, const QUrl &link = {});
     // The actions menu of an operator-side row, opened; null for other rows.
-    QMenu *openActions(int row, const QPoint &globalPos = {});
+    // The message's menu, beside its "..." (above it, or below where there is no room).
+    QMenu *openActions(int row);
 
 Q_SIGNALS:
     // After every drawing of the conversation: the header, chips and

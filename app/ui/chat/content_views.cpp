@@ -1,12 +1,14 @@
 #include "ui/chat/content_views.h"
 
 #include "data/json.h"
+#include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
 #include "ui/utils/core/message_display.h"
 #include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/picture_cues.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/core/sizes.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -144,7 +146,7 @@ void FileWidget::paintCard(QPainter &p, const QRect &rect, const Info &info, dou
     p.restore();
 }
 
-void FileWidget::paintPicture(QPainter &p, const QRect &rect, const QUrl &preview, bool dark)
+void FileWidget::paintPicture(QPainter &p, const QRect &rect, const QUrl &preview, const QString &name, bool dark)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -155,6 +157,26 @@ void FileWidget::paintPicture(QPainter &p, const QRect &rect, const QUrl &previe
     const QPixmap pixmap = PictureCache::instance().picture(preview);
     if (pixmap.isNull()) {
         paintMissingPicture(p, clip, dark, MissingPicture::Picture);
+        // Failed, not still on its way: the same box would read as "wait".
+        if (PictureCache::instance().status(preview) == PictureCache::Status::Failed) {
+            p.setPen(QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText));
+            p.setFont(theme::font(theme::kChatSmallTextSize, 400));
+            const QFontMetrics fm(p.font());
+            const int line = fm.height();
+            const int width = rect.width() - 2 * theme::kBubblePadding;
+            // Under the camera, which keeps the middle.
+            QRect below(rect.left() + theme::kBubblePadding, rect.center().y() + std::min(rect.height() / 5, 24) + 4,
+                        width, line);
+            p.drawText(below, Qt::AlignCenter,
+                       fm.elidedText(pickText(QString::fromUtf8("بارگیری تصویر ممکن نشد"),
+                                              QStringLiteral("The picture could not be loaded")),
+                                     Qt::ElideRight, width));
+            if (!name.isEmpty() && below.bottom() + line < rect.bottom()) {
+                below.translate(0, line);
+                drawTypedText(p, below, Qt::AlignCenter,
+                              fm.elidedText(shownPart(name, kShownLineLength).text, Qt::ElideMiddle, width));
+            }
+        }
     } else {
         p.drawPixmap(rect, pixmap.scaled(rect.size() * p.device()->devicePixelRatioF(), Qt::KeepAspectRatioByExpanding,
                                          Qt::SmoothTransformation));

@@ -55,7 +55,8 @@ struct FileWidget {
     // The picture's height at that width: its own proportion once it is in.
     static int pictureHeight(const QUrl &preview, int width);
     static void paintCard(QPainter &p, const QRect &rect, const Info &info, double maxWidth, bool whiteText);
-    static void paintPicture(QPainter &p, const QRect &rect, const QUrl &preview, bool dark);
+    // A picture that could not be fetched says so, with the file's name when it has one.
+    static void paintPicture(QPainter &p, const QRect &rect, const QUrl &preview, const QString &name, bool dark);
 };
 
 // The player of a "VOICE" message, one per message while its row lives, so

@@ -55,6 +55,17 @@ QColor bubbleText(bool visitorSide, bool dark)
     return visitorSide || dark ? QColor(Qt::white) : QColor(Qt::black);
 }
 
+// Links in the blue accent, but on the visitor's purple bubble, where white reads.
+QColor linkColour(bool visitorSide)
+{
+    return visitorSide ? QColor(Qt::white) : QColor::fromRgba(theme::kLinkColour);
+}
+
+QString notSentText()
+{
+    return pickText(QString::fromUtf8("ارسال نشد"), QStringLiteral("Not sent"));
+}
+
 QString readArticleText(const AppLocalizations &l10n)
 {
     return pickText(l10n, QStringLiteral("خواندن مقاله"), QStringLiteral("read Article"));
@@ -119,7 +130,7 @@ RowGeometry MessageBubbleDelegate::geometry(int row, const QRect &rect) const
         for (int i = 0; i < v.fields.size(); ++i) {
             QTextDocument *doc = m_texts.document(key + QStringLiteral("/f%1").arg(i),
                                           v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second, width,
-                                          colour, Qt::AlignHCenter);
+                                          colour, linkColour(false), Qt::AlignHCenter);
             const QSize size = doc->size().toSize();
             g.fieldValues << QRect(rect.left() + (rect.width() - size.width()) / 2, y, size.width(), size.height());
             y += size.height() + 4;
@@ -138,7 +149,7 @@ RowGeometry MessageBubbleDelegate::geometry(int row, const QRect &rect) const
     switch (v.content) {
     case RowView::Content::Text: {
         QTextDocument *doc = m_texts.document(m_model->key(row), v.text, maxContent, bubbleText(v.visitorSide, m_context.dark),
-                                      Qt::AlignRight | Qt::AlignAbsolute);
+                                      linkColour(v.visitorSide), Qt::AlignRight | Qt::AlignAbsolute);
         contentWidth = int(std::ceil(doc->textWidth()));
         contentHeight = int(std::ceil(doc->size().height()));
         break;
@@ -184,6 +195,13 @@ RowGeometry MessageBubbleDelegate::geometry(int row, const QRect &rect) const
         g.avatar = m.place(0, bottom - avatar, avatar, avatar);
         g.bubble = m.place(avatar + kGap, bottom - bubbleHeight, bubbleWidth, bubbleHeight);
         g.opener = m.place(avatar + kGap + bubbleWidth + kGap, bottom - action, action, action);
+        if (v.notSent) {
+            // Beside the mark, in the room the row keeps clear; a narrow row elides it.
+            const int start = avatar + kGap + bubbleWidth + kGap + action + kGap / 2;
+            const int room = std::max(0, rect.width() - start);
+            const int wanted = QFontMetrics(smallFont()).horizontalAdvance(notSentText()) + 2;
+            g.notSentNote = m.place(start, bottom - action, std::min(room, wanted), action);
+        }
     }
     int y = g.bubble.top() + kPad;
     if (!v.reply.isEmpty()) {
@@ -253,7 +271,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
             if (key == m_openTextKey)
                 continue;
             QTextDocument *doc = m_texts.document(key, v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second,
-                                          std::min(rect.width(), 600), colour, Qt::AlignHCenter);
+                                          std::min(rect.width(), 600), colour, linkColour(false), Qt::AlignHCenter);
             p.save();
             p.translate(g.fieldValues.at(i).topLeft());
             doc->drawContents(&p);
@@ -292,7 +310,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
             if (m_model->key(row) == m_openTextKey)
                 break;
             QTextDocument *doc = m_texts.document(m_model->key(row), v.text, textWidth(rect.width()), text,
-                                          Qt::AlignRight | Qt::AlignAbsolute);
+                                          linkColour(v.visitorSide), Qt::AlignRight | Qt::AlignAbsolute);
             p.save();
             p.translate(g.content.topLeft());
             doc->drawContents(&p);
@@ -313,7 +331,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
             FileWidget::paintCard(p, g.content, v.file, m_context.maxBubbleWidth, v.visitorSide || dark);
             break;
         case RowView::Content::Picture:
-            FileWidget::paintPicture(p, g.content, FileWidget::previewAddress(v.file.url), dark);
+            FileWidget::paintPicture(p, g.content, FileWidget::previewAddress(v.file.url), v.file.name, dark);
             break;
         case RowView::Content::Article: {
             const QColor accent = QColor::fromRgba(theme::kChatAccent);
@@ -357,6 +375,10 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
                 p.drawLine(QPoint(g.opener.center().x(), g.opener.top() + 8),
                            QPoint(g.opener.center().x(), g.opener.center().y() + 2));
                 p.drawPoint(QPoint(g.opener.center().x(), g.opener.bottom() - 7));
+                p.setFont(smallFont());
+                p.setPen(QColor::fromRgba(theme::kChatNotSent));
+                p.drawText(g.notSentNote, Qt::AlignVCenter | Qt::AlignLeading,
+                           QFontMetrics(p.font()).elidedText(notSentText(), Qt::ElideRight, g.notSentNote.width()));
             } else if (v.pending) {
                 // The small activity indicator, turning with the clock.
                 static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
@@ -401,7 +423,8 @@ RowHit MessageBubbleDelegate::hit(int row, const QRect &rect, const QPoint &pos,
             QTextDocument *doc = m_texts.document(m_model->key(row) + QStringLiteral("/f%1").arg(i),
                                           v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second,
                                           std::min(rect.width(), 600),
-                                          m_context.dark ? QColor(Qt::white) : QColor(Qt::black), Qt::AlignHCenter);
+                                          m_context.dark ? QColor(Qt::white) : QColor(Qt::black), linkColour(false),
+                                          Qt::AlignHCenter);
             return linkAt(doc, g.fieldValues.at(i).topLeft()) ? RowHit::Link : RowHit::Text;
         }
         return RowHit::None;
@@ -416,7 +439,8 @@ RowHit MessageBubbleDelegate::hit(int row, const QRect &rect, const QPoint &pos,
     case RowView::Content::Text:
         if (g.content.contains(pos)) {
             QTextDocument *doc = m_texts.document(m_model->key(row), v.text, textWidth(rect.width()),
-                                          bubbleText(v.visitorSide, m_context.dark), Qt::AlignRight | Qt::AlignAbsolute);
+                                          bubbleText(v.visitorSide, m_context.dark),
+                                          linkColour(v.visitorSide), Qt::AlignRight | Qt::AlignAbsolute);
             return linkAt(doc, g.content.topLeft()) ? RowHit::Link : RowHit::Text;
         }
         return RowHit::None;

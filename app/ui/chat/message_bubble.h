@@ -18,6 +18,7 @@ struct RowGeometry {
     QRect content;
     QRect avatar;
     QRect opener;       // operator side: the actions menu
+    QRect notSentNote;  // operator side, after the opener: words for a copy the server did not take
     QRect replyButton;  // visitor side
     QList<QRect> fieldValues;
 };

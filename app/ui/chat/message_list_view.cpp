@@ -370,7 +370,7 @@ void MessageListView::openTextAt(int row, const QRect &rowRect, const QPoint &po
     const bool white = visitorSide || dark;
     CopyableTextStyle style{theme::font(theme::kBubbleTextSize, theme::kBubbleTextWeight),
                             white ? QColor(Qt::white) : QColor(Qt::black),
-                            white ? QColor(Qt::white) : QColor::fromRgba(theme::kLinkColour), alignment};
+                            visitorSide ? QColor(Qt::white) : QColor::fromRgba(theme::kLinkColour), alignment};
     // The copy control on the left for the visitor's text, on the right for the rest.
     auto *view = new CopyableSelectableText(text, style, visitorSide, dark, LinkOptions{}, viewport());
     view->setObjectName(QStringLiteral("openMessageText"));

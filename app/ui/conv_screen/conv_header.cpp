@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include <algorithm>
+
 namespace lumeno {
 
 namespace {
@@ -291,7 +293,16 @@ void ConvHeader::popUp(QToolButton *button, QMenu *menu)
     styleMenu(menu, m_model.dark);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setLayoutDirection(layoutDirection());
-    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    // Under its button from the button's start, kept a little off the window's edges.
+    const QSize size = menu->sizeHint();
+    const QWidget *window = button->window();
+    const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QPoint below =
+        button->mapToGlobal(QPoint(isRightToLeft() ? button->width() - size.width() : 0, button->height()));
+    const int margin = theme::kMenuWindowMargin;
+    const int lowest = frame.left() + margin;
+    const int highest = std::max(lowest, frame.right() + 1 - margin - size.width());
+    menu->popup(QPoint(std::clamp(below.x(), lowest, highest), below.y()));
 }
 
 QMenu *ConvHeader::buildMainMenu(QWidget *parent)

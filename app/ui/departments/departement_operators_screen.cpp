@@ -3,7 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/core/pick_text.h"
 #include "ui/utils/core/shown_text.h"
-#include "ui/utils/widgets/form_switch.h"
+#include "ui/utils/widgets/check_mark.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/picture_cues.h"
@@ -164,17 +164,9 @@ void OperatorRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         paintMissingPicture(*painter, QRectF(avatar), m_dark);
     }
 
-    const int box = 20;
+    const int box = theme::kCheckMarkSize;
     const QRect check(rtl ? r.left() : r.right() - box, r.center().y() - box / 2, box, box);
-    const bool ticked = index.data(OperatorRowsModel::TickedRole).toBool();
-    painter->setPen(QPen(pal.primary, 2));
-    painter->setBrush(ticked ? QBrush(pal.primary) : Qt::NoBrush);
-    painter->drawRoundedRect(check, 4, 4);
-    if (ticked) {
-        painter->setPen(QPen(pal.primaryContrasting, 2));
-        painter->drawLine(check.left() + 4, check.center().y(), check.center().x() - 1, check.bottom() - 5);
-        painter->drawLine(check.center().x() - 1, check.bottom() - 5, check.right() - 4, check.top() + 5);
-    }
+    paintCheckMark(*painter, check, index.data(OperatorRowsModel::TickedRole).toBool(), m_dark);
 
     const int gap = theme::kInfoPanelSpacing;
     QRect textRect = r.adjusted(rtl ? box + gap : a + gap, 0, rtl ? -(a + gap) : -(box + gap), 0);
@@ -223,11 +215,13 @@ DepartementOperatorsScreen::DepartementOperatorsScreen(QWidget *context, bool da
     allRow->setObjectName(QStringLiteral("pickerSelectAllRow"));
     allRow->setCursor(Qt::PointingHandCursor);
     auto *allLayout = new QHBoxLayout(allRow);
+    // Its box stands over the rows' boxes.
+    allLayout->setContentsMargins(theme::kInfoPanelSpacing - 1, 0, theme::kInfoPanelSpacing - 1, 0);
     auto *allText = new QLabel(pickText(l10n, "انتخاب همه", "Select All"), allRow);
     allText->setFont(theme::navTitleFont());
     setTextColour(allText, pal.bodyText);
-    // The switch only shows the choice; the row takes the press for both.
-    m_selectAll = new FormSwitch(QStringLiteral("pickerSelectAll"), m_choice.all(), allRow);
+    // The box only shows the choice; the row takes the press for both.
+    m_selectAll = new CheckMark(QStringLiteral("pickerSelectAll"), m_choice.all(), dark, allRow);
     m_selectAll->setAttribute(Qt::WA_TransparentForMouseEvents);
     allLayout->addWidget(allText, 1);
     allLayout->addWidget(m_selectAll);

@@ -18,7 +18,7 @@ class QPushButton;
 namespace lumeno {
 
 class AppLocalizations;
-class FormSwitch;
+class CheckMark;
 
 // Which operators of a widget are chosen. An empty choice stands for all of
 // them: "all" is on, and is what a choice of every operator collapses to.
@@ -91,7 +91,7 @@ public:
     static DepartementOperatorsScreen *open(QWidget *context, bool dark, QList<Di> operators, Team team);
 
     const OperatorChoice &choice() const { return m_choice; }
-    FormSwitch *selectAllBox() const { return m_selectAll; }
+    CheckMark *selectAllBox() const { return m_selectAll; }
     QListView *list() const { return m_list; }
     QPushButton *okButton() const { return m_ok; }
     // A tap on the "Select All" row, or on the operator row of that index.
@@ -109,7 +109,7 @@ private:
     Team m_team;
     OperatorChoice m_choice;
     OperatorRowsModel *m_model = nullptr;
-    FormSwitch *m_selectAll = nullptr;
+    CheckMark *m_selectAll = nullptr;
     QListView *m_list = nullptr;
     QPushButton *m_ok = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/row_menu.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_info/widget_info_screen.h"
 
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 
 namespace lumeno {
 
@@ -122,8 +122,6 @@ DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *paren
     connect(m_list, &DepartementListView::moved, this, &DepartementsScreen::move);
     content->addWidget(m_list);
 
-    m_outcome = makeOutcomeLine(m_content);
-    content->addWidget(m_outcome);
     m_retrySave = makeTextButton(m_content, pickText("ذخیره دوباره", "Save again"), [this] {
         // The list as it stands, sent again.
         m_bloc->add(DepartementsEventTeamsChanged{shownTeams()});
@@ -169,8 +167,12 @@ void DepartementsScreen::render()
     m_banner->setVisible(s->widget.config.tabMode != QLatin1String("0"));
     m_model->setTeams(s->widget.config.departements);
     m_list->fit();
+    // A save just answered no, or not at all: told once, as every screen tells
+    // a refused save.
+    const bool fresh = s->saved != m_lastSaved;
+    m_lastSaved = s->saved;
     QString outcome;
-    switch (s->saved) {
+    switch (fresh ? s->saved : DepartementsSaveOutcome::None) {
     case DepartementsSaveOutcome::None:
     case DepartementsSaveOutcome::Saving:
         break;
@@ -186,8 +188,8 @@ void DepartementsScreen::render()
                            "and save them again.");
         break;
     }
-    m_outcome->setText(outcome);
-    m_outcome->setVisible(!outcome.isEmpty());
+    if (!outcome.isEmpty())
+        reportRefusedSave(this, outcome);
     // Only a change still on screen can be sent again.
     m_retrySave->setVisible(s->saved == DepartementsSaveOutcome::Failed);
 }
@@ -222,33 +224,12 @@ void DepartementsScreen::openRowMenu(int row)
     if (row < 0 || row >= m_model->teams().size())
         return;
     const QString code = m_model->teams()[row].code;
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("departementMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(pickText("انتخاب اپراتور ها", "Select Operators"), this, [this, code] { selectOperators(code); });
-    menu->addAction(pickText("ویرایش عنوان و توضیحات", "Edit title and content"), this,
-                    [this, code] { editDepartement(code); });
-    // One action in red: a label of its own, since a style sheet colours them all.
-    auto *remove = new QWidgetAction(menu);
-    auto *label = new QLabel(pickText("حذف", "Delete"), menu);
-    label->setContentsMargins(theme::kInputPadding * 2, 6, theme::kInputPadding * 2, 6);
-    setTextColour(label, QColor::fromRgba(theme::kDestructive));
-    remove->setDefaultWidget(label);
-    connect(remove, &QAction::triggered, this, [this, code] { askDelete(code); });
-    menu->addAction(remove);
-    const theme::Palette pal = theme::palette(dark());
-    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
-                                       "QMenu::item { padding: 6px 20px; }"
-                                       "QMenu::item:selected { background: %4; }")
-                            .arg(pal.barBackground.name(), pal.bodyText.name(QColor::HexArgb),
-                                 QColor::fromRgba(dark() ? theme::kDarkInputBorder : theme::kInputBorder).name(),
-                                 QColor::fromRgba(theme::kDepartementBanner).name(QColor::HexArgb)));
-    // Under the row, from its start.
-    const QRect rect = m_list->visualRect(m_model->index(row));
-    QPoint at = m_list->viewport()->mapToGlobal(rect.bottomLeft());
-    if (layoutDirection() == Qt::RightToLeft)
-        at = m_list->viewport()->mapToGlobal(rect.bottomRight()) - QPoint(menu->sizeHint().width(), 0);
-    menu->popup(at);
+    auto *menu = new RowMenu(dark(), QStringLiteral("departementMenu"), this);
+    menu->addEntry(LineIcon::Group, pickText("انتخاب اپراتور ها", "Select Operators"), [this, code] { selectOperators(code); });
+    menu->addEntry(LineIcon::Pen, pickText("ویرایش عنوان و توضیحات", "Edit title and content"),
+                   [this, code] { editDepartement(code); });
+    menu->addDestructive(pickText("حذف", "Delete"), [this, code] { askDelete(code); });
+    menu->popUpUnder(m_list->viewport(), m_list->visualRect(m_model->index(row)));
 }
 
 void DepartementsScreen::selectOperators(const QString &code)

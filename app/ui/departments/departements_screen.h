@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
+#include "ui/departments/departements_states.h"
 #include "ui/utils/widgets/bar_page.h"
 
 class QLabel;
@@ -27,7 +28,6 @@ public:
     DepartementListView *list() const { return m_list; }
     QWidget *landingBanner() const { return m_banner; }
     QPushButton *newButton() const { return m_new; }
-    QLabel *outcomeLine() const { return m_outcome; }
     QPushButton *retrySaveButton() const { return m_retrySave; }
 
     // The operator's actions, as the page's rows and buttons run them.
@@ -51,7 +51,8 @@ private:
     QWidget *m_banner = nullptr;
     DepartementListModel *m_model = nullptr;
     DepartementListView *m_list = nullptr;
-    QLabel *m_outcome = nullptr;
+    // The save outcome of the last state, to tell each answer once.
+    DepartementsSaveOutcome m_lastSaved = DepartementsSaveOutcome::None;
     QPushButton *m_retrySave = nullptr;
     QPushButton *m_new = nullptr;
 };

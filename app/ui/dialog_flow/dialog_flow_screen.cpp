@@ -12,6 +12,7 @@
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/row_menu.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -24,7 +25,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 
 namespace lumeno {
 
@@ -106,8 +106,6 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     column->addLayout(m_rows);
     column->addStretch();
     listLayout->addWidget(makeScrolling(listPage, content), 1);
-    m_listOutcome = makeOutcomeLine(listPage);
-    listLayout->addWidget(m_listOutcome);
     m_add = makeTextButton(listPage, pickText("+ ایجاد پرسش و پاسخ جدید در همینجا", "+ Add new at this position"),
                            [this] { m_bloc->add(DialogEdit{MDialog{}}); });
     m_add->setObjectName(QStringLiteral("flowAdd"));
@@ -135,8 +133,6 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     setGlobalFocous(m_answer, QStringLiteral("dialogFlowContentText"), false);
     connect(m_answer, &QPlainTextEdit::textChanged, this, [this] { m_editAnswer = m_answer->toPlainText(); });
     editorColumn->addWidget(m_answer, 1);
-    m_editorOutcome = makeOutcomeLine(editorColumnWidget);
-    editorColumn->addWidget(m_editorOutcome);
     auto *buttons = new QHBoxLayout;
     m_close = new QPushButton(editorColumnWidget);
     m_close->setObjectName(QStringLiteral("flowClose"));
@@ -184,11 +180,6 @@ QLineEdit *DialogFlowScreen::titleField() const
     return m_title->editor();
 }
 
-QLabel *DialogFlowScreen::outcomeLine() const
-{
-    return m_pages->currentIndex() == Editor ? m_editorOutcome : m_listOutcome;
-}
-
 QList<QPushButton *> DialogFlowScreen::rows() const
 {
     QList<QPushButton *> out;
@@ -220,17 +211,18 @@ void DialogFlowScreen::onState()
         return;
     }
     const auto &s = std::get<DialogFlowLoaded>(state);
-    QString outcome;
-    if (s.upload == FlowUploadOutcome::Refused)
-        outcome = pickText("سرور این تغییر را ذخیره نکرد. با تغییر بعدی دوباره فرستاده می شود.",
-                           "The server did not save this change. It is sent again with the next one.");
-    else if (s.upload == FlowUploadOutcome::Failed)
-        outcome = pickText("این تغییر به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                           "This change did not reach the server. Check the connection and try again.");
-    for (QLabel *line : {m_listOutcome, m_editorOutcome}) {
-        line->setText(outcome);
-        line->setVisible(!outcome.isEmpty());
-    }
+    // A change just answered no, or not at all: told once, as every screen
+    // tells a refused save; the editor keeps what was typed.
+    const bool fresh = (m_wasSaving && !s.saving) || s.upload != m_lastUpload;
+    m_wasSaving = s.saving;
+    m_lastUpload = s.upload;
+    if (fresh && s.upload == FlowUploadOutcome::Refused)
+        reportRefusedSave(this, pickText("سرور این تغییر را ذخیره نکرد. با تغییر بعدی دوباره فرستاده می شود.",
+                                         "The server did not save this change. It is sent again with the next one."));
+    else if (fresh && s.upload == FlowUploadOutcome::Failed)
+        reportRefusedSave(this, pickText("این تغییر به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
+                                         "This change did not reach the server. Check the connection and try "
+                                         "again."));
     if (s.editorOpen) {
         renderEditor(s);
         m_pages->setCurrentIndex(Editor);
@@ -291,19 +283,10 @@ void DialogFlowScreen::renderEditor(const DialogFlowLoaded &s)
 
 void DialogFlowScreen::openRowMenu(QPushButton *row, const MDialog &dialog)
 {
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("flowRowMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(pickText("ویرایش", "Edit"), this, [this, dialog] { m_bloc->add(DialogEdit{dialog}); });
-    // QSS cannot colour one action: the destructive one is a label of its own.
-    auto *destructive = new QWidgetAction(menu);
-    auto *label = new QLabel(pickText("حذف", "Delete"), menu);
-    label->setContentsMargins(theme::kInputPadding * 2, 6, theme::kInputPadding * 2, 6);
-    setTextColour(label, QColor::fromRgba(theme::kDestructive));
-    destructive->setDefaultWidget(label);
-    connect(destructive, &QAction::triggered, this, [this, dialog] { m_bloc->add(DialogDelete{dialog.c}); });
-    menu->addAction(destructive);
-    menu->popup(row->mapToGlobal(row->rect().bottomLeft()));
+    auto *menu = new RowMenu(dark(), QStringLiteral("flowRowMenu"), this);
+    menu->addEntry(LineIcon::Pen, pickText("ویرایش", "Edit"), [this, dialog] { m_bloc->add(DialogEdit{dialog}); });
+    menu->addDestructive(pickText("حذف", "Delete"), [this, dialog] { m_bloc->add(DialogDelete{dialog.c}); });
+    menu->popUpUnder(row, row->rect());
 }
 
 void DialogFlowScreen::edit(int row)

@@ -35,7 +35,6 @@ public:
     QPushButton *okButton() const { return m_ok; }
     QPushButton *closeButton() const { return m_close; }
     QPushButton *addButton() const { return m_add; }
-    QLabel *outcomeLine() const;
     QLabel *emptyText() const { return m_emptyText; }
     // The rows of the list, in order.
     QList<QPushButton *> rows() const;
@@ -69,12 +68,13 @@ private:
     QWidget *m_empty = nullptr;
     QLabel *m_emptyText = nullptr;
     QPushButton *m_add = nullptr;
-    QLabel *m_listOutcome = nullptr;
+    // What the last state said of the change sent, to tell each answer once.
+    bool m_wasSaving = false;
+    FlowUploadOutcome m_lastUpload = FlowUploadOutcome::None;
     LabelledRow *m_title = nullptr;
     QPlainTextEdit *m_answer = nullptr;
     QPushButton *m_close = nullptr;
     QPushButton *m_ok = nullptr;
-    QLabel *m_editorOutcome = nullptr;
 };
 
 }  // namespace lumeno

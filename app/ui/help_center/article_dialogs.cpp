@@ -4,6 +4,7 @@
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/eliding_line_edit.h"
 #include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -58,7 +59,7 @@ ArticleTextDialog::ArticleTextDialog(QString placeholder, QString text, bool dar
 {
     setObjectName(QStringLiteral("ArticleTextDialog"));
     auto *layout = dialogLayout(this);
-    layout->addWidget(makeCloseButton(), 0, Qt::AlignLeading);
+    layout->addWidget(makeCloseButton(), 0, Qt::AlignTrailing);
     m_input = new QPlainTextEdit(this);
     m_input->setObjectName(QStringLiteral("blockText"));
     m_input->setPlaceholderText(placeholder);
@@ -121,13 +122,13 @@ ArticleMediareDialog::ArticleMediareDialog(QString placeholder, QString text, bo
 {
     setObjectName(QStringLiteral("ArticleMediareDialog"));
     auto *layout = dialogLayout(this);
-    layout->addWidget(makeCloseButton(), 0, Qt::AlignLeading);
+    layout->addWidget(makeCloseButton(), 0, Qt::AlignTrailing);
     // An embed code is long: cut with an ellipsis until the operator edits it.
     m_input = new ElidingLineEdit(this);
     m_input->setObjectName(QStringLiteral("blockText"));
     m_input->setPlaceholderText(placeholder);
     m_input->setFont(theme::pickerFont());
-    styleTextField(m_input, dark);
+    styleFilledField(m_input, dark);
     m_input->setText(text);
     // Opened on its beginning, not scrolled to the end of a long code.
     m_input->setCursorPosition(0);

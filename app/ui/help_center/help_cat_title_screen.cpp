@@ -19,7 +19,7 @@ HelpCatTitleScreen::HelpCatTitleScreen(HelpCat category, bool dark, QWidget *par
     auto *layout = new QVBoxLayout(this);
     const int pad = theme::kHelpRowPadding;
     layout->setContentsMargins(pad, pad / 2, pad, pad);
-    layout->addWidget(makeCloseButton(), 0, Qt::AlignLeading);
+    layout->addWidget(makeCloseButton(), 0, Qt::AlignTrailing);
     m_title = new LightInput(m_category.title,
                              pickText(QStringLiteral("مثال : دسته بندی حسابداری"), QStringLiteral("For example: Accounting")),
                              pickText(QStringLiteral("عنوان"), QStringLiteral("Title")), dark, this);

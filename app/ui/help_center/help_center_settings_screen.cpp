@@ -16,6 +16,7 @@
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/row_menu.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
@@ -27,7 +28,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 
 namespace lumeno {
 
@@ -38,22 +38,6 @@ constexpr int kCodeLength = 10;
 // maker's "Back" a little later.
 constexpr int kReopenAfterChangeMs = 500;
 constexpr int kReopenAfterBackMs = 600;
-
-// An I-beam, for the menu item that edits texts.
-QIcon textCursorIcon(const QColor &colour)
-{
-    const int size = theme::kHelpNoticeIconSize;
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap));
-    const qreal mid = size / 2.0;
-    p.drawLine(QPointF(mid, 3), QPointF(mid, size - 3));
-    p.drawLine(QPointF(mid - 3, 3), QPointF(mid + 3, 3));
-    p.drawLine(QPointF(mid - 3, size - 3), QPointF(mid + 3, size - 3));
-    return QIcon(pixmap);
-}
 
 QString outcomeText(HelpUploadOutcome outcome)
 {
@@ -123,8 +107,6 @@ HelpCenterSettingsScreen::HelpCenterSettingsScreen(MWidget widget, bool dark, bo
         // Not inside the view's drop: the rows are replaced.
         QTimer::singleShot(0, this, [this, from, to] { moveCategory(from, to); });
     });
-    m_outcome = makeOutcomeLine(list);
-    layout->addWidget(m_outcome);
     m_addCategory = linkButton(pickText(QStringLiteral("+ دسته بندی جدید"), QStringLiteral("+ Add Category")),
                                QIcon(), list);
     m_addCategory->setObjectName(QStringLiteral("addCategory"));
@@ -167,9 +149,12 @@ void HelpCenterSettingsScreen::onState()
     m_view->fitRows();
     m_view->setVisible(!m_categories.isEmpty());
     m_empty->setVisible(m_categories.isEmpty());
-    const QString outcome = outcomeText(s.upload);
-    m_outcome->setText(outcome);
-    m_outcome->setVisible(!outcome.isEmpty());
+    // A change just answered no, or not at all: told once, as every screen
+    // tells a refused save.
+    const bool fresh = s.upload != m_lastUpload;
+    m_lastUpload = s.upload;
+    if (const QString outcome = outcomeText(s.upload); fresh && !outcome.isEmpty())
+        reportRefusedSave(this, outcome);
     m_pages->setCurrentIndex(List);
     if (s.upload == HelpUploadOutcome::Saved || s.upload == HelpUploadOutcome::WidgetRefused)
         Q_EMIT documentStored(m_bloc->stored(), m_bloc->widget().config.mAr);
@@ -222,43 +207,20 @@ void HelpCenterSettingsScreen::openRowMenu(int row)
     if (row < 0 || row >= m_categories.size())
         return;
     const QString code = m_categories[row].code;
-    const bool isDark = dark();
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("categoryMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QColor iconColour = settingsTextColour(isDark);
-    menu->addAction(lineIcon(LineIcon::Help, iconColour),
-                    pickText(QStringLiteral("سوالات مربوط به دسته بندی"), QStringLiteral("Questions")), this,
-                    [this, code] { openArticles(code, false); });
-    menu->addAction(textCursorIcon(iconColour),
-                    pickText(QStringLiteral("ویرایش عنوان و توضیحات"), QStringLiteral("Edit title and content")), this,
-                    [this, code] {
-                        if (const int i = indexOf(code); i >= 0)
-                            editCategory(i);
-                    });
-    // QSS cannot colour one action: the destructive one is a row of its own.
-    auto *destructive = new QWidgetAction(menu);
-    auto *item = new QWidget(menu);
-    auto *itemLayout = new QHBoxLayout(item);
-    itemLayout->setContentsMargins(theme::kInputPadding, 6, theme::kInputPadding * 2, 6);
-    auto *icon = new QLabel(item);
-    icon->setPixmap(lineIconPixmap(LineIcon::Bin, QColor::fromRgba(theme::kDestructive), theme::kHelpNoticeIconSize));
-    auto *label = new QLabel(pickText(QStringLiteral("حذف"), QStringLiteral("Delete")), item);
-    setTextColour(label, QColor::fromRgba(theme::kDestructive));
-    itemLayout->addWidget(icon);
-    itemLayout->addWidget(label, 1);
-    destructive->setDefaultWidget(item);
-    connect(destructive, &QAction::triggered, this, [this, code] {
+    auto *menu = new RowMenu(dark(), QStringLiteral("categoryMenu"), this);
+    menu->addEntry(LineIcon::Help, pickText(QStringLiteral("سوالات مربوط به دسته بندی"), QStringLiteral("Questions")),
+                   [this, code] { openArticles(code, false); });
+    menu->addEntry(LineIcon::Pen, pickText(QStringLiteral("ویرایش عنوان و توضیحات"), QStringLiteral("Edit title and content")),
+                   [this, code] {
+                       if (const int i = indexOf(code); i >= 0)
+                           editCategory(i);
+                   });
+    menu->addDestructive(pickText(QStringLiteral("حذف"), QStringLiteral("Delete")), [this, code] {
         if (const int i = indexOf(code); i >= 0)
             deleteCategory(i);
     });
-    menu->addAction(destructive);
     // Under the row, from its start, where the operator reads and taps it.
-    const QRect rect = m_view->visualRect(m_model->index(row));
-    menu->setLayoutDirection(layoutDirection());
-    const int width = menu->sizeHint().width();
-    menu->popup(m_view->viewport()->mapToGlobal(isRightToLeft() ? QPoint(rect.right() - width, rect.bottom())
-                                                                : rect.bottomLeft()));
+    menu->popUpUnder(m_view->viewport(), m_view->visualRect(m_model->index(row)));
 }
 
 QCoro::Task<> HelpCenterSettingsScreen::openArticles(QString categoryCode, bool selection)

@@ -39,7 +39,6 @@ public:
     QPushButton *addCategoryButton() const { return m_addCategory; }
     QPushButton *retryButton() const { return m_retry; }
     QLabel *emptyText() const { return m_empty; }
-    QLabel *outcomeLine() const { return m_outcome; }
     QStackedWidget *pages() const { return m_pages; }
     enum Page { Waiting, Failure, List };
 
@@ -81,7 +80,8 @@ private:
     HelpCategoryView *m_view = nullptr;
     QLabel *m_empty = nullptr;
     QPushButton *m_addCategory = nullptr;
-    QLabel *m_outcome = nullptr;
+    // The outcome of the last state, to tell each answer once.
+    HelpUploadOutcome m_lastUpload = HelpUploadOutcome::None;
 };
 
 }  // namespace lumeno

@@ -18,7 +18,7 @@ QPushButton *HelpDialogBody::makeCloseButton()
     close->setObjectName(QStringLiteral("closeDialog"));
     close->setFlat(true);
     close->setCursor(Qt::PointingHandCursor);
-    close->setIcon(lineIcon(LineIcon::Close, QColor::fromRgba(theme::kDestructive), theme::kHelpCloseIconSize));
+    close->setIcon(lineIcon(LineIcon::Close, QColor::fromRgba(theme::kDestructive), theme::kPanelCloseIconSize));
     close->setFixedSize(theme::kHelpCloseButtonSize, theme::kHelpCloseButtonSize);
     close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     connect(close, &QPushButton::clicked, this, &HelpDialogBody::closeRequested);

@@ -69,7 +69,7 @@ HelpQuestionsDialogScreen::HelpQuestionsDialogScreen(HelpCat category, bool dark
     auto *outer = new QVBoxLayout(this);
     const int pad = theme::kHelpRowPadding;
     outer->setContentsMargins(pad, pad / 2, pad, pad);
-    outer->addWidget(makeCloseButton(), 0, Qt::AlignLeading);
+    outer->addWidget(makeCloseButton(), 0, Qt::AlignTrailing);
     auto *title = settingsLabel(m_category.title, theme::navTitleFont(), settingsTextColour(dark), this);
     title->setObjectName(QStringLiteral("categoryTitle"));
     title->setAlignment(Qt::AlignCenter);

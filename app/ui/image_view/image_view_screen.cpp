@@ -146,8 +146,10 @@ void ImageViewScreen::placeButtons()
     const int gap = 16;
     const int y = height() - size - kButtonsMargin;
     const int x = (width() - 2 * size - gap) / 2;
-    m_download->move(x, y);
-    m_close->move(x + size + gap, y);
+    // Download first, in the reading order: on the right in a right-to-left page.
+    const bool rtl = isRightToLeft();
+    m_download->move(rtl ? x + size + gap : x, y);
+    m_close->move(rtl ? x : x + size + gap, y);
     m_download->raise();
     m_close->raise();
 }

@@ -65,13 +65,10 @@ RatingScreen::RatingScreen(MWidget widget, bool dark, QWidget *parent)
     layout->setContentsMargins(0, theme::kInfoPanelPadding, 0, theme::kInfoPanelPadding);
     layout->setSpacing(theme::kRatingSpacing);
     auto *row = new QHBoxLayout;
-    auto *label = new QLabel(pickText(QString::fromUtf8("نمایش نظرسنجی هنگام بسته شدن مکالمه"),
-                                      QStringLiteral("Show rating when conversation closed")),
-                             form);
-    label->setWordWrap(true);
-    label->setFont(theme::bodyFont());
-    setTextColour(label, pal.bodyText);
-    row->addWidget(label, 1);
+    row->addWidget(switchLabel(pickText(QString::fromUtf8("نمایش نظرسنجی هنگام بسته شدن مکالمه"),
+                                        QStringLiteral("Show rating when conversation closed")),
+                               dark, form),
+                   1);
     m_switch = new FormSwitch(QStringLiteral("ratingSwitch"), false, form);
     connect(m_switch, &FormSwitch::toggled, this, &RatingScreen::setShow);
     row->addWidget(m_switch);

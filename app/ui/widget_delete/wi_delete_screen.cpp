@@ -5,6 +5,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_delete/wi_delete_bloc.h"
@@ -48,11 +49,15 @@ WiDeleteScreen::WiDeleteScreen(MWidget widget, bool dark, QWidget *parent)
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
     column()->addWidget(m_message);
-    m_retry = makeTextButton(columnWidget(), pickText(QStringLiteral("تلاش دوباره"), QStringLiteral("Try again")),
-                             [this] { m_bloc->add(WiDeleteRequestToDeleteEvent{}); });
-    m_retry->setObjectName(QStringLiteral("deleteRetry"));
-    column()->addWidget(m_retry, 0, Qt::AlignHCenter);
     column()->addStretch();
+    // Given up: the page every screen shows for a failure a retry can mend.
+    m_gaveUp = makeFailurePage(columnWidget(), dark, &m_retry,
+                               pickText(QStringLiteral("ویجت حذف نشد"), QStringLiteral("The widget was not deleted")),
+                               QString());
+    m_gaveUp->setObjectName(QStringLiteral("deleteGaveUp"));
+    m_retry->setObjectName(QStringLiteral("deleteRetry"));
+    connect(m_retry, &QPushButton::clicked, this, [this] { m_bloc->add(WiDeleteRequestToDeleteEvent{}); });
+    column()->insertWidget(column()->count() - 1, m_gaveUp);
 
     m_bloc = new WiDeleteBloc(OperatorRepository::instance(), WidgetRepository::instance(), m_widget, this);
     connect(m_bloc, &BlocBase::stateChanged, this, &WiDeleteScreen::render);
@@ -74,18 +79,26 @@ void WiDeleteScreen::render()
     const WiDeleteState &state = m_bloc->state();
     const auto *gaveUp = std::get_if<WiDeleteGaveUp>(&state);
     m_indicator->setVisible(!gaveUp);
-    m_retry->setVisible(gaveUp != nullptr);
-    setTextColour(m_message, gaveUp ? QColor::fromRgba(theme::kDestructive) : settingsTextColour(dark()));
-    if (gaveUp)
-        m_message->setText(gaveUpText(gaveUp->failure));
-    else if (std::holds_alternative<WiDeleteRequested>(state))
+    m_gaveUp->setVisible(gaveUp != nullptr);
+    if (gaveUp) {
+        setReadFailureText(m_gaveUp, gaveUpText(gaveUp->failure));
+        m_message->clear();
+    } else if (std::holds_alternative<WiDeleteRequested>(state)) {
         m_message->setText(pickText(QStringLiteral("در حال حذف ویجت، لطفاً تا زمانی که فرآیند کامل نشده است، صفحه را "
                                                    "ترک نکنید"),
                                     QStringLiteral("Deleting widget, please do not leave the page until the process "
                                                    "is complete")));
-    else
+    } else {
         m_message->clear();
+    }
     m_message->setVisible(!m_message->text().isEmpty());
+}
+
+QLabel *WiDeleteScreen::message() const
+{
+    if (std::holds_alternative<WiDeleteGaveUp>(m_bloc->state()))
+        return m_gaveUp->findChild<QLabel *>(QStringLiteral("readFailureText"));
+    return m_message;
 }
 
 }  // namespace lumeno

@@ -20,7 +20,8 @@ public:
     ~WiDeleteScreen() override;
 
     WiDeleteBloc *bloc() const { return m_bloc; }
-    QLabel *message() const { return m_message; }
+    // What the page says: that it deletes, or why it gave up.
+    QLabel *message() const;
     ActivityIndicator *indicator() const { return m_indicator; }
     QPushButton *retryButton() const { return m_retry; }
 
@@ -31,6 +32,7 @@ private:
     WiDeleteBloc *m_bloc = nullptr;
     ActivityIndicator *m_indicator = nullptr;
     QLabel *m_message = nullptr;
+    QWidget *m_gaveUp = nullptr;
     QPushButton *m_retry = nullptr;
 };
 

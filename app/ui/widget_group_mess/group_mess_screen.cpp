@@ -81,12 +81,7 @@ GroupMessScreen::GroupMessScreen(MWidget widget, bool dark, QWidget *parent)
     connect(m_count, &QLineEdit::textChanged, this, [this] { render(); });
     countRow->addWidget(m_count);
     countLayout->addLayout(countRow);
-    auto *divider = new QFrame(m_countLine);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1; border: none;")
-                               .arg(QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder).name()));
-    countLayout->addWidget(divider);
+    countLayout->addWidget(makeHairline(m_countLine, dark));
     column()->addWidget(m_countLine);
 
     m_phoneOrMailSwitch = new FormSwitch(QStringLiteral("phoneOrMailSwitch"), false, body);
@@ -142,9 +137,7 @@ QWidget *GroupMessScreen::switchLine(const QString &text, FormSwitch *toggle)
     auto *line = new QWidget(columnWidget());
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *label = settingsLabel(text, theme::font(theme::kBodySize), settingsTextColour(dark()), line);
-    label->setWordWrap(true);
-    layout->addWidget(label, 1);
+    layout->addWidget(switchLabel(text, dark(), line), 1);
     toggle->setParent(line);
     layout->addWidget(toggle);
     return line;

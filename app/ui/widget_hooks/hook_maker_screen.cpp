@@ -33,9 +33,7 @@ HookMakerScreen::HookMakerScreen(bool dark, Hook hook, QWidget *parent)
     const QColor text = settingsTextColour(dark);
 
     auto *onceRow = new QHBoxLayout;
-    onceRow->addWidget(settingsLabel(pickText("فقط یک بار نمایش داده شود", "Show only once"), theme::bodyFont(), text,
-                                     columnWidget()),
-                       1);
+    onceRow->addWidget(switchLabel(pickText("فقط یک بار نمایش داده شود", "Show only once"), dark, columnWidget()), 1);
     m_once = new FormSwitch(QStringLiteral("hookOnce"), m_hook.o, columnWidget());
     connect(m_once, &FormSwitch::toggled, this, [this](bool wanted) {
         m_hook.o = wanted;

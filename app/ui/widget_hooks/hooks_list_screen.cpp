@@ -6,9 +6,11 @@
 #include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/automation_parts.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/screen_parts.h"
+#include "ui/utils/widgets/row_menu.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_hooks/hook_maker_screen.h"
 #include "ui/widget_hooks/widget_hooks_bloc.h"
@@ -17,40 +19,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 
 namespace lumeno {
-
-namespace {
-
-// A menu entry drawn in the destructive colour: a plain action cannot be
-// coloured alone.
-QWidgetAction *destructiveAction(QMenu *menu, const QString &text, std::function<void()> run)
-{
-    auto *action = new QWidgetAction(menu);
-    auto *button = new QToolButton(menu);
-    const QColor red = QColor::fromRgba(theme::kDestructive);
-    button->setObjectName(QStringLiteral("destructiveEntry"));
-    button->setText(text);
-    button->setIcon(lineIcon(LineIcon::Bin, red));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(theme::bodyFont());
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 6px 12px; text-align: left; }")
-                              .arg(red.name()));
-    QObject::connect(button, &QToolButton::clicked, menu, [menu, run = std::move(run)] {
-        menu->close();
-        run();
-    });
-    action->setDefaultWidget(button);
-    return action;
-}
-
-}  // namespace
 
 HooksListScreen::HooksListScreen(MWidget widget, bool dark, QWidget *parent)
     : BarPage(pickText("قلاب ها", "Hooks"), QString(), dark,
@@ -100,8 +71,6 @@ HooksListScreen::HooksListScreen(MWidget widget, bool dark, QWidget *parent)
     column()->addWidget(m_list);
 
     m_saving = addIndicator(QStringLiteral("saving"));
-    m_outcome = makeOutcomeLine(columnWidget());
-    column()->addWidget(m_outcome);
     column()->addStretch();
 
     m_bloc = new WidgetHooksBloc(OperatorRepository::instance(), WidgetRepository::instance(), m_widget, this);
@@ -134,7 +103,8 @@ void HooksListScreen::onState()
         return;
     }
     if (!loaded) {
-        m_outcome->hide();
+        m_wasSaving = false;
+        m_lastOutcome = HooksUploadOutcome::None;
         return;
     }
 
@@ -152,15 +122,19 @@ void HooksListScreen::onState()
         m_rowButtons << row;
     }
 
-    QString report;
-    if (loaded->outcome == HooksUploadOutcome::Refused)
-        report = pickText("سرور تغییر قلاب ها را نپذیرفت. لیست همان است که در سرور ذخیره است.",
-                          "The server did not accept the change to the hooks. The list is what the server holds.");
-    else if (loaded->outcome == HooksUploadOutcome::Failed)
-        report = pickText("تغییر قلاب ها به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                          "The change to the hooks did not reach the server. Check the connection and try again.");
-    m_outcome->setText(report);
-    m_outcome->setVisible(!report.isEmpty());
+    // A change just answered no, or not at all: told once, as every screen
+    // tells a refused save.
+    const bool fresh = (m_wasSaving && !loaded->saving) || loaded->outcome != m_lastOutcome;
+    m_wasSaving = loaded->saving;
+    m_lastOutcome = loaded->outcome;
+    if (fresh && loaded->outcome == HooksUploadOutcome::Refused)
+        reportRefusedSave(this, pickText("سرور تغییر قلاب ها را نپذیرفت. لیست همان است که در سرور ذخیره است.",
+                                         "The server did not accept the change to the hooks. The list is what the "
+                                         "server holds."));
+    else if (fresh && loaded->outcome == HooksUploadOutcome::Failed)
+        reportRefusedSave(this, pickText("تغییر قلاب ها به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
+                                         "The change to the hooks did not reach the server. Check the connection "
+                                         "and try again."));
 }
 
 QMenu *HooksListScreen::openRowMenu(int index)
@@ -181,19 +155,10 @@ QMenu *HooksListScreen::openRowMenu(int index)
                     return i;
         return -1;
     };
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("hookMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setFont(theme::bodyFont());
-    styleMenu(menu, dark());
-    menu->addAction(lineIcon(LineIcon::Pen, QColor::fromRgba(dark() ? theme::kDarkBodyText : theme::kBodyText)), pickText("ویرایش", "Edit"), this,
-                    [this, at] { edit(at()); });
-    menu->addAction(destructiveAction(menu, pickText("حذف", "Delete"), [this, at] { remove(at()); }));
-    // Under the row, from its starting side.
-    QPoint where = row->mapToGlobal(row->rect().bottomLeft());
-    if (isRightToLeft())
-        where = row->mapToGlobal(row->rect().bottomRight()) - QPoint(menu->sizeHint().width() - 1, 0);
-    menu->popup(where);
+    auto *menu = new RowMenu(dark(), QStringLiteral("hookMenu"), this);
+    menu->addEntry(LineIcon::Pen, pickText("ویرایش", "Edit"), [this, at] { edit(at()); });
+    menu->addDestructive(pickText("حذف", "Delete"), [this, at] { remove(at()); });
+    menu->popUpUnder(row, row->rect());
     return menu;
 }
 

@@ -3,6 +3,7 @@
 #include "data/automation.h"
 #include "data/widget.h"
 #include "ui/utils/widgets/bar_page.h"
+#include "ui/widget_hooks/widget_hooks_state.h"
 
 #include <QCoro/QCoroTask>
 
@@ -32,7 +33,6 @@ public:
     QPushButton *retryButton() const { return m_retry; }
     QPushButton *addButton() const { return m_add; }
     QPushButton *newHookButton() const { return m_newHook; }
-    QLabel *outcomeLine() const { return m_outcome; }
     QWidget *loadingIndicator() const;
 
     // The operator's actions, as the page's buttons run them.
@@ -58,7 +58,9 @@ private:
     QList<QPushButton *> m_rowButtons;
     QPushButton *m_newHook = nullptr;
     ActivityIndicator *m_saving = nullptr;
-    QLabel *m_outcome = nullptr;
+    // What the last state said of the changes sent, to tell each answer once.
+    bool m_wasSaving = false;
+    HooksUploadOutcome m_lastOutcome = HooksUploadOutcome::None;
 };
 
 }  // namespace lumeno

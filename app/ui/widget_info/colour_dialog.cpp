@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/colors.h"
 #include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/centred_panel.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
@@ -50,7 +51,9 @@ QRect HsvPicker::hueRect() const
 QRect HsvPicker::quickRect(int index) const
 {
     const int s = theme::kQuickColourSize;
-    return QRect(index * (s + kGap), hueRect().bottom() + 1 + kGap, s, s);
+    // From the reading start, as the page runs.
+    const int x = index * (s + kGap);
+    return QRect(isRightToLeft() ? width() - x - s : x, hueRect().bottom() + 1 + kGap, s, s);
 }
 
 void HsvPicker::setColour(const QColor &colour)
@@ -168,9 +171,10 @@ ColourDialogBody::ColourDialogBody(QColor start, std::function<void(const QColor
 
     m_hex = new QLineEdit(this);
     m_hex->setObjectName(QStringLiteral("hexInput"));
-    m_hex->setLayoutDirection(Qt::LeftToRight);
-    m_hex->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A code reads left to right, though the field stands at the page's end.
+    m_hex->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     m_hex->setFixedSize(theme::kHexInputWidth, theme::kHexInputHeight);
+    styleFilledField(m_hex, dark);
     m_hex->setPlaceholderText(QStringLiteral("#FFFFFF"));
     setGlobalFocous(m_hex, QStringLiteral("WiInfoCodeHex"));
     layout->addWidget(m_hex, 0, Qt::AlignTrailing);
@@ -201,6 +205,9 @@ CentredPanel *openColourDialog(QWidget *context, QColor start, std::function<voi
 {
     auto *holder = new QWidget;
     theme::markDark(holder, dark);
+    // A window of its own: it runs as the page that opened it.
+    if (context)
+        holder->setLayoutDirection(context->layoutDirection());
     auto *layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *body = new ColourDialogBody(start, std::move(changed), holder);

@@ -61,10 +61,7 @@ void WidgetInfoScreen::renderArticles(const WiInfoShow &show)
                 remove->setObjectName(QStringLiteral("deleteArticle"));
                 rowLayout->addWidget(remove, 1);
                 layout->addWidget(row);
-                auto *line = new QFrame(m_articles);
-                line->setFrameShape(QFrame::HLine);
-                line->setFixedHeight(1);
-                layout->addWidget(line);
+                layout->addWidget(makeHairline(m_articles, isDarkMode));
             }
         }
     }

@@ -129,9 +129,7 @@ QWidget *WidgetInfoScreen::switchRow(const QString &title, const char *name, For
     auto *row = new QWidget(m_formWidget);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *label = settingsLabel(title, theme::font(theme::kBodySize), settingsTextColour(dark()), row);
-    label->setWordWrap(true);
-    layout->addWidget(label, 1);
+    layout->addWidget(switchLabel(title, dark(), row), 1);
     auto *toggle = new FormSwitch(QString::fromLatin1(name), false, row);
     connect(toggle, &FormSwitch::toggled, this, [this, set = std::move(set)](bool value) {
         set(value);

@@ -57,11 +57,10 @@ MailScreen::MailScreen(MWidget widget, bool dark, QWidget *parent)
     form->setSpacing(theme::kSettingsSpacing);
 
     auto *line = new QHBoxLayout;
-    auto *label = settingsLabel(pickText(QStringLiteral("ارسال ایمیل به کاربر آفلاین"),
+    line->addWidget(switchLabel(pickText(QStringLiteral("ارسال ایمیل به کاربر آفلاین"),
                                          QStringLiteral("Send Mail to offline user")),
-                                theme::font(theme::kBodySize), settingsTextColour(dark), m_form);
-    label->setWordWrap(true);
-    line->addWidget(label, 1);
+                                dark, m_form),
+                    1);
     m_switch = new FormSwitch(QStringLiteral("mailSwitch"), false, m_form);
     connect(m_switch, &FormSwitch::toggled, this, [this](bool wanted) {
         m_flag = wanted;

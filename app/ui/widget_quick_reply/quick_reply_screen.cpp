@@ -209,7 +209,6 @@ QWidget *QuickReplyScreen::buildForm()
     setGlobalFocous(m_content, QStringLiteral("quickReplyExpanded"));
     layout->addWidget(m_content, 1);
 
-    auto *buttons = new QHBoxLayout;
     m_close = iconButton(form, LineIcon::Close, "closeForm");
     connect(m_close, &QToolButton::clicked, this, [this] { m_bloc->add(QuickReplyAddCancel{}); });
     m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), form);
@@ -220,12 +219,7 @@ QWidget *QuickReplyScreen::buildForm()
         if (m_editing)
             m_bloc->add(QuickReplyDelete{m_editing});
     });
-    buttons->addWidget(m_close);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addStretch();
-    buttons->addWidget(m_bin);
-    layout->addLayout(buttons);
+    layout->addLayout(makeCloseOkBinRow(m_close, m_ok, m_bin));
     return form;
 }
 

@@ -66,8 +66,7 @@ FieldEditor::FieldEditor(FormBloc *bloc, std::optional<MField> field, bool dark,
     layout->addWidget(m_title);
 
     auto *mandatoryLine = new QHBoxLayout;
-    mandatoryLine->addWidget(settingsLabel(pickText(QStringLiteral("اجباری"), QStringLiteral("Mandatory")),
-                                           theme::navTitleFont(), settingsTextColour(dark), this),
+    mandatoryLine->addWidget(switchLabel(pickText(QStringLiteral("اجباری"), QStringLiteral("Mandatory")), dark, this),
                              1);
     m_mandatory = new FormSwitch(QStringLiteral("mandatorySwitch"), m_required, this);
     connect(m_mandatory, &FormSwitch::toggled, this, [this] {
@@ -113,8 +112,6 @@ FieldEditor::FieldEditor(FormBloc *bloc, std::optional<MField> field, bool dark,
     showKind();
 
     const QColor red = QColor::fromRgba(theme::kDestructive);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(theme::kSettingsSpacing);
     m_close = iconButton(this, LineIcon::Close, red, "fieldClose");
     connect(m_close, &QPushButton::clicked, this, [this] { m_bloc->add(FormFieldCanceled{}); });
     m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);
@@ -127,12 +124,7 @@ FieldEditor::FieldEditor(FormBloc *bloc, std::optional<MField> field, bool dark,
         if (m_field)
             m_bloc->add(FormFieldSave{*m_field, QStringLiteral("delete")});
     });
-    buttons->addStretch();
-    buttons->addWidget(m_close);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_delete);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(makeCloseOkBinRow(m_close, m_ok, m_delete));
 }
 
 void FieldEditor::choose(int kind)

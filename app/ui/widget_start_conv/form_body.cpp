@@ -26,8 +26,7 @@ FormBody::FormBody(FormBloc *bloc, const QString &focusName, bool dark, QWidget 
     layout->setSpacing(theme::kSettingsSpacing);
 
     auto *switchLine = new QHBoxLayout;
-    switchLine->addWidget(settingsLabel(pickText(QStringLiteral("نمایش پیام"), QStringLiteral("Show Message")),
-                                        theme::navTitleFont(), settingsTextColour(dark), this),
+    switchLine->addWidget(switchLabel(pickText(QStringLiteral("نمایش پیام"), QStringLiteral("Show Message")), dark, this),
                           1);
     m_switch = new FormSwitch(QStringLiteral("showMessageSwitch"), false, this);
     connect(m_switch, &FormSwitch::toggled, this, [this](bool wanted) {

@@ -87,8 +87,8 @@ WorkingHoursScreen::WorkingHoursScreen(MWidget widget, bool dark, QWidget *paren
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(theme::kSettingsSpacing);
     auto *masterLine = new QHBoxLayout;
-    masterLine->addWidget(settingsLabel(pickText(QStringLiteral("تنظیم ساعت کاری"), QStringLiteral("Set working hours")),
-                                        theme::navTitleFont(), settingsTextColour(dark), m_content),
+    masterLine->addWidget(switchLabel(pickText(QStringLiteral("تنظیم ساعت کاری"), QStringLiteral("Set working hours")),
+                                      dark, m_content),
                           1);
     m_master = new FormSwitch(QStringLiteral("masterSwitch"), false, m_content);
     connect(m_master, &FormSwitch::toggled, this, [this] { flipMaster(); });

@@ -10,6 +10,7 @@
 #include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -185,6 +186,8 @@ AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &tr
         label->setFont(theme::pickerFont());
         label->setAlignment(Qt::AlignCenter);
         label->setMinimumWidth(110);
+        // As high empty, with its calendar icon, as with a day: the row does not jump.
+        label->setFixedHeight(QFontMetrics(theme::pickerFont()).height() + 2 * 6 + 2);
         label->setStyleSheet(
             QStringLiteral("QLabel { color: %3; border: 1px solid %1; border-radius: %2px; padding: 6px; }")
                 .arg(QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder).name())

@@ -4,6 +4,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/icon_button.h"
+#include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
@@ -153,8 +154,9 @@ QToolButton *makeCrumb(QWidget *parent, const QString &text, bool dark, std::fun
     crumb->setFont(theme::navActionFont());
     crumb->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }")
                              .arg(theme::palette(dark).bodyText.name(QColor::HexArgb)));
+    // The separator points the way the path reads.
     crumb->setText(crumb->fontMetrics().elidedText(text, Qt::ElideRight, theme::kCrumbMaxWidth) +
-                   QStringLiteral(" ›"));
+                   (parent->isRightToLeft() ? QStringLiteral(" ‹") : QStringLiteral(" ›")));
     QObject::connect(crumb, &QToolButton::clicked, crumb, [onTap = std::move(onTap)] { onTap(); });
     return crumb;
 }
@@ -187,7 +189,7 @@ void styleTextField(QWidget *field, bool dark)
     const QColor border = QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder);
     field->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: 1px solid %4; border-radius: %5px; "
                                         "padding: 4px %6px; }")
-                             .arg(QString::fromLatin1(field->metaObject()->className()), pal.screenBackground.name(),
+                             .arg(styleSelector(field), pal.screenBackground.name(),
                                   pal.bodyText.name(QColor::HexArgb), border.name())
                              .arg(theme::kInputRadius)
                              .arg(theme::kInputPadding));

@@ -24,13 +24,12 @@ qreal cornerRadius(PanelFrame frame)
 {
     switch (frame) {
     case PanelFrame::Card:
+    case PanelFrame::Shaded:
         return theme::kAutomationPanelRadius;
     case PanelFrame::Sheet:
         return theme::kPanelRadius;
     case PanelFrame::Alert:
         return theme::kAlertRadius;
-    case PanelFrame::Shaded:
-        break;
     }
     return 0;
 }
@@ -191,8 +190,10 @@ void CentredPanel::paintEvent(QPaintEvent *)
     const QColor background = theme::palette(m_dark).screenBackground;
     switch (m_frame) {
     case PanelFrame::Card:
+    case PanelFrame::Shaded:
+        // The edge keeps a dark panel apart from the dark (or dimmed) page behind it.
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QColor::fromRgba(m_dark ? theme::kDarkInfoDivider : theme::kInfoDivider));
+        p.setPen(QColor::fromRgba(m_dark ? theme::kDarkAlertSeparator : theme::kInfoDivider));
         p.setBrush(background);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius(m_frame),
                           cornerRadius(m_frame));
@@ -206,9 +207,6 @@ void CentredPanel::paintEvent(QPaintEvent *)
         p.drawPath(path);
         break;
     }
-    case PanelFrame::Shaded:
-        p.fillRect(rect(), background);
-        break;
     case PanelFrame::Alert:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);

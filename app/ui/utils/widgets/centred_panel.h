@@ -30,7 +30,7 @@ struct PanelSize {
 enum class PanelFrame {
     Card,   // well rounded, a divider line round it, an icon cross
     Sheet,  // slightly rounded, an alert's separator round it, a glyph cross; deletes itself once closed
-    Shaded, // square, over a shade that dims the whole window
+    Shaded, // a card over a shade that dims the whole window
     Alert,  // well rounded, in the alert's colours, over the shade
 };
 

@@ -52,19 +52,23 @@ PullDownColours pullDownColours(bool dark)
 
 }  // namespace
 
-QString menuStyleSheet(bool dark)
+QString menuStyleSheet(bool dark, MenuText textFrom)
 {
     const auto [background, text, line, selected] = pullDownColours(dark);
-    return QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: %6px; "
+    const QString colour = textFrom == MenuText::FromSheet ? QStringLiteral("color: %1; ").arg(text.name(QColor::HexArgb))
+                                                           : QString();
+    return QStringLiteral("QMenu { background: %1; %2border: 1px solid %3; border-radius: %6px; "
                           "padding: 4px; }"
                           "QMenu::item { padding: 6px 14px; background: transparent; }"
                           "QMenu::item:selected { background: %4; }"
+                          // The chosen one of a choice stands out as chosen, not only by its small mark.
+                          "QMenu::item:checked { background: %4; color: %7; }"
                           "QMenu::item:disabled { color: %5; }"
                           "QMenu::icon { padding: 0 6px; }"
                           "QMenu::separator { height: 1px; background: %3; margin: 3px 6px; }")
-        .arg(background.name(), text.name(QColor::HexArgb), line.name(), selected.name(QColor::HexArgb),
-             rgba(theme::kGreyText).name())
-        .arg(theme::kInputRadius);
+        .arg(background.name(), colour, line.name(), selected.name(QColor::HexArgb), rgba(theme::kGreyText).name())
+        .arg(theme::kInputRadius)
+        .arg(rgba(theme::kPrimary).name());
 }
 
 QString listPopupStyleSheet(bool dark)
@@ -141,6 +145,14 @@ int ConsoleStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, co
     if (metric == PM_SliderLength || metric == PM_SliderControlThickness)
         return theme::kSliderHandleSize;
     return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+int ConsoleStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                            QStyleHintReturn *returnData) const
+{
+    if (hint == SH_LineEdit_PasswordCharacter)
+        return 0x2022;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 namespace {

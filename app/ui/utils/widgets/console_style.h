@@ -21,6 +21,9 @@ public:
     using QProxyStyle::polish;
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
                     const QWidget *widget = nullptr) const override;
+    // Every password field hides its text behind "•".
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override;
     // Sliders and spin boxes (the date fields too) in the theme's own look.
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget = nullptr) const override;
@@ -34,9 +37,13 @@ public:
     static void applyDark(QWidget *widget);
 };
 
+// Where a menu's entries take their text colour: from the style sheet, or
+// from the palette, which a menu can change for one entry.
+enum class MenuText { FromSheet, FromPalette };
+
 // The style sheet of every pull-down menu: the theme's surface, its thin
 // border, the selection and the dividers, in the dark flag's colours.
-QString menuStyleSheet(bool dark);
+QString menuStyleSheet(bool dark, MenuText text = MenuText::FromSheet);
 
 // The style sheet of a pull-down list (PopupList): the menus' look, with the
 // console's scroll bar.

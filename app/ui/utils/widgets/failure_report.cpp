@@ -4,13 +4,20 @@
 #include "ui/utils/core/document_uploads.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/input_rows.h"
+#include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lumeno {
 
@@ -51,25 +58,94 @@ QString readFailureText()
                                    "it is, so the stored copy is not lost."));
 }
 
+namespace {
+
+// The page of a failed read, the same wherever it stands: in a scrolling
+// column it takes the height left under what stands above it, so that it is
+// centred as on a page of its own.
+class ReadFailurePage : public QWidget {
+public:
+    explicit ReadFailurePage(QWidget *parent) : QWidget(parent) {}
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        if (!m_scroll) {
+            for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+                if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+                    m_scroll = scroll;
+                    scroll->viewport()->installEventFilter(this);
+                    break;
+                }
+        }
+        fill();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+            fill();
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void fill()
+    {
+        if (!m_scroll || !m_scroll->widget() || !isVisible())
+            return;
+        const int above = mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+        setMinimumHeight(std::max(0, m_scroll->viewport()->height() - above - theme::kPagePadding));
+    }
+
+    QPointer<QScrollArea> m_scroll;
+};
+
+}  // namespace
+
 QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry, const QString &text)
 {
-    auto *box = new QWidget(parent);
+    return makeFailurePage(parent, dark, retry, pickText(QString::fromUtf8("خوانده نشد"), QStringLiteral("Could not be read")),
+                           text.isEmpty() ? readFailureText() : text);
+}
+
+QWidget *makeFailurePage(QWidget *parent, bool dark, QPushButton **retry, const QString &titleText, const QString &text)
+{
+    auto *box = new ReadFailurePage(parent);
     box->setObjectName(QStringLiteral("readFailure"));
-    auto *layout = new QVBoxLayout(box);
-    layout->addStretch();
-    auto *label = new QLabel(text.isEmpty() ? readFailureText() : text, box);
+    auto *outer = new QVBoxLayout(box);
+    outer->setContentsMargins(theme::kPagePadding, 0, theme::kPagePadding, 0);
+    outer->addStretch();
+    auto *card = new QWidget(box);
+    card->setMaximumWidth(theme::kReadFailureWidth);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(theme::kSettingsSpacing);
+    auto *icon = new QLabel(card);
+    icon->setObjectName(QStringLiteral("readFailureIcon"));
+    icon->setPixmap(lineIconPixmap(LineIcon::SyncDisabled, QColor::fromRgba(theme::kGreyText), theme::kNoticeIconSize));
+    icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon);
+    auto *title = new QLabel(titleText, card);
+    title->setObjectName(QStringLiteral("readFailureTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    title->setFont(theme::font(theme::kNoticeTitleSize, theme::kBodyWeight));
+    setTextColour(title, theme::palette(dark).bodyText);
+    layout->addWidget(title);
+    auto *label = new QLabel(text, card);
     label->setObjectName(QStringLiteral("readFailureText"));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
-    label->setFont(theme::navTitleFont());
+    label->setFont(theme::bodyFont());
     setTextColour(label, theme::palette(dark).bodyText);
-    label->setMinimumHeight(label->fontMetrics().lineSpacing() * 3);
-    layout->setContentsMargins(theme::kPagePadding * 4, 0, theme::kPagePadding * 4, 0);
     layout->addWidget(label);
-    auto *button = makeTextButton(box, pickText(QString::fromUtf8("تلاش دوباره"), QStringLiteral("Try again")), [] {});
+    auto *button = new FilledButton(pickText(QString::fromUtf8("تلاش دوباره"), QStringLiteral("Try again")), card);
     button->setObjectName(QStringLiteral("readFailureRetry"));
+    button->setFixedWidth(theme::kReadFailureButtonWidth);
+    layout->addSpacing(theme::kSettingsSpacing);
     layout->addWidget(button, 0, Qt::AlignHCenter);
-    layout->addStretch();
+    outer->addWidget(card, 0, Qt::AlignHCenter);
+    outer->addStretch();
     if (retry)
         *retry = button;
     return box;

@@ -30,6 +30,10 @@ QString refusedSaveText(bool reached, const QString &what);
 // until it is.
 QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry, const QString &text = {});
 
+// The same page for another failure that a retry can mend (a deletion that
+// gave up), with its own title.
+QWidget *makeFailurePage(QWidget *parent, bool dark, QPushButton **retry, const QString &title, const QString &text);
+
 // The default text of that page.
 QString readFailureText();
 

@@ -1,8 +1,11 @@
 #include "ui/utils/widgets/form_switch.h"
 
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/setting_rows.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 
 namespace lumeno {
 
@@ -34,6 +37,14 @@ void FormSwitch::build()
     m_toggle->setObjectName(m_name);
     connect(m_toggle, &ToggleSwitch::flipped, this, &FormSwitch::toggled);
     layout()->addWidget(m_toggle);
+}
+
+QLabel *switchLabel(const QString &text, bool dark, QWidget *parent)
+{
+    QLabel *label = settingsLabel(text, theme::navTitleFont(), settingsTextColour(dark), parent);
+    label->setObjectName(QStringLiteral("switchLabel"));
+    label->setWordWrap(true);
+    return label;
 }
 
 }  // namespace lumeno

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
 namespace lumeno {
 
 // Where a form keeps one settings switch: the switch shows only the value it
@@ -30,5 +32,9 @@ private:
     bool m_value;
     QPointer<ToggleSwitch> m_toggle;
 };
+
+// The label beside a settings switch, on every screen in the navigation
+// title's weight, wrapping where it is long.
+QLabel *switchLabel(const QString &text, bool dark, QWidget *parent);
 
 }  // namespace lumeno

@@ -50,6 +50,25 @@ QString filterPasswordInput(const QString &text)
     return kept;
 }
 
+QString styleSelector(const QWidget *widget)
+{
+    return QString::fromLatin1(widget->metaObject()->className()).replace(QLatin1String("::"), QLatin1String("--"));
+}
+
+void styleFilledField(QWidget *field, bool dark)
+{
+    const QColor fill = QColor::fromRgba(dark ? theme::kDarkFilledRowBackground : theme::kFilledRowBackground);
+    field->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: none; border-radius: %4px; "
+                                        "padding: 0 %5px; }")
+                             .arg(styleSelector(field), fill.name(QColor::HexArgb),
+                                  theme::palette(dark).bodyText.name(QColor::HexArgb))
+                             .arg(theme::kLoginFieldRadius)
+                             .arg(theme::kInputPadding));
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::PlaceholderText, QColor::fromRgba(theme::kPlaceholderText));
+    field->setPalette(pal);
+}
+
 FilledInput::FilledInput(const QString &hint, const QString &label, bool dark, QWidget *parent)
     : LabelledRow(label, dark, filledLook(), parent)
 {
@@ -84,7 +103,6 @@ PassFilledInput::PassFilledInput(const QString &label, bool dark, QWidget *paren
     : FilledInput(QString::fromLatin1(kPasswordHint), label, dark, parent)
 {
     editor()->setEchoMode(QLineEdit::Password);
-    editor()->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));  // "•"
     setFilter(filterPasswordInput);
 }
 

@@ -46,6 +46,15 @@ public:
     PassFilledInput(const QString &label, bool dark, QWidget *parent = nullptr);
 };
 
+// A field standing on its own (a line or a text box) in the look of the
+// filled rows: rounded, filled, without a border, its text inset from the
+// edge, the placeholder readable in both modes.
+void styleFilledField(QWidget *field, bool dark);
+
+// The style sheet selector of a widget's own class; a selector cannot hold
+// the "::" of a class in a namespace.
+QString styleSelector(const QWidget *widget);
+
 // The filled main button of a form. While waiting it shows an activity
 // indicator in place of its label and a press does nothing.
 class FilledButton : public QPushButton {

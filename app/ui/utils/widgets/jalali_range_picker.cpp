@@ -33,6 +33,12 @@ QDateEdit *makeDayEdit(QWidget *parent, QDate day, const char *name)
     edit->setDate(day);
     edit->setFont(theme::pickerFont());
     edit->setMinimumHeight(theme::kInputRowHeight - 10);
+    // Arrows would step the year a whole year at a time, and stand greyed at
+    // either end of the range; the operator types the day, or steps the part
+    // under the cursor with the arrow keys.
+    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setFixedWidth(theme::kRangeDayFieldWidth);
     return edit;
 }
 
@@ -79,7 +85,8 @@ JalaliRangePanel::JalaliRangePanel(QWidget *context, const AppLocalizations &l10
     grid->addWidget(m_from, 0, 1);
     grid->addWidget(caption(pickText(l10n, QStringLiteral("تا"), QStringLiteral("To"))), 1, 0);
     grid->addWidget(m_to, 1, 1);
-    grid->setColumnStretch(1, 1);
+    // The fields stand beside their captions, the rest of the row left empty.
+    grid->setColumnStretch(2, 1);
     layout->addLayout(grid);
     layout->addStretch();
     auto *ok = new QPushButton(pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK")), this);

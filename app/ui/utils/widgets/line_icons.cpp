@@ -1,5 +1,7 @@
 #include "ui/utils/widgets/line_icons.h"
 
+#include "ui/utils/widgets/theme.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -485,7 +487,11 @@ void paintLineIcon(QPainter &p, LineIcon icon, const QRectF &box, const QColor &
 
 QIcon lineIcon(LineIcon icon, const QColor &colour, int size)
 {
-    return QIcon(lineIconPixmap(icon, colour, size));
+    QIcon shown(lineIconPixmap(icon, colour, size));
+    // Dimmed as a disabled entry's text is, in both modes; the style's own
+    // dimming brightens a light icon of a dark menu instead.
+    shown.addPixmap(lineIconPixmap(icon, QColor::fromRgba(theme::kGreyText), size), QIcon::Disabled);
+    return shown;
 }
 
 }  // namespace lumeno

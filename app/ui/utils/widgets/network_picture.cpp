@@ -205,7 +205,11 @@ void CirclePicture::paintEvent(QPaintEvent *)
     circle.addEllipse(QRectF(rect()));
     p.setClipPath(circle);
     if (m_pixmap.isNull()) {
-        paintMissingPicture(p, QRectF(rect()), theme::isDark(this));
+        // A widget's logo that is not there keeps the widget's colour behind the mark.
+        if (m_fill)
+            paintMissingPicture(p, circle, *m_fill, QColor::fromRgba(theme::kMissingPictureGlyph));
+        else
+            paintMissingPicture(p, QRectF(rect()), theme::isDark(this));
         return;
     }
     if (m_fill)

@@ -40,10 +40,16 @@ void paintChevron(QPainter &p, const QRectF &box, const QColor &colour, bool rtl
 
 void paintMissingPicture(QPainter &p, const QPainterPath &shape, bool dark, MissingPicture kind)
 {
+    paintMissingPicture(p, shape, QColor::fromRgba(dark ? theme::kDarkMissingPicture : theme::kMissingPicture),
+                        QColor::fromRgba(dark ? theme::kDarkMissingPictureGlyph : theme::kMissingPictureGlyph), kind);
+}
+
+void paintMissingPicture(QPainter &p, const QPainterPath &shape, const QColor &fill, const QColor &glyph,
+                         MissingPicture kind)
+{
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(shape, QColor::fromRgba(dark ? theme::kDarkMissingPicture : theme::kMissingPicture));
-    const QColor glyph = QColor::fromRgba(dark ? theme::kDarkMissingPictureGlyph : theme::kMissingPictureGlyph);
+    p.fillPath(shape, fill);
     const QRectF box = shape.boundingRect();
     const double a = qMin(box.width(), box.height());
     const QRectF square(box.center().x() - a / 2, box.center().y() - a / 2, a, a);

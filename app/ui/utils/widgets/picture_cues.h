@@ -15,6 +15,9 @@ namespace lumeno {
 // no bright slab. People's pictures show a person, a sent picture a camera.
 enum class MissingPicture { Person, Picture };
 void paintMissingPicture(QPainter &p, const QPainterPath &shape, bool dark, MissingPicture kind = MissingPicture::Person);
+// The same over a colour of the caller's (a widget's logo over the widget's colour).
+void paintMissingPicture(QPainter &p, const QPainterPath &shape, const QColor &fill, const QColor &glyph,
+                         MissingPicture kind = MissingPicture::Person);
 // The same in a circle filling `box`.
 void paintMissingPicture(QPainter &p, const QRectF &box, bool dark, MissingPicture kind = MissingPicture::Person);
 

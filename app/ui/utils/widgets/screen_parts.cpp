@@ -1,12 +1,15 @@
 #include "ui/utils/widgets/screen_parts.h"
 
 #include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/console_style.h"
+#include "ui/utils/widgets/popup_shape.h"
 #include "ui/utils/widgets/icon_button.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -30,16 +33,9 @@ void setTextColour(QWidget *widget, const QColor &colour)
 
 void styleMenu(QMenu *menu, bool dark)
 {
-    const QColor background = QColor::fromRgba(dark ? theme::kDarkBarBackground : theme::kScreenBackground);
-    const QColor text = QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText);
-    const QColor line = QColor::fromRgba(dark ? theme::kDarkPaneDivider : theme::kPaneDivider);
-    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
-                                       "QMenu::item { padding: 6px 14px; }"
-                                       "QMenu::item:selected { background: rgba(0,122,255,0.18); }"
-                                       "QMenu::item:disabled { color: %4; }"
-                                       "QMenu::separator { height: 1px; background: %3; margin: 3px 6px; }")
-                            .arg(background.name(), text.name(QColor::HexArgb), line.name(),
-                                 QColor::fromRgba(theme::kGreyText).name()));
+    // The one look of the console's menus, whatever the application's palette.
+    menu->setStyleSheet(menuStyleSheet(dark));
+    shapeRoundedPopup(menu, theme::kInputRadius);
 }
 
 void drawTypedText(QPainter &painter, const QRectF &box, int alignment, const QString &text)
@@ -165,6 +161,31 @@ void usePageBackground(QScrollArea *scroll, bool dark)
                            "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
                 .arg(theme::palette(dark).screenBackground.name(), QColor::fromRgba(theme::kDarkInputBorder).name()));
     }
+}
+
+QHBoxLayout *makeCloseOkBinRow(QWidget *close, QWidget *ok, QWidget *bin)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(theme::kSettingsSpacing);
+    row->addStretch();
+    row->addWidget(close);
+    row->addWidget(ok);
+    row->addWidget(bin);
+    row->addStretch();
+    return row;
+}
+
+QFrame *makeHairline(QWidget *parent, bool dark)
+{
+    auto *line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("hairline"));
+    line->setFrameShape(QFrame::NoFrame);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder));
+    line->setPalette(pal);
+    return line;
 }
 
 }  // namespace lumeno

@@ -5,6 +5,7 @@
 
 class QFont;
 class QFrame;
+class QHBoxLayout;
 class QIcon;
 class QLabel;
 class QPainter;
@@ -43,6 +44,9 @@ void styleMenu(QMenu *menu, bool dark);
 // at its end. `alignment` should be absolute.
 void drawTypedText(QPainter &painter, const QRectF &box, int alignment, const QString &text);
 
+// The hairline between the rows of a list, in the mode's thin border colour.
+QFrame *makeHairline(QWidget *parent, bool dark);
+
 // A rounded, lightly shaded box.
 QFrame *makeShadedBox(QWidget *parent, const QString &objectName, bool dark);
 
@@ -54,6 +58,9 @@ QColor settingsMutedColour(bool dark);
 QPushButton *linkButton(const QString &text, const QIcon &icon, QWidget *parent);
 // The page's own colour behind a scrolling area, in both modes.
 void usePageBackground(QScrollArea *scroll, bool dark);
+// The row under a form's editor: its close icon, its "OK" and its bin,
+// side by side in the middle, in the reading order.
+QHBoxLayout *makeCloseOkBinRow(QWidget *close, QWidget *ok, QWidget *bin);
 // The filled "OK"-style button.
 QPushButton *filledButton(const QString &text, QWidget *parent);
 
