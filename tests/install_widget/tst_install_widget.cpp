@@ -7,9 +7,11 @@
 #include "ui/install_widget/wordpress_installation.h"
 #include "ui/utils/core/install_snippet.h"
 #include "ui/utils/widgets/centred_panel.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -143,6 +145,22 @@ private slots:
         QCOMPARE(m_launcher->opened,
                  QList<QUrl>{QUrl(QStringLiteral("https://chat.example.test/download/lumeno-wordpress.zip"))});
         QCOMPARE(child<QLabel>(dialog, "segment1")->text(), wordpressSegments(true)[1]);
+    }
+
+    // In dark mode the dialog's edge shows over the dimmed page behind it.
+    void theDarkDialogShowsItsEdge()
+    {
+        StackWindow w;
+        auto *screen = new InstallWidgetScreen(sampleWidget(), true);
+        w.stack()->show(screen);
+        QTest::mouseClick(child<QToolButton>(screen, "wordpressButton"), Qt::LeftButton);
+        CentredPanel *dialog = CentredPanel::current();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        const QImage drawn = dialog->grab().toImage();
+        QCOMPARE(drawn.pixelColor(drawn.width() / 2, 0).name(), QColor::fromRgba(theme::kDarkAlertSeparator).name());
+        QCOMPARE(drawn.pixelColor(drawn.width() / 2, 4).name(), theme::palette(true).screenBackground.name());
+        dialog->reject();
     }
 
     // A click beside the dialog closes it as "Close" does; the screen stays.

@@ -22,8 +22,9 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
     const QStringList segments = wordpressSegments(persian);
     const QColor text = theme::palette(dark).bodyText;
 
+    // The dialog draws the page colour inside its edge; the body keeps off that edge.
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins(1, 1, 1, 1);
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -64,6 +65,7 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
 
     scroll->setWidget(content);
     usePageBackground(scroll, dark);
+    scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
 }
 
