@@ -102,8 +102,8 @@ private slots:
         }, 10000));
     }
 
-    // A refused new dialog keeps its row and says it is not saved, also once
-    // its editor is closed.
+    // A refused new dialog is told once and keeps its row, also once its
+    // editor is closed.
     void aRefusedDialogStaysMarkedUnsaved()
     {
         m_fixture.store("flows", kBlog, "[]");
@@ -116,12 +116,14 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return page->pages()->currentIndex() == DialogFlowScreen::Editor; }, 5000));
         QTest::keyClicks(page->titleField(), QStringLiteral("Hours?"));
         QTest::mouseClick(page->okButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return page->outcomeLine()->isVisibleTo(page); }, 10000));
+        AlertDialog *alert = waitForAlert(10000);
+        QVERIFY(alert);
+        QVERIFY(pressAction(alert, QStringLiteral("تائید")));
+        QTRY_VERIFY(!AlertDialog::current());
         QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("flowClose")), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return page->pages()->currentIndex() == DialogFlowScreen::List; }, 5000));
         QCOMPARE(page->rows().size(), 1);
-        QVERIFY(page->outcomeLine()->isVisibleTo(page));
-        QVERIFY(!page->outcomeLine()->text().isEmpty());
+        QVERIFY(!AlertDialog::current());
     }
 
     // While a reply's change is out, nothing leads to another form: the form

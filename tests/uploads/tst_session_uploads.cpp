@@ -207,15 +207,7 @@ Case hooks()
     const auto page = [](QWidget *w) { return static_cast<HooksListScreen *>(w); };
     c.loaded = [page](QWidget *w) { return page(w)->rows().size() == 2; };
     const auto remove = [page](QWidget *w, int row) {
-        QPushButton *button = page(w)->rows().value(row);
-        if (!button)
-            return false;
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        QMenu *menu = popup<QMenu>();
-        if (!menu)
-            return false;
-        QTest::mouseClick(menu->findChild<QToolButton *>(QStringLiteral("destructiveEntry")), Qt::LeftButton);
-        return true;
+        return menuEntry(page(w)->rows().value(row), QString::fromUtf8("حذف"));
     };
     // The list shows what the server holds: both rows stay until it answers.
     c.twoChanges = [remove](QWidget *w) { return remove(w, 0) && remove(w, 1); };
