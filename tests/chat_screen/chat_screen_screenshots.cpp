@@ -1,29 +1,36 @@
-// Pictures of the chat screen as the console shows it: a conversation with
-// every kind of message, a picture open in the viewer and an article page,
-// in Persian, light and dark, wide and narrow. Run by scripts/screenshots.sh
-// on a virtual screen; the folder to write to is its one argument.
+// Pictures of the chat screen as the console shows it, through its own
+// controller and the stand-in: a conversation with every kind of message, a
+// text on its way and one the server refused, a picture open in the viewer
+// and an article page, in Persian, light and dark, wide and narrow. Run by
+// scripts/screenshots.sh on a virtual screen; the folder to write to is its
+// one argument.
 
-#include "support/picture_network.h"
+#include "support/sample_console.h"
 #include "support/screenshot.h"
 #include "chat_screen_fixture.h"
 
-#include "envelope/http_listener.h"
-#include "data/source/server_settings.h"
+#include "ui/chat/chat_header.h"
+#include "ui/chat/content_views.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/utils/core/page_stack.h"
-#include "ui/utils/widgets/console_style.h"
+#include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <cstdio>
 
 using namespace chatscreen;
+using namespace lumeno::test;
 
 namespace {
+
+const QString kEmma = QStringLiteral("visitb0002");
+const QString kLucas = QStringLiteral("visitc0003");
 
 bool save(QWidget *window, const QString &path)
 {
@@ -31,6 +38,53 @@ bool save(QWidget *window, const QString &path)
     const bool ok = window->grab().save(path);
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
     return ok;
+}
+
+// The messages as the server holds them, in a conversation's channel.
+nlohmann::ordered_json onServer(const QList<MessagePtr> &messages, const QString &visitor, const QString &widget)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const MessagePtr &m : messages) {
+        // Copies on their way and edits are the console's own, not the server's.
+        if (m->id.startsWith(QLatin1String("sending")) || m->type == QLatin1String("EDIT"))
+            continue;
+        nlohmann::ordered_json one = m->toJsonObject();
+        one["visitor"] = visitor.toStdString();
+        one["channel"] = QStringLiteral("%1-%2").arg(visitor, widget).toStdString();
+        list.push_back(std::move(one));
+    }
+    return list;
+}
+
+// The conversation opened on its own page, its controller reading it from the server.
+ChatScreen *openConversation(PageStack *stack, const QString &visitorAu, const Operator &op, bool dark)
+{
+    VisitorPtr visitor = WidgetRepository::instance().getVisitor(visitorAu);
+    if (!visitor)
+        return nullptr;
+    QList<MWidget> widgets;
+    if (auto w = waitForResult(WidgetRepository::instance().getWidget(OperatorRepository::instance().broswerId(),
+                                                                       visitor->widgetAu)))
+        widgets << *w;
+    auto *screen = new ChatScreen(visitor, {}, op, dark, std::make_shared<QList<MWidget>>(widgets),
+                                  QList<HelpQustion>{returnsArticle()}, QList<PartnerWidget>{});
+    stack->show(screen);
+    const bool shown = waitUntil([&] { return screen->shown() != nullptr; });
+    return shown ? screen : nullptr;
+}
+
+// Scrolls up from the bottom until the row stands whole in the list.
+bool bringIntoView(ChatScreen *screen, int row)
+{
+    MessageListView *list = screen->listView();
+    list->scrollToBottom();
+    for (int i = 0; i < 100; ++i) {
+        QTest::qWait(20);
+        if (list->viewport()->rect().contains(list->rowRect(row)))
+            return true;
+        list->scrollBy(120);
+    }
+    return false;
 }
 
 }  // namespace
@@ -43,14 +97,30 @@ int main(int argc, char **argv)
         return 2;
     AppLocalizations::install(std::make_unique<AppLocalizationsFa>());
     const QDir &out = *folder;
-    HttpListener pictures;
-    pictures.reply.contentType = "image/png";
-    pictures.reply.body = lumeno::test::samplePicturePng();
-    lumeno::test::servePicturesFromSampleHost();
-    const QString sentPicture = QStringLiteral("https://%1/u/box.png").arg(lumeno::test::kSampleFileHost);
-    ServerSettings settings;
-    settings.web = QUrl(pictures.root());
-    setServerSettings(settings);
+    QTemporaryDir scratch;
+    StandIn standIn;
+    if (!startSampleConsole(scratch, standIn))
+        return 1;
+    const std::optional<Operator> op = waitForResult(OperatorRepository::instance().getOp(kSara));
+    if (!op) {
+        std::fprintf(stderr, "the operator could not be read\n");
+        return 1;
+    }
+
+    // Maryam's conversation holds every kind of row; Emma's a megabyte in one
+    // run and a picture that cannot be fetched; Lucas's nothing yet.
+    const QString sentPicture = QStringLiteral("https://%1/u/box.png").arg(kSampleFileHost);
+    nlohmann::ordered_json messages = onServer(everyKind(sentPicture), kMaryam, kShop);
+    for (auto &m : onServer({message(QStringLiteral("long"), QStringLiteral("TEXT"),
+                                     QStringLiteral("سلام").repeated(1 << 18), kEmma,
+                                     QStringLiteral("2026-12-15 10:00:00")),
+                             message(QStringLiteral("gone"), QStringLiteral("FILE"),
+                                     fileData(QStringLiteral("receipt.jpg"),
+                                              QStringLiteral("https://gone.example.invalid/receipt.jpg"), 48213),
+                                     kEmma, QStringLiteral("2026-12-15 10:01:00"))},
+                            kEmma, kShop))
+        messages.push_back(std::move(m));
+    standIn.patchState({{"messages", messages}});
 
     bool ok = true;
     for (const bool dark : {false, true}) {
@@ -67,43 +137,92 @@ int main(int argc, char **argv)
             layout->setContentsMargins(0, 0, 0, 0);
             auto *stack = new PageStack(&window);
             layout->addWidget(stack);
-            auto *screen = new ChatScreen(maryam(), {}, sara(), dark, shopWidgets(),
-                                          QList<HelpQustion>{returnsArticle()}, QList<PartnerWidget>{});
-            screen->setEventSink([](ChatScreenEvent) {});
-            stack->show(screen);
             window.show();
             QTest::qWait(50);
-            VisitorPtr typing = maryam();
-            typing->isTyping = true;
-            typing->isTypingVal = QStringLiteral("order number is 1405-2231");
-            screen->showState(showing(everyKind(sentPicture), typing));
+
+            ChatScreen *screen = openConversation(stack, kMaryam, *op, dark);
+            if (!screen) {
+                std::printf("the conversation did not open\n");
+                ok = false;
+                continue;
+            }
+            // The whole page of messages in, laid out and still.
+            ok &= waitUntil([&] { return rowOfId(*screen, QStringLiteral("m07")) >= 0 && !screen->listModel()->animating(); });
+            QTest::qWait(100);
             ok &= save(&window, out.filePath(QStringLiteral("chat-%1.png").arg(name)));
             // Older rows: the form answers at the top.
             screen->listView()->scrollBy(2000);
+            QTest::qWait(100);
             ok &= save(&window, out.filePath(QStringLiteral("chat-older-%1.png").arg(name)));
             screen->listView()->scrollToBottom();
-            screen->pressRow(rowOfId(*screen, QStringLiteral("m05")), RowHit::Picture);
-            ok &= save(&window, out.filePath(QStringLiteral("image-view-%1.png").arg(name)));
+            QTest::qWait(200);
+            // The sent picture and the article, opened by a click on them.
+            for (const auto &[id, picture] : {std::pair{QStringLiteral("m05"), QStringLiteral("image-view")},
+                                              std::pair{QStringLiteral("m07"), QStringLiteral("article")}}) {
+                const int row = rowOfId(*screen, id);
+                if (row < 0)
+                    continue;
+                if (!bringIntoView(screen, row))
+                    continue;
+                const RowGeometry g = screen->bubbles()->geometry(row, screen->listView()->rowRect(row));
+                QWidget *before = stack->top();
+                QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, g.content.center());
+                if (waitUntil([&] { return stack->top() != before; })) {
+                    ok &= save(&window, out.filePath(QStringLiteral("%1-%2.png").arg(picture, name)));
+                    stack->pop();
+                    QTest::qWait(200);
+                }
+            }
+            screen->listView()->scrollToBottom();
+            // A text on its way, then the same refused: marked in words.
+            if (QWidget *input = screen->composerSlot()->focusProxy()) {
+                standIn.fault(QStringLiteral("chat/send.php"), QStringLiteral("hold"));
+                input->setFocus();
+                // Persian comes through the input method, as from the operator's keyboard layout.
+                QInputMethodEvent typed;
+                typed.setCommitString(QStringLiteral("ممنون از صبرتان"));
+                QApplication::sendEvent(input, &typed);
+                QTest::keyClick(input, Qt::Key_Return);
+                const auto pending = [&] {
+                    for (int i = 0; i < screen->listModel()->rowCount(); ++i)
+                        if (screen->listModel()->message(i)->id.startsWith(QLatin1String("sending")))
+                            return i;
+                    return -1;
+                };
+                ok &= waitUntil([&] { return pending() >= 0; });
+                ok &= save(&window, out.filePath(QStringLiteral("chat-sending-%1.png").arg(name)));
+                standIn.fault(QStringLiteral("chat/send.php"), QStringLiteral("refuse"));
+                ok &= waitUntil([&] { return pending() >= 0 && screen->bubbles()->view(pending()).notSent; });
+                ok &= save(&window, out.filePath(QStringLiteral("chat-not-sent-%1.png").arg(name)));
+                standIn.fault(QStringLiteral("chat/send.php"), QString());
+            }
             stack->pop();
-            screen->pressRow(rowOfId(*screen, QStringLiteral("m07")), RowHit::Article);
-            ok &= save(&window, out.filePath(QStringLiteral("article-%1.png").arg(name)));
-            stack->pop();
-            // A visitor's megabyte in one run: its beginning and "…".
-            auto state = showing({message(QStringLiteral("long"), QStringLiteral("TEXT"),
-                                          QStringLiteral("سلام").repeated(1 << 18), kMaryam,
-                                          QStringLiteral("2026-12-15 10:00:00"))});
-            screen->showState(state);
-            ok &= QTest::qWaitFor([&] { return !screen->listModel()->animating(); }, 5000);
-            ok &= save(&window, out.filePath(QStringLiteral("chat-long-message-%1.png").arg(name)));
-            screen->showState(showing({}));
-            ok &= save(&window, out.filePath(QStringLiteral("chat-empty-%1.png").arg(name)));
-            if (width >= 1200) {
-                // A sent picture that cannot be fetched: its place keeps the picture's shape.
-                screen->showState(showing({message(QStringLiteral("gone"), QStringLiteral("FILE"),
-                                                   fileData(QStringLiteral("receipt.jpg"),
-                                                            QStringLiteral("https://gone.example.invalid/receipt.jpg"), 48213),
-                                                   kMaryam, QStringLiteral("2026-12-15 10:00:00"))}));
-                ok &= save(&window, out.filePath(QStringLiteral("chat-picture-failed-%1.png").arg(name)));
+            QTest::qWait(100);
+
+            if (ChatScreen *emma = openConversation(stack, kEmma, *op, dark)) {
+                ok &= QTest::qWaitFor([&] { return !emma->listModel()->animating(); }, 5000);
+                bringIntoView(emma, rowOfId(*emma, QStringLiteral("long")));
+                ok &= save(&window, out.filePath(QStringLiteral("chat-long-message-%1.png").arg(name)));
+                if (width >= 1200) {
+                    emma->listView()->scrollToBottom();
+                    ok &= waitUntil([] {
+                        return PictureCache::instance().status(FileWidget::previewAddress(
+                                   QStringLiteral("https://gone.example.invalid/receipt.jpg")))
+                               == PictureCache::Status::Failed;
+                    });
+                    ok &= save(&window, out.filePath(QStringLiteral("chat-picture-failed-%1.png").arg(name)));
+                }
+                stack->pop();
+                QTest::qWait(100);
+            } else {
+                ok = false;
+            }
+            if (openConversation(stack, kLucas, *op, dark)) {
+                ok &= save(&window, out.filePath(QStringLiteral("chat-empty-%1.png").arg(name)));
+                stack->pop();
+                QTest::qWait(100);
+            } else {
+                ok = false;
             }
         }
     }

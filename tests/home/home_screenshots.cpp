@@ -3,6 +3,7 @@
 // main menu open and the profile page. Run by scripts/screenshots.sh on a
 // virtual screen; the folder to write to is its one argument.
 
+#include "support/sample_console.h"
 #include "support/screenshot.h"
 #include "fake_home.h"
 #include "stand_in.h"
@@ -27,6 +28,7 @@
 #include "ui/conv_screen/conv_screen.h"
 #include "ui/conv_screen/conv_screen_parts.h"
 #include "ui/op_info/operator_info_screen.h"
+#include "ui/utils/core/home_stream.h"
 #include "ui/utils/core/listerners_manager.h"
 #include "ui/utils/core/ownership.h"
 #include "ui/utils/core/page_stack.h"
@@ -38,6 +40,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QScreen>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -95,19 +98,9 @@ int main(int argc, char **argv)
         return 2;
     const QDir &out = *folder;
     QTemporaryDir scratch;
-    usePreferenceFile(scratch.filePath(QStringLiteral("preferences.json")));
-    preferences().setString(QStringLiteral("mode"), QStringLiteral("op"));
-    setCredentialStore(std::make_unique<MemoryCredentialStore>());
-    servePicturesFromSampleHost();
     StandIn standIn;
-    if (!standIn.start()) {
-        std::fprintf(stderr, "the stand-in did not start\n");
+    if (!startSampleConsole(scratch, standIn))
         return 1;
-    }
-    initBoxStore(scratch.path());
-    initViListBox([] { return WidgetRepository::instance().getVisitorsBox(); });
-    waitForResult(WidgetRepository::instance().updateVisitors(OperatorRepository::instance().broswerId(),
-                                                              {QStringLiteral("wishop0001"), QStringLiteral("wiblog0002")}));
     platform::services().emojiPicker = std::make_shared<host::GridEmojiPicker>();
     // The menu's widget entries and "New Widget" open these, as in the console.
     registerWidgetScreens();
@@ -213,6 +206,11 @@ int main(int argc, char **argv)
                         if (auto *composer = chat->findChild<Composer *>()) {
                             QTest::mouseClick(composer->emojiButton(), Qt::LeftButton);
                             ok &= save(&window, out.filePath(QStringLiteral("home-wide-conversation-emoji-%1.png").arg(mode)));
+                            // The first group's grid, its tab clicked.
+                            if (auto *groups = window.findChild<QTabBar *>(QStringLiteral("emojiGroups")); groups && groups->count() > 1) {
+                                QTest::mouseClick(groups, Qt::LeftButton, {}, groups->tabRect(1).center());
+                                ok &= save(&window, out.filePath(QStringLiteral("home-wide-conversation-emoji-grid-%1.png").arg(mode)));
+                            }
                             QTest::mouseClick(composer->emojiButton(), Qt::LeftButton);
                         }
                         // A desktop monitor's width; the window is wider than the virtual screen.
@@ -224,6 +222,8 @@ int main(int argc, char **argv)
                     }
                     if (!wide)
                         window.panel()->pages()->pop();
+                    // The conversation closed, as the session says so to the list: no row stays marked.
+                    g_stream->add(HomeStreamItem{HomeStreamEntry{{QStringLiteral("au"), QString::fromLatin1(kClosedNow)}}});
                     g_home->set(sampleSession(dark));
                     QTest::qWait(300);
                 }
