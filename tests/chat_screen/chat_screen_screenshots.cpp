@@ -9,6 +9,8 @@
 #include "support/screenshot.h"
 #include "chat_screen_fixture.h"
 
+#include "data/channels.h"
+#include "data/repository/visitor_repository.h"
 #include "ui/chat/chat_header.h"
 #include "ui/chat/content_views.h"
 #include "ui/chat/message_list_view.h"
@@ -51,6 +53,10 @@ nlohmann::ordered_json onServer(const QList<MessagePtr> &messages, const QString
         nlohmann::ordered_json one = m->toJsonObject();
         one["visitor"] = visitor.toStdString();
         one["channel"] = QStringLiteral("%1-%2").arg(visitor, widget).toStdString();
+        // The sample conversations are in their widget's first department,
+        // the one the chat shows when it opens.
+        if (one["department"] == "sales")
+            one["department"] = "firstDefault";
         list.push_back(std::move(one));
     }
     return list;
@@ -85,6 +91,21 @@ bool bringIntoView(ChatScreen *screen, int row)
         list->scrollBy(120);
     }
     return false;
+}
+
+// The refused copy stays in the conversation's box, as it does for the
+// operator; the next run's pictures start from the server's conversation.
+void dropUnsent(const QString &channel)
+{
+    std::shared_ptr<Box> box = VisitorRepository::instance().getMessageBox(channel);
+    QList<BoxKey> unsent;
+    for (const BoxKey &key : box->keys()) {
+        const std::optional<BoxValue> value = box->get(key);
+        const auto m = value ? value->recordAs<Message>() : nullptr;
+        if (m && m->id.startsWith(QLatin1String("sending")))
+            unsent << key;
+    }
+    box->deleteAll(unsent);
 }
 
 }  // namespace
@@ -197,6 +218,7 @@ int main(int argc, char **argv)
                 standIn.fault(QStringLiteral("chat/send.php"), QString());
             }
             stack->pop();
+            dropUnsent(channelIdMaker(kMaryam, kShop));
             QTest::qWait(100);
 
             if (ChatScreen *emma = openConversation(stack, kEmma, *op, dark)) {
