@@ -7,6 +7,8 @@
 #include "platform/services.h"
 #include "plugins/register_plugins.h"
 #include "ui/utils/core/document_uploads.h"
+#include "ui/utils/core/pick_text.h"
+#include "ui/utils/widgets/dialogs.h"
 #include "version_block.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -125,12 +128,44 @@ bool HostWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr
 void HostWindow::closeEvent(QCloseEvent *event)
 {
     DocumentUploads &uploads = DocumentUploads::instance();
-    if (!uploads.busy()) {
+    if (!uploads.busy() || m_closeAnyway) {
         QMainWindow::closeEvent(event);
         return;
     }
     event->ignore();
-    connect(&uploads, &DocumentUploads::idle, this, &QWidget::close, Qt::SingleShotConnection);
+    if (m_closeWaiting) {
+        // An answer that never comes must not hold the window for good.
+        askCloseAnyway();
+        return;
+    }
+    m_closeWaiting = true;
+    // Queued: the screen or the session tells a failure first.
+    connect(&uploads, &DocumentUploads::idle, this, [this] {
+        m_closeWaiting = false;
+        // A failure told stays in front of the operator; he closes again once he has read it.
+        if (!AlertDialog::current())
+            close();
+    }, Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
+QCoro::Task<> HostWindow::askCloseAnyway()
+{
+    if (m_askingClose)
+        co_return;
+    m_askingClose = true;
+    QPointer<HostWindow> self(this);
+    const std::optional<int> answer = co_await twoBtnDialog(
+        this, pickText("ذخیره در جریان است", "A change is being saved"),
+        pickText("تغییری که داده اید هنوز به سرور نرسیده است. اگر اکنون ببندید، ممکن است ذخیره نشود.",
+                 "A change you made has not reached the server yet. If you close now, it may not be saved."),
+        pickText("صبر می کنم", "Wait"), pickText("بستن", "Close"));
+    if (!self)
+        co_return;
+    m_askingClose = false;
+    if (answer == 1) {
+        m_closeAnyway = true;
+        close();
+    }
 }
 
 std::optional<int> startHost(HostWindow &window)

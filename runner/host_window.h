@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QStringList>
 
@@ -30,11 +31,17 @@ public:
 protected:
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
     // Waits for the widget documents' uploads still out: each is finished,
-    // or its failure told, before the window goes.
+    // or its failure told, before the window goes. A failure told meanwhile
+    // keeps the window; a second close while waiting asks whether to wait.
     void closeEvent(QCloseEvent *event) override;
 
 private:
     bool onWindowCreated();
+    QCoro::Task<> askCloseAnyway();
+
+    bool m_closeWaiting = false;
+    bool m_askingClose = false;
+    bool m_closeAnyway = false;
 
     QStringList m_arguments;
     std::unique_ptr<Application> m_application;
