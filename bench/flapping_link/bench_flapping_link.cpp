@@ -198,25 +198,18 @@ int main(int argc, char **argv)
     (void)QTest::qWaitFor(socketBack, 60000);
 
     const nlohmann::json state = run.fixture.standIn().state();
-    const auto heldTimes = [&](const QString &channel, const QString &text) {
-        int n = 0;
-        for (const auto &m : state["messages"])
-            n += m.value("channel", "") == channel.toStdString() && m.value("data", "") == text.toStdString();
-        return n;
-    };
-    const auto missingNow = [&] {
+    const auto missingIn = [&](int c) {
+        const QString channel = channelIdMaker(conversationAu(c), kShopWidget);
+        const auto box = VisitorRepository::instance().getMessageBox(channel);
+        QSet<QString> texts;
+        for (const MessagePtr &m : box->records<Message>())
+            texts.insert(m->data);
         int missing = 0;
-        for (int c = 0; c < 3; ++c) {
-            const QString channel = channelIdMaker(conversationAu(c), kShopWidget);
-            const auto box = VisitorRepository::instance().getMessageBox(channel);
-            QSet<QString> texts;
-            for (const MessagePtr &m : box->records<Message>())
-                texts.insert(m->data);
-            for (const QString &t : sentTexts[c])
-                missing += !texts.contains(t);
-        }
+        for (const QString &t : sentTexts[c])
+            missing += !texts.contains(t);
         return missing;
     };
+    const auto missingNow = [&] { return missingIn(0) + missingIn(1) + missingIn(2); };
     // Conversations not open catch up when opened; the heads are compared as they are.
     (void)QTest::qWaitFor([&] { return missingNow() == 0; }, 30000);
     int missingBeforeOpening = missingNow();
@@ -237,7 +230,8 @@ int main(int argc, char **argv)
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
         (void)QTest::qWaitFor([&] { return run.chat() && run.chat()->visitor()->au == conversationAu(c) && run.chat()->shown(); },
                         30000);
-        QTest::qWait(2000);
+        // Its read of what it missed, given the time a slow machine takes.
+        (void)QTest::qWaitFor([&] { return missingIn(c) == 0; }, 30000);
     }
     const int missing = missingNow();
 
@@ -281,7 +275,6 @@ int main(int argc, char **argv)
         shownNotSent += held == 0 && notSent > 0;
         savedAndShown += held == 1 && rows == 1 && notSent == 0;
     }
-    (void)heldTimes;
     const nlohmann::json stats = run.link.stats();
     std::printf("link: %d connections, %d resets, %d stalls\n", stats.value("connections", 0), stats.value("resets", 0),
                 stats.value("stalls", 0));

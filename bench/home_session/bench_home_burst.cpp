@@ -25,21 +25,12 @@ int main(int argc, char **argv)
     const int burst = 1000;
 
     HomeFixture fixture;
-    if (!fixture.start())
-        return std::fprintf(stderr, "the stand-in did not start\n"), 1;
-    fixture.reset();
-    fixture.standIn().patchState(Json{{"visitors", manyConversations(conversations)}});
-
-    auto bloc = fixture.makeBloc();
-    StateLog log(*bloc);
-    QElapsedTimer loadTime;
-    loadTime.start();
-    bloc->add(HomeLoad{});
-    if (!waitForSession(log, 2, 120000)
-        || !QTest::qWaitFor([&] { return !fixture.standIn().socketRooms().isEmpty(); }, 20000))
-        return std::fprintf(stderr, "the session did not come up\n"), 1;
+    std::optional<LiveSession> session = startLiveSession(fixture, conversations, 120000);
+    if (!session)
+        return 1;
+    auto &bloc = session->bloc;
     std::printf("load of %d conversations: %lld ms; visitors box holds %d\n", conversations,
-                (long long)loadTime.elapsed(), viListBox()->size());
+                (long long)session->loadMs, viListBox()->size());
 
     const auto conversation = fixture.standIn().openConversation(QStringLiteral("wishop0001"), QStringLiteral("start"));
     if (!conversation)

@@ -27,17 +27,10 @@ int main(int argc, char **argv)
     const int runs = 3;
 
     HomeFixture fixture;
-    if (!fixture.start())
-        return std::fprintf(stderr, "the stand-in did not start\n"), 1;
-    fixture.reset();
-    fixture.standIn().patchState(Json{{"visitors", manyConversations(conversations)}});
-
-    auto bloc = fixture.makeBloc();
-    StateLog log(*bloc);
-    bloc->add(HomeLoad{});
-    if (!waitForSession(log, 2, 120000)
-        || !QTest::qWaitFor([&] { return !fixture.standIn().socketRooms().isEmpty(); }, 20000))
-        return std::fprintf(stderr, "the session did not come up\n"), 1;
+    std::optional<LiveSession> session = startLiveSession(fixture, conversations, 120000);
+    if (!session)
+        return 1;
+    auto &bloc = session->bloc;
 
     const QString firstAu = QStringLiteral("vb%1").arg(0, 8, 10, QLatin1Char('0'));
     const QString lastAu = QStringLiteral("vb%1").arg(conversations - 1, 8, 10, QLatin1Char('0'));
@@ -67,6 +60,8 @@ int main(int argc, char **argv)
             meter.start();
             clock.start();
         });
+        int reloads = 0;
+        const auto onReload = QObject::connect(bloc.get(), &HomeBloc::reloaded, [&] { ++reloads; });
         const int listener = viListBox()->addListener([&] {
             if (connected && caughtAt < 0 && caughtUp())
                 caughtAt = clock.elapsed();
@@ -82,9 +77,11 @@ int main(int argc, char **argv)
                     "(goal: at most 50 ms)\n",
                     run, conversations, (long long)caughtAt, done ? "" : " (never)", meter.worstMs());
         ok &= done;
-        // The next run starts from a quiet session.
-        (void)QTest::qWaitFor([&] { return !fixture.standIn().socketRooms().isEmpty(); }, 20000);
-        QTest::qWait(1500);
+        // The next run starts from a quiet session: joined, its reload ended.
+        (void)QTest::qWaitFor([&] {
+            return !fixture.standIn().socketRooms().isEmpty() && reloads > 0 && !viListPaused();
+        }, 20000);
+        QObject::disconnect(onReload);
     }
     bloc->close();
     return ok ? 0 : 1;

@@ -26,14 +26,10 @@ int main(int argc, char **argv)
     const int messagesBetween = 5;  // one every 200 ms
 
     HomeFixture fixture;
-    if (!fixture.start())
-        return std::fprintf(stderr, "the stand-in did not start\n"), 1;
-    fixture.reset();
-    auto bloc = fixture.makeBloc();
-    StateLog log(*bloc);
-    bloc->add(HomeLoad{});
-    if (!waitForSession(log) || !QTest::qWaitFor([&] { return !fixture.standIn().socketRooms().isEmpty(); }, 20000))
-        return std::fprintf(stderr, "the session did not come up\n"), 1;
+    std::optional<LiveSession> session = startLiveSession(fixture, 0, 15000);
+    if (!session)
+        return 1;
+    auto &bloc = session->bloc;
     int connections = 1;
     QObject::connect(bloc->socket(), &sio::SocketIoClient::connected, [&] { ++connections; });
 

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "home_session/home_fixture.h"
+#include "many_conversations.h"
+
+#include "ui/home/home_bloc.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace lumeno::test {
 
@@ -59,5 +65,38 @@ private:
     double m_worstMs = 0;
     qint64 m_ticks = 0;
 };
+
+// A signed-in session against the stand-in, its socket joined.
+struct LiveSession {
+    std::unique_ptr<HomeBloc> bloc;
+    std::unique_ptr<StateLog> log;
+    qint64 loadMs = 0;
+};
+
+// Starts the stand-in, with `conversations` visitors when above 0, and loads
+// the session; says on stderr what did not come up.
+inline std::optional<LiveSession> startLiveSession(HomeFixture &fixture, int conversations, int timeoutMs)
+{
+    if (!fixture.start()) {
+        std::fprintf(stderr, "the stand-in did not start\n");
+        return std::nullopt;
+    }
+    fixture.reset();
+    if (conversations > 0)
+        fixture.standIn().patchState(Json{{"visitors", manyConversations(conversations)}});
+    LiveSession session;
+    session.bloc = fixture.makeBloc();
+    session.log = std::make_unique<StateLog>(*session.bloc);
+    QElapsedTimer loadTime;
+    loadTime.start();
+    session.bloc->add(HomeLoad{});
+    if (!waitForSession(*session.log, 2, timeoutMs)
+        || !QTest::qWaitFor([&] { return !fixture.standIn().socketRooms().isEmpty(); }, 20000)) {
+        std::fprintf(stderr, "the session did not come up\n");
+        return std::nullopt;
+    }
+    session.loadMs = loadTime.elapsed();
+    return session;
+}
 
 }  // namespace lumeno::test
