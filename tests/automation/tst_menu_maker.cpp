@@ -394,6 +394,42 @@ private slots:
         QVERIFY(m_fixture.storedList("qa", kBlog) == nlohmann::json::parse(menuText(page.bloc()->allData()).toStdString()));
     }
 
+    // A save answered no, or not at all, is told by the console's alert; the
+    // menu stays unsaved and the next Save sends it.
+    void aRefusedSaveIsTold_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("refused") << "refuse";
+        QTest::newRow("dropped") << "drop";
+    }
+    void aRefusedSaveIsTold()
+    {
+        QFETCH(QString, fault);
+        m_fixture.store("qa", kShop, menuText({node("g1", true)}).toStdString());
+        MenuMakerScreen page(false, widgetOf(kShop));
+        page.resize(900, 700);
+        page.show();
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == MenuMakerScreen::Root; }, 10000));
+        QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("menuAddGroup")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return page.bloc()->allData().size() == 2; }, 5000));
+        m_fixture.standIn().fault(QStringLiteral("qa/upload.php"), fault);
+        QTRY_VERIFY(page.saveButton()->isVisible());
+        QTest::mouseClick(page.saveButton(), Qt::LeftButton);
+        AlertDialog *alert = lumeno::test::waitForAlert(10000);
+        QVERIFY(alert);
+        QVERIFY(alert->text().contains(QString::fromUtf8("منو")));
+        QVERIFY(lumeno::test::pressAction(alert, QString::fromUtf8("تائید")));
+        QTRY_VERIFY(!AlertDialog::current());
+        QVERIFY(page.bloc()->dirty());
+        QVERIFY(page.saveButton()->isVisible());
+
+        m_fixture.standIn().fault(QStringLiteral("qa/upload.php"), QString());
+        const nlohmann::json expected = nlohmann::json::parse(menuText(page.bloc()->allData()).toStdString());
+        QTest::mouseClick(page.saveButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return m_fixture.storedList("qa", kShop) == expected; }, 10000));
+        QVERIFY(!AlertDialog::current());
+    }
+
     // A group is added with a row-wide button with a plus sign after the last
     // row; with no group yet the button also says what it does.
     void addingAGroupIsARowAfterTheLast()

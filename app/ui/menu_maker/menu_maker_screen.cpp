@@ -9,6 +9,7 @@
 #include "ui/utils/widgets/automation_parts.h"
 #include "server/codes.h"
 #include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/line_icons.h"
@@ -119,8 +120,6 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     m_rootSave = makeTextButton(rootContent, pickText("ذخیره", "Save"), [this] { m_bloc->add(MenuMakerEventSaveAll{}); });
     m_rootSave->setObjectName(QStringLiteral("menuSave"));
     root->addWidget(m_rootSave, 0, Qt::AlignHCenter);
-    m_rootOutcome = makeOutcomeLine(rootContent);
-    root->addWidget(m_rootOutcome);
     root->addStretch();
     m_pages->addWidget(makeScrolling(m_pages, rootContent));
 
@@ -222,8 +221,6 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     bottom->addWidget(remove);
     bottom->addStretch();
     nodeLayout->addLayout(bottom);
-    m_nodeOutcome = makeOutcomeLine(nodePage);
-    nodeLayout->addWidget(m_nodeOutcome);
     m_pages->addWidget(nodePage);
     body()->addWidget(m_pages, 1);
 
@@ -239,11 +236,6 @@ MenuMakerScreen::~MenuMakerScreen()
 QPushButton *MenuMakerScreen::saveButton() const
 {
     return m_pages->currentIndex() == Node ? m_nodeSave : m_rootSave;
-}
-
-QLabel *MenuMakerScreen::outcomeLine() const
-{
-    return m_pages->currentIndex() == Node ? m_nodeOutcome : m_rootOutcome;
 }
 
 void MenuMakerScreen::onState()
@@ -272,16 +264,17 @@ void MenuMakerScreen::onState()
 
 void MenuMakerScreen::renderOutcome(const MenuMakerItemLoaded &s)
 {
-    QString text;
-    if (s.saved == MenuSaveOutcome::Refused)
-        text = pickText("سرور منو را ذخیره نکرد. دوباره تلاش کنید.", "The server did not save the menu. Try again.");
-    else if (s.saved == MenuSaveOutcome::Failed)
-        text = pickText("منو به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                        "The menu did not reach the server. Check the connection and try again.");
-    for (QLabel *line : {m_rootOutcome, m_nodeOutcome}) {
-        line->setText(text);
-        line->setVisible(!text.isEmpty());
-    }
+    // An answer of no, or none at all, is told once, as every screen tells
+    // a refused save; the menu stays as the operator left it, unsaved.
+    const bool fresh = (m_wasSaving && !s.saving) || s.saved != m_lastSaved;
+    m_wasSaving = s.saving;
+    m_lastSaved = s.saved;
+    if (fresh && s.saved == MenuSaveOutcome::Refused)
+        reportRefusedSave(this, pickText("سرور منو را ذخیره نکرد. دوباره تلاش کنید.",
+                                         "The server did not save the menu. Try again."));
+    else if (fresh && s.saved == MenuSaveOutcome::Failed)
+        reportRefusedSave(this, pickText("منو به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
+                                         "The menu did not reach the server. Check the connection and try again."));
 }
 
 void MenuMakerScreen::renderRoot(const MenuMakerItemLoaded &s)

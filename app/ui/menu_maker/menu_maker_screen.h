@@ -31,7 +31,6 @@ public:
     MenuMakerBloc *bloc() const { return m_bloc; }
     QStackedWidget *pages() const { return m_pages; }
     QPushButton *saveButton() const;
-    QLabel *outcomeLine() const;
     LightInput2 *titleInput() const { return m_title; }
     QPlainTextEdit *messageField() const { return m_message; }
     QLineEdit *valueField() const { return m_value; }
@@ -68,7 +67,6 @@ private:
     QWidget *m_emptyRoot = nullptr;
     QPushButton *m_addGroup = nullptr;
     QPushButton *m_rootSave = nullptr;
-    QLabel *m_rootOutcome = nullptr;
     // node
     QHBoxLayout *m_crumbs = nullptr;
     QPushButton *m_backTo = nullptr;
@@ -83,7 +81,9 @@ private:
     QLineEdit *m_value = nullptr;
     QVBoxLayout *m_conditions = nullptr;
     QPushButton *m_nodeSave = nullptr;
-    QLabel *m_nodeOutcome = nullptr;
+    // What the last state said of the save, to tell an answer once.
+    bool m_wasSaving = false;
+    MenuSaveOutcome m_lastSaved = MenuSaveOutcome::None;
 };
 
 // The five actions of a menu button, in the chooser's order.

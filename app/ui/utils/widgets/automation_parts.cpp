@@ -171,18 +171,6 @@ QWidget *makeScrolling(QWidget *parent, QWidget *content)
     return scroll;
 }
 
-QLabel *makeOutcomeLine(QWidget *parent)
-{
-    auto *line = new QLabel(parent);
-    line->setObjectName(QStringLiteral("outcomeLine"));
-    line->setWordWrap(true);
-    line->setAlignment(Qt::AlignCenter);
-    line->setFont(theme::navActionFont());
-    setTextColour(line, QColor::fromRgba(theme::kDestructive));
-    line->hide();
-    return line;
-}
-
 void styleTextField(QWidget *field, bool dark)
 {
     const theme::Palette pal = theme::palette(dark);

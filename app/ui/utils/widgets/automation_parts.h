@@ -38,9 +38,6 @@ QToolButton *makeCrumb(QWidget *parent, const QString &text, bool dark, std::fun
 // A vertically scrolling area around the content.
 QWidget *makeScrolling(QWidget *parent, QWidget *content);
 
-// A line under an action that reports what the server did with it.
-QLabel *makeOutcomeLine(QWidget *parent);
-
 // A text field or text box in the page's colours, its text at the reading
 // side of the application's language.
 void styleTextField(QWidget *field, bool dark);
