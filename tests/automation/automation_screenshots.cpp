@@ -82,6 +82,14 @@ int main(int argc, char **argv)
         QTest::qWait(200);
         menu->valueField()->setText(QStringLiteral("https://shop.example/help"));
         ok &= lumeno::test::saveWindow(&window, name("menu-link"));
+        // Its save refused: told by the alert, the menu kept.
+        fixture.standIn().fault(QStringLiteral("qa/upload.php"), QStringLiteral("refuse"));
+        QTest::mouseClick(menu->saveButton(), Qt::LeftButton);
+        ok &= waitUntil([&] { return AlertDialog::current() != nullptr; });
+        ok &= lumeno::test::saveWindowWithPanel(&window, name("menu-refused"), AlertDialog::current());
+        if (AlertDialog *alert = AlertDialog::current())
+            alert->action(0)->click();
+        fixture.standIn().fault(QStringLiteral("qa/upload.php"), QString());
         menu->openConditionMaker();
         if (auto *editor = window.findChild<ConditionMakerScreen *>()) {
             ok &= lumeno::test::saveWithPopup(&window, editor, name("condition-empty"));
