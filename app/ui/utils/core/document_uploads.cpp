@@ -73,17 +73,28 @@ void DocumentUploads::forgetWidget(const QString &widgetAu)
         ++line->handed;
         line->newest.reset();
     }
-    QMetaObject::invokeMethod(this, &DocumentUploads::settled, Qt::QueuedConnection);
+    settle();
 }
 
 void DocumentUploads::ended()
 {
     --m_open;
-    // From the event loop: a waiter woken from inside another's end could
-    // end too, and its frame go, while the signal is still being delivered.
+    settle();
+}
+
+void DocumentUploads::settle()
+{
+    // Once a pass, from the event loop: a waiter's wake-up is itself queued,
+    // and a second one queued before it arrives would find the waiter gone on
+    // (or its frame gone). From the loop too because a waiter woken from
+    // inside another's end could end too while the signal is delivered.
+    if (m_settling)
+        return;
+    m_settling = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
+            m_settling = false;
             Q_EMIT settled();
             if (m_open == 0)
                 Q_EMIT idle();

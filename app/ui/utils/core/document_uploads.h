@@ -88,9 +88,11 @@ private:
     };
     static QString key(const QString &widgetAu, const QString &kind) { return kind + QLatin1Char('/') + widgetAu; }
     void ended();
+    void settle();
 
     std::map<QString, std::shared_ptr<Line>> m_lines;
     int m_open = 0;
+    bool m_settling = false;
     Teller m_teller;
 };
 
