@@ -315,9 +315,89 @@ Case departements()
     return c;
 }
 
+// One screen's change that saves the whole widget, through its controls.
+struct WidgetEdit {
+    std::function<QWidget *()> open;
+    std::function<bool(QWidget *)> loaded;
+    std::function<bool(QWidget *)> change;
+    // The server holds the change.
+    std::function<bool(AutomationFixture &)> holds;
+};
+
+const QString kWidgetSave = QStringLiteral("wi/edit.php");
+
+int widgetSaves(AutomationFixture &f)
+{
+    int n = 0;
+    for (const auto &r : f.standIn().received())
+        n += text(r.value("path", nlohmann::json())) == kWidgetSave;
+    return n;
+}
+
+WidgetEdit departementAdded()
+{
+    WidgetEdit e;
+    e.open = [] { return new DepartementsScreen(loadedWidget(kShop), false); };
+    const auto page = [](QWidget *w) { return static_cast<DepartementsScreen *>(w); };
+    e.loaded = [page](QWidget *w) {
+        return page(w)->list()->isVisibleTo(w) && page(w)->list()->model()->rowCount() == 2;
+    };
+    e.change = [page](QWidget *w) {
+        QTest::mouseClick(page(w)->newButton(), Qt::LeftButton);
+        auto *editor = popup<DepartementTitleScreen>();
+        if (!editor)
+            return false;
+        QTest::keyClicks(editor->titleInput()->editor(), QStringLiteral("First"));
+        QTest::mouseClick(editor->okButton(), Qt::LeftButton);
+        return QTest::qWaitFor([&] { return !popup<DepartementTitleScreen>(0); }, 3000);
+    };
+    e.holds = [](AutomationFixture &f) {
+        const nlohmann::json config = storedConfig(f, kShop);
+        return config.is_object() && keysOf(config["departements"], "title").contains(QStringLiteral("First"));
+    };
+    return e;
+}
+
+WidgetEdit ruleDeleted()
+{
+    WidgetEdit e;
+    e.open = [] { return new AsignScreen(loadedWidget(kShop), false); };
+    const auto page = [](QWidget *w) { return static_cast<AsignScreen *>(w); };
+    e.loaded = [page](QWidget *w) { return page(w)->ruleRows().size() == 2; };
+    e.change = [page](QWidget *w) { return menuEntry(page(w)->ruleRows().value(0), QString::fromUtf8("حذف")); };
+    e.holds = [](AutomationFixture &f) {
+        const nlohmann::json config = storedConfig(f, kShop);
+        return config.is_object() && config["asigns"].size() == 1;
+    };
+    return e;
+}
+
+// The category holding the widget's home-page article goes, and the widget
+// is saved without that article.
+WidgetEdit categoryDeleted()
+{
+    WidgetEdit e;
+    e.open = [] { return new HelpCenterSettingsScreen(loadedWidget(kShop), false, false); };
+    const auto page = [](QWidget *w) { return static_cast<HelpCenterSettingsScreen *>(w); };
+    e.loaded = [page](QWidget *w) {
+        return std::holds_alternative<HelpCenterSettingsLoaded>(page(w)->bloc()->state())
+               && page(w)->categories().size() == 2;
+    };
+    e.change = [page](QWidget *w) {
+        return menuEntry(page(w)->findChild<QListView *>(), 0, QString::fromUtf8("حذف")) && confirmDeletion();
+    };
+    e.holds = [](AutomationFixture &f) {
+        const nlohmann::json config = storedConfig(f, kShop);
+        return f.storedList("help-center", kShop).size() == 1 && config.is_object() && config["mAr"].is_array()
+               && !QString::fromStdString(config["mAr"].dump()).contains(QLatin1String("qship00001"));
+    };
+    return e;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(std::function<Case()>)
+Q_DECLARE_METATYPE(std::function<WidgetEdit()>)
 
 class TestSessionUploads : public QObject {
     Q_OBJECT
@@ -380,6 +460,48 @@ private slots:
         }
         QVERIFY(QTest::qWaitFor([&] { return c.holdsSecond(m_fixture); }, 10000));
         QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QVERIFY(!AlertDialog::current());
+    }
+
+    // Screens that save the whole widget, one after the other while the
+    // first save is held: the later save carries the earlier change.
+    void widgetSavesCarryEachOther_data()
+    {
+        QTest::addColumn<std::function<WidgetEdit()>>("first");
+        QTest::addColumn<std::function<WidgetEdit()>>("second");
+        QTest::newRow("department, then rule") << std::function(departementAdded) << std::function(ruleDeleted);
+        QTest::newRow("rule, then department") << std::function(ruleDeleted) << std::function(departementAdded);
+        QTest::newRow("department, then help centre")
+            << std::function(departementAdded) << std::function(categoryDeleted);
+        QTest::newRow("help centre, then department")
+            << std::function(categoryDeleted) << std::function(departementAdded);
+    }
+    void widgetSavesCarryEachOther()
+    {
+        QFETCH(std::function<WidgetEdit()>, first);
+        QFETCH(std::function<WidgetEdit()>, second);
+        patchConfig(m_fixture, kShop,
+                    {{"asigns", nlohmann::ordered_json::parse(
+                                    R"([{"code":"contains","tag":"tagcart001","value":"/cart","operators":[]},)"
+                                    R"({"code":"contains","tag":"tagblog002","value":"/blog","operators":[]}])")}});
+        m_fixture.standIn().fault(kWidgetSave, QStringLiteral("hold"));
+        StackWindow window;
+        const QList<WidgetEdit> edits{first(), second()};
+        for (const WidgetEdit &edit : edits) {
+            QPointer<QWidget> page = edit.open();
+            window.stack()->show(page);
+            QVERIFY(QTest::qWaitFor([&] { return edit.loaded(page); }, 10000));
+            QVERIFY(edit.change(page));
+            if (&edit == &edits.first())
+                QVERIFY(QTest::qWaitFor([&] { return widgetSaves(m_fixture) == 1; }, 10000));
+            QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
+        }
+
+        m_fixture.standIn().fault(kWidgetSave, QString());
+        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QVERIFY2(edits[0].holds(m_fixture), "the first change was lost");
+        QVERIFY2(edits[1].holds(m_fixture), "the second change was lost");
         QVERIFY(!AlertDialog::current());
     }
 };

@@ -9,18 +9,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QWidgetAction>
 
 namespace uploadtest {
 
-// Clicks a row and then the entry of its menu that reads `entry`.
-inline bool menuEntry(QPushButton *row, const QString &entry)
+// Clicks the entry of the open row menu that reads `entry`.
+inline bool pickEntry(const QString &entry)
 {
-    if (!row)
-        return false;
-    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     QMenu *menu = nullptr;
     if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 3000))
         return false;
@@ -34,6 +32,25 @@ inline bool menuEntry(QPushButton *row, const QString &entry)
         }
     }
     return false;
+}
+
+// Clicks a row and then the entry of its menu that reads `entry`.
+inline bool menuEntry(QPushButton *row, const QString &entry)
+{
+    if (!row)
+        return false;
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    return pickEntry(entry);
+}
+
+// The same for a row of a list view.
+inline bool menuEntry(QListView *list, int row, const QString &entry)
+{
+    if (!list || row >= list->model()->rowCount())
+        return false;
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    return pickEntry(entry);
 }
 
 // Held answers are given and alerts closed; true once nothing is out.

@@ -3,6 +3,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/widget_saves.h"
 
 namespace lumeno {
 
@@ -37,9 +38,8 @@ AsignScreenBloc::AsignScreenBloc(OperatorRepository &operators, WidgetRepository
     : Bloc(AsignScreenInitial{}, parent), m_operators(operators), m_widgets(widgets), m_widget(std::move(widget)),
       m_stored(m_widget.config.asigns)
 {
-    // Rules still on their way are newer than the widget the screen was given.
-    if (auto handed = DocumentUploads::instance().newest<QList<Asign>>(m_widget.au, kAsignUploads))
-        m_widget.config.asigns = std::move(*handed);
+    // A widget still on its way is newer than the one the screen was given.
+    m_widget = newestWidget(m_widget);
 }
 
 QCoro::Task<> AsignScreenBloc::handle(AsignScreenEvent event)
@@ -72,17 +72,15 @@ QCoro::Task<> AsignScreenBloc::load()
 QCoro::Task<> AsignScreenBloc::save(QList<Asign> rules)
 {
     auto alive = this->alive();
-    m_widget.config.asigns = std::move(rules);
+    m_widget.config.asigns = rules;
     const quint64 sentEdits = ++m_edits;
-    const QString browser = m_operators.broswerId();
-    const MWidget sent = m_widget;
-    WidgetRepository &widgets = m_widgets;
-    DocumentUpload upload;
-    upload.send = [&widgets, browser, sent]() { return widgets.updateWidget(browser, sent, sent.au); };
-    upload.what = pickText(QString::fromUtf8("قوانین اختصاص"), QStringLiteral("the assignment rules"));
-    upload.state = sent.config.asigns;
-    QCoro::Task<UploadEnd> task = DocumentUploads::instance().hand(sent.au, kAsignUploads, std::move(upload), alive);
-    const UploadEnd end = co_await std::move(task);
+    // Named, not a temporary of the awaited expression.
+    QCoro::Task<WidgetChange> task = handWidgetChange(
+        m_widgets, m_operators.broswerId(), m_widget, [rules](MWidget &w) { w.config.asigns = rules; },
+        pickText(QString::fromUtf8("قوانین اختصاص"), QStringLiteral("the assignment rules")), alive);
+    const WidgetChange done = co_await std::move(task);
+    const MWidget &sent = done.sent;
+    const UploadEnd end = done.end;
     if (!alive)
         co_return;
     if (end == UploadEnd::Replaced)

@@ -11,9 +11,6 @@ namespace lumeno {
 class OperatorRepository;
 class WidgetRepository;
 
-// The document kind of the assignment rules among a widget's uploads.
-inline const QString kAsignUploads = QStringLiteral("asigns");
-
 // The assignment rules of one widget, kept in its configuration. Every
 // change saves the whole widget; what the server refused is taken back, so
 // the list shown is always the one the server holds or is about to.

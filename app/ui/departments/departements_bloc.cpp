@@ -4,6 +4,7 @@
 #include "data/repository/widget_repository.h"
 #include "server/codes.h"
 #include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/widget_saves.h"
 
 namespace lumeno {
 
@@ -88,9 +89,13 @@ DepartementsBloc::DepartementsBloc(OperatorRepository &operators, WidgetReposito
     : Bloc(DepartementsInitial{}, parent), m_operators(operators), m_widgets(widgets), m_widget(std::move(widget)),
       m_stored(m_widget.config.departements)
 {
-    // Departments still on their way are newer than the widget the screen was given.
-    if (auto handed = DocumentUploads::instance().newest<QList<Team>>(m_widget.au, kDepartementUploads))
-        m_widget.config.departements = std::move(*handed);
+    // A widget still on its way is newer than the one the screen was given;
+    // written without departments, it holds its default one.
+    if (auto handed = DocumentUploads::instance().newest<MWidget>(m_widget.au, kWidgetUploads)) {
+        m_widget = std::move(*handed);
+        if (m_widget.config.departements.isEmpty())
+            m_widget.config.departements.append(defaultDepartment());
+    }
 }
 
 QCoro::Task<> DepartementsBloc::handle(DepartementsEvent event)
@@ -130,21 +135,18 @@ QCoro::Task<> DepartementsBloc::reload()
 QCoro::Task<> DepartementsBloc::save()
 {
     auto alive = this->alive();
-    const QString browser = m_operators.broswerId();
     const quint64 sentEdits = m_edits;
-    const MWidget sent = m_widget;
+    const QList<Team> teams = m_widget.config.departements;
     // Written without departments, the widget falls back to its default one.
     if (m_widget.config.departements.isEmpty())
         m_widget.config.departements.append(defaultDepartment());
-    WidgetRepository &widgets = m_widgets;
-    DocumentUpload upload;
-    // The widget's own au goes as "au" too.
-    upload.send = [&widgets, browser, sent]() { return widgets.updateWidget(browser, sent, sent.au); };
-    upload.what = pickText(QString::fromUtf8("دپارتمان ها"), QStringLiteral("the departments"));
-    upload.state = m_widget.config.departements;
     // Named, not a temporary of the awaited expression.
-    QCoro::Task<UploadEnd> task = DocumentUploads::instance().hand(sent.au, kDepartementUploads, std::move(upload), alive);
-    const UploadEnd end = co_await std::move(task);
+    QCoro::Task<WidgetChange> task = handWidgetChange(
+        m_widgets, m_operators.broswerId(), m_widget, [teams](MWidget &w) { w.config.departements = teams; },
+        pickText(QString::fromUtf8("دپارتمان ها"), QStringLiteral("the departments")), alive);
+    const WidgetChange done = co_await std::move(task);
+    const MWidget &sent = done.sent;
+    const UploadEnd end = done.end;
     if (!alive)
         co_return;
     // A newer change is on its way or waiting: its answer is the one to tell.

@@ -13,9 +13,6 @@ namespace lumeno {
 class OperatorRepository;
 class WidgetRepository;
 
-// The document kind of the departments among a widget's uploads.
-inline const QString kDepartementUploads = QStringLiteral("departements");
-
 // The departments of one widget: the list "departements" of its
 // configuration, saved by sending the whole widget again after each change.
 // Saves go one at a time and the newest change always goes last, so the

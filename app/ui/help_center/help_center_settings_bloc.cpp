@@ -4,10 +4,13 @@
 #include "data/repository/widget_repository.h"
 #include "ui/dialog_flow/dialog_flow_bloc.h"
 #include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/widget_saves.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QSet>
+
+#include <stdexcept>
 
 namespace lumeno {
 
@@ -33,6 +36,27 @@ QStringList homePageArticles(const QStringList &stored, const QList<HelpCat> &ca
     return out;
 }
 
+namespace {
+
+// The widget without the home-page articles that are gone. It goes in the
+// line of whole-widget saves, made from the newest one, so it keeps what
+// another screen changed meanwhile; the help centre's upload tells its end.
+QCoro::Task<bool> saveHomePageArticles(WidgetRepository &widgets, QString browser, MWidget widget,
+                                       QList<HelpCat> categories)
+{
+    QCoro::Task<WidgetChange> save = handWidgetChange(
+        widgets, std::move(browser), std::move(widget),
+        [categories](MWidget &w) { w.config.mAr = homePageArticles(w.config.mAr, categories); }, QString(),
+        Alive(nullptr));
+    const WidgetChange saved = co_await std::move(save);
+    if (saved.end == UploadEnd::Failed)
+        throw std::runtime_error("the widget's save did not reach the server");
+    // Replaced: a newer save made from this one carries it.
+    co_return saved.end != UploadEnd::Refused;
+}
+
+}  // namespace
+
 QString helpCenterToJson(const QList<HelpCat> &categories)
 {
     json::Json document = json::Json::array();
@@ -44,7 +68,7 @@ QString helpCenterToJson(const QList<HelpCat> &categories)
 HelpCenterSettingsBloc::HelpCenterSettingsBloc(OperatorRepository &operators, WidgetRepository &widgets,
                                                MWidget widget, QObject *parent)
     : Bloc(HelpCenterSettingsInitial{}, parent), m_operators(operators), m_widgets(widgets),
-      m_widget(std::move(widget))
+      m_widget(newestWidget(widget))
 {
     qDebug().noquote() << "mylog : HelpCenterSettingsBloc created";
 }
@@ -114,10 +138,9 @@ QCoro::Task<> HelpCenterSettingsBloc::change(QList<HelpCat> categories, std::opt
     upload.send = [&widgets, browser, json, au = widget.au]() { return widgets.setHelpCenter(browser, au, json); };
     // The retraining notice follows the stamp; the widget's home page drops
     // the articles that are gone.
-    upload.followUp = [&widgets, &operators, browser, widget]() -> QCoro::Task<bool> {
+    upload.followUp = [&widgets, &operators, browser, widget, sent]() {
         operators.serverTime(botDataSetKey(widget.au), QString::number(QDateTime::currentMSecsSinceEpoch()));
-        QCoro::Task<bool> save = widgets.updateWidget(browser, widget, widget.au);
-        co_return co_await std::move(save);
+        return saveHomePageArticles(widgets, browser, widget, sent);
     };
     upload.what = pickText(QString::fromUtf8("مرکز راهنما"), QStringLiteral("the help centre"));
     upload.followUpWhat = pickText(QString::fromUtf8("مقاله های صفحه اصلی ویجت"), QStringLiteral("the widget's home-page articles"));

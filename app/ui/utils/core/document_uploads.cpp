@@ -59,7 +59,7 @@ QCoro::Task<UploadEnd> DocumentUploads::hand(QString widgetAu, QString kind, Doc
     // Nothing newer waits: a screen opened from now on reads the server.
     if (mine == line->handed)
         line->newest.reset();
-    if (end != UploadEnd::Saved && !owner && m_teller)
+    if (end != UploadEnd::Saved && !owner && m_teller && !what.isEmpty())
         m_teller(reached, what);
     ended();
     co_return end;

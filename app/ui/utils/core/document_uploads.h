@@ -31,7 +31,8 @@ struct DocumentUpload {
     // Runs after an accepted send (the bot-data stamp, the widget save):
     // false when the server refused what it saves.
     std::function<QCoro::Task<bool>()> followUp;
-    // Names the document, and what the follow-up saves, for the alert.
+    // Names the document, and what the follow-up saves, for the alert; an
+    // upload without a name is told by whoever awaits it.
     QString what;
     QString followUpWhat;
     // The state itself, for a screen of the document opened meanwhile.
