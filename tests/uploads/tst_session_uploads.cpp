@@ -9,6 +9,7 @@
 #include "dialogs/alert_helpers.h"
 #include "support/stack_window.h"
 
+#include "data/operator.h"
 #include "ui/asign/asign_screen.h"
 #include "ui/departments/departement_list.h"
 #include "ui/departments/departement_title_screen.h"
@@ -27,6 +28,10 @@
 #include "ui/utils/widgets/light_input.h"
 #include "ui/widget_hooks/hooks_list_screen.h"
 #include "ui/widget_hooks/widget_hooks_bloc.h"
+#include "ui/widget_delete/wi_delete_bloc.h"
+#include "ui/widget_delete/wi_delete_screen.h"
+#include "ui/widget_settings/wi_settings_bloc.h"
+#include "ui/widget_settings/widget_settings.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -326,11 +332,12 @@ struct WidgetEdit {
 
 const QString kWidgetSave = QStringLiteral("wi/edit.php");
 
-int widgetSaves(AutomationFixture &f)
+// Requests the stand-in received on an operation path.
+int requestsTo(AutomationFixture &f, const QString &path)
 {
     int n = 0;
     for (const auto &r : f.standIn().received())
-        n += text(r.value("path", nlohmann::json())) == kWidgetSave;
+        n += text(r.value("path", nlohmann::json())) == path;
     return n;
 }
 
@@ -463,6 +470,55 @@ private slots:
         QVERIFY(!AlertDialog::current());
     }
 
+    // The operator deletes the widget while a change of its hooks is out:
+    // the refusal that answers it later is no news, and nothing is told.
+    void aDeletedWidgetsUploadIsNotTold()
+    {
+        m_fixture.store("hooks", kBlog,
+                        R"([{"t":"h1","m":"one","o":"false","c":[]},{"t":"h2","m":"two","o":"false","c":[]}])");
+        int restarts = 0;
+        const std::function<void()> restart = WiDeleteBloc::defaultRestart();
+        WiDeleteBloc::defaultRestart() = [&restarts] { ++restarts; };
+        const auto restore = qScopeGuard([restart] { WiDeleteBloc::defaultRestart() = restart; });
+        StackWindow window;
+        Operator me;
+        me.au = kSara;
+        auto *hub = new WidgetSettings(kBlog, false, QStringLiteral("creator"), me);
+        window.stack()->show(hub);
+        QVERIFY(QTest::qWaitFor([&] { return std::holds_alternative<WiSettingsLoaded>(hub->bloc()->state()); }, 5000));
+
+        const QString upload = QStringLiteral("php/hooks/upload.php");
+        m_fixture.standIn().fault(upload, QStringLiteral("hold"));
+        QWidget *row = hub->row(QStringLiteral("Hooks"));
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        QPointer<HooksListScreen> hooks;
+        QVERIFY(QTest::qWaitFor([&] {
+            hooks = qobject_cast<HooksListScreen *>(window.stack()->top());
+            return hooks && hooks->rows().size() == 2;
+        }, 5000));
+        QVERIFY(menuEntry(hooks->rows().value(0), QString::fromUtf8("حذف")));
+        QVERIFY(QTest::qWaitFor([&] { return requestsTo(m_fixture, upload) == 1; }, 5000));
+        QTest::mouseClick(hooks->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return hooks.isNull(); }, 5000));
+
+        row = hub->row(QStringLiteral("Delete Widget"));
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        // Asked twice, under two titles.
+        for (const char *title : {"هشدار!", "خطار!"}) {
+            AlertDialog *alert = nullptr;
+            QVERIFY(QTest::qWaitFor([&] {
+                return (alert = AlertDialog::current()) && alert->title() == QString::fromUtf8(title);
+            }, 3000));
+            QVERIFY(pressAction(alert, QString::fromUtf8("بله، حذف شود")));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return restarts == 1; }, 5000));
+
+        m_fixture.standIn().fault(upload, QString());
+        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QVERIFY(storedConfig(m_fixture, kBlog).is_null());
+        QVERIFY2(!AlertDialog::current(), qPrintable(AlertDialog::current() ? AlertDialog::current()->text() : QString()));
+    }
+
     // Screens that save the whole widget, one after the other while the
     // first save is held: the later save carries the earlier change.
     void widgetSavesCarryEachOther_data()
@@ -493,7 +549,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return edit.loaded(page); }, 10000));
             QVERIFY(edit.change(page));
             if (&edit == &edits.first())
-                QVERIFY(QTest::qWaitFor([&] { return widgetSaves(m_fixture) == 1; }, 10000));
+                QVERIFY(QTest::qWaitFor([&] { return requestsTo(m_fixture, kWidgetSave) == 1; }, 10000));
             QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
             QVERIFY(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
         }

@@ -43,7 +43,8 @@ QCoro::Task<UploadEnd> DocumentUploads::hand(QString widgetAu, QString kind, Doc
         end = UploadEnd::Failed;
         reached = false;
     }
-    if (end == UploadEnd::Saved && upload.followUp) {
+    // Once the operator deleted its widget nothing follows it.
+    if (end == UploadEnd::Saved && upload.followUp && !line->forgotten) {
         what = upload.followUpWhat;
         try {
             QCoro::Task<bool> following = upload.followUp();
@@ -56,10 +57,13 @@ QCoro::Task<UploadEnd> DocumentUploads::hand(QString widgetAu, QString kind, Doc
         }
     }
     line->sending = false;
+    // Nor is its refusal news.
+    if (line->forgotten && end != UploadEnd::Saved)
+        end = UploadEnd::Replaced;
     // Nothing newer waits: a screen opened from now on reads the server.
     if (mine == line->handed)
         line->newest.reset();
-    if (end != UploadEnd::Saved && !owner && m_teller && !what.isEmpty())
+    if (end != UploadEnd::Saved && end != UploadEnd::Replaced && !owner && m_teller && !what.isEmpty())
         m_teller(reached, what);
     ended();
     co_return end;
@@ -67,11 +71,15 @@ QCoro::Task<UploadEnd> DocumentUploads::hand(QString widgetAu, QString kind, Doc
 
 void DocumentUploads::forgetWidget(const QString &widgetAu)
 {
-    for (auto &[name, line] : m_lines) {
-        if (line->widgetAu != widgetAu)
+    for (auto it = m_lines.begin(); it != m_lines.end();) {
+        if (it->second->widgetAu != widgetAu) {
+            ++it;
             continue;
-        ++line->handed;
-        line->newest.reset();
+        }
+        it->second->forgotten = true;
+        ++it->second->handed;
+        it->second->newest.reset();
+        it = m_lines.erase(it);
     }
     settle();
 }

@@ -20,7 +20,7 @@ enum class UploadEnd {
     Refused,          // the server answered no
     Failed,           // no answer reached the console
     FollowUpRefused,  // taken, but what follows it was not
-    Replaced,         // a newer state took its place before it went
+    Replaced,         // a newer state took its place, or its widget was deleted
 };
 
 // One state of a widget's document, ready to go.
@@ -69,7 +69,8 @@ public:
     // Something is on its way or waiting.
     bool busy() const { return m_open > 0; }
 
-    // A deleted widget's waiting states go nowhere; one on its way ends.
+    // A deleted widget's waiting states go nowhere; one on its way ends
+    // untold, without what would follow it.
     void forgetWidget(const QString &widgetAu);
 
     // Tells a failure nobody else tells: reached, and what was not saved.
@@ -85,6 +86,7 @@ private:
         QString widgetAu;
         quint64 handed = 0;
         bool sending = false;
+        bool forgotten = false;  // its widget was deleted
         std::any newest;
     };
     static QString key(const QString &widgetAu, const QString &kind) { return kind + QLatin1Char('/') + widgetAu; }
