@@ -42,7 +42,8 @@ public:
     void cutRequest(const QString &operation);
     // The next one reaches it; its answer is reset on the way back.
     void cutAnswer(const QString &operation);
-    // {"connections", "resets", "stalls", "flaps", "cut", "open", "held", "stalled", "down"}
+    // {"connections", "resets", "stalls", "flaps", "cut", "open", "held", "heldRequests", "heldAnswers",
+    // "stalled", "down"}; the last but two list the operations whose request or answer the link holds.
     nlohmann::json stats() const;
 
 private:

@@ -13,7 +13,8 @@
 //   /link?latency=&jitter=&flaps=   changes the figures
 //   /cut-request?operation=PATH     the next request of that operation is reset before it goes on
 //   /cut-answer?operation=PATH      the next one goes on; its answer is reset before it comes back
-//   /stats               {"connections", "resets", "stalls", "flaps": [{"at", "kind", "ms"}], "cut": [...]}
+//   /stats               {"connections", "resets", "stalls", "flaps": [{"at", "kind", "ms"}], "cut": [...],
+//                         "held": chunks held, "heldRequests"/"heldAnswers": the operations whose request/answer is held}
 // The stand-in's envelope is opened with the settings file to tell operations apart.
 // Ends when its stdin closes.
 const net = require('net');
@@ -67,12 +68,20 @@ class Lane {
     this.timer = null;
     this.lastDue = 0;
   }
-  push(chunk) {
+  // `operation`: the request, or the answer, this chunk starts.
+  push(chunk, operation = null) {
     const due = Math.max(Date.now() + delay(), this.lastDue);
     this.lastDue = due;
-    this.queue.push({ chunk, due });
+    this.queue.push({ chunk, due, operation });
     this.pump();
   }
+  // Its wait is worked out again: a stall may have ended before the time it waits for.
+  wake() {
+    if (this.timer) clearTimeout(this.timer);
+    this.timer = null;
+    this.pump();
+  }
+  held() { return this.queue.filter((e) => e.operation).map((e) => e.operation); }
   pump() {
     if (this.timer || this.link.closed) return;
     const now = Date.now();
@@ -155,7 +164,7 @@ class Link {
           return;
         }
         if (request.whole) this.waitingAnswers.push(request.operation || '');
-        this.up.push(request.bytes);
+        this.up.push(request.bytes, request.operation);
       }
     });
     this.server.on('data', (chunk) => {
@@ -167,7 +176,7 @@ class Link {
         this.reset();
         return;
       }
-      this.down.push(chunk);
+      this.down.push(chunk, operation);
     });
     links.add(this);
     stats.connections += 1;
@@ -208,7 +217,7 @@ function stall(ms, reason) {
     stats.flaps.push({ at: Date.now(), kind: 'stall', ms, reason });
   }
   if (stallTimer) clearTimeout(stallTimer);
-  stallTimer = setTimeout(() => { stallTimer = null; for (const l of links) { l.up.pump(); l.down.pump(); } },
+  stallTimer = setTimeout(() => { stallTimer = null; for (const l of links) { l.up.wake(); l.down.wake(); } },
                           Math.max(0, ms));
 }
 
@@ -252,8 +261,15 @@ const control = http.createServer((req, res) => {
     case '/cut-answer': cutAnswer.add(q('operation')); return reply({ ok: true });
     case '/stats': {
       let held = 0;
-      for (const l of links) held += l.up.queue.length + l.down.queue.length;
-      return reply({ ...stats, open: links.size, held, stalled: stalledUntil > Date.now(), down: downUntil > Date.now() });
+      const heldRequests = [];
+      const heldAnswers = [];
+      for (const l of links) {
+        held += l.up.queue.length + l.down.queue.length;
+        heldRequests.push(...l.up.held());
+        heldAnswers.push(...l.down.held());
+      }
+      return reply({ ...stats, open: links.size, held, heldRequests, heldAnswers,
+                     stalled: stalledUntil > Date.now(), down: downUntil > Date.now() });
     }
     default: res.writeHead(404); res.end(); return undefined;
   }
