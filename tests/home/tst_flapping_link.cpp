@@ -302,6 +302,8 @@ private Q_SLOTS:
         m_link.setLatency(300, 0);
         const QString reply = QStringLiteral("One moment please");
         MessageListModel *bubbles = chat->listModel();
+        // The handlers hold this function's locals: they end with it.
+        QObject watching;
         int most = 0;
         const auto count = [&] {
             int n = 0;
@@ -310,9 +312,9 @@ private Q_SLOTS:
             most = std::max(most, n);
         };
         for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-            connect(bubbles, signal, this, count);
-        connect(bubbles, &QAbstractItemModel::modelReset, this, count);
-        connect(bubbles, &QAbstractItemModel::dataChanged, this, count);
+            connect(bubbles, signal, &watching, count);
+        connect(bubbles, &QAbstractItemModel::modelReset, &watching, count);
+        connect(bubbles, &QAbstractItemModel::dataChanged, &watching, count);
 
         VisitorListModel *rows = list()->visitorModel();
         const QString shown = kSara + kLastMessageSeparator + reply;
@@ -321,10 +323,10 @@ private Q_SLOTS:
             const int row = rowOf(au);
             redrawn |= row >= first && row <= last && rows->visitorAt(row)->lastMessage == shown;
         };
-        connect(rows, &QAbstractItemModel::dataChanged, this,
+        connect(rows, &QAbstractItemModel::dataChanged, &watching,
                 [&](const QModelIndex &a, const QModelIndex &b) { told(a.row(), b.row()); });
-        connect(rows, &QAbstractItemModel::rowsMoved, this, [&] { told(0, rows->rowCount()); });
-        connect(rows, &QAbstractItemModel::modelReset, this, [&] { told(0, rows->rowCount()); });
+        connect(rows, &QAbstractItemModel::rowsMoved, &watching, [&] { told(0, rows->rowCount()); });
+        connect(rows, &QAbstractItemModel::modelReset, &watching, [&] { told(0, rows->rowCount()); });
 
         type(chat, reply);
         QTRY_VERIFY_WITH_TIMEOUT(
