@@ -30,6 +30,7 @@ namespace {
 
 const QString kMaryam = QStringLiteral("visita0001");
 const QString kSend = QStringLiteral("chat/send.php");
+const QString kRead = QStringLiteral("chat/receive.php");
 
 enum class Flap {
     Gap,             // the link down for a while: records published meanwhile
@@ -172,6 +173,13 @@ class TestFlappingLink : public QObject {
     }
 
     int cutsSoFar() const { return int(m_link.stats()["cut"].size()); }
+    // Whether the link holds a request ("heldRequests") or an answer ("heldAnswers") of that operation.
+    bool linkHolds(const char *which, const QString &operation) const
+    {
+        const nlohmann::json held = m_link.stats()[which];
+        return std::find(held.begin(), held.end(), operation.toStdString()) != held.end();
+    }
+    int reads() const { return int(m_fixture.requestsOf(kRead).size()); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -288,6 +296,80 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(drawn(chat, text), 1, 10000);
         QCOMPARE(messageIds(channel).count(sent->id), 1);
         QCOMPARE(held(channel, text, au), 1);
+    }
+
+    // Two replies whose answers are lost one after the other: the first one's
+    // read-back was answered before the second reached the service, so it
+    // tells nothing of the second, which stays in doubt (not "not sent", that
+    // the operator would send again) until a later read finds it.
+    void aReadBackTellsOnlyOfTheSendsBeforeIt()
+    {
+        const QString au = addConversation();
+        const QString channel = channelIdMaker(au, kShopWidget);
+        QVERIFY(openConsole());
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(au) >= 0, 15000);
+        ChatScreen *chat = openChat(au);
+        QVERIFY(chat);
+        const QString first = QStringLiteral("Your parcel ships today");
+        const QString second = QStringLiteral("It arrives on Monday");
+        const int readsBefore = reads();
+        const int cuts = cutsSoFar();
+
+        // The first reply's answer is cut; its read-back waits at the service.
+        m_fixture.standIn().fault(kRead, QStringLiteral("hold"));
+        m_link.cutAnswer(kSend);
+        type(chat, first);
+        QTRY_COMPARE_WITH_TIMEOUT(reads(), readsBefore + 1, 15000);
+        QCOMPARE(cutsSoFar(), cuts + 1);
+        // The second reaches the service and waits there, not stored yet.
+        m_fixture.standIn().fault(kSend, QStringLiteral("hold"));
+        type(chat, second);
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_fixture.requestsOf(kSend).size()), 2, 15000);
+
+        // The read-back is answered now, without the second, and kept on the
+        // link until the second is stored, its answer cut and its own
+        // read-back on its way (that one then fails).
+        m_link.stall(60000);
+        m_fixture.standIn().fault(kRead, QString());
+        QTRY_VERIFY_WITH_TIMEOUT(linkHolds("heldAnswers", kRead), 5000);
+        m_fixture.standIn().fault(kRead, QStringLiteral("error"));
+        m_link.cutAnswer(kSend);
+        m_fixture.standIn().fault(kSend, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(cutsSoFar(), cuts + 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(linkHolds("heldRequests", kRead), 10000);
+        QCOMPARE(held(channel, second, kSara), 1);
+        m_link.stall(0);
+
+        // The first is found and shown as sent; the second is not told "not sent".
+        int pending = -1;
+        int notSent = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                pending = 0;
+                return drawn(chat, first, &pending) == 1 && pending == 0;
+            }(),
+            15000);
+        QCOMPARE(drawn(chat, second, nullptr, &notSent), 1);
+        QCOMPARE(notSent, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(reads(), readsBefore + 2, 15000);
+        QCOMPARE(drawn(chat, second, nullptr, &notSent), 1);
+        QCOMPARE(notSent, 0);
+
+        // The link's next return reads it back: shown as sent, each stored once.
+        m_fixture.standIn().fault(kRead, QString());
+        m_link.reset();
+        QVERIFY(socketGone());
+        QVERIFY(joined());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                pending = 0;
+                return drawn(chat, second, &pending) == 1 && pending == 0;
+            }(),
+            20000);
+        QCOMPARE(drawn(chat, first), 1);
+        QCOMPARE(held(channel, first, kSara), 1);
+        QCOMPARE(held(channel, second, kSara), 1);
+        QCOMPARE(int(m_fixture.requestsOf(kSend).size()), 2);
     }
 
     // From Enter to the service's answer the reply is one bubble, and once it

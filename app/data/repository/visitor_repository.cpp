@@ -156,7 +156,7 @@ QCoro::Task<MessagePtr> VisitorRepository::sendMessage(MessagePtr message, QStri
     if (failure) {
         if (answerLost) {
             if (text) {
-                m_unsettled.insert(pendingId, Unsettled{channel, floor});
+                m_unsettled.insert(pendingId, Unsettled{channel, floor, false, ++m_unsettledSoFar});
                 m_unsettledOrder << pendingId;
             }
             // Read back at once: a link that is back tells whether it came.
@@ -266,6 +266,9 @@ QCoro::Task<std::shared_ptr<Box>> VisitorRepository::updateMessagesBox(QString c
     const QString browser = broswerId();
     const bool linkWasUp = m_linkUp;
     const int gaps = m_linkGaps;
+    // Sends that come into doubt while it is on its way may have reached the
+    // server after it was read: it tells nothing of them.
+    const quint64 doubtsBefore = m_unsettledSoFar;
     QString after = m_sp.after(channel);
     if (!isCaughtUp(channel))
         after = secondBefore(after);
@@ -281,7 +284,7 @@ QCoro::Task<std::shared_ptr<Box>> VisitorRepository::updateMessagesBox(QString c
     if (messages) {
         // Read back: the sends in doubt it did not hold were not sent.
         for (Unsettled &u : m_unsettled) {
-            if (u.channel == channel)
+            if (u.channel == channel && u.order <= doubtsBefore)
                 u.readBack = true;
         }
         if (linkWasUp && gaps == m_linkGaps)

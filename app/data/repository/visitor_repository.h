@@ -76,7 +76,8 @@ public:
     // whose answer was lost, it asks from a second before the watermark (times
     // are whole seconds) and settles those sends: the server's messages from
     // the same sender with the same text, from the send's time on, confirm
-    // the oldest such copies; the rest are not sent.
+    // the oldest such copies; the rest are not sent, unless their answer was
+    // lost only after the read began.
     QCoro::Task<std::shared_ptr<Box>> updateMessagesBox(QString chone, QString chtwo, QString channel, QString wiau);
 
     // The socket went down: records may be missed from now on, and what a
@@ -122,6 +123,7 @@ private:
         QString channel;
         QString floor;           // the newest server time the channel held when it was sent
         bool readBack = false;   // a read since found it missing: drawn as not sent
+        quint64 order = 0;       // when it came into doubt: a read begun before then cannot tell
     };
     // Confirms the copies in doubt that `fetched` holds, oldest first.
     bool settle(const QString &channel, const MessagePtr &fetched);
@@ -135,6 +137,7 @@ private:
     QSet<QString> m_sending;  // pending ids whose send is under way
     QHash<QString, Unsettled> m_unsettled;  // by pending id, in the order sent
     QList<QString> m_unsettledOrder;
+    quint64 m_unsettledSoFar = 0;  // sends that came into doubt so far
     bool m_linkUp = true;
     int m_linkGaps = 0;                 // socket gaps so far
     QHash<QString, int> m_readAfterGap;  // channel -> the gap count its last read started after
