@@ -39,6 +39,7 @@ enum class Flap {
     RequestCut,      // the reply's request reset on its way
     AnswerCut,       // the reply reached the service, its answer reset on the way back
     OpenedAgain,     // the socket alone gone; the conversation left meanwhile and opened again after
+    LoadedInGap,     // opened while the socket is gone, its read still on its way back when it rejoins
 };
 
 }  // namespace
@@ -116,13 +117,19 @@ class TestFlappingLink : public QObject {
         return list()->visitorModel()->visitorAt(row)->lastMessage.value_or(QString());
     }
 
-    ChatScreen *openChat(const QString &au)
+    bool clickRow(const QString &au)
     {
         QListView *view = list()->visitorView();
         const int row = rowOf(au);
         if (row < 0)
-            return nullptr;
+            return false;
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+        return true;
+    }
+    ChatScreen *openChat(const QString &au) { return clickRow(au) ? shownChat(au) : nullptr; }
+    // The chat pane once it shows that conversation.
+    ChatScreen *shownChat(const QString &au)
+    {
         ChatScreen *chat = nullptr;
         (void)QTest::qWaitFor(
             [&] {
@@ -205,6 +212,7 @@ private Q_SLOTS:
         QTest::newRow("record in flight at a reset, open conversation") << Flap::InFlight << true;
         QTest::newRow("record during a stall, open conversation") << Flap::Stall << true;
         QTest::newRow("conversation opened again") << Flap::OpenedAgain << true;
+        QTest::newRow("conversation opened in a gap, read across the rejoin") << Flap::LoadedInGap << false;
         QTest::newRow("reply whose request is cut") << Flap::RequestCut << true;
         QTest::newRow("reply whose answer is cut") << Flap::AnswerCut << true;
     }
@@ -279,6 +287,23 @@ private Q_SLOTS:
             QVERIFY(openChat(kMaryam));
             m_fixture.standIn().fault(QStringLiteral("socket.io"), QString());
             break;
+        case Flap::LoadedInGap: {
+            m_fixture.standIn().fault(QStringLiteral("socket.io"), QStringLiteral("refuse"));
+            QVERIFY(socketGone());
+            const int before = reads();
+            m_fixture.standIn().fault(kRead, QStringLiteral("hold"));
+            QVERIFY(clickRow(au));
+            QTRY_COMPARE_WITH_TIMEOUT(reads(), before + 1, 15000);
+            // Its read is answered now, before the record; the answer comes
+            // back only after the socket has rejoined and the heads are read.
+            m_link.setLatency(10000, 0);
+            m_fixture.standIn().fault(kRead, QString());
+            QTRY_VERIFY_WITH_TIMEOUT(linkHolds("heldAnswers", kRead), 5000);
+            m_link.setLatency(0, 0);
+            sent = m_fixture.standIn().visitorMessage(au, text);
+            m_fixture.standIn().fault(QStringLiteral("socket.io"), QString());
+            break;
+        }
         default:
             QFAIL("no such case");
         }
@@ -288,10 +313,11 @@ private Q_SLOTS:
         // Its list row; then the conversation, opened again when it was left
         // or opened when it was not: its box and its chat.
         QTRY_COMPARE_WITH_TIMEOUT(rowLastMessage(au), au + kLastMessageSeparator + text, 20000);
-        if (!chat || flap == Flap::OpenedAgain) {
+        if (flap == Flap::LoadedInGap)
+            chat = shownChat(au);  // opened once: a second click would read it again
+        else if (!chat || flap == Flap::OpenedAgain)
             chat = openChat(au);
-            QVERIFY(chat);
-        }
+        QVERIFY(chat);
         QTRY_VERIFY_WITH_TIMEOUT(messageIds(channel).count(sent->id) == 1, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(drawn(chat, text), 1, 10000);
         QCOMPARE(messageIds(channel).count(sent->id), 1);

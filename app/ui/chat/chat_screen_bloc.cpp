@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <limits>
+#include <utility>
 
 namespace lumeno {
 
@@ -196,6 +197,7 @@ QCoro::Task<> ChatScreenBloc::load(ChatScreenLoad event)
     m_teamSeen.clear();
     m_uploading = false;
     m_seenSignature.clear();
+    m_catchUpAfterLoad = false;
     closeChannelBox();
     m_visitor = event.visitor;
     m_channel = channelIdMaker(m_visitor->au, m_visitor->widgetAu);
@@ -274,6 +276,8 @@ QCoro::Task<> ChatScreenBloc::load(ChatScreenLoad event)
         if (self)
             self->scheduleNewMessage();
     });
+    if (std::exchange(m_catchUpAfterLoad, false) && !m_visitorRepository.isCaughtUp(m_channel))
+        add(ChatScreenCatchUp{});
 }
 
 void ChatScreenBloc::reload()
@@ -320,9 +324,12 @@ QCoro::Task<> ChatScreenBloc::newMessage()
 QCoro::Task<> ChatScreenBloc::catchUp()
 {
     auto alive = this->alive();
-    // Not loaded yet: its load reads the conversation anyway.
-    if (!m_visitor || !m_channelBox)
+    if (!m_visitor)
         co_return;
+    if (!m_channelBox) {
+        m_catchUpAfterLoad = true;  // still loading
+        co_return;
+    }
     if (m_catchingUp) {
         m_catchUpAgain = true;
         co_return;

@@ -140,6 +140,9 @@ private:
     // One catch-up at a time; one asked meanwhile reads once more after it.
     bool m_catchingUp = false;
     bool m_catchUpAgain = false;
+    // A reconnection came while the load was reading: its read may have begun
+    // before the link was back, so the load's end catches up.
+    bool m_catchUpAfterLoad = false;
     // What the conversation looked like at the last "all seen" stamp; the
     // stamp's own save wakes the visitors box, and must not stamp again.
     QString m_seenSignature;
