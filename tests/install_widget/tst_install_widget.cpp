@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace lumeno;
 using namespace lumeno::test;
 
@@ -45,6 +47,16 @@ template <class T>
 T *child(QWidget *root, const char *name)
 {
     return root->findChild<T *>(QString::fromLatin1(name));
+}
+
+// The WordPress dialog as the operator opens it, from the screen's button, once shown.
+CentredPanel *openFromTheScreen(StackWindow &w, bool dark)
+{
+    auto *screen = new InstallWidgetScreen(sampleWidget(), dark);
+    w.stack()->show(screen);
+    QTest::mouseClick(child<QToolButton>(screen, "wordpressButton"), Qt::LeftButton);
+    CentredPanel *dialog = CentredPanel::current();
+    return dialog && QTest::qWaitFor([dialog] { return dialog->isVisible(); }) ? dialog : nullptr;
 }
 
 }  // namespace
@@ -144,19 +156,55 @@ private slots:
         QTest::mouseClick(child<QPushButton>(dialog, "downloadPlugin"), Qt::LeftButton);
         QCOMPARE(m_launcher->opened,
                  QList<QUrl>{QUrl(QStringLiteral("https://chat.example.test/download/lumeno-wordpress.zip"))});
-        QCOMPARE(child<QLabel>(dialog, "segment1")->text(), wordpressSegments(true)[1]);
+        QVERIFY(child<QLabel>(dialog, "segment1")->text().contains(
+            wordpressSegments(true)[1].toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"))));
+    }
+
+    // Every line of the instructions starts at the right edge: the first, those
+    // after a hard break and those the label wraps alike.
+    void theInstructionsLinesStartAtOneEdge()
+    {
+        StackWindow w;
+        CentredPanel *dialog = openFromTheScreen(w, false);
+        QVERIFY(dialog);
+        const QImage drawn = dialog->grab().toImage();
+        QStringList starts;
+        for (int i = 0; i < 3; ++i) {
+            auto *label = child<QLabel>(dialog, qPrintable(QStringLiteral("segment%1").arg(i)));
+            const QRect box(label->mapTo(dialog, QPoint(0, 0)), label->size());
+            const int paper = drawn.pixelColor(box.right() + 2, box.top()).lightness();
+            // A line is a run of rows with ink; its start is its rightmost ink.
+            int start = -1;
+            int blank = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                int right = -1;
+                for (int x = box.right(); x >= box.left() && right < 0; --x)
+                    if (std::abs(drawn.pixelColor(x, y).lightness() - paper) > 100)
+                        right = x;
+                if (right >= 0) {
+                    start = std::max(start, right);
+                    blank = 0;
+                } else if (++blank == 3 && start >= 0) {
+                    starts << QString::number(start);
+                    start = -1;
+                }
+            }
+            if (start >= 0)
+                starts << QString::number(start);
+        }
+        QVERIFY2(starts.size() >= 8, qPrintable(starts.join(' ')));
+        QVERIFY2(std::all_of(starts.begin(), starts.end(),
+                             [&](const QString &x) { return std::abs(x.toInt() - starts.first().toInt()) <= 1; }),
+                 qPrintable(starts.join(' ')));
+        dialog->reject();
     }
 
     // In dark mode the dialog's edge shows over the dimmed page behind it.
     void theDarkDialogShowsItsEdge()
     {
         StackWindow w;
-        auto *screen = new InstallWidgetScreen(sampleWidget(), true);
-        w.stack()->show(screen);
-        QTest::mouseClick(child<QToolButton>(screen, "wordpressButton"), Qt::LeftButton);
-        CentredPanel *dialog = CentredPanel::current();
+        CentredPanel *dialog = openFromTheScreen(w, true);
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->isVisible());
         const QImage drawn = dialog->grab().toImage();
         QCOMPARE(drawn.pixelColor(drawn.width() / 2, 0).name(), QColor::fromRgba(theme::kDarkAlertSeparator).name());
         QCOMPARE(drawn.pixelColor(drawn.width() / 2, 4).name(), theme::palette(true).screenBackground.name());

@@ -36,9 +36,8 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
     layout->setSpacing(theme::kSettingsSpacing);
 
     auto segment = [&](int i) {
-        auto *label = settingsLabel(segments[i], theme::font(theme::kBodySize), text, content);
+        auto *label = wrappedTextLabel(segments[i], theme::font(theme::kBodySize), text, content);
         label->setObjectName(QStringLiteral("segment%1").arg(i));
-        label->setWordWrap(true);
         layout->addWidget(label);
     };
     segment(0);

@@ -121,6 +121,19 @@ QLabel *settingsLabel(const QString &text, const QFont &font, const QColor &colo
     return label;
 }
 
+QLabel *wrappedTextLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
+{
+    // A plain word-wrapped label moves each line it breaks at a space in by
+    // the space's width when the text runs right to left; the document's own
+    // layout keeps every line at the start edge.
+    auto *label = settingsLabel(QString(), font, colour, parent);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setText(QStringLiteral("<div style=\"white-space: pre-wrap\">%1</div>")
+                       .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"))));
+    return label;
+}
+
 QPushButton *linkButton(const QString &text, const QIcon &icon, QWidget *parent)
 {
     auto *button = new IconButton(icon, text, parent);

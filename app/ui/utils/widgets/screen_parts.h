@@ -52,6 +52,9 @@ QFrame *makeShadedBox(QWidget *parent, const QString &objectName, bool dark);
 
 // Small pieces of the settings pages.
 QLabel *settingsLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent);
+// Plain text of several lines, word-wrapped, its hard breaks kept, every line
+// starting at the same edge in either direction.
+QLabel *wrappedTextLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent);
 QColor settingsTextColour(bool dark);
 QColor settingsMutedColour(bool dark);
 // A flat text button in the primary colour, with an optional icon.
