@@ -8,9 +8,11 @@
 #include "ui/utils/widgets/theme.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QWidgetAction>
 #include <QApplication>
@@ -317,6 +319,9 @@ private Q_SLOTS:
         make(partners(), {membership(kShopAu, kMe, "creator"), membership(kBlogAu, kMe, "operator")});
         m_screen->showState(valueUpdate({}, {widget(kShopAu, "Shop"), widget(kBlogAu, "Blog")}));
         m_screen->resize(kListPaneTestWidth, 700);
+        // As the Persian console lays it out.
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto leftToRight = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
         QTest::mouseClick(m_screen->header()->mainMenuButton(), Qt::LeftButton);
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
@@ -355,6 +360,42 @@ private Q_SLOTS:
         for (const QString &name : {QString(QStringLiteral("widgetEntry_") + kShopAu),
                                     QString(QStringLiteral("widgetEntry_") + kBlogAu), QStringLiteral("newWidgetEntry")})
             QVERIFY2(std::abs(darkest(name) - enabled) < 30, qPrintable(name));
+
+        // The operator's name and the caption start where every entry's text
+        // does: in right to left, at the right edge of the text column.
+        const int paper = shot.pixelColor(menu->actionGeometry(profile).center().x(), 1).lightness();
+        const auto inked = [&](int x, const QRect &box) {
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                if (std::abs(shot.pixelColor(x, y).lightness() - paper) > 100)
+                    return true;
+            return false;
+        };
+        const auto firstInk = [&](const QRect &box, int from) {
+            for (int x = from; x >= box.left(); --x)
+                if (inked(x, box))
+                    return x;
+            return -1;
+        };
+        // An entry's text is the ink after its icon and the gap behind it.
+        const auto textStart = [&](const QString &name) {
+            const QRect box = menu->actionGeometry(menu->findChild<QAction *>(name));
+            int x = firstInk(box, box.right());
+            for (int blank = 0; x >= box.left() && blank < 5; --x)
+                blank = inked(x, box) ? 0 : blank + 1;
+            return firstInk(box, x);
+        };
+        const int column = textStart(QStringLiteral("logoutEntry"));
+        for (const QString &name : {QStringLiteral("dayNightEntry"), QStringLiteral("appSettingsEntry"),
+                                    QString(QStringLiteral("widgetEntry_") + kShopAu), QStringLiteral("newWidgetEntry")})
+            QVERIFY2(std::abs(textStart(name) - column) <= 1,
+                     qPrintable(QStringLiteral("%1 %2, entries %3").arg(name).arg(textStart(name)).arg(column)));
+        auto *name = menu->findChild<QLabel *>(QStringLiteral("profileName"));
+        const QRect nameBox(name->mapTo(menu, QPoint(0, 0)), name->size());
+        const QRect caption = menu->actionGeometry(menu->findChild<QAction *>(QStringLiteral("widgetSettingsCaption")));
+        QVERIFY2(std::abs(firstInk(nameBox, nameBox.right()) - column) <= 1,
+                 qPrintable(QStringLiteral("name %1, entries %2").arg(firstInk(nameBox, nameBox.right())).arg(column)));
+        QVERIFY2(std::abs(firstInk(caption, caption.right()) - column) <= 1,
+                 qPrintable(QStringLiteral("caption %1, entries %2").arg(firstInk(caption, caption.right())).arg(column)));
 
         // It keeps off the window's edge it opens by.
         const QRect window(m_screen->mapToGlobal(QPoint(0, 0)), m_screen->size());

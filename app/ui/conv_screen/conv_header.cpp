@@ -36,6 +36,15 @@ QColor textColour(bool dark)
     return QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText);
 }
 
+// The main menu's text column starts as far in as the operator's picture
+// reaches, so his name, the caption and every entry's text start at one edge:
+// the sheet's side padding, the picture and the 4 px a menu adds after its
+// icons. The entries' icons, drawn small, keep their place at the start.
+constexpr int kMenuIconPadding = 6;
+constexpr int kMenuSidePadding = 14;
+constexpr int kMenuIconSize = 16;
+constexpr int kMainMenuTextInset = kMenuSidePadding + theme::kMenuPictureSize + 4;
+
 QAction *entry(QMenu *menu, const QString &name, const QString &text, const QIcon &icon, bool enabled,
                std::function<void()> run)
 {
@@ -62,7 +71,9 @@ void addCaption(QMenu *menu, const QString &text)
     auto *action = new QWidgetAction(menu);
     auto *label = new QLabel(text);
     label->setFont(theme::font(theme::kMenuCaptionSize));
-    label->setStyleSheet(QStringLiteral("color: #8E8E93; padding: 4px 12px;"));
+    label->setStyleSheet(QStringLiteral("color: %1; padding: 4px 0;").arg(QColor::fromRgba(theme::kGreyText).name()));
+    // The indent falls on the side the text starts from, in either direction.
+    label->setIndent(kMainMenuTextInset);
     action->setDefaultWidget(label);
     action->setEnabled(false);
     action->setObjectName(QStringLiteral("widgetSettingsCaption"));
@@ -83,8 +94,9 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         auto *row = new QHBoxLayout(this);
         const int pad = theme::kMenuItemPadding;
-        row->setContentsMargins(0, pad, 2 * pad, pad);
-        row->setSpacing(2 * pad);
+        // The picture where the entries' icons start, the name where their text does.
+        row->setContentsMargins(0, pad, kMenuIconPadding, pad);
+        row->setSpacing(kMainMenuTextInset - kMenuIconPadding - theme::kMenuPictureSize);
         auto *face = new QWidget(this);
         face->setObjectName(QStringLiteral("profilePicture"));
         face->setFixedSize(theme::kMenuPictureSize, theme::kMenuPictureSize);
@@ -290,7 +302,8 @@ void ConvHeader::refreshOperatorPicture()
 
 void ConvHeader::popUp(QToolButton *button, QMenu *menu)
 {
-    styleMenu(menu, m_model.dark);
+    if (menu->styleSheet().isEmpty())
+        styleMenu(menu, m_model.dark);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setLayoutDirection(layoutDirection());
     // Under its button from the button's start, kept a little off the window's edges.
@@ -310,6 +323,10 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("mainMenu"));
     const ConvHeaderModel &m = m_model;
+    styleMenu(menu, m.dark);
+    menu->setStyleSheet(menu->styleSheet()
+                        + QStringLiteral("QMenu::item { padding-left: %1px; }")
+                              .arg(kMenuSidePadding + theme::kMenuPictureSize - kMenuIconSize));
     const bool hasOp = m.op.has_value();
     const QColor text = textColour(m.dark);
     const QColor blue = QColor::fromRgba(theme::kPrimary);
