@@ -2,14 +2,14 @@
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
-
-#include <QDebug>
+#include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/widget_saves.h"
 
 namespace lumeno {
 
 WorkingHoursBloc::WorkingHoursBloc(MWidget widget, OperatorRepository &operators, WidgetRepository &widgets,
                                    QObject *parent)
-    : Bloc(WorkingHoursInitial{}, parent), m_widget(std::move(widget)), m_operators(operators), m_widgets(widgets)
+    : Bloc(WorkingHoursInitial{}, parent), m_widget(newestWidget(widget)), m_operators(operators), m_widgets(widgets)
 {
 }
 
@@ -41,27 +41,31 @@ QCoro::Task<> WorkingHoursBloc::save()
     const std::optional<QString> au = m_operators.au();
     if (!au)
         co_return;
-    const MWidget sent = m_widget;
+    const std::optional<WorkingHRange> range = m_widget.config.whRange;
     const quint64 edits = m_edits;
     const auto onSaved = m_onSaved;
     m_saving = true;
     show();
-    bool ok = false;
-    WorkingHoursFailure failure = WorkingHoursFailure::Refused;
-    try {
-        ok = co_await m_widgets.updateWidget(m_operators.broswerId(), sent, *au);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "mylog : the working hours were not saved:" << e.what();
-        failure = WorkingHoursFailure::Connection;
-    }
+    // On the widget's one line: the hours go onto the newest widget, and a
+    // change of another screen still out is carried with them.
+    QCoro::Task<WidgetChange> task = handWidgetChange(
+        m_widgets, m_operators.broswerId(), m_widget, [range](MWidget &w) { w.config.whRange = range; },
+        pickText(QString::fromUtf8("ساعات کاری"), QStringLiteral("the working hours")), alive, *au);
+    const WidgetChange done = co_await std::move(task);
+    const bool ok = done.end == UploadEnd::Saved;
     if (ok && onSaved)
-        onSaved(sent);
+        onSaved(done.sent);
     if (!alive)
         co_return;
     m_saving = false;
+    if (done.end == UploadEnd::Replaced) {
+        // A newer save carries the hours and answers for them.
+        show();
+        co_return;
+    }
     if (!ok) {
         // The values and "OK" stay, and the operator is told.
-        show(failure);
+        show(done.end == UploadEnd::Failed ? WorkingHoursFailure::Connection : WorkingHoursFailure::Refused);
         co_return;
     }
     // A change made while the save was on its way is not saved yet.

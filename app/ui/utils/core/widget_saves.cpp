@@ -10,13 +10,15 @@ MWidget newestWidget(const MWidget &shown)
 }
 
 QCoro::Task<WidgetChange> handWidgetChange(WidgetRepository &widgets, QString browser, MWidget shown,
-                                           std::function<void(MWidget &)> change, QString what, Alive owner)
+                                           std::function<void(MWidget &)> change, QString what, Alive owner,
+                                           QString au)
 {
     MWidget sent = newestWidget(shown);
     change(sent);
+    if (au.isEmpty())
+        au = sent.au;
     DocumentUpload upload;
-    // The widget's own au goes as "au" too.
-    upload.send = [&widgets, browser, sent]() { return widgets.updateWidget(browser, sent, sent.au); };
+    upload.send = [&widgets, browser, sent, au]() { return widgets.updateWidget(browser, sent, au); };
     upload.what = std::move(what);
     upload.state = sent;
     // Named, not a temporary of the awaited expression.

@@ -26,7 +26,9 @@ struct WidgetChange {
 // Applies `change` to the newest widget and hands it over as a whole-widget
 // save, ending with the upload that carried it. `what` names the change for
 // the alert once `owner` is gone; empty, the caller tells the end itself.
+// `au` goes as the request's "au"; empty, the widget's own.
 QCoro::Task<WidgetChange> handWidgetChange(WidgetRepository &widgets, QString browser, MWidget shown,
-                                           std::function<void(MWidget &)> change, QString what, Alive owner);
+                                           std::function<void(MWidget &)> change, QString what, Alive owner,
+                                           QString au = {});
 
 }  // namespace lumeno
