@@ -2,6 +2,8 @@
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
+#include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/widget_saves.h"
 
 namespace lumeno {
 
@@ -34,28 +36,41 @@ QCoro::Task<> RatingBloc::load()
     // No widget in the answer: the record the screen was opened with stands.
     if (fresh)
         m_widget = std::move(*fresh);
+    // A widget still on its way is newer than the server's.
+    m_widget = newestWidget(m_widget);
     publishLoaded(RatingOutcome::None);
 }
 
 QCoro::Task<> RatingBloc::save(RatingSet set)
 {
     auto alive = this->alive();
-    MWidget next = m_widget;
-    next.config.ratingmessage = set.message;
-    next.config.rating = set.show;
-    bool saved = false;
-    try {
-        saved = co_await m_widgets.updateWidget(m_operators.broswerId(), next, next.au);
-    } catch (const std::exception &) {
-        if (alive)
-            publishLoaded(RatingOutcome::Failed);
-        co_return;
-    }
+    const auto change = [set](MWidget &w) {
+        w.config.ratingmessage = set.message;
+        w.config.rating = set.show;
+    };
+    // Named, not a temporary of the awaited expression.
+    QCoro::Task<WidgetChange> task =
+        handWidgetChange(m_widgets, m_operators.broswerId(), m_widget, change,
+                         pickText(QString::fromUtf8("تنظیمات نظرسنجی"), QStringLiteral("the rating settings")), alive);
+    const WidgetChange done = co_await std::move(task);
     if (!alive)
         co_return;
-    if (saved)
-        m_widget = std::move(next);
-    publishLoaded(saved ? RatingOutcome::Saved : RatingOutcome::Refused);
+    switch (done.end) {
+    case UploadEnd::Saved:
+        change(m_widget);
+        publishLoaded(RatingOutcome::Saved);
+        break;
+    case UploadEnd::Failed:
+        publishLoaded(RatingOutcome::Failed);
+        break;
+    case UploadEnd::Replaced:
+        // A newer save carries the change and answers for it.
+        publishLoaded(RatingOutcome::None);
+        break;
+    default:
+        publishLoaded(RatingOutcome::Refused);
+        break;
+    }
 }
 
 void RatingBloc::publishLoaded(RatingOutcome outcome)
