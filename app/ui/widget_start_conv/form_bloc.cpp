@@ -3,21 +3,21 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
-
-#include <QDebug>
+#include "ui/utils/core/widget_saves.h"
 
 namespace lumeno {
 
 const FormKeys &preChatFormKeys()
 {
-    static const FormKeys keys{&WiConfig::bsShowMessage, &WiConfig::bsMessage, &WiConfig::bsFields};
+    static const FormKeys keys{&WiConfig::bsShowMessage, &WiConfig::bsMessage, &WiConfig::bsFields, nullptr,
+                               "فرم قبل از شروع چت", "the pre-chat form"};
     return keys;
 }
 
 const FormKeys &offlineFormKeys()
 {
     static const FormKeys keys{&WiConfig::omShowMessage, &WiConfig::omMessage, &WiConfig::omFields,
-                               &WiConfig::omShowWidget};
+                               &WiConfig::omShowWidget, "فرم حالت آفلاین", "the offline form"};
     return keys;
 }
 
@@ -67,7 +67,8 @@ QCoro::Task<> FormBloc::handle(FormEvent event)
 {
     WiConfig &c = m_widget.config;
     if (auto *get = std::get_if<FormGetData>(&event)) {
-        m_widget = std::move(get->widget);
+        // A widget still on its way is newer than the one the screen was given.
+        m_widget = newestWidget(get->widget);
         show();
     } else if (auto *message = std::get_if<FormMessageChanged>(&event)) {
         c.*m_keys.message = message->text;
@@ -121,22 +122,27 @@ QCoro::Task<> FormBloc::submit()
     }
     m_saving = true;
     show();
-    const MWidget sent = m_widget;
     const auto onSaved = m_onSaved;
+    const WiConfig form = m_widget.config;
+    const FormKeys &keys = m_keys;
+    // On the widget's one line: the form goes onto the newest widget.
+    QCoro::Task<WidgetChange> task = handWidgetChange(
+        m_widgets, m_operators.broswerId(), m_widget, [form, &keys](MWidget &w) { takeForm(keys, form, w.config); },
+        pickText(QString::fromUtf8(keys.whatFa), QString::fromUtf8(keys.whatEn)), alive, *au);
+    const WidgetChange done = co_await std::move(task);
     FormSaveFailure failure = FormSaveFailure::None;
-    try {
-        if (!co_await m_widgets.updateWidget(m_operators.broswerId(), sent, *au))
-            failure = FormSaveFailure::Refused;
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "mylog : the form was not saved:" << e.what();
+    if (done.end == UploadEnd::Failed)
         failure = FormSaveFailure::Connection;
-    }
-    if (failure == FormSaveFailure::None && onSaved)
-        onSaved(sent);
+    else if (done.end == UploadEnd::Refused || done.end == UploadEnd::FollowUpRefused)
+        failure = FormSaveFailure::Refused;
+    if (done.end == UploadEnd::Saved && onSaved)
+        onSaved(done.sent);
     if (!alive)
         co_return;
     m_saving = false;
-    if (failure == FormSaveFailure::None)
+    if (done.end == UploadEnd::Replaced)
+        show();  // a newer save carries the form and answers for it
+    else if (failure == FormSaveFailure::None)
         publish(FormClosePage{});
     else
         show(failure);

@@ -18,6 +18,9 @@ struct FormKeys {
     QString WiConfig::*message;
     QList<MField> WiConfig::*fields;
     bool WiConfig::*showWidget = nullptr;  // carried through, no control of its own
+    // The form's name in the alert of a refusal told after its screen is gone.
+    const char *whatFa = "";
+    const char *whatEn = "";
 };
 
 // The pre-chat form: "bs_showMessage", "bs_message", "bs_fields".
