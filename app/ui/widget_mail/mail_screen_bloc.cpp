@@ -2,6 +2,8 @@
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
+#include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/widget_saves.h"
 
 namespace lumeno {
 
@@ -14,7 +16,7 @@ void copyMailSettings(WiConfig &to, const WiConfig &from)
 
 MailScreenBloc::MailScreenBloc(OperatorRepository &operators, WidgetRepository &widgets, MWidget widget,
                                QObject *parent)
-    : Bloc(MailScreenInitial{}, parent), m_operators(operators), m_widgets(widgets), m_widget(std::move(widget))
+    : Bloc(MailScreenInitial{}, parent), m_operators(operators), m_widgets(widgets), m_widget(newestWidget(widget))
 {
 }
 
@@ -41,20 +43,28 @@ QCoro::Task<> MailScreenBloc::save(MailScreenSet set)
     m_widget.config.mailContent = set.content;
     // Kept in this call: the controller may be gone when the answer comes.
     const std::function<void(const MWidget &)> onSaved = m_onSaved;
-    const MWidget sent = m_widget;
+    WiConfig mail;
+    copyMailSettings(mail, m_widget.config);
+    // On the widget's one line, onto the newest widget; this save names the
+    // widget itself as "au".
+    QCoro::Task<WidgetChange> task = handWidgetChange(
+        m_widgets, m_operators.broswerId(), m_widget, [mail](MWidget &w) { copyMailSettings(w.config, mail); },
+        pickText(QString::fromUtf8("تنظیمات ایمیل"), QStringLiteral("the mail settings")), alive);
+    const WidgetChange done = co_await std::move(task);
     MailSaveOutcome outcome = MailSaveOutcome::Refused;
-    try {
-        // This save names the widget itself as "au".
-        QCoro::Task<bool> task = m_widgets.updateWidget(m_operators.broswerId(), m_widget, m_widget.au);
-        const bool saved = co_await std::move(task);
-        outcome = saved ? MailSaveOutcome::Saved : MailSaveOutcome::Refused;
-    } catch (const std::exception &) {
+    if (done.end == UploadEnd::Saved)
+        outcome = MailSaveOutcome::Saved;
+    else if (done.end == UploadEnd::Failed)
         outcome = MailSaveOutcome::Failed;
-    }
     if (outcome == MailSaveOutcome::Saved && onSaved)
-        onSaved(sent);
+        onSaved(done.sent);
     if (!alive)
         co_return;
+    if (done.end == UploadEnd::Replaced) {
+        // A newer save carries the change and answers for it.
+        publishLoaded(MailSaveOutcome::None);
+        co_return;
+    }
     // What did not reach the server does not stay in the record either, so no
     // later save sends it unseen.
     if (outcome != MailSaveOutcome::Saved)
