@@ -2,6 +2,8 @@
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
+#include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/widget_saves.h"
 
 #include <cmath>
 
@@ -9,7 +11,7 @@ namespace lumeno {
 
 BotConfigBloc::BotConfigBloc(OperatorRepository &operators, WidgetRepository &widgets, MWidget widget,
                              QObject *parent)
-    : Bloc(BotConfigInitial{}, parent), m_operators(operators), m_widgets(widgets), m_widget(std::move(widget))
+    : Bloc(BotConfigInitial{}, parent), m_operators(operators), m_widgets(widgets), m_widget(newestWidget(widget))
 {
 }
 
@@ -32,29 +34,31 @@ QCoro::Task<> BotConfigBloc::save(BotConfigEventSetData values)
     m_saving = true;
     publishLoaded(true, BotSaveOutcome::None);
     const WiConfig before = m_widget.config;
-    m_widget.config.prompt = values.prompt;
-    m_widget.config.btact = values.btact;
-    m_widget.config.btactWO = values.btactWO;
-    m_widget.config.temp = int(std::trunc(values.temp));
-    m_widget.config.mrph = values.mrph;
-    std::optional<bool> answer;
-    try {
-        // Named, not a temporary of the awaited expression: those the
-        // compiler can destroy twice.
-        QCoro::Task<bool> update = m_widgets.updateWidget(m_operators.broswerId(), m_widget, m_widget.au);
-        answer = co_await std::move(update);
-    } catch (const std::exception &) {
-    }
+    const auto change = [values](MWidget &w) {
+        w.config.prompt = values.prompt;
+        w.config.btact = values.btact;
+        w.config.btactWO = values.btactWO;
+        w.config.temp = int(std::trunc(values.temp));
+        w.config.mrph = values.mrph;
+    };
+    change(m_widget);
+    // Named, not a temporary of the awaited expression: those the compiler
+    // can destroy twice.
+    QCoro::Task<WidgetChange> update = handWidgetChange(
+        m_widgets, m_operators.broswerId(), m_widget, change,
+        pickText(QString::fromUtf8("تنظیمات ربات"), QStringLiteral("the bot settings")), alive);
+    const WidgetChange done = co_await std::move(update);
     if (!alive)
         co_return;
     m_saving = false;
-    if (answer && *answer) {
+    if (done.end == UploadEnd::Saved || done.end == UploadEnd::Replaced) {
+        // Replaced: a newer save carries the values and answers for them.
         publishLoaded(false, BotSaveOutcome::None);
         co_return;
     }
     // The server keeps what it had; so does the copy.
     m_widget.config = before;
-    publishLoaded(false, answer ? BotSaveOutcome::Refused : BotSaveOutcome::Failed);
+    publishLoaded(false, done.end == UploadEnd::Failed ? BotSaveOutcome::Failed : BotSaveOutcome::Refused);
 }
 
 void BotConfigBloc::publishLoaded(bool loading, BotSaveOutcome outcome)
