@@ -10,6 +10,7 @@
 #include "support/stack_window.h"
 
 #include "data/operator.h"
+#include "data/source/sp_data_sources.h"
 #include "ui/asign/asign_screen.h"
 #include "ui/departments/departement_list.h"
 #include "ui/departments/departement_title_screen.h"
@@ -22,6 +23,8 @@
 #include "ui/help_center/help_center_settings_screen.h"
 #include "ui/menu_maker/menu_maker_bloc.h"
 #include "ui/menu_maker/menu_maker_screen.h"
+#include "ui/rating/rating_bloc.h"
+#include "ui/rating/rating_screen.h"
 #include "ui/utils/widgets/centred_panel.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/input_rows.h"
@@ -32,6 +35,12 @@
 #include "ui/widget_delete/wi_delete_screen.h"
 #include "ui/widget_settings/wi_settings_bloc.h"
 #include "ui/widget_settings/widget_settings.h"
+#include "ui/widget_start_conv/form_bloc.h"
+#include "ui/widget_start_conv/form_body.h"
+#include "ui/widget_start_conv/start_conv_screen.h"
+#include "ui/widget_working_hours/working_hours_bloc.h"
+#include "ui/widget_working_hours/working_hours_screen.h"
+#include "ui/utils/widgets/form_switch.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -401,6 +410,85 @@ WidgetEdit categoryDeleted()
     return e;
 }
 
+// A configuration value as the service holds it, in one spelling for
+// values stored as text and as JSON alike.
+QString storedValue(AutomationFixture &f, const char *key)
+{
+    const nlohmann::json config = storedConfig(f, kShop);
+    return config.is_object() && config.contains(key) ? text(config[key]) : QString();
+}
+
+// Flips a switch and, once OK shows, presses it.
+bool flipAndConfirm(QWidget *page, FormSwitch *flag, QAbstractButton *ok)
+{
+    if (!flag || !ok)
+        return false;
+    QTest::mouseClick(flag->toggle(), Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return ok->isVisibleTo(page); }, 3000))
+        return false;
+    QTest::mouseClick(ok, Qt::LeftButton);
+    return true;
+}
+
+QString flippedText(const FormSwitch *flag)
+{
+    return flag->value() ? QStringLiteral("false") : QStringLiteral("true");
+}
+
+// The master switch flips and OK saves the hours.
+WidgetEdit hoursChanged()
+{
+    WidgetEdit e;
+    e.open = [] { return new WorkingHoursScreen(loadedWidget(kShop), false); };
+    const auto page = [](QWidget *w) { return static_cast<WorkingHoursScreen *>(w); };
+    e.loaded = [page](QWidget *w) {
+        return std::holds_alternative<WorkingHoursShowData>(page(w)->bloc()->state());
+    };
+    auto wanted = std::make_shared<QString>();
+    e.change = [page, wanted](QWidget *w) {
+        WorkingHRange range = page(w)->bloc()->widget().config.whRange.value_or(WorkingHRange());
+        const std::size_t master = 21;
+        range[master] = range[master] == 0 ? 1 : 0;
+        *wanted = range.toMyString();
+        return flipAndConfirm(w, w->findChild<FormSwitch *>(), w->findChild<QPushButton *>(QStringLiteral("okButton")));
+    };
+    e.holds = [wanted](AutomationFixture &f) { return storedValue(f, "whRange") == *wanted; };
+    return e;
+}
+
+// The rating switch flips and OK saves it.
+WidgetEdit ratingFlipped()
+{
+    WidgetEdit e;
+    e.open = [] { return new RatingScreen(loadedWidget(kShop), false); };
+    const auto page = [](QWidget *w) { return static_cast<RatingScreen *>(w); };
+    e.loaded = [page](QWidget *w) { return std::holds_alternative<RatingLoaded>(page(w)->bloc()->state()); };
+    auto wanted = std::make_shared<QString>();
+    e.change = [page, wanted](QWidget *w) {
+        *wanted = flippedText(page(w)->showSwitch());
+        return flipAndConfirm(w, page(w)->showSwitch(), page(w)->okButton());
+    };
+    e.holds = [wanted](AutomationFixture &f) { return storedValue(f, "rating") == *wanted; };
+    return e;
+}
+
+// The pre-chat form's message switch flips and OK saves the form.
+WidgetEdit preChatFlipped()
+{
+    WidgetEdit e;
+    e.open = [] { return new StartConvScreen(loadedWidget(kShop), false); };
+    const auto page = [](QWidget *w) { return static_cast<StartConvScreen *>(w); };
+    e.loaded = [page](QWidget *w) { return std::holds_alternative<FormShowData>(page(w)->bloc()->state()); };
+    auto wanted = std::make_shared<QString>();
+    e.change = [page, wanted](QWidget *w) {
+        auto *flag = page(w)->body()->findChild<FormSwitch *>();
+        *wanted = flippedText(flag);
+        return flipAndConfirm(w, flag, page(w)->okButton());
+    };
+    e.holds = [wanted](AutomationFixture &f) { return storedValue(f, "bs_showMessage") == *wanted; };
+    return e;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(std::function<Case()>)
@@ -531,6 +619,15 @@ private slots:
             << std::function(departementAdded) << std::function(categoryDeleted);
         QTest::newRow("help centre, then department")
             << std::function(categoryDeleted) << std::function(departementAdded);
+        QTest::newRow("working hours, then department")
+            << std::function(hoursChanged) << std::function(departementAdded);
+        QTest::newRow("department, then working hours")
+            << std::function(departementAdded) << std::function(hoursChanged);
+        QTest::newRow("rating, then rule") << std::function(ratingFlipped) << std::function(ruleDeleted);
+        QTest::newRow("department, then rating") << std::function(departementAdded) << std::function(ratingFlipped);
+        QTest::newRow("pre-chat form, then department")
+            << std::function(preChatFlipped) << std::function(departementAdded);
+        QTest::newRow("rule, then pre-chat form") << std::function(ruleDeleted) << std::function(preChatFlipped);
     }
     void widgetSavesCarryEachOther()
     {
@@ -540,6 +637,8 @@ private slots:
                     {{"asigns", nlohmann::ordered_json::parse(
                                     R"([{"code":"contains","tag":"tagcart001","value":"/cart","operators":[]},)"
                                     R"({"code":"contains","tag":"tagblog002","value":"/blog","operators":[]}])")}});
+        // The hours and the forms go under the signed-in operator's au.
+        preferences().setString(modeKey(QStringLiteral("myAu")), kSara);
         m_fixture.standIn().fault(kWidgetSave, QStringLiteral("hold"));
         StackWindow window;
         const QList<WidgetEdit> edits{first(), second()};
