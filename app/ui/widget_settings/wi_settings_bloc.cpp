@@ -2,6 +2,8 @@
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
+#include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/widget_saves.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -84,7 +86,8 @@ QCoro::Task<> WiSettingsBloc::load(QString widgetAu)
         QList<Di> dis = co_await m_widgets.getDi(m_browserId, widgetAu);
         if (!alive)
             co_return;
-        m_widget = std::make_shared<MWidget>(std::move(*widget));
+        // A widget still on its way is newer than the server's.
+        m_widget = std::make_shared<MWidget>(newestWidget(*widget));
         m_dis = std::move(dis);
         applyPendingTraining();
         const bool due = trainingDue(m_widget->config, m_operators.serverTime(lastBotDataSetKey(widgetAu)),
@@ -128,18 +131,30 @@ QCoro::Task<> WiSettingsBloc::train()
                 m_pending = TrainingIds{widget->au, *id, *publicId};
         }
         if (failure == WiSettingsFailure::None) {
-            widget->config.bpid = m_pending->id;
-            widget->config.bpuid = m_pending->publicId;
-            const bool saved = co_await m_widgets.updateWidget(m_operators.broswerId(), *widget, widget->au);
+            const TrainingIds ids = *m_pending;
+            const auto change = [ids](MWidget &w) {
+                w.config.bpid = ids.id;
+                w.config.bpuid = ids.publicId;
+            };
+            change(*widget);
+            OperatorRepository &operators = m_operators;
+            // On the widget's one line, onto the newest widget.
+            QCoro::Task<WidgetChange> task = handWidgetChange(
+                m_widgets, m_operators.broswerId(), *widget, change,
+                pickText(QString::fromUtf8("آموزش ربات"), QStringLiteral("the bot training")), alive);
+            const WidgetChange done = co_await std::move(task);
+            // Saved is saved, whether or not the screen is still there.
+            if (done.end == UploadEnd::Saved)
+                operators.serverTime(lastEmbeddingKey(ids.widgetAu),
+                                     QString::number(QDateTime::currentMSecsSinceEpoch()));
             if (!alive)
                 co_return;
-            if (saved) {
+            if (done.end == UploadEnd::Saved)
                 m_pending.reset();
-                m_operators.serverTime(lastEmbeddingKey(widget->au),
-                                       QString::number(QDateTime::currentMSecsSinceEpoch()));
-            } else {
+            else if (done.end == UploadEnd::Failed)
+                failure = WiSettingsFailure::Connection;
+            else if (done.end != UploadEnd::Replaced)
                 failure = WiSettingsFailure::TrainingSaveRefused;
-            }
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "mylog : the training did not finish:" << e.what();
