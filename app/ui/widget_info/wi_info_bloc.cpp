@@ -3,11 +3,14 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "server/codes.h"
+#include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/widget_saves.h"
 
 #include <QDebug>
 #include <QPointer>
 
 #include <exception>
+#include <stdexcept>
 
 namespace lumeno {
 
@@ -91,7 +94,8 @@ QCoro::Task<> WiInfoBloc::load()
             publish(WiInfoClosePage{});
             co_return;
         }
-        m_widget = std::move(widget);
+        // A widget still on its way is newer than the server's.
+        m_widget = newestWidget(*widget);
         const auto categories = co_await m_widgets.getHelpCenter(m_widget->au);
         if (!alive)
             co_return;
@@ -144,16 +148,24 @@ QCoro::Task<> WiInfoBloc::submit(MWidget record)
     }
 }
 
-QCoro::Task<bool> WiInfoBloc::saveAndReadBack()
+QCoro::Task<bool> WiInfoBloc::saveAndReadBack(std::function<void(MWidget &)> change)
 {
     auto alive = this->alive();
-    const MWidget widget = *m_widget;
-    const bool saved = co_await m_widgets.updateWidget(m_browserId, widget, widget.au);
+    change(*m_widget);
+    // On the widget's one line, onto the newest widget.
+    QCoro::Task<WidgetChange> task = handWidgetChange(
+        m_widgets, m_browserId, *m_widget, change,
+        pickText(QString::fromUtf8("تصویر ویجت"), QStringLiteral("the widget's picture")), alive);
+    const WidgetChange done = co_await std::move(task);
+    if (done.end == UploadEnd::Failed)
+        throw std::runtime_error("the widget save got no answer");
+    // Replaced: a newer save carries the picture and answers for it.
+    const bool saved = done.end == UploadEnd::Saved || done.end == UploadEnd::Replaced;
     if (!alive)
         co_return saved;
-    std::optional<MWidget> back = co_await m_widgets.getWidget(m_browserId, widget.au);
+    std::optional<MWidget> back = co_await m_widgets.getWidget(m_browserId, done.sent.au);
     if (alive && back)
-        m_widget = std::move(back);
+        m_widget = newestWidget(*back);
     co_return saved;
 }
 
@@ -193,8 +205,9 @@ QCoro::Task<> WiInfoBloc::newLogo(QByteArray file)
             co_return WiInfoFailure::LogoRefused;
         if (!m_widget)
             co_return WiInfoFailure::None;
-        m_widget->config.picture = name;
-        const bool saved = co_await saveAndReadBack();
+        // Named, not temporaries of the awaited expression.
+        QCoro::Task<bool> saving = saveAndReadBack([name](MWidget &w) { w.config.picture = name; });
+        const bool saved = co_await std::move(saving);
         co_return saved ? WiInfoFailure::None : WiInfoFailure::PictureSaveRefused;
     });
 }
@@ -212,8 +225,8 @@ QCoro::Task<> WiInfoBloc::removeLogo()
             co_return WiInfoFailure::LogoRemovalRefused;
         if (!m_widget)
             co_return WiInfoFailure::None;
-        m_widget->config.picture = kDefaultPicture;
-        const bool saved = co_await saveAndReadBack();
+        QCoro::Task<bool> saving = saveAndReadBack([](MWidget &w) { w.config.picture = kDefaultPicture; });
+        const bool saved = co_await std::move(saving);
         co_return saved ? WiInfoFailure::None : WiInfoFailure::SaveRefused;
     });
 }
@@ -231,9 +244,12 @@ QCoro::Task<> WiInfoBloc::newLandingLogo(QByteArray file)
             co_return WiInfoFailure::LandingRefused;
         if (!m_widget)
             co_return WiInfoFailure::None;
-        m_widget->config.landingphotoEn = true;
-        m_widget->config.landingphoto = *address;
-        const bool saved = co_await saveAndReadBack();
+        const QString landing = *address;
+        QCoro::Task<bool> saving = saveAndReadBack([landing](MWidget &w) {
+            w.config.landingphotoEn = true;
+            w.config.landingphoto = landing;
+        });
+        const bool saved = co_await std::move(saving);
         co_return saved ? WiInfoFailure::None : WiInfoFailure::PictureSaveRefused;
     });
 }

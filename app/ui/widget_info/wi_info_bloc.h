@@ -34,9 +34,10 @@ private:
     QCoro::Task<> newLogo(QByteArray file);
     QCoro::Task<> removeLogo();
     QCoro::Task<> newLandingLogo(QByteArray file);
-    // Saves the kept widget under its own au and reads it back; false when
+    // Applies `change` to the kept widget and, on the widget's one line, to
+    // the newest one, saved under its own au; then reads it back. False when
     // the save was refused.
-    QCoro::Task<bool> saveAndReadBack();
+    QCoro::Task<bool> saveAndReadBack(std::function<void(MWidget &)> change);
     // Runs one picture request with its busy count, then shows what came of it.
     QCoro::Task<> pictureRequest(int &count, const char *what, std::function<QCoro::Task<WiInfoFailure>()> body);
     QString currentPicture() const;
