@@ -2,7 +2,6 @@
 
 #include "data/source/server_settings.h"
 
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -36,13 +35,7 @@ bool FlakyLink::start(StandIn &standIn, const Figures &f)
                      QString::number(f.latencyMs), QStringLiteral("--jitter"), QString::number(f.jitterMs),
                      QStringLiteral("--flaps"), QString::number(f.flapsPerMinute), QStringLiteral("--stall-min"),
                      QString::number(f.stallMinMs), QStringLiteral("--stall-max"), QString::number(f.stallMaxMs)});
-    const QDeadlineTimer deadline(15000);
-    QByteArray out;
-    while (!deadline.hasExpired() && !out.contains('\n')) {
-        if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
-            break;
-        out += m_process.readAllStandardOutput();
-    }
+    const QByteArray out = firstOutputLine(m_process, 15000);
     const QList<QByteArray> words = out.trimmed().split(' ');
     if (words.size() != 3 || words.at(0) != "listening")
         return false;

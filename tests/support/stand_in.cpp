@@ -10,6 +10,18 @@
 
 namespace lumeno::test {
 
+QByteArray firstOutputLine(QProcess &process, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QByteArray out;
+    while (!deadline.hasExpired() && !out.contains('\n')) {
+        if (!process.waitForReadyRead(int(deadline.remainingTime())))
+            break;
+        out += process.readAllStandardOutput();
+    }
+    return out;
+}
+
 namespace {
 
 QString sourceDir()
@@ -82,13 +94,7 @@ bool StandIn::launch(const QString &port)
     if (!m_dataFolder.isEmpty())
         args << QStringLiteral("--data") << m_dataFolder;
     m_process.start(QStringLiteral("node"), args);
-    const QDeadlineTimer deadline(15000);
-    QByteArray out;
-    while (!deadline.hasExpired() && !out.contains('\n')) {
-        if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
-            break;
-        out += m_process.readAllStandardOutput();
-    }
+    const QByteArray out = firstOutputLine(m_process, 15000);
     if (!out.startsWith("listening "))
         return false;
     m_port = quint16(out.mid(10).trimmed().toUInt());

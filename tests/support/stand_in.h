@@ -107,4 +107,8 @@ private:
     ServerSettings m_settings;
 };
 
+// What a started process writes until its first line ends, or until the
+// time is up; how the stand-in and the test link say where they listen.
+QByteArray firstOutputLine(QProcess &process, int timeoutMs);
+
 }  // namespace lumeno::test
