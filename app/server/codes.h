@@ -8,6 +8,9 @@ namespace lumeno {
 // secrets: one shared generator, seeded once by the system.
 inline constexpr char kCodeAlphabet[] = "mqr75av9wbcijkl4utxyes8opzf36n1d2gh";
 
+// Length of a new record's code.
+inline constexpr int kCodeLength = 10;
+
 // n characters of the code alphabet; "" when n <= 0.
 QString generateCode(int n);
 // n decimal digits; "" when n <= 0.

@@ -23,9 +23,9 @@ namespace {
 
 const char *kShopFlow = "flows";
 
-class Recorder {
+class FlowRecorder {
 public:
-    explicit Recorder(DialogFlowBloc &bloc) : m_bloc(bloc)
+    explicit FlowRecorder(DialogFlowBloc &bloc) : m_bloc(bloc)
     {
         QObject::connect(&bloc, &BlocBase::stateChanged, &bloc, [this] { ++published; });
     }
@@ -74,10 +74,10 @@ class TestDialogFlow : public QObject {
     Q_OBJECT
     AutomationFixture m_fixture;
 
-    std::unique_ptr<DialogFlowBloc> loaded(const QString &au, std::unique_ptr<Recorder> &rec)
+    std::unique_ptr<DialogFlowBloc> loaded(const QString &au, std::unique_ptr<FlowRecorder> &rec)
     {
         auto bloc = std::make_unique<DialogFlowBloc>(OperatorRepository::instance(), WidgetRepository::instance());
-        rec = std::make_unique<Recorder>(*bloc);
+        rec = std::make_unique<FlowRecorder>(*bloc);
         bloc->add(DialogFlowLoadAll{au});
         if (!rec->waitFor(1))
             return nullptr;
@@ -90,7 +90,7 @@ private slots:
 
     void loadsTheFlow()
     {
-        std::unique_ptr<Recorder> rec;
+        std::unique_ptr<FlowRecorder> rec;
         auto bloc = loaded(kShop, rec);
         QVERIFY(bloc && rec->loaded());
         const auto *s = rec->loaded();
@@ -123,7 +123,7 @@ private slots:
         m_fixture.store(kShopFlow, kBlog, stored.toStdString());
         if (!fault.isEmpty())
             m_fixture.standIn().fault(operation, fault);
-        std::unique_ptr<Recorder> rec;
+        std::unique_ptr<FlowRecorder> rec;
         auto bloc = loaded(kBlog, rec);
         QVERIFY(bloc);
         QCOMPARE(rec->loaded() != nullptr, opens);
@@ -150,7 +150,7 @@ private slots:
     void newDialogUploadsAndStamps()
     {
         m_fixture.store(kShopFlow, kBlog, "[]");
-        std::unique_ptr<Recorder> rec;
+        std::unique_ptr<FlowRecorder> rec;
         auto bloc = loaded(kBlog, rec);
         QVERIFY(bloc && rec->loaded());
         bloc->add(DialogEdit{MDialog{}});
@@ -183,7 +183,7 @@ private slots:
         m_fixture.store(kShopFlow, kBlog,
                         R"([{"c":"d1","t":"old","w":[["how","much"]],"r":"x","a":"art1","df":"main"},)"
                         R"({"c":"d2","t":"deep","w":[],"r":"y","a":"","df":"d1"}])");
-        std::unique_ptr<Recorder> rec;
+        std::unique_ptr<FlowRecorder> rec;
         auto bloc = loaded(kBlog, rec);
         QVERIFY(bloc && rec->loaded());
         MDialog edited = rec->loaded()->flow[0];
@@ -221,7 +221,7 @@ private slots:
         QFETCH(FlowUploadOutcome, outcome);
         QFETCH(bool, stamped);
         m_fixture.store(kShopFlow, kBlog, "[]");
-        std::unique_ptr<Recorder> rec;
+        std::unique_ptr<FlowRecorder> rec;
         auto bloc = loaded(kBlog, rec);
         QVERIFY(bloc && rec->loaded());
         m_fixture.standIn().fault(QStringLiteral("flows/upload.php"), fault);
@@ -249,7 +249,7 @@ private slots:
     void uploadsAreSerialised()
     {
         m_fixture.store(kShopFlow, kBlog, "[]");
-        std::unique_ptr<Recorder> rec;
+        std::unique_ptr<FlowRecorder> rec;
         auto bloc = loaded(kBlog, rec);
         QVERIFY(bloc && rec->loaded());
         for (int i = 0; i < 4; ++i)

@@ -13,9 +13,9 @@ using namespace chattest;
 
 namespace {
 
-const QString kFirst = QStringLiteral("firstDefault");
+const QString kFirstDefault = QStringLiteral("firstDefault");
 
-MessagePtr composed(const QString &data, const QString &visitorAu = kMaryam, const QString &department = kFirst,
+MessagePtr composed(const QString &data, const QString &visitorAu = kMaryam, const QString &department = kFirstDefault,
                     const QString &channel = kMaryamChannel)
 {
     auto m = std::make_shared<Message>(generateCode(5), QStringLiteral("TEXT"), data, std::nullopt, std::nullopt,
@@ -75,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(text(p["chtwo"]), kShop);
         QCOMPARE(text(p["type"]), QStringLiteral("TEXT"));
         QCOMPARE(text(p["reply"]), QStringLiteral("0"));
-        QCOMPARE(text(p["department"]), kFirst);
+        QCOMPARE(text(p["department"]), kFirstDefault);
         QCOMPARE(text(p["from"]), kSara);
         QCOMPARE(text(p["client"]), kShop);
         QCOMPARE(keysOf(p["mail"]), (QStringList{"mail", "title", "content"}));
@@ -156,7 +156,7 @@ private Q_SLOTS:
 
         const MessagePtr del = std::make_shared<Message>(QString(), QStringLiteral("DELETE"), QStringLiteral("5002"),
                                                          std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                         kFirst);
+                                                         kFirstDefault);
         send(del);
         QTRY_COMPARE(sends(), 1);
         QCOMPARE(text(payloadOf(QStringLiteral("chat/send.php"))["type"]), QStringLiteral("DELETE"));
@@ -232,7 +232,7 @@ private Q_SLOTS:
 
         const Json p = payloadOf(QStringLiteral("chat/send.php"));
         QCOMPARE(text(p["type"]), voice ? QStringLiteral("VOICE") : QStringLiteral("FILE"));
-        QCOMPARE(text(p["department"]), kFirst);
+        QCOMPARE(text(p["department"]), kFirstDefault);
         QCOMPARE(text(p["from"]), kSara);
         if (voice) {
             QVERIFY(text(p["data"]).startsWith(QStringLiteral("http")));
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(chatRefusalText(*refused, AppLocalizationsEn()).startsWith(QStringLiteral("The ")));
         maryamBox()->add(std::make_shared<Message>(QStringLiteral("later"), QStringLiteral("TEXT"),
                                                    QStringLiteral("still here"), QStringLiteral("0"), kMaryam, kMaryam,
-                                                   QStringLiteral("2030-01-01 10:00:00"), kFirst));
+                                                   QStringLiteral("2030-01-01 10:00:00"), kFirstDefault));
         QTRY_VERIFY(idsOf(shown()->messages).contains(QStringLiteral("later")));
     }
 
@@ -424,7 +424,7 @@ private Q_SLOTS:
         Json p = payloadOf(QStringLiteral("chat/send.php"));
         QCOMPARE(text(p["type"]), QStringLiteral("TEXT"));
         QCOMPARE(text(p["data"]), shipping.r);
-        QCOMPARE(text(p["department"]), kFirst);
+        QCOMPARE(text(p["department"]), kFirstDefault);
         QTest::qWait(1500);
         QCOMPARE(sends(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(sends(), 2, 2000);

@@ -13,7 +13,7 @@ using namespace lumeno;
 
 namespace {
 
-HelpQustion article(const QString &code, const QString &title, const QString &widgetAu, QStringList elements = {})
+HelpQustion logicArticle(const QString &code, const QString &title, const QString &widgetAu, QStringList elements = {})
 {
     HelpQustion q;
     q.code = code;
@@ -45,7 +45,7 @@ QStringList titles(const QList<QuickReplyPtr> &list)
     return out;
 }
 
-Team team(const QString &code, json::Json partners = json::Json::array())
+Team logicTeam(const QString &code, json::Json partners = json::Json::array())
 {
     Team t;
     t.code = code;
@@ -54,10 +54,10 @@ Team team(const QString &code, json::Json partners = json::Json::array())
     return t;
 }
 
-const QList<HelpQustion> kArticles{article("a1", "ارسال سفارش", "wi1", {"x", "زمان ارسال"}),
-                                   article("a2", "بازگشت کالا", "wi1"),
-                                   article("a3", "ارسال رایگان", "wi2"),
-                                   article("a4", "Shipping", "wi1")};
+const QList<HelpQustion> kArticles{logicArticle("a1", "ارسال سفارش", "wi1", {"x", "زمان ارسال"}),
+                                   logicArticle("a2", "بازگشت کالا", "wi1"),
+                                   logicArticle("a3", "ارسال رایگان", "wi2"),
+                                   logicArticle("a4", "Shipping", "wi1")};
 const QList<QuickReplyPtr> kReplies{reply("سلام", "سلام، چطور کمکتان کنم؟"), reply("قیمت", "قیمت در صفحه است"),
                                     reply("bye", "خداحافظ")};
 
@@ -220,7 +220,7 @@ private Q_SLOTS:
         Visitor v;
         v.au = "visita0001";
         v.widgetAu = "wishop0001";
-        const auto m = composerMessage(ComposerMode::Article, "a1", v, team("sales"));
+        const auto m = composerMessage(ComposerMode::Article, "a1", v, logicTeam("sales"));
         QCOMPARE(m->type, QStringLiteral("article"));
         QCOMPARE(m->data, QStringLiteral("a1"));
         QCOMPARE(m->id.size(), 5);
@@ -228,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(m->department, OptText("sales"));
         QCOMPARE(m->channel, std::optional<OptText>(OptText("visita0001-wishop0001")));
         QVERIFY(!m->reply && !m->from && !m->time);
-        QCOMPARE(composerMessage(ComposerMode::QuickReply, "x", v, team("all"))->type, QStringLiteral("TEXT"));
+        QCOMPARE(composerMessage(ComposerMode::QuickReply, "x", v, logicTeam("all"))->type, QStringLiteral("TEXT"));
     }
 
     void departments()
@@ -238,21 +238,21 @@ private Q_SLOTS:
         state.visitor->widgetAu = "wi1";
         MWidget first;
         first.au = "wi1";
-        first.config.departements = {team("old")};
+        first.config.departements = {logicTeam("old")};
         MWidget last;
         last.au = "wi1";
-        last.config.departements = {team("open"), team("mine", json::Json::array({"opme", "opother"})),
-                                    team("theirs", json::Json::array({"opother"}))};
+        last.config.departements = {logicTeam("open"), logicTeam("mine", json::Json::array({"opme", "opother"})),
+                                    logicTeam("theirs", json::Json::array({"opother"}))};
         MWidget other;
         other.au = "wi2";
-        other.config.departements = {team("elsewhere")};
+        other.config.departements = {logicTeam("elsewhere")};
         QStringList codes;
         for (const Team &t : chatDepartments(state, {first, last, other}, "opme"))
             codes << t.code;
         QCOMPARE(codes, (QStringList{"open", "mine"}));  // the last widget of the au; hidden when listing others only
 
         state.visitor->id = "operator";
-        state.team = team("all");
+        state.team = logicTeam("all");
         const auto op = chatDepartments(state, {first, last}, "opme");
         QCOMPARE(op.size(), 1);
         QCOMPARE(op.first().code, QStringLiteral("all"));

@@ -2,6 +2,8 @@
 // change uploads and saves, and every road a failure takes.
 #include "help_fixture.h"
 
+#include "ui/help_center/help_dialog.h"
+
 using namespace helptest;
 
 Q_DECLARE_METATYPE(lumeno::HelpUploadOutcome)

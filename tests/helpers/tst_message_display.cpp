@@ -7,9 +7,9 @@ using namespace lumeno;
 
 namespace {
 
-const QTimeZone kTehran(3 * 3600 + 1800);
+const QTimeZone kDisplayZone(3 * 3600 + 1800);
 // 2026-12-15 12:00:00 in Tehran, on a whole second.
-const qint64 kNowMicros = QDateTime(QDate(2026, 12, 15), QTime(12, 0), kTehran).toMSecsSinceEpoch() * 1000;
+const qint64 kDisplayNow = QDateTime(QDate(2026, 12, 15), QTime(12, 0), kDisplayZone).toMSecsSinceEpoch() * 1000;
 
 MessagePtr message(const QString &id, const QString &type, const OptText &time, const QString &data = {})
 {
@@ -42,7 +42,7 @@ QString shape(const QList<MessagePtr> &list)
 class TestMessageDisplay : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { setClock(Clock{[] { return kNowMicros; }, kTehran}); }
+    void init() { setClock(Clock{[] { return kDisplayNow; }, kDisplayZone}); }
     void cleanupTestCase() { resetClock(); }
 
     void dateRows_data()

@@ -23,7 +23,6 @@
 
 namespace lumeno::test::longtexts {
 
-inline const QString kMaryam = QStringLiteral("visita0001");  // on Sara, in the shop
 inline const QString kMaryamIp = QStringLiteral("5.160.12.44");
 
 enum class Road { Load, Change, Presence, File };

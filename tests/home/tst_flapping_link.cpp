@@ -28,7 +28,6 @@ using namespace lumeno::test;
 
 namespace {
 
-const QString kMaryam = QStringLiteral("visita0001");
 const QString kSend = QStringLiteral("chat/send.php");
 const QString kRead = QStringLiteral("chat/receive.php");
 

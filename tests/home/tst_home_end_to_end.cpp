@@ -51,7 +51,6 @@ using namespace lumeno::test;
 
 namespace {
 
-const QString kMaryam = QStringLiteral("visita0001");  // on Sara in the sample data
 const QString kNewer = QStringLiteral("visitd0004");   // added on Sara, newer than Maryam's
 
 // Opens a header menu with its button and clicks one of its entries.

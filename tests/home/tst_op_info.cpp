@@ -43,7 +43,7 @@ QSize sizeOf(const QByteArray &bytes, QByteArray *format)
     return reader.size();
 }
 
-const QString kSara = QStringLiteral("opsara0001");
+const QString kSaraAu = QStringLiteral("opsara0001");
 
 }  // namespace
 
@@ -99,7 +99,7 @@ private Q_SLOTS:
     // A refused save says so and keeps what was typed; an accepted one closes.
     void saveRefusedThenAccepted()
     {
-        OperatorInfoScreen page(OpInfoStartWith{QStringLiteral("edit")}, kSara, false);
+        OperatorInfoScreen page(OpInfoStartWith{QStringLiteral("edit")}, kSaraAu, false);
         page.show();
         QTRY_VERIFY(std::holds_alternative<OpInfoEdit>(page.bloc()->state()));
         QCOMPARE(page.nameField()->text(), QStringLiteral("سارا رضایی"));
@@ -116,7 +116,7 @@ private Q_SLOTS:
 
     void deleteSendsNoneAndARefusalEndsTheWait()
     {
-        OpInfoBloc bloc(OperatorRepository::instance(), kSara);
+        OpInfoBloc bloc(OperatorRepository::instance(), kSaraAu);
         bloc.add(OpInfoGetOp{});
         QTRY_VERIFY(std::holds_alternative<OpInfoEdit>(bloc.state()));
         m_standIn.reset();

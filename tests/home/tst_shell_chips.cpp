@@ -17,7 +17,6 @@ using namespace lumeno::test;
 
 namespace {
 
-const QString kMaryam = QStringLiteral("visita0001");  // on Sara, in the shop's "firstDefault"
 constexpr int kDepartments = 20;
 
 // Whole on the screen: inside the row's viewport and inside the chat's pane.

@@ -23,6 +23,7 @@ namespace lumeno::test {
 using json::Json;
 
 inline const QString kSara = QStringLiteral("opsara0001");  // creator of both sample widgets
+inline const QString kMaryam = QStringLiteral("visita0001");  // a visitor on Sara, in the shop's "firstDefault"
 inline const QString kJohn = QStringLiteral("opjohn0002");  // member of the shop, first step pending
 inline const QString kShopWidget = QStringLiteral("wishop0001");
 inline const QString kBlogWidget = QStringLiteral("wiblog0002");

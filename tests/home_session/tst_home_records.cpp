@@ -16,7 +16,6 @@ using namespace lumeno::test;
 
 namespace {
 
-const QString kMaryam = QStringLiteral("visita0001");  // on Sara
 const QString kEmma = QStringLiteral("visitb0002");    // on John
 const QString kReza = QStringLiteral("visitc0003");    // closed, on the blog
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace test {
+namespace lumeno::test {
 
 // A 440 Hz tone of that many seconds as a 16-bit mono WAV file.
 inline QByteArray toneWav(double seconds, int amplitude = 8000)
@@ -27,4 +27,4 @@ inline QByteArray toneWav(double seconds, int amplitude = 8000)
     return wav + pcm;
 }
 
-}  // namespace test
+}  // namespace lumeno::test

@@ -36,11 +36,11 @@ nlohmann::json field(const char *title, const char *as, bool required)
 }
 
 // One of the two screens on a stack, on its own copy of a widget.
-struct Screen {
+struct FormsScreen {
     StackWindow window;
     VisitorFormScreen *page = nullptr;
 
-    Screen(bool offline, const MWidget &widget)
+    FormsScreen(bool offline, const MWidget &widget)
     {
         if (offline)
             page = new OfflineModeScreen(widget, false);
@@ -141,7 +141,7 @@ private slots:
         const Keys k = keysOf(offline);
         const MWidget w = widget();
         nlohmann::json expected = stored();
-        Screen s(offline, w);
+        FormsScreen s(offline, w);
         QVERIFY(s.show());
         if (offline) {
             QCOMPARE(s.rows(), 1);
@@ -206,7 +206,7 @@ private slots:
     {
         QFETCH(bool, offline);
         const nlohmann::json before = stored();
-        Screen s(offline, widget());
+        FormsScreen s(offline, widget());
         s.ok();
         s.ok();
         QTRY_VERIFY(!s.open());
@@ -238,7 +238,7 @@ private slots:
         QFETCH(QString, text);
         const Keys k = keysOf(offline);
         const nlohmann::json before = stored();
-        Screen s(offline, widget());
+        FormsScreen s(offline, widget());
         s.typeMessage(QStringLiteral("Kept"));
         m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), fault);
         s.ok();
@@ -268,7 +268,7 @@ private slots:
     {
         QFETCH(bool, offline);
         const nlohmann::json before = stored();
-        Screen s(offline, widget());
+        FormsScreen s(offline, widget());
         s.typeMessage(QStringLiteral("Dropped"));
         s.flipShowMessage();
         s.click(s.page->backButton());
@@ -291,7 +291,7 @@ private slots:
     {
         QFETCH(QString, au);
         QFETCH(QString, showWidget);
-        Screen s(true, widget(au));
+        FormsScreen s(true, widget(au));
         for (int i = 0; i < 3; ++i)
             s.flipShowMessage();
         QCOMPARE(s.show()->showWidget, std::optional<bool>(showWidget == QLatin1String("true")));
@@ -308,7 +308,7 @@ private slots:
                                                                {{"title", "a"}, {"as", "1"}, {"required", "true"}},
                                                                {{"title", "a"}, {"as", "1"}, {"required", "true"}},
                                                                {{"title", "b"}, {"as", "x"}, {"required", "false"}}})}});
-        Screen s(false, widget());
+        FormsScreen s(false, widget());
         QCOMPARE(s.rows(), 3);
 
         s.openNew();
@@ -399,7 +399,7 @@ private slots:
         QFETCH(bool, offline);
         const Keys k = keysOf(offline);
         const nlohmann::json other = stored()[k.otherFields];
-        Screen s(offline, widget());
+        FormsScreen s(offline, widget());
         s.openNew();
         s.typeTitle(QStringLiteral("Extra"));
         s.click(s.page->editor()->okButton());

@@ -19,10 +19,10 @@ namespace {
 const QString kConnection = QStringLiteral("ارتباط با سرور برقرار نشد. لطفا اتصال خود را بررسی کنید و دوباره تلاش کنید.");
 
 // The add-operator screen over a root page, for the pop it does when done.
-struct Screen {
+struct AddingScreen {
     StackWindow window;
     AddOperatorScreen *page = nullptr;
-    explicit Screen(const MWidget &widget)
+    explicit AddingScreen(const MWidget &widget)
     {
         page = new AddOperatorScreen(false, widget);
         window.stack()->show(page);
@@ -94,7 +94,7 @@ private slots:
     // A mail the server knows is added at once, with an empty password, and the screen closes.
     void aKnownMailInOneStep()
     {
-        Screen screen(m_widget);
+        AddingScreen screen(m_widget);
         QCOMPARE(screen.page->findChild<QLabel *>("navTrailing")->text(), QStringLiteral("فروشگاه کتاب"));
         QVERIFY(!screen.asksPassword());
         screen.type(screen.page->mailRow(), QStringLiteral("John@Example.test"));
@@ -115,7 +115,7 @@ private slots:
     // A new mail asks for a password, keeps the mail, and makes the account with it.
     void aNewMailWithAPassword()
     {
-        Screen screen(m_widget);
+        AddingScreen screen(m_widget);
         screen.type(screen.page->mailRow(), QStringLiteral("nima@example.test"));
         screen.ok();
         QTRY_VERIFY_WITH_TIMEOUT(screen.asksPassword(), 5000);
@@ -138,7 +138,7 @@ private slots:
     // What OK does nothing for: an empty mail, an empty row of the new-account form.
     void emptyRowsSendNothing()
     {
-        Screen screen(m_widget);
+        AddingScreen screen(m_widget);
         screen.ok();
         QTest::qWait(200);
         QCOMPARE(m_fixture.received().size(), 0u);
@@ -161,7 +161,7 @@ private slots:
 
     void differentPasswordsAreShownNotSent()
     {
-        Screen screen(m_widget);
+        AddingScreen screen(m_widget);
         screen.type(screen.page->mailRow(), QStringLiteral("someone@example.test"));
         screen.ok();
         QTRY_VERIFY_WITH_TIMEOUT(screen.asksPassword(), 5000);
@@ -198,7 +198,7 @@ private slots:
         QFETCH(QString, mail);
         QFETCH(QString, text);
         m_fixture.standIn().fault(path, fault);
-        Screen screen(m_widget);
+        AddingScreen screen(m_widget);
         screen.type(screen.page->mailRow(), mail);
         screen.ok();
         QCOMPARE(failureShown(), text);
@@ -227,7 +227,7 @@ private slots:
     {
         QFETCH(QString, fault);
         QFETCH(QString, text);
-        Screen screen(m_widget);
+        AddingScreen screen(m_widget);
         screen.type(screen.page->mailRow(), QStringLiteral("leila@example.test"));
         screen.ok();
         QTRY_VERIFY_WITH_TIMEOUT(screen.asksPassword(), 5000);

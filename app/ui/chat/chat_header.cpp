@@ -30,7 +30,7 @@ namespace lumeno {
 
 namespace {
 
-QColor rgba(QRgb value) { return QColor::fromRgba(value); }
+using theme::rgba;
 
 QColor inkOf(bool dark) { return dark ? QColor(Qt::white) : QColor(Qt::black); }
 

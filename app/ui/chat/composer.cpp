@@ -23,7 +23,7 @@ namespace lumeno {
 
 namespace {
 
-QColor rgba(QRgb value) { return QColor::fromRgba(value); }
+using theme::rgba;
 
 QToolButton *iconButton(QWidget *parent, const QString &name)
 {

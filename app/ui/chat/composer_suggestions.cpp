@@ -15,7 +15,7 @@ namespace {
 constexpr int kSubtitleRole = Qt::UserRole + 1;
 constexpr int kArticleRole = Qt::UserRole + 2;
 
-QColor rgba(QRgb value) { return QColor::fromRgba(value); }
+using theme::rgba;
 
 }  // namespace
 

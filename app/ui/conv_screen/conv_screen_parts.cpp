@@ -11,10 +11,7 @@ namespace lumeno {
 
 namespace {
 
-QColor rgba(QRgb v)
-{
-    return QColor::fromRgba(v);
-}
+using theme::rgba;
 
 void paintBadge(QPainter &p, const QPointF &at, int count)
 {

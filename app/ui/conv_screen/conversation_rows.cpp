@@ -21,10 +21,7 @@ namespace lumeno {
 
 namespace {
 
-QColor rgba(QRgb v)
-{
-    return QColor::fromRgba(v);
-}
+using theme::rgba;
 
 QString pageTitleOf(const Visitor &visitor)
 {

@@ -10,7 +10,6 @@ namespace lumeno {
 
 namespace {
 
-constexpr int kCodeLength = 10;
 
 QString fromCodePoints(std::initializer_list<char32_t> points)
 {

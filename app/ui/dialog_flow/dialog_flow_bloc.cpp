@@ -10,7 +10,6 @@
 namespace lumeno {
 
 namespace {
-constexpr int kCodeLength = 10;
 }
 
 QString botDataSetKey(const QString &widgetAu)

@@ -32,7 +32,6 @@ namespace lumeno {
 
 namespace {
 
-constexpr int kCodeLength = 10;
 const char kBlockMime[] = "application/x-lumeno-article-block";
 
 QString deleteTitle() { return pickText(QStringLiteral("هشدار!"), QStringLiteral("Alert!")); }

@@ -33,7 +33,6 @@ namespace lumeno {
 
 namespace {
 
-constexpr int kCodeLength = 10;
 // After a save or deletion the category's articles open again; after the
 // maker's "Back" a little later.
 constexpr int kReopenAfterChangeMs = 500;

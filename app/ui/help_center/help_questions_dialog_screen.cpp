@@ -18,7 +18,6 @@
 namespace lumeno {
 
 namespace {
-constexpr int kCodeLength = 10;
 
 // An "i" in a ring.
 QPixmap infoIcon(const QColor &colour)

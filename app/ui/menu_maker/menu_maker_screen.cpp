@@ -33,7 +33,6 @@
 namespace lumeno {
 
 namespace {
-constexpr int kCodeLength = 10;
 
 QWidget *centredColumn(QWidget *parent, QVBoxLayout **column)
 {

@@ -21,7 +21,6 @@ namespace lumeno {
 
 namespace {
 
-constexpr int kCodeLength = 10;
 
 }  // namespace
 

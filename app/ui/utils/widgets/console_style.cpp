@@ -25,10 +25,7 @@ namespace {
 
 constexpr char kStyledProperty[] = "lumenoStyledFor";
 
-QColor rgba(QRgb value)
-{
-    return QColor::fromRgba(value);
-}
+using theme::rgba;
 
 // Has the widget already been given the console's look for this flag?
 bool styledFor(QWidget *widget, bool dark)

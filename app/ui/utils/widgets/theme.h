@@ -10,6 +10,8 @@ namespace lumeno::theme {
 
 // Every colour, size and font a view uses comes from here, by name.
 
+inline QColor rgba(QRgb value) { return QColor::fromRgba(value); }
+
 // Base colours (ARGB).
 inline constexpr QRgb kPrimary = 0xFF007AFF;             // buttons, links, selection
 inline constexpr QRgb kPrimaryContrasting = 0xFFFFFFFF;  // text on the primary colour
