@@ -26,10 +26,11 @@ function(lumeno_test_target name)
   else()
     target_precompile_headers(${name} REUSE_FROM lumeno_test_support)
   endif()
-  # The shared header begins with tests/support/patient_waits.h; without it,
-  # that one is forced in alone.
+  # The shared header begins with tests/support/patient_waits.h and
+  # test_main.h; without it, those are forced in alone.
   if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
-    target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/patient_waits.h)
+    target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/patient_waits.h
+                                           -include ${CMAKE_SOURCE_DIR}/tests/support/test_main.h)
   endif()
   # The meta-object unit of a program whose headers hold no QObject is
   # empty: it needs no header at all (with the waits' QTest forced into it,
@@ -38,25 +39,104 @@ function(lumeno_test_target name)
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# lumeno_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <K=V...>] [TIMEOUT <s>] [ON_X_SERVER])
-# One QTest executable per topic; every test runs headless on the offscreen
-# platform, but one that is about the X server runs on a virtual one of its own.
+# lumeno_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <K=V...>] [TIMEOUT <s>]
+#                 [ON_X_SERVER] [ALONE] [DEFINES <D=V...>] [INCLUDES <dirs...>] [DEPENDS <targets...>])
+# One QTest program per topic. The programs of one folder are compiled
+# together into one executable (see tests/support/test_main.h); each is still
+# a test of its own, run alone in its own process. Every test runs headless on
+# the offscreen platform, but one that is about the X server runs on a virtual
+# one of its own. A program with a main of its own is built ALONE.
 function(lumeno_add_test name)
-  cmake_parse_arguments(T "ON_X_SERVER" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  lumeno_test_target(${name})
-  target_link_libraries(${name} PRIVATE ${T_LIBS})
-  if(T_ON_X_SERVER)
-    add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/on_x_server.sh $<TARGET_FILE:${name}>)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
-  endif()
+  cmake_parse_arguments(T "ON_X_SERVER;ALONE" "TIMEOUT" "SOURCES;LIBS;ENV;DEFINES;INCLUDES;DEPENDS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMENO_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENV}")
+  set(sources "")
+  foreach(source ${T_SOURCES})
+    get_filename_component(source "${source}" ABSOLUTE)
+    list(APPEND sources "${source}")
+  endforeach()
+  get_property(names DIRECTORY PROPERTY LUMENO_TESTS)
+  if(NOT names)
+    cmake_language(DEFER CALL lumeno_add_folder_tests)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY LUMENO_TESTS ${name})
+  foreach(part SOURCES LIBS ENV DEFINES INCLUDES DEPENDS)
+    set_property(DIRECTORY PROPERTY LUMENO_TEST_${name}_${part} "${T_${part}}")
+  endforeach()
+  set_property(DIRECTORY PROPERTY LUMENO_TEST_${name}_SOURCES "${sources}")
+  set_property(DIRECTORY PROPERTY LUMENO_TEST_${name}_TIMEOUT ${T_TIMEOUT})
+  set_property(DIRECTORY PROPERTY LUMENO_TEST_${name}_ON_X_SERVER ${T_ON_X_SERVER})
+  set_property(DIRECTORY PROPERTY LUMENO_TEST_${name}_ALONE ${T_ALONE})
+endfunction()
+
+# Run at the end of a folder's CMakeLists.txt: its tests' executable, alone
+# or shared, and the tests.
+function(lumeno_add_folder_tests)
+  get_property(names DIRECTORY PROPERTY LUMENO_TESTS)
+  set(shared "")
+  foreach(name ${names})
+    get_property(alone DIRECTORY PROPERTY LUMENO_TEST_${name}_ALONE)
+    if(alone)
+      lumeno_add_test_program(${name} ${name})
+    else()
+      list(APPEND shared ${name})
+    endif()
+  endforeach()
+  list(LENGTH shared count)
+  if(count EQUAL 1)
+    lumeno_add_test_program(${shared} ${shared})
+  elseif(count GREATER 1)
+    get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+    lumeno_add_test_program(tests_${folder} ${shared})
+  endif()
+endfunction()
+
+# lumeno_add_test_program(<executable> <test names...>)
+function(lumeno_add_test_program program)
+  set(names ${ARGN})
+  list(LENGTH names count)
+  add_executable(${program})
+  lumeno_test_target(${program})
+  target_link_libraries(${program} PRIVATE lumeno_test_main)
+  if(count GREATER 1)
+    # Each of its programs' sources parses the same headers: together they
+    # parse them once.
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${program} PRIVATE -Wno-subobject-linkage)
+  endif()
+  foreach(name ${names})
+    foreach(part SOURCES LIBS ENV DEFINES INCLUDES DEPENDS TIMEOUT ON_X_SERVER)
+      get_property(T_${part} DIRECTORY PROPERTY LUMENO_TEST_${name}_${part})
+    endforeach()
+    # The shared main finds a program by its source's name.
+    if(count GREATER 1)
+      set(own ${T_SOURCES})
+      list(FILTER own INCLUDE REGEX "/${name}\\.cpp$")
+      if(NOT own)
+        message(FATAL_ERROR "test ${name}: its source must be named ${name}.cpp")
+      endif()
+    endif()
+    target_sources(${program} PRIVATE ${T_SOURCES})
+    target_link_libraries(${program} PRIVATE ${T_LIBS})
+    target_compile_definitions(${program} PRIVATE ${T_DEFINES})
+    target_include_directories(${program} PRIVATE ${T_INCLUDES})
+    if(T_DEPENDS)
+      add_dependencies(${program} ${T_DEPENDS})
+    endif()
+    set(command $<TARGET_FILE:${program}>)
+    if(count GREATER 1)
+      list(APPEND command ${name})
+    endif()
+    if(T_ON_X_SERVER)
+      add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/on_x_server.sh ${command})
+    else()
+      add_test(NAME ${name} COMMAND ${command})
+    endif()
+    set_tests_properties(${name} PROPERTIES
+      TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMENO_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENV}")
+  endforeach()
 endfunction()
 
 # lumeno_add_test_library(<name> SOURCES <files...> [LIBS <targets...>])

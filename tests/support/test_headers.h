@@ -5,6 +5,7 @@
 // fixtures), as some tests have a test namespace of their own beside it.
 
 #include "patient_waits.h"
+#include "test_main.h"
 
 #include <QApplication>
 #include <QDir>
