@@ -1,5 +1,6 @@
 #include "widget_info/settings_fixture.h"
 #include "assign/screen_helpers.h"
+#include "picker_drawing.h"
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
@@ -221,6 +222,29 @@ private slots:
         expected.config.asigns.append(made);
         QCOMPARE(str(save["config"]), expected.config.toString());
         QCOMPARE(m_fixture.storedConfigText(kShopWidget), expected.config.toString());
+    }
+
+    // The rule dialog's operator picker draws "انتخاب همه" as each
+    // operator row's check box.
+    void thePickersSelectAllIsARowsCheckBox()
+    {
+        storeTwoRules();
+        Rules rules(loadWidget(kShopWidget));
+        QVERIFY(rules.waitLoaded());
+        QPushButton *rule = rules.page->ruleRows()[0];
+        QTest::mouseClick(rule, Qt::LeftButton, {}, rule->rect().center());
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
+        QPushButton *operators = nullptr;
+        QTRY_VERIFY((operators = rules.window.window()->findChild<QPushButton *>(QStringLiteral("asignOperators")))
+                    && operators->isVisible());
+        QTest::mouseClick(operators, Qt::LeftButton);
+        QPointer<DepartementOperatorsScreen> picker;
+        QTRY_VERIFY((picker = rules.window.window()->findChild<DepartementOperatorsScreen *>()) && picker->isVisible());
+        const QString differs = selectAllDiffersFromTheRows(picker);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        picker->reject();
     }
 
     // A changed rule keeps its tag and its place; changing its kind keeps its value and operators.

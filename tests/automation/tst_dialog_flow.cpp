@@ -1,5 +1,6 @@
 // The dialog-flow controller against the stand-in, and its page.
 #include "automation_fixture.h"
+#include "drawn_ink.h"
 
 #include "ui/dialog_flow/dialog_flow_bloc.h"
 #include "ui/dialog_flow/dialog_flow_screen.h"
@@ -7,6 +8,7 @@
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/dialogs.h"
 
+#include <QToolButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,8 @@
 #include <QStackedWidget>
 
 using namespace automationtest;
+using lumeno::test::inBothDirections;
+using lumeno::test::separatorPointing;
 
 Q_DECLARE_METATYPE(lumeno::FlowUploadOutcome)
 
@@ -262,6 +266,24 @@ private slots:
     }
 
     // ---- the page
+
+    // The flow's path runs with the page: its separator points the way
+    // the path reads.
+    void thePathPointsTheWayItReads_data() { inBothDirections(); }
+    void thePathPointsTheWayItReads()
+    {
+        QFETCH(int, direction);
+        m_fixture.store(kShopFlow, kBlog, "[]");
+        DialogFlowScreen page(kBlog, false);
+        page.setLayoutDirection(Qt::LayoutDirection(direction));
+        page.resize(900, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == DialogFlowScreen::List; }, 10000));
+        QToolButton *crumb = nullptr;
+        QTRY_VERIFY((crumb = page.findChild<QToolButton *>(QStringLiteral("pathEntry"))) && crumb->isVisible());
+        QCOMPARE(separatorPointing(crumb), direction == Qt::RightToLeft ? -1 : 1);
+    }
 
     void pageRoads()
     {

@@ -1,6 +1,8 @@
 // The chat-menu controller against the stand-in, and the builder page on it.
 #include "automation_fixture.h"
 #include "dialogs/alert_helpers.h"
+#include "drawn_ink.h"
+#include "picker_drawing.h"
 
 #include "ui/departments/departement_operators_screen.h"
 #include "ui/menu_maker/menu_maker_bloc.h"
@@ -10,6 +12,8 @@
 #include "ui/utils/widgets/picture_cues.h"
 #include "ui/widget_hooks/condition_maker_screen.h"
 
+#include <QToolButton>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +22,9 @@
 #include <QStackedWidget>
 
 using namespace automationtest;
+using lumeno::test::selectAllDiffersFromTheRows;
+using lumeno::test::inBothDirections;
+using lumeno::test::separatorPointing;
 
 Q_DECLARE_METATYPE(lumeno::MenuSaveOutcome)
 
@@ -570,6 +577,77 @@ private slots:
         QVERIFY2(right >= 0, "the value is not at the row's start");
         QVERIFY2(left > row->width() / 2 && right >= row->width() - 30,
                  qPrintable(QStringLiteral("drawn from %1 to %2 of %3").arg(left).arg(right).arg(row->width())));
+    }
+
+    // A button two levels down, reached as the operator does: its group's
+    // row, then its own.
+    bool openButtonByClicks(MenuMakerScreen &page)
+    {
+        if (!QTest::qWaitFor([&] { return page.pages()->currentIndex() == MenuMakerScreen::Root; }, 10000))
+            return false;
+        for (const char *name : {"menuGroupRow", "menuChildRow"}) {
+            QPushButton *row = nullptr;
+            if (!QTest::qWaitFor([&] {
+                    row = page.findChild<QPushButton *>(QLatin1String(name));
+                    return row && row->isVisible();
+                }, 5000))
+                return false;
+            QTest::mouseClick(row, Qt::LeftButton);
+        }
+        return QTest::qWaitFor([&] { return page.bloc()->path().size() == 3; }, 5000);
+    }
+    void storeGroupWithTransferButton()
+    {
+        MenuChat button = node("b1", false);
+        button.jobs = {Condition{"transferConv", "t", true, ""}};
+        m_fixture.store("qa", kShop, menuText({node("g1", true, "b1"), button}).toStdString());
+    }
+
+    // The path over a button runs with the page: its entries from the
+    // page's start, each separator pointing to the next one.
+    void thePathPointsTheWayItReads_data() { inBothDirections(); }
+    void thePathPointsTheWayItReads()
+    {
+        QFETCH(int, direction);
+        storeGroupWithTransferButton();
+        MenuMakerScreen page(false, widgetOf(kShop));
+        page.setLayoutDirection(Qt::LayoutDirection(direction));
+        page.resize(1000, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(openButtonByClicks(page));
+        QList<QToolButton *> crumbs;
+        QTRY_VERIFY((crumbs = page.findChildren<QToolButton *>(QStringLiteral("pathEntry"))).size() == 3
+                    && crumbs.last()->isVisible());
+        const bool rtl = direction == Qt::RightToLeft;
+        for (int i = 0; i < crumbs.size(); ++i) {
+            const int x = crumbs[i]->mapTo(&page, QPoint(0, 0)).x();
+            if (i > 0) {
+                const int before = crumbs[i - 1]->mapTo(&page, QPoint(0, 0)).x();
+                QVERIFY2(rtl ? x < before : x > before, qPrintable(QStringLiteral("%1 after %2").arg(x).arg(before)));
+            }
+            QVERIFY2(separatorPointing(crumbs[i]) == (rtl ? -1 : 1), qPrintable(crumbs[i]->text()));
+        }
+    }
+
+    // The button's operator picker draws "انتخاب همه" as each operator
+    // row's check box.
+    void thePickersSelectAllIsARowsCheckBox()
+    {
+        storeGroupWithTransferButton();
+        MenuMakerScreen page(false, widgetOf(kShop));
+        page.resize(1000, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(openButtonByClicks(page));
+        QPushButton *transfer = nullptr;
+        QTRY_VERIFY((transfer = page.findChild<QPushButton *>(QStringLiteral("menuTransfer"))) && transfer->isVisible());
+        QTest::mouseClick(transfer, Qt::LeftButton);
+        QPointer<DepartementOperatorsScreen> picker;
+        QTRY_VERIFY((picker = page.window()->findChild<DepartementOperatorsScreen *>()) && picker->isVisible());
+        const QString differs = selectAllDiffersFromTheRows(picker);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        picker->reject();
     }
 
     // The picker opens on "all operators" for an empty value, without a

@@ -1,6 +1,7 @@
 // Both statistics screens against the stand-in: the range, the exact epoch
 // seconds sent, the tiles, and every failure road.
 
+#include "drawn_ink.h"
 #include "billing_fixture.h"
 #include "data/repository/operator_repository.h"
 #include "data/widget.h"
@@ -144,6 +145,59 @@ private Q_SLOTS:
         picker->close();
         QTest::qWait(50);
         QCOMPARE(screen->endDay(), QDate(2023, 10, 12));
+    }
+
+    // The date row holds still when its days come in: the boxes are as high,
+    // and stand where they stood, empty and with a day. The picker's days
+    // stand plain: no arrows at either end of a field, the day in its middle.
+    void theDateRowHoldsStill_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theDateRowHoldsStill()
+    {
+        QFETCH(bool, dark);
+        auto *screen = open(new OpAnalyticsScreen(sara(), kShop, dark));
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+        const auto boxes = [&] {
+            QList<QRect> out;
+            for (const char *name : {"startDayBox", "endDayBox", "dateRow"}) {
+                auto *w = screen->findChild<QWidget *>(QLatin1String(name));
+                out << QRect(w->mapTo(&m_window, QPoint(0, 0)), w->size());
+            }
+            return out;
+        };
+        QTRY_VERIFY(screen->findChild<QLabel *>(QStringLiteral("startDayBox"))->isVisible());
+        const QList<QRect> empty = boxes();
+
+        QTest::mouseClick(screen->dateRow(), Qt::LeftButton);
+        JalaliRangePanel *picker = nullptr;
+        QTRY_VERIFY((picker = openPanel<JalaliRangePanel>()) && picker->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(picker->window()));
+        for (QDateEdit *edit : {picker->fromEdit(), picker->toEdit()}) {
+            const QImage drawn = drawnImage(edit);
+            const QRect inside = drawn.rect().adjusted(3, 3, -3, -3);
+            const QColor paper = drawn.pixelColor(inside.center().x(), inside.top());
+            const QRect ink = inkBox(drawn, inside, paper);
+            QVERIFY2(!ink.isEmpty(), edit->objectName().toLatin1());
+            const QString where = QStringLiteral("%1: ink %2..%3 of %4").arg(edit->objectName()).arg(ink.left())
+                                      .arg(ink.right()).arg(edit->width());
+            // Nothing drawn at the ends, where arrows would stand, and the day in the middle.
+            QVERIFY2(ink.left() > 20 && ink.right() < edit->width() - 20, qPrintable(where));
+            QVERIFY2(std::abs(ink.center().x() - edit->width() / 2) < edit->width() / 8, qPrintable(where));
+        }
+        QPushButton *ok = picker->findChild<QPushButton *>(QStringLiteral("rangeOk"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_VERIFY(!screen->findChild<QLabel *>(QStringLiteral("startDayBox"))->text().isEmpty());
+        QTRY_VERIFY(!openPanel<JalaliRangePanel>());
+        QCoreApplication::processEvents();
+        const QList<QRect> days = boxes();
+        for (int i = 0; i < days.size(); ++i)
+            QVERIFY2(days[i].top() == empty[i].top() && days[i].height() == empty[i].height(),
+                     qPrintable(QStringLiteral("box %1: %2+%3 empty, %4+%5 with a day").arg(i).arg(empty[i].top())
+                                    .arg(empty[i].height()).arg(days[i].top()).arg(days[i].height())));
     }
 
     void operatorFigures()

@@ -3,6 +3,7 @@
 // and the pages it opens.
 
 #include "chat_screen_fixture.h"
+#include "drawn_ink.h"
 
 #include "http_listener.h"
 #include "ui/utils/widgets/isolated_widget.h"
@@ -36,6 +37,7 @@
 #include <cmath>
 
 using namespace chatscreen;
+using lumeno::test::inBothDirections;
 
 namespace {
 
@@ -691,6 +693,31 @@ private Q_SLOTS:
         QCOMPARE(viewer->zoom(), 1.0);
         viewer->closeButton()->click();
         QTRY_COMPARE(stack->top(), static_cast<QWidget *>(screen));
+    }
+
+    // The viewer's buttons stand in the reading order, download first: on
+    // the right in a right-to-left page, the close beside it on the left.
+    void theViewersButtonsFollowTheReadingOrder_data() { inBothDirections(); }
+    void theViewersButtonsFollowTheReadingOrder()
+    {
+        QFETCH(int, direction);
+        ChatScreen *screen = nullptr;
+        auto window = openWindow(1280, &screen, everyKind());
+        window->setLayoutDirection(Qt::LayoutDirection(direction));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const int row = rowOfId(screen, QStringLiteral("m05"));
+        const RowGeometry g = screen->bubbles()->geometry(row, screen->listView()->rowRect(row));
+        QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, g.content.center());
+        ImageViewScreen *viewer = nullptr;
+        QTRY_VERIFY((viewer = qobject_cast<ImageViewScreen *>(PageStack::of(screen)->top())) && viewer->isVisible());
+        const auto at = [&](QWidget *button) { return QRect(button->mapTo(window.get(), QPoint(0, 0)), button->size()); };
+        QTRY_VERIFY(at(viewer->downloadButton()).top() == at(viewer->closeButton()).top());
+        const QRect download = at(viewer->downloadButton());
+        const QRect close = at(viewer->closeButton());
+        const QString where = QStringLiteral("download %1..%2, close %3..%4").arg(download.left()).arg(download.right())
+                                  .arg(close.left()).arg(close.right());
+        QVERIFY2(direction == Qt::RightToLeft ? download.left() > close.right() : download.right() < close.left(),
+                 qPrintable(where));
     }
 
     // The viewer opened from a dark chat is dark, from a light one light.

@@ -2,6 +2,7 @@
 // what each sends, and that the pane goes only when the server did it.
 
 #include "composer_fakes.h"
+#include "drawn_ink.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/chat/chat_header.h"
 #include "ui/chat/composer_icons.h"
@@ -10,6 +11,7 @@
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,6 +23,7 @@
 
 using namespace lumeno;
 using namespace composertest;
+using namespace lumeno::test;
 
 namespace {
 
@@ -63,7 +66,7 @@ class TestChatHeader : public QObject {
         return s;
     }
 
-    void makeHeader(VisitorPtr v, std::function<QWidget *()> infoPage = {})
+    void makeHeader(VisitorPtr v, std::function<QWidget *()> infoPage = {}, bool dark = false)
     {
         m_stack.reset();
         m_bloc = std::make_unique<RecordingBloc>(m_widgets);
@@ -74,6 +77,7 @@ class TestChatHeader : public QObject {
         context.visitor = v;
         context.onAction = [this](const QString &a, const QString &b) { m_actions << QStringList{a, b}; };
         context.infoPage = std::move(infoPage);
+        context.dark = dark;
         m_header = new ChatHeader(*m_bloc, context, root);
         m_stack->show(root);
         m_stack->resize(900, 300);
@@ -162,14 +166,27 @@ private Q_SLOTS:
         QCOMPARE(m_header->menu()->width(), 200);
     }
 
+    // In dark mode "لغو پاسخ ربات (24ساعت)", not offered, is dimmed whole:
+    // its icon as its text, nothing on it as light as an entry in use.
+    void aDisabledEntryDimsItsIconInTheDark()
+    {
+        makeHeader(visitor(), {}, true);
+        QVERIFY(QTest::qWaitForWindowExposed(m_stack.get()));
+        QTest::mouseClick(m_header->menuOpener(), Qt::LeftButton);
+        QMenu *menu = m_header->menu();
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QImage drawn = drawnImage(menu);
+        const auto entry = [&](ChatHeader::MenuEntry e) { return menu->actionGeometry(m_header->menuAction(e)); };
+        const int grey = QColor::fromRgba(theme::kComposerGrey).lightness() + 25;
+        QVERIFY(pixelsLighterThan(drawn, entry(ChatHeader::MenuEntry::Transfer), grey) > 10);
+        QCOMPARE(pixelsLighterThan(drawn, entry(ChatHeader::MenuEntry::CancelBot), grey), 0);
+        menu->close();
+    }
+
     // The menu stands under its opener, 200 wide, inside the window, on a
     // surface of its own with the thin and thick bands between its groups.
-    void menuOpensUnderItsOpener_data()
-    {
-        QTest::addColumn<int>("direction");
-        QTest::newRow("right to left") << int(Qt::RightToLeft);
-        QTest::newRow("left to right") << int(Qt::LeftToRight);
-    }
+    void menuOpensUnderItsOpener_data() { inBothDirections(); }
     void menuOpensUnderItsOpener()
     {
         QFETCH(int, direction);
@@ -346,12 +363,7 @@ private Q_SLOTS:
 
     // Twenty departments are wider than the row: the wheel and a drag bring
     // the far ones into view, and a drag that starts on a chip chooses none.
-    void chipsBeyondTheRowAreReached_data()
-    {
-        QTest::addColumn<int>("direction");
-        QTest::newRow("right to left") << int(Qt::RightToLeft);
-        QTest::newRow("left to right") << int(Qt::LeftToRight);
-    }
+    void chipsBeyondTheRowAreReached_data() { inBothDirections(); }
     void chipsBeyondTheRowAreReached()
     {
         QFETCH(int, direction);

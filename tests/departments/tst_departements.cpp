@@ -3,6 +3,7 @@
 // page with its menu, picker, editor, deletion and dragging, and the editor's
 // emoji wheel.
 #include "widget_info/settings_fixture.h"
+#include "picker_drawing.h"
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
@@ -478,6 +479,30 @@ private slots:
         QTRY_COMPARE(storedCodes(m_fixture, kShopWidget), codes(p.teams()));
         QCOMPARE(p.page->list()->model()->rowCount(), 3);
         QCOMPARE(p.page->list()->height(), 3 * p.rowRect(0).height());
+    }
+
+    // The picker the row's menu opens draws "انتخاب همه" as each operator
+    // row's check box, light and dark.
+    void thePickersSelectAllIsARowsCheckBox_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void thePickersSelectAllIsARowsCheckBox()
+    {
+        QFETCH(bool, dark);
+        Page p(loadWidget(kShopWidget), dark);
+        QVERIFY(p.waitLoaded());
+        QTest::mouseClick(p.page->list()->viewport(), Qt::LeftButton, {}, p.rowRect(1).center());
+        auto *menu = waitForPopup<QMenu>();
+        QVERIFY(menu);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
+        QPointer<DepartementOperatorsScreen> picker;
+        QTRY_VERIFY((picker = p.window.window()->findChild<DepartementOperatorsScreen *>()) && picker->isVisible());
+        const QString differs = selectAllDiffersFromTheRows(picker);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        picker->reject();
     }
 
     // A row's menu: choose operators, edit, delete (asked first).

@@ -1,4 +1,5 @@
 #include "home_fixture.h"
+#include "drawn_ink.h"
 
 #include "data/source/preference_store.h"
 #include "ui/conv_screen/conv_header.h"
@@ -409,6 +410,35 @@ private Q_SLOTS:
         QTest::mouseClick(picture->parentWidget(), Qt::LeftButton);
         QCOMPARE(opened.count(), 1);
         QTRY_VERIFY(!menu->isVisible());
+    }
+
+    // In dark mode the list menu's disabled search entry is dimmed whole,
+    // its icon as its text: nothing on it as light as an entry in use.
+    void theListMenusDisabledEntryDimsItsIcon()
+    {
+        ConvScreenArgs args;
+        args.op = sara();
+        args.di = {membership(kShopAu, kMe, "creator")};
+        args.isCreator = false;
+        args.dark = true;
+        m_screen = std::make_unique<ConvScreen>(std::move(args));
+        m_screen->resize(kListPaneTestWidth, 700);
+        m_screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        m_screen->showState(valueUpdate({}));
+        QTest::mouseClick(m_screen->header()->listMenuButton(), Qt::LeftButton);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(nullptr);
+        QAction *search = menu->findChild<QAction *>(QStringLiteral("searchEntry"));
+        QAction *closeAll = menu->findChild<QAction *>(QStringLiteral("closeAllEntry"));
+        QVERIFY(search && !search->isEnabled() && closeAll && closeAll->isEnabled());
+        const QImage drawn = drawnImage(menu);
+        const int grey = QColor::fromRgba(theme::kGreyText).lightness() + 25;
+        QVERIFY(pixelsLighterThan(drawn, menu->actionGeometry(closeAll), grey) > 10);
+        QCOMPARE(pixelsLighterThan(drawn, menu->actionGeometry(search), grey), 0);
+        menu->close();
     }
 
     // The filter menu marks the chosen widget as chosen: its entry stands in

@@ -1,10 +1,13 @@
 #include "forms_fixture.h"
+#include "drawn_ink.h"
 
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/widget_offline_mode/offline_mode_screen.h"
 #include "ui/widget_offline_mode/offline_mode_screen_bloc.h"
 #include "ui/utils/widgets/setting_rows.h"
+#include "ui/utils/widgets/theme.h"
+#include "ui/widget_start_conv/field_editor.h"
 #include "ui/widget_start_conv/start_conv_bloc.h"
 #include "ui/widget_start_conv/start_conv_screen.h"
 
@@ -298,6 +301,44 @@ private slots:
         s.ok();
         QTRY_VERIFY(!s.open());
         QCOMPARE(str(stored(au)["om_showWidget"]), showWidget);
+    }
+
+    // A switch's label is in the navigation title's font, on the form and
+    // in its field editor alike.
+    void switchLabelsAreInTheTitleFont_data()
+    {
+        QTest::addColumn<bool>("editor");
+        QTest::newRow("form") << false;
+        QTest::newRow("field editor") << true;
+    }
+    void switchLabelsAreInTheTitleFont()
+    {
+        QFETCH(bool, editor);
+        Screen s(false, widget());
+        QVERIFY(QTest::qWaitForWindowExposed(s.page->window()));
+        if (editor) {
+            s.openNew();
+            QVERIFY(s.editing());
+        }
+        QWidget *shown = editor ? static_cast<QWidget *>(s.page->editor()) : s.page->body();
+        QTRY_VERIFY(shown->isVisible() && shown->findChild<ToggleSwitch *>()->isVisible());
+        const QStringList off = switchLabelsNotIn(editor ? static_cast<QWidget *>(s.page->editor()) : s.page->body(),
+                                                  theme::navTitleFont());
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
+    }
+
+    // The field editor's close, OK and bin stand together in the middle.
+    void theEditorsButtonsStandTogether()
+    {
+        Screen s(false, widget());
+        QVERIFY(QTest::qWaitForWindowExposed(s.page->window()));
+        s.openNew();
+        QVERIFY(s.editing());
+        FieldEditor *editor = s.page->editor();
+        QTRY_VERIFY(editor->isVisible() && editor->deleteButton()->isVisible());
+        const QString differs = closeOkBinRowDiffers(editor->closeButton(), editor->okButton(), editor->deleteButton(),
+                                                     theme::kSettingsSpacing);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }
 
     // The editor: an empty title does nothing; the close icon leaves the

@@ -1,4 +1,6 @@
 #include "forms_fixture.h"
+#include "drawn_ink.h"
+#include "ui/utils/widgets/theme.h"
 
 #include "ui/utils/widgets/clock_range_picker.h"
 #include "ui/utils/widgets/form_switch.h"
@@ -171,6 +173,17 @@ private slots:
         QCOMPARE(s.saved.size(), 1);
         QCOMPARE(s.saved[0].config.whRange->toMyString(), saved);
         QVERIFY(!s.show()->edited);
+    }
+
+    // The switch's label is in the navigation title's font, as on every
+    // settings screen.
+    void theSwitchLabelIsInTheTitleFont()
+    {
+        Screen s(shop());
+        QVERIFY(QTest::qWaitForWindowExposed(s.page->window()));
+        QTRY_VERIFY(s.show());
+        const QStringList off = switchLabelsNotIn(s.page, theme::navTitleFont());
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
     }
 
     // Off, the days hide but keep their values, and are saved as they were.

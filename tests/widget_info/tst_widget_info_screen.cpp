@@ -1,4 +1,5 @@
 #include "settings_fixture.h"
+#include "drawn_ink.h"
 
 #include "dialogs/alert_helpers.h"
 #include "ui/utils/widgets/light_input.h"
@@ -10,10 +11,12 @@
 #include "ui/widget_info/wi_info_bloc.h"
 #include "ui/widget_info/widget_info_screen.h"
 #include "ui/utils/widgets/setting_rows.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,9 +44,9 @@ struct Opened {
     WidgetInfoScreen *screen = nullptr;
     std::shared_ptr<Pending<std::optional<QVariant>>> result;
 
-    explicit Opened(const QString &au)
+    explicit Opened(const QString &au, bool dark = false)
     {
-        screen = new WidgetInfoScreen(au, false);
+        screen = new WidgetInfoScreen(au, dark);
         result = startTask(window.stack()->push(screen));
     }
     bool loaded() const
@@ -279,6 +282,85 @@ private slots:
         QTest::mouseClick(row, Qt::LeftButton);
         QTRY_VERIFY(o.isShown("addArticle"));
         QCOMPARE(o.screen->bloc()->widget()->config.mAr, (QStringList{"c2", "c3", "c4", "c5"}));
+    }
+
+    // The rows under the home page's articles are parted by hairlines, in
+    // the thin border colour of the mode, as other lists are.
+    void theArticlesArePartedByHairlines_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theArticlesArePartedByHairlines()
+    {
+        QFETCH(bool, dark);
+        m_fixture.patchConfig(kShopWidget, {{"mAr", nlohmann::ordered_json(std::vector<std::string>{"qship00001", "c2", "c3"})}});
+        Opened o(kShopWidget, dark);
+        QVERIFY(o.loaded());
+        QVERIFY(QTest::qWaitForWindowExposed(o.window.window()));
+        QWidget *articles = nullptr;
+        QTRY_VERIFY((articles = child<QWidget>(o.screen, "articles")) && articles->isVisible()
+                    && child<QWidget>(articles, "deleteArticle"));
+        QCoreApplication::processEvents();
+        const QImage drawn = drawnImage(articles);
+        const QColor hairline = QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder);
+        int dividers = 0;
+        for (QFrame *line : articles->findChildren<QFrame *>()) {
+            if (!line->isVisible() || line->height() > 3 || line->width() < articles->width() / 2)
+                continue;
+            ++dividers;
+            const QRect box(line->mapTo(articles, QPoint(0, 0)), line->size());
+            // One row of ink, in the hairline's colour, on the page's colour around it.
+            const QRect ink = inkBox(drawn, box.adjusted(0, -3, 0, 3), drawn.pixelColor(box.center().x(), box.top() - 3), 8);
+            QCOMPARE(ink.height(), 1);
+            QCOMPARE(drawn.pixelColor(box.center().x(), ink.top()).name(), hairline.name());
+        }
+        QVERIFY(dividers > 0);
+    }
+
+    // The editor's switch labels are in the navigation title's font, as on
+    // every settings screen.
+    void theSwitchLabelsAreInTheTitleFont()
+    {
+        Opened o(kShopWidget);
+        QVERIFY(o.loaded());
+        QVERIFY(QTest::qWaitForWindowExposed(o.window.window()));
+        QTRY_VERIFY(o.screen->isVisible() && child<QWidget>(o.screen, "voiceSwitch")->isVisible());
+        const QStringList off = switchLabelsNotIn(o.screen, theme::navTitleFont());
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
+    }
+
+    // The colour dialog runs as the page that opened it: in right to left
+    // its quick colours start on the right and the code field stands at the
+    // left, the reading end.
+    void theColourDialogRunsWithThePage_data() { inBothDirections(); }
+    void theColourDialogRunsWithThePage()
+    {
+        QFETCH(int, direction);
+        const bool rtl = direction == Qt::RightToLeft;
+        Opened o(QStringLiteral("new"));
+        o.window.window()->setLayoutDirection(Qt::LayoutDirection(direction));
+        QVERIFY(o.loaded());
+        QTest::mouseClick(child<QPushButton>(o.screen, "pickColour"), Qt::LeftButton);
+        CentredPanel *dialog = nullptr;
+        QTRY_VERIFY((dialog = CentredPanel::current()) && dialog->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(dialog->window()));
+        auto *picker = child<HsvPicker>(dialog, "hsvPicker");
+        auto *hex = child<QLineEdit>(dialog, "hexInput");
+        QWidget *body = child<QWidget>(dialog, "colourDialog");
+        QVERIFY(picker && hex && body);
+        // The first quick colour, the red accent, at the start side of the row.
+        const QImage drawn = drawnImage(picker);
+        const int startX = rtl ? picker->width() - 15 : 14;
+        QCOMPARE(drawn.pixelColor(startX, 198).name(), QColor(0xFFFF5252).name());
+        const QRect field(hex->mapTo(body, QPoint(0, 0)), hex->size());
+        const QRect drawnPicker(picker->mapTo(body, QPoint(0, 0)), picker->size());
+        QVERIFY2(rtl ? field.left() <= drawnPicker.left() + 1 : field.right() >= drawnPicker.right() - 1,
+                 qPrintable(QStringLiteral("field %1..%2, picker %3..%4").arg(field.left()).arg(field.right())
+                                .arg(drawnPicker.left()).arg(drawnPicker.right())));
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(-10, -10));
+        QTRY_VERIFY(!CentredPanel::current());
     }
 
     // Six digits with or without "#" give an opaque colour; other texts leave it.

@@ -1,4 +1,6 @@
 #include "messaging_fixture.h"
+#include "drawn_ink.h"
+#include "ui/utils/widgets/theme.h"
 
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/widget_group_mess/group_mess_bloc.h"
@@ -71,6 +73,16 @@ private slots:
         QVERIFY(!g.buttonShown());
         g.flip(g.screen->countSwitch());
         QVERIFY(g.screen->countField()->isVisibleTo(g.screen));
+    }
+
+    // Each switch's label is in the navigation title's font, as on every
+    // settings screen.
+    void theSwitchLabelsAreInTheTitleFont()
+    {
+        Group g(m_shop);
+        QVERIFY(QTest::qWaitForWindowExposed(g.screen->window()));
+        const QStringList off = switchLabelsNotIn(g.screen, theme::navTitleFont());
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
     }
 
     void theCountFieldTakesFiveDigits()

@@ -1,4 +1,6 @@
 #include "messaging_fixture.h"
+#include "drawn_ink.h"
+#include "ui/utils/widgets/theme.h"
 
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/form_switch.h"
@@ -74,6 +76,17 @@ private slots:
         QVERIFY(!mail.screen->mailSwitch()->value());
         QVERIFY(mail.okShown());
         QCOMPARE(m_fixture.requestsTo(QStringLiteral("wi/edit.php")).size(), 0u);
+    }
+
+    // The switch's label is in the navigation title's font, as on every
+    // settings screen.
+    void theSwitchLabelIsInTheTitleFont()
+    {
+        Mail mail(m_fixture.widget(kShopWidget));
+        QVERIFY(QTest::qWaitForWindowExposed(mail.screen->window()));
+        QTRY_VERIFY(mail.loaded());
+        const QStringList off = switchLabelsNotIn(mail.screen, theme::navTitleFont());
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
     }
 
     void storedSettingsFillTheFormAndEditsShowOk()

@@ -1,4 +1,6 @@
 #include "messaging_fixture.h"
+#include "drawn_ink.h"
+#include "ui/utils/widgets/theme.h"
 
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/theme.h"
@@ -183,6 +185,21 @@ private slots:
         QCOMPARE(MessagingFixture::keysOf(deleted[0]), (QStringList{"browser", "au", "id"}));
         QCOMPARE(str(deleted[0]["id"]), id);
         QCOMPARE(boxTitles(kBlogWidget), QStringList());
+    }
+
+    // A reply's form has its close, OK and bin side by side in the middle,
+    // as every form's editor row.
+    void theFormsButtonsStandTogether()
+    {
+        Replies r(m_shop);
+        QVERIFY(QTest::qWaitForWindowExposed(r.screen->window()));
+        QVERIFY(r.waitPage(Page::List));
+        r.tapRow(0);
+        QVERIFY(r.waitPage(Page::Form));
+        QTRY_VERIFY(r.screen->binButton()->isVisible());
+        const QString differs = closeOkBinRowDiffers(r.screen->closeButton(), r.screen->okButton(), r.screen->binButton(),
+                                                     theme::kSettingsSpacing);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }
 
     // Each form starts from its own reply, whatever the last one held.

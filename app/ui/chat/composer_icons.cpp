@@ -1,5 +1,7 @@
 #include "ui/chat/composer_icons.h"
 
+#include "ui/utils/widgets/line_icons.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QPixmap>
@@ -72,7 +74,7 @@ QIcon chatIcon(ChatIcon icon, const QColor &colour, int size)
             pixmap.fill(Qt::transparent);
         }
         pixmap.setDevicePixelRatio(scale);
-        out.addPixmap(pixmap);
+        addWithDisabledLook(out, pixmap);
     }
     return out;
 }

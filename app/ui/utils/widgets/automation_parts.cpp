@@ -149,14 +149,21 @@ QWidget *makeCrumbBar(QWidget *parent, QHBoxLayout **entries)
 QToolButton *makeCrumb(QWidget *parent, const QString &text, bool dark, std::function<void()> onTap)
 {
     auto *crumb = new QToolButton(parent);
+    crumb->setObjectName(QStringLiteral("pathEntry"));
     crumb->setAutoRaise(true);
     crumb->setCursor(Qt::PointingHandCursor);
     crumb->setFont(theme::navActionFont());
     crumb->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }")
                              .arg(theme::palette(dark).bodyText.name(QColor::HexArgb)));
-    // The separator points the way the path reads.
-    crumb->setText(crumb->fontMetrics().elidedText(text, Qt::ElideRight, theme::kCrumbMaxWidth) +
-                   (parent->isRightToLeft() ? QStringLiteral(" ‹") : QStringLiteral(" ›")));
+    // The separator ends the entry and points the way the path reads. Right
+    // to left, the words and the sign are embedded as one right-to-left run,
+    // so the sign stands at the entry's left and is drawn mirrored, whatever
+    // direction the button lays its text out in and whatever the words' script.
+    const QString shown = crumb->fontMetrics().elidedText(text, Qt::ElideRight, theme::kCrumbMaxWidth) +
+                          QStringLiteral(" ›");
+    const QChar rightToLeftEmbedding(0x202B);
+    const QChar popEmbedding(0x202C);
+    crumb->setText(parent->isRightToLeft() ? rightToLeftEmbedding + shown + popEmbedding : shown);
     QObject::connect(crumb, &QToolButton::clicked, crumb, [onTap = std::move(onTap)] { onTap(); });
     return crumb;
 }

@@ -487,11 +487,20 @@ void paintLineIcon(QPainter &p, LineIcon icon, const QRectF &box, const QColor &
 
 QIcon lineIcon(LineIcon icon, const QColor &colour, int size)
 {
-    QIcon shown(lineIconPixmap(icon, colour, size));
-    // Dimmed as a disabled entry's text is, in both modes; the style's own
-    // dimming brightens a light icon of a dark menu instead.
-    shown.addPixmap(lineIconPixmap(icon, QColor::fromRgba(theme::kGreyText), size), QIcon::Disabled);
+    QIcon shown;
+    addWithDisabledLook(shown, lineIconPixmap(icon, colour, size));
     return shown;
+}
+
+void addWithDisabledLook(QIcon &icon, const QPixmap &picture)
+{
+    icon.addPixmap(picture);
+    QPixmap grey = picture;
+    QPainter p(&grey);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRect(QPoint(0, 0), grey.size() / grey.devicePixelRatio()), QColor::fromRgba(theme::kGreyText));
+    p.end();
+    icon.addPixmap(grey, QIcon::Disabled);
 }
 
 }  // namespace lumeno

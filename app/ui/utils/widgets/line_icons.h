@@ -44,6 +44,10 @@ enum class LineIcon {
 
 QPixmap lineIconPixmap(LineIcon icon, const QColor &colour, int size);
 QIcon lineIcon(LineIcon icon, const QColor &colour, int size = 18);
+// Adds a picture to an icon with its disabled look: the same shape in the
+// grey of a disabled entry's text, in both modes. The style's own dimming
+// brightens a light icon of a dark menu instead.
+void addWithDisabledLook(QIcon &icon, const QPixmap &picture);
 // Paints the icon into a box of any size, for views that paint themselves.
 void paintLineIcon(QPainter &painter, LineIcon icon, const QRectF &box, const QColor &colour);
 
