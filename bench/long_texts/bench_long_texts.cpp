@@ -2,7 +2,9 @@
 // visitor, an operator, a department or a widget, brought to the whole console
 // through the stand-in (live where the record is live, in the load's replies
 // otherwise) while the list, the open chat and the visitor panel are shown:
-// the event loop's longest wait for each field, against a goal of 100 ms.
+// the event loop's longest wait for each field while it arrives and while it is
+// drawn (from the click that opens the conversation, or from the live record),
+// against a goal of 100 ms.
 //
 //   build/bench/long_texts/bench_long_texts
 
@@ -43,15 +45,16 @@ int main(int argc, char **argv)
             fixture.reset(kSara);
             VisitorRepository::instance().getMessageBox(channelIdMaker(kMaryam, kShopWidget))->clear();
             const Outcome outcome = bringLongField(fixture.standIn(), field, text);
-            if (!outcome.longestMs) {
+            if (!outcome.longestMs || !outcome.drawingMs) {
                 std::printf("%-14s %-16s failed: %s\n", field.name, letters, qPrintable(outcome.failure));
                 ++missed;
                 continue;
             }
-            const bool met = *outcome.longestMs <= kGoalMs;
+            const bool met = *outcome.longestMs <= kGoalMs && *outcome.drawingMs <= kGoalMs;
             missed += met ? 0 : 1;
-            std::printf("%-14s %-16s longest wait %5lld ms (goal <= %lld)%s\n", field.name, letters,
-                        qlonglong(*outcome.longestMs), qlonglong(kGoalMs), met ? "" : "  missed");
+            std::printf("%-14s %-16s longest wait %5lld ms arriving, %5lld ms drawing (goal <= %lld)%s\n",
+                        field.name, letters, qlonglong(*outcome.longestMs), qlonglong(*outcome.drawingMs),
+                        qlonglong(kGoalMs), met ? "" : "  missed");
             std::fflush(stdout);
         }
     }

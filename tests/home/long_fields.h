@@ -219,11 +219,16 @@ inline bool arrived(HomeScreen *home, const QString &field, const QString &text,
 }
 
 // The console opens on 1300 pixels, the list shows Maryam's conversation and
-// a click opens it with her panel; the field arrives on its road. The
-// event loop's longest wait from the load (fields of the load) or from the
-// live record on, until the console shows it; nothing when it never did.
+// a click opens it with her panel; the field arrives on its road. The event
+// loop's longest wait until the console shows it, from the load on (fields of
+// the load) or from the live record on; and while it is drawn: from the click
+// that opens her conversation, whose chat and panel lay out what the load
+// brought, or from the live record on, until it is shown and the operator has
+// dragged the window's edge, so that all three lay it out and paint it again.
+// Nothing when the console never showed it.
 struct Outcome {
     std::optional<qint64> longestMs;
+    std::optional<qint64> drawingMs;
     QString failure;
 };
 
@@ -231,6 +236,7 @@ inline Outcome bringLongField(StandIn &standIn, const Field &field, const QStrin
 {
     const QString name = QLatin1String(field.name);
     std::optional<Heartbeat> heartbeat;
+    std::optional<Heartbeat> drawing;
     if (field.road == Road::Load) {
         placeForLoad(standIn, name, text);
         heartbeat.emplace();
@@ -238,13 +244,15 @@ inline Outcome bringLongField(StandIn &standIn, const Field &field, const QStrin
     auto window = openConsole(width);
     ConvScreen *list = loadedList(*window);
     if (!list)
-        return {std::nullopt, QStringLiteral("the list never loaded")};
+        return {std::nullopt, std::nullopt, QStringLiteral("the list never loaded")};
     HomeScreen *home = homeOf(*window);
+    if (field.road == Road::Load)
+        drawing.emplace();
     if (!opensWide(list, home, kMaryam))
-        return {std::nullopt, QStringLiteral("the conversation never opened")};
+        return {std::nullopt, std::nullopt, QStringLiteral("the conversation never opened")};
     if (!QTest::qWaitFor([&] { return wideChat(home)->shown() && widePanel(home) && widePanel(home)->showsContent(); },
                          15000))
-        return {std::nullopt, QStringLiteral("the chat or the panel never showed")};
+        return {std::nullopt, std::nullopt, QStringLiteral("the chat or the panel never showed")};
     if (name == u"operator") {
         // The operators are the list's last tab.
         ConvTabBar *tabs = list->tabBar();
@@ -253,25 +261,34 @@ inline Outcome bringLongField(StandIn &standIn, const Field &field, const QStrin
     if (name == u"location" || name == u"visited page") {
         auto *statistics = widePanel(home)->findChild<QPushButton *>(QStringLiteral("infoStatistics"));
         if (!statistics)
-            return {std::nullopt, QStringLiteral("no statistics button")};
+            return {std::nullopt, std::nullopt, QStringLiteral("no statistics button")};
         QTest::mouseClick(statistics, Qt::LeftButton);
     }
     QString messageId;
     if (field.road != Road::Load) {
         if (!liveAndQuiet(standIn))
-            return {std::nullopt, QStringLiteral("the socket never joined")};
+            return {std::nullopt, std::nullopt, QStringLiteral("the socket never joined")};
         heartbeat.emplace();
+        drawing.emplace();
         const auto sent = sendLive(standIn, name, text);
         if (!sent)
-            return {std::nullopt, QStringLiteral("the stand-in refused the record")};
+            return {std::nullopt, std::nullopt, QStringLiteral("the stand-in refused the record")};
         messageId = *sent;
     }
     if (!QTest::qWaitFor([&] { return arrived(home, name, text, messageId); }, 30000))
-        return {std::nullopt, QStringLiteral("the console never showed it")};
-    // What is drawn next is drawn from it too.
+        return {std::nullopt, std::nullopt, QStringLiteral("the console never showed it")};
     window->repaint();
     QCoreApplication::processEvents();
-    return {heartbeat->longestMs(), {}};
+    const qint64 arrival = heartbeat->longestMs();
+    for (const int w : {width - 120, width}) {
+        window->resize(w, window->height());
+        if (!QTest::qWaitFor([&] { return window->width() == w; }, 10000))
+            return {std::nullopt, std::nullopt, QStringLiteral("the window never took %1 pixels").arg(w)};
+        QCoreApplication::processEvents();
+        window->repaint();
+    }
+    QCoreApplication::processEvents();
+    return {arrival, drawing->longestMs(), {}};
 }
 
 }  // namespace lumeno::test::longtexts

@@ -52,12 +52,18 @@ private Q_SLOTS:
         QFETCH(Field, field);
         QFETCH(QString, text);
         // A layout of the whole text stalls the loop for seconds to most of a minute. Drawn
-        // bounded, the wait is that of carrying the megabyte (a tenth to half a second, more on
-        // a busy machine: the benchmark prints the figures).
-        constexpr qint64 kAnswering = 1500;
+        // bounded, what is left is carrying the megabyte (reading the frame or the reply, the
+        // record, the box): a tenth to a third of a second at each step, more on a busy machine;
+        // the load carries it in several replies before the conversation is opened. The benchmark
+        // prints the figures.
+        constexpr qint64 kDrawing = 500;
+        constexpr qint64 kArrival = 1500;
         const Outcome outcome = bringLongField(m_fixture.standIn(), field, text);
-        QVERIFY2(outcome.longestMs, qPrintable(outcome.failure));
-        QVERIFY2(*outcome.longestMs < kAnswering, qPrintable(QStringLiteral("%1 ms").arg(*outcome.longestMs)));
+        QVERIFY2(outcome.longestMs && outcome.drawingMs, qPrintable(outcome.failure));
+        qInfo("longest wait %lld ms while it arrived, %lld ms while it was drawn", qlonglong(*outcome.longestMs),
+              qlonglong(*outcome.drawingMs));
+        QVERIFY2(*outcome.drawingMs < kDrawing, qPrintable(QStringLiteral("drawn in %1 ms").arg(*outcome.drawingMs)));
+        QVERIFY2(*outcome.longestMs < kArrival, qPrintable(QStringLiteral("arrived in %1 ms").arg(*outcome.longestMs)));
     }
 };
 

@@ -187,21 +187,31 @@ std::optional<StandIn::Conversation> StandIn::openConversation(const QString &wi
     return Conversation{jsonText((*answer)["au"]), jsonText((*answer)["channel"])};
 }
 
+namespace {
+
+// The answer repeats the record sent, which may be megabytes long: only a refusal is looked for.
+bool accepted(const QByteArray &answer)
+{
+    return !answer.isEmpty() && !answer.startsWith(R"({"error")");
+}
+
+}  // namespace
+
 bool StandIn::presence(const QString &visitorAu, const QString &page, const QString &title, bool typing,
                        const QString &typingText)
 {
-    return command(QStringLiteral("visitor/presence"),
-                   {{"au", visitorAu.toStdString()},
-                    {"page", page.toStdString()},
-                    {"title", title.toStdString()},
-                    {"typing", typing},
-                    {"typingVal", typingText.toStdString()}})
-        .has_value();
+    const nlohmann::json body{{"au", visitorAu.toStdString()},
+                              {"page", page.toStdString()},
+                              {"title", title.toStdString()},
+                              {"typing", typing},
+                              {"typingVal", typingText.toStdString()}};
+    return accepted(control(QStringLiteral("visitor/presence"), QByteArray::fromStdString(body.dump())));
 }
 
 bool StandIn::changeVisitor(const QString &visitorAu, const nlohmann::json &fields)
 {
-    return command(QStringLiteral("visitor/change"), {{"au", visitorAu.toStdString()}, {"fields", fields}}).has_value();
+    const nlohmann::json body{{"au", visitorAu.toStdString()}, {"fields", fields}};
+    return accepted(control(QStringLiteral("visitor/change"), QByteArray::fromStdString(body.dump())));
 }
 
 std::optional<StandIn::Sent> StandIn::visitorMessage(const QString &visitorAu, const QString &text, bool plain,

@@ -491,10 +491,10 @@ void DepartmentChips::onState()
         return;
     const QList<Team> teams = chatDepartments(*shown, m_bloc.widgets() ? *m_bloc.widgets() : QList<MWidget>(), m_op.au);
     const QString selected = shown->team ? shown->team->code : QString();
-    QString signature = selected;
+    QStringList signature{selected};
     for (const Team &t : teams)
-        signature += QLatin1Char('\x1f') + t.code + QLatin1Char('\x1e') + t.title + t.image
-                     + (shown->teamSeen.value(t.code, true) ? QLatin1Char('1') : QLatin1Char('0'));
+        signature << t.code << t.title << t.image
+                  << (shown->teamSeen.value(t.code, true) ? QStringLiteral("1") : QStringLiteral("0"));
     setVisible(teams.size() >= 2);
     if (signature == m_signature)
         return;

@@ -135,7 +135,9 @@ private:
     bool m_dark;
     QWidget *m_row = nullptr;
     QHBoxLayout *m_layout = nullptr;
-    QString m_signature;  // what the chips show, to skip a rebuild
+    // What the chips show, to skip a rebuild: the chosen code, then each chip's code, title,
+    // emoji and seen mark (the texts shared with the records, compared without a copy).
+    QStringList m_signature;
     std::optional<QPoint> m_pressAt;  // the press of a possible drag, global
     int m_dragFrom = 0;               // the scroll value at that press
     bool m_dragging = false;

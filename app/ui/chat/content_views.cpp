@@ -69,6 +69,15 @@ void ReplyWidget::paint(QPainter &p, const QRect &rect, const QString &text, boo
 
 FileWidget::Info FileWidget::read(const Message &message)
 {
+    // Every layout and paint of the list asks again: the data is read once, not for each ask
+    // (a file name a visitor made a megabyte long costs a tenth of a second to read).
+    struct Last {
+        QString data;
+        Info info;
+    };
+    static Last last;
+    if (!last.data.isNull() && last.data == message.data)
+        return last.info;
     Info info;
     try {
         const json::Json j = json::parse(message.data);
@@ -88,6 +97,7 @@ FileWidget::Info FileWidget::read(const Message &message)
                    info.extension == QLatin1String("jpg");
     info.kindText = info.extension.toUpper() + QStringLiteral(" File");
     info.sizeText = getFileSizeString(info.size).toUpper();
+    last = {message.data, info};
     return info;
 }
 

@@ -478,7 +478,11 @@ DataText *ChatInfoScreen::row(const QString &objectName) const
 
 void ChatInfoScreen::renderTags()
 {
+    // Every state renders: the tags' text is read again only when it changed.
+    if (m_visitor->tags == m_chipSource && m_chipLayout->count() == m_chipTags.size())
+        return;
     const QStringList tags = decodeTags(m_visitor->tags).value_or(QStringList());
+    m_chipSource = m_visitor->tags;
     if (tags == m_chipTags && m_chipLayout->count() == tags.size())
         return;
     m_chipTags = tags;

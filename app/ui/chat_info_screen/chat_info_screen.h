@@ -100,6 +100,7 @@ private:
     // name to save.
     bool m_nameIsIp = false;
     QStringList m_chipTags;  // the tags the chips were made for, whole
+    QString m_chipSource;    // and the visitor's text they were read from
     ChatInfoScreenBloc *m_bloc = nullptr;
 
     QToolButton *m_back = nullptr;
