@@ -314,7 +314,7 @@ private slots:
     void switchLabelsAreInTheTitleFont()
     {
         QFETCH(bool, editor);
-        Screen s(false, widget());
+        FormsScreen s(false, widget());
         QVERIFY(QTest::qWaitForWindowExposed(s.page->window()));
         if (editor) {
             s.openNew();
@@ -330,7 +330,7 @@ private slots:
     // The field editor's close, OK and bin stand together in the middle.
     void theEditorsButtonsStandTogether()
     {
-        Screen s(false, widget());
+        FormsScreen s(false, widget());
         QVERIFY(QTest::qWaitForWindowExposed(s.page->window()));
         s.openNew();
         QVERIFY(s.editing());
