@@ -102,7 +102,7 @@ function(lumeno_add_test_program program)
   if(count GREATER 1)
     # Each of its programs' sources parses the same headers: together they
     # parse them once.
-    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     target_compile_options(${program} PRIVATE -Wno-subobject-linkage)
   endif()
   foreach(name ${names})
