@@ -10,7 +10,6 @@ namespace lumeno {
 
 namespace {
 
-
 QString fromCodePoints(std::initializer_list<char32_t> points)
 {
     QString out;

@@ -9,9 +9,6 @@
 
 namespace lumeno {
 
-namespace {
-}
-
 QString botDataSetKey(const QString &widgetAu)
 {
     return QStringLiteral("theWidget") + widgetAu + QStringLiteral("LastBotDataSet");

@@ -19,11 +19,6 @@
 
 namespace lumeno {
 
-namespace {
-
-
-}  // namespace
-
 HookMakerScreen::HookMakerScreen(bool dark, Hook hook, QWidget *parent)
     : BarPage(pickText("قلاب جدید", "New Hook"), QString(), dark,
               {Body::Scrolling, theme::kHookPageWidth}, parent), m_hook(std::move(hook))
