@@ -1,7 +1,9 @@
 # Test and picture programs drive the library; their own code needs no full
-# optimisation, and at -O2 they were most of the build's time.
+# optimisation, and at -O2 they were most of the build's time. Nor line
+# tables: the library's frames keep theirs, and the tests' own took up to a fifth
+# of their compile time.
 function(lumeno_quick_build name)
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g0>")
 endfunction()
 
 # What every test program, test library and picture program is compiled
