@@ -11,7 +11,7 @@ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUI
 cmake --build build-fuzz -- -j4
 
 mkdir -p build-fuzz/findings build-fuzz/logs
-# One target a core at a time: each still gets its full time.
+# Side by side, a core each: each target still gets its full time.
 at_once="$(nproc)"
 targets=(fuzz_frames fuzz_records fuzz_box fuzz_json fuzz_reply fuzz_settings fuzz_times)
 run_target() {
