@@ -47,7 +47,7 @@ T *popup()
 
 }  // namespace
 
-int main(int argc, char **argv)
+LUMENO_PICTURE_MAIN(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
