@@ -108,7 +108,7 @@ function(lumeno_add_test_program program)
     target_compile_options(${program} PRIVATE -Wno-subobject-linkage)
   endif()
   foreach(name ${names})
-    foreach(part SOURCES LIBS ENV DEFINES INCLUDES DEPENDS TIMEOUT ON_X_SERVER)
+    foreach(part SOURCES LIBS ENV DEFINES INCLUDES DEPENDS TIMEOUT ON_X_SERVER PICTURES)
       get_property(T_${part} DIRECTORY PROPERTY LUMENO_TEST_${name}_${part})
     endforeach()
     # The shared main finds a program by its source's name.
@@ -125,6 +125,11 @@ function(lumeno_add_test_program program)
     target_include_directories(${program} PRIVATE ${T_INCLUDES})
     if(T_DEPENDS)
       add_dependencies(${program} ${T_DEPENDS})
+    endif()
+    if(T_PICTURES)
+      set_property(GLOBAL APPEND PROPERTY LUMENO_SCREENSHOT_EXECUTABLES ${program})
+      set_property(GLOBAL APPEND PROPERTY LUMENO_SCREENSHOT_PROGRAMS ${name})
+      continue()
     endif()
     set(command $<TARGET_FILE:${program}>)
     if(count GREATER 1)
@@ -172,13 +177,13 @@ function(lumeno_add_child_folders)
 endfunction()
 
 # lumeno_add_screenshots(<name> SOURCES <files...> [LIBS <targets...>])
-# Not a test: scripts/screenshots.sh builds every such program (target "screenshots")
-# and runs each on a virtual screen with the output folder as its argument.
+# Not a test: a program of its folder's executable like the tests (its source
+# <name>.cpp has LUMENO_PICTURE_MAIN for main), but no ctest test.
+# scripts/screenshots.sh builds every executable holding one (target
+# "screenshots") and runs each such program on a virtual screen with the output
+# folder as its argument.
 function(lumeno_add_screenshots name)
   cmake_parse_arguments(S "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${S_SOURCES})
-  lumeno_test_target(${name})
-  target_link_libraries(${name} PRIVATE ${S_LIBS})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/app)
-  set_property(GLOBAL APPEND PROPERTY LUMENO_SCREENSHOT_PROGRAMS ${name})
+  lumeno_add_test(${name} SOURCES ${S_SOURCES} LIBS ${S_LIBS} INCLUDES ${CMAKE_SOURCE_DIR}/app)
+  set_property(DIRECTORY PROPERTY LUMENO_TEST_${name}_PICTURES ON)
 endfunction()

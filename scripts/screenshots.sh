@@ -13,10 +13,11 @@ cmake --build build --target screenshots >/dev/null
 out="$(mkdir -p "${1:-$here/build/screenshots}" && cd "${1:-$here/build/screenshots}" && pwd)"
 filter="${2:-}"
 export XDG_RUNTIME_DIR="$(mktemp -d)"; chmod 700 "$XDG_RUNTIME_DIR"
-while IFS= read -r program; do
+# Each line: the executable a picture program is built into, a tab, its name.
+while IFS=$'\t' read -r executable program; do
   [ -n "$program" ] || continue
-  case "$(basename "$program")" in *"$filter"*) ;; *) continue ;; esac
+  case "$program" in *"$filter"*) ;; *) continue ;; esac
   xvfb-run -a -s "-screen 0 1280x800x24" \
-    env QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none "$program" "$out" >&2 </dev/null
+    env QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none "$executable" "$program" "$out" >&2 </dev/null
 done < build/screenshot_programs.txt
 echo "$out"

@@ -25,7 +25,7 @@
 using namespace lumeno;
 using namespace lumeno::test;
 
-int main(int argc, char **argv)
+LUMENO_PICTURE_MAIN(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);

@@ -54,7 +54,7 @@ void setSlider(QSlider *slider, double share)
 
 }  // namespace
 
-int main(int argc, char **argv)
+LUMENO_PICTURE_MAIN(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);

@@ -3,6 +3,7 @@
 // to left, light and dark. Run by scripts/screenshots.sh on a
 // virtual screen; the folder to write to is its one argument.
 
+#include "chat_controller/chat_fixture.h"
 #include "composer_fakes.h"
 #include "stand_in.h"
 #include "support/memory_credential_store.h"
@@ -41,12 +42,9 @@
 
 using namespace lumeno;
 using namespace composertest;
+using namespace chattest;
 
 namespace {
-
-const QString kSara = QStringLiteral("opsara0001");
-const QString kShop = QStringLiteral("wishop0001");
-const QString kMaryam = QStringLiteral("visita0001");
 
 // Maryam's conversation open in a chat pane, as the console loads it from the
 // stand-in: the messages above the chips and the composer.
@@ -101,7 +99,7 @@ int rowOf(ChatScreen *screen, const QString &id)
 
 }  // namespace
 
-int main(int argc, char **argv)
+LUMENO_PICTURE_MAIN(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);

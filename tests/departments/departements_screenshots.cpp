@@ -3,6 +3,7 @@
 // Persian, right to left, light and dark, on the stand-in's sample data.
 // Run by scripts/screenshots.sh; the folder to write to is its one argument.
 
+#include "assign/screen_helpers.h"
 #include "widget_info/settings_fixture.h"
 #include "support/screenshot.h"
 #include "support/stack_window.h"
@@ -44,15 +45,9 @@ T *popup()
     return found;
 }
 
-MWidget loadWidget(const QString &au)
-{
-    auto widget = QCoro::waitFor(WidgetRepository::instance().getWidget(OperatorRepository::instance().broswerId(), au));
-    return widget.value_or(MWidget{});
-}
-
 }  // namespace
 
-int main(int argc, char **argv)
+LUMENO_PICTURE_MAIN(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);

@@ -2,6 +2,7 @@
 // (the exact widget sent, one at a time, refusals kept and told), the list
 // page with its menu, picker, editor, deletion and dragging, and the editor's
 // emoji wheel.
+#include "assign/screen_helpers.h"
 #include "widget_info/settings_fixture.h"
 #include "picker_drawing.h"
 
@@ -56,13 +57,6 @@ QStringList codes(const QList<Team> &teams)
     for (const Team &t : teams)
         out << t.code;
     return out;
-}
-
-// The widget as the hub would hand it over: read from the service.
-MWidget loadWidget(const QString &au)
-{
-    auto widget = QCoro::waitFor(WidgetRepository::instance().getWidget(OperatorRepository::instance().broswerId(), au));
-    return widget.value_or(MWidget{});
 }
 
 // The departments the service keeps for a widget.

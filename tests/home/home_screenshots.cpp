@@ -3,6 +3,7 @@
 // main menu open and the profile page. Run by scripts/screenshots.sh on a
 // virtual screen; the folder to write to is its one argument.
 
+#include "home_session/home_fixture.h"
 #include "support/sample_console.h"
 #include "support/screenshot.h"
 #include "fake_home.h"
@@ -52,7 +53,6 @@ using namespace lumeno::test;
 
 namespace {
 
-const QString kSara = QStringLiteral("opsara0001");
 QPointer<FakeHome> g_home;
 std::unique_ptr<HomeStream> g_stream;
 
@@ -90,7 +90,7 @@ HomeShowApp sampleSession(bool dark)
 
 }  // namespace
 
-int main(int argc, char **argv)
+LUMENO_PICTURE_MAIN(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);

@@ -30,7 +30,7 @@ using namespace hookstest;
 
 using lumeno::test::waitUntil;
 
-int main(int argc, char **argv)
+LUMENO_PICTURE_MAIN(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);

@@ -3,6 +3,8 @@
 // compile far faster together. Each still runs alone, in a process of its own,
 // chosen by its name as the first argument (tests/support/test_main.cpp), so
 // QTEST_MAIN and QTEST_GUILESS_MAIN add the program instead of defining main.
+// A folder's picture program joins the same executable the same way: its
+// LUMENO_PICTURE_MAIN(int argc, char **argv) { ... } stands for main.
 
 #include <QTest>
 
@@ -33,3 +35,10 @@ int addTestProgram(const char *sourceFile, TestProgram program);
 #define QTEST_MAIN(TestObject) LUMENO_TEST_PROGRAM(TestObject, QTEST_MAIN_SETUP())
 #undef QTEST_GUILESS_MAIN
 #define QTEST_GUILESS_MAIN(TestObject) LUMENO_TEST_PROGRAM(TestObject, QTEST_QAPP_SETUP(QCoreApplication))
+
+// One per source (and so per executable): its name is fixed.
+#define LUMENO_PICTURE_MAIN(...)                                                        \
+    static int lumenoPictureMain(__VA_ARGS__);                                          \
+    [[maybe_unused]] static const int lumenoPictureMainAdded =                          \
+        lumeno::test::addTestProgram(__FILE__, lumenoPictureMain);                      \
+    static int lumenoPictureMain(__VA_ARGS__)

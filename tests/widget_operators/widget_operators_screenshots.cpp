@@ -68,7 +68,7 @@ void type(LightInput *row, const QString &text)
 
 }  // namespace
 
-int main(int argc, char **argv)
+LUMENO_PICTURE_MAIN(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const std::optional<QDir> folder = lumeno::test::startScreenshots(argc, argv);
