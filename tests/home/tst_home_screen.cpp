@@ -184,6 +184,28 @@ private Q_SLOTS:
         QTRY_COMPARE(m_fake->names().last(), QStringLiteral("HomeLoad"));
     }
 
+    // The alert of a state that came while a conversation's page was open
+    // shows once the page has gone: the state is not published again.
+    void theNoWidgetAlertWaitsForTheOpenConversation()
+    {
+        HomePanes::instance().chat = [](const HomeShowApp &, auto) {
+            auto *pane = new QWidget;
+            pane->setObjectName(QStringLiteral("chatPane"));
+            return pane;
+        };
+        build(1000);
+        m_fake->set(session(visitor("vi-1", kMe, "2024-05-12 10:00:00")));
+        QTRY_COMPARE(pages()->depth(), 2);
+        m_fake->set(HomeNoWidgetError{});
+        QCoreApplication::processEvents();
+        QVERIFY(!AlertDialog::current());
+        pages()->pop();
+        QTRY_VERIFY(AlertDialog::current());
+        QCOMPARE(AlertDialog::current()->title(), QStringLiteral("ویجتی وجود ندارد"));
+        AlertDialog::current()->action(0)->click();
+        QTRY_COMPARE(m_fake->names().last(), QStringLiteral("HomeMakeWidgetButtonClicked"));
+    }
+
     void aCreatedWidgetOpensTheInstallPage()
     {
         build(1300);

@@ -191,7 +191,7 @@ QCoro::Task<> HomeScreen::openNarrowChat(HomeShowApp state)
     chat->setProperty("lumenoChatPage", true);
     co_await stack->push(chat);
     co_await QCoro::sleepFor(300ms);
-    HomeShell::instance().navigating = false;
+    HomeShell::instance().endNavigation();
 }
 
 void HomeShell::leavePanes()
@@ -272,7 +272,7 @@ QCoro::Task<> HomeScreen::chatAction(QString action, QString argument, bool wide
     if (stack && chatPage && chatPage->property("lumenoChatPage").toBool())
         chatPage->deleteLater();
     co_await QCoro::sleepFor(300ms);
-    shell.navigating = false;
+    shell.endNavigation();
 }
 
 QWidget *HomeScreen::middlePane() const

@@ -103,6 +103,14 @@ HomeShell &HomeShell::instance()
     return shell;
 }
 
+void HomeShell::endNavigation()
+{
+    navigating = false;
+    opened = Opened::Other;
+    for (const auto &run : std::exchange(afterNavigation, {}))
+        run();
+}
+
 HomeScreen::ControllerFactory &HomeScreen::controllerFactory()
 {
     static ControllerFactory factory = [](QObject *parent) -> HomeController * {
@@ -322,14 +330,20 @@ void HomeScreen::showState(const HomeState &state)
     } else if (std::holds_alternative<HomeNoWidgetError>(state)) {
         if (!shell.navigating) {
             shell.navigating = true;
+            shell.opened = HomeShell::Opened::NoWidget;
             QTimer::singleShot(0, this, [this] { noWidget(); });
+        } else {
+            showOnceFree(HomeShell::Opened::NoWidget);
         }
         showPage(Shown::Busy);
     } else if (auto *create = std::get_if<HomeNewWidget>(&state)) {
         if (!shell.navigating) {
             shell.navigating = true;
+            shell.opened = HomeShell::Opened::NewWidget;
             const bool dark = create->dark;
             QTimer::singleShot(0, this, [this, dark] { newWidget(dark); });
+        } else {
+            showOnceFree(HomeShell::Opened::NewWidget);
         }
         showPage(Shown::Busy);
     } else if (auto *failed = std::get_if<HomeLoadFailed>(&state)) {
@@ -378,9 +392,12 @@ void HomeScreen::applyNotice()
 void HomeScreen::firstStep(const HomeFirstStep &state)
 {
     HomeShell &shell = HomeShell::instance();
-    if (shell.navigating)
+    if (shell.navigating) {
+        showOnceFree(HomeShell::Opened::Profile);
         return;
+    }
     shell.navigating = true;
+    shell.opened = HomeShell::Opened::Profile;
     const QString au = state.au;
     QPointer<HomeScreen> self(this);
     QTimer::singleShot(0, this, [self, au] {
@@ -390,7 +407,7 @@ void HomeScreen::firstStep(const HomeFirstStep &state)
         auto *page = new OperatorInfoScreen(OpInfoStartWith{QStringLiteral("edit")}, au, self->m_dark);
         // Whichever way the page goes, the session loads again.
         connect(page, &QObject::destroyed, self, [self] {
-            HomeShell::instance().navigating = false;
+            HomeShell::instance().endNavigation();
             if (self)
                 self->add(HomeLoad{self->m_filter});
         });
@@ -398,6 +415,28 @@ void HomeScreen::firstStep(const HomeFirstStep &state)
             stack->show(page);
         else
             page->deleteLater();
+    });
+}
+
+// A state that opens a page or an alert while the shell has another open is
+// shown once that has gone: it is not published again, and dropped it would
+// leave the busy page for good. The same state again opens nothing.
+void HomeScreen::showOnceFree(HomeShell::Opened kind)
+{
+    if (m_waitingForShell || HomeShell::instance().opened == kind)
+        return;
+    m_waitingForShell = true;
+    QPointer<HomeScreen> self(this);
+    HomeShell::instance().afterNavigation.push_back([self] {
+        if (!self)
+            return;
+        self->m_waitingForShell = false;
+        if (!self->m_bloc)
+            return;
+        const HomeState &now = self->m_bloc->state();
+        if (std::holds_alternative<HomeNoWidgetError>(now) || std::holds_alternative<HomeNewWidget>(now) ||
+            std::holds_alternative<HomeFirstStep>(now))
+            self->showState(now);
     });
 }
 
@@ -411,7 +450,7 @@ QCoro::Task<> HomeScreen::noWidget()
                  "To start chatting with your users, you need to create a widget and add it to your project to install the "
                  "plugin on it"),
         pickText("ترتیبش رو بده!", "Ok"));
-    HomeShell::instance().navigating = false;
+    HomeShell::instance().endNavigation();
     if (!self || !answer)
         co_return;
     add(HomeMakeWidgetButtonClicked{});
@@ -425,11 +464,11 @@ QCoro::Task<> HomeScreen::newWidget(bool dark)
     if (!panes.newWidget || !stack) {
         // Without the editor there is nothing to create a widget with; asking
         // again would only bring the alert back.
-        HomeShell::instance().navigating = false;
+        HomeShell::instance().endNavigation();
         co_return;
     }
     const std::optional<QVariant> result = co_await stack->push(panes.newWidget(dark));
-    HomeShell::instance().navigating = false;
+    HomeShell::instance().endNavigation();
     if (!self)
         co_return;
     if (result && result->canConvert<MWidget>() && panes.installWidget) {

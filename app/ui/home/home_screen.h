@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QStackedWidget;
@@ -29,7 +30,10 @@ struct HomeShell {
     QPointer<QWidget> chatScreen;  // the chat pane of the wide layout
     QPointer<QWidget> infoScreen;  // the visitor-information pane
     QString layoutMode;            // "", "desk", "mobile" or "needToRefresh"
-    bool navigating = false;       // a page or alert of the shell is open
+    bool navigating = false;       // a page or alert of the shell is open; see endNavigation
+    // Which of the home screen's states the open page or alert shows, if one does.
+    enum class Opened { Other, Profile, NoWidget, NewWidget } opened = Opened::Other;
+    std::vector<std::function<void()>> afterNavigation;
     QPointer<ConvScreen> sharedConvScreen;
     std::optional<QString> shownVisitorAu;
     std::function<void()> pendingChatPop;
@@ -37,6 +41,8 @@ struct HomeShell {
 
     static HomeShell &instance();
     void reset() { *this = HomeShell{}; }
+    // The shell's page or alert has gone: what waited for it runs.
+    void endNavigation();
     // Before every restart of the application, whoever asks for it: the panes
     // go with the view tree, so nothing may remember them.
     void prepareRestart();
@@ -88,6 +94,7 @@ private:
     void showPage(Shown shown);
     ConvScreen *newConvScreen(const HomeShowApp &state, bool wide);
     void firstStep(const HomeFirstStep &state);
+    void showOnceFree(HomeShell::Opened kind);
     QCoro::Task<> noWidget();
     QCoro::Task<> newWidget(bool dark);
     QCoro::Task<> openNarrowChat(HomeShowApp state);
@@ -105,6 +112,7 @@ private:
     HomeController *m_bloc = nullptr;
     Shown m_shown = Shown::Busy;
     bool m_loadSent = false;
+    bool m_waitingForShell = false;
     std::optional<HomeShowApp> m_lastApp;
 
     QStackedWidget *m_pages = nullptr;
