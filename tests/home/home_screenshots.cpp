@@ -246,9 +246,6 @@ LUMENO_PICTURE_MAIN(int argc, char **argv)
                 window.resize(1280, 800);
             } else {
                 // A session without a widget: the alert that one must be made.
-                // The closed conversation's page is still leaving for a moment,
-                // and while it does the shell opens nothing else.
-                ok &= waitUntil([] { return !HomeShell::instance().navigating; });
                 g_home->set(HomeNoWidgetError{});
                 AlertDialog *alert = nullptr;
                 ok &= waitUntil([&] { return (alert = AlertDialog::current()) != nullptr; });
