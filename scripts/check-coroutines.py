@@ -14,7 +14,7 @@ CONVENTIONS.md, "The coroutine rule"):
 The check is textual and errs on the safe side: any brace or lambda in the
 statement counts, whether or not its type is an aggregate.
 
-Usage: check-coroutines.py [FOLDER...]   (default: app/ and runner/ beside this script)
+Usage: check-coroutines.py [FOLDER...]   (default: app/, runner/, tests/ and bench/ beside this script)
 """
 import os
 import re
@@ -198,17 +198,22 @@ def check_text(text):
     return [(code.count("\n", 0, at) + 1, why) for at, why in problems_in(code)]
 
 
+# The program that shows the faults holds the shapes on purpose.
+SHOWN_ON_PURPOSE = os.path.join("tests", "structure", "coroutine_faults.cpp")
+
+
 def sources(folders):
     for top in folders:
         for folder, _, files in os.walk(top):
             for name in sorted(files):
-                if name.endswith((".h", ".cpp")):
-                    yield os.path.join(folder, name)
+                path = os.path.join(folder, name)
+                if name.endswith((".h", ".cpp")) and not path.endswith(SHOWN_ON_PURPOSE):
+                    yield path
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    folders = sys.argv[1:] or [os.path.join(here, "..", "app"), os.path.join(here, "..", "runner")]
+    folders = sys.argv[1:] or [os.path.join(here, "..", top) for top in ("app", "runner", "tests", "bench")]
     problems = []
     for path in sources(folders):
         with open(path, encoding="utf-8", errors="replace") as f:

@@ -9,7 +9,6 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "..", "scripts", "check-coroutines.py")
-ROOT = os.path.join(HERE, "..", "..")
 
 
 def run(*folders):
@@ -47,7 +46,7 @@ SAFE = r'''
 
 class CheckCoroutines(unittest.TestCase):
     def test_the_tree_keeps_the_rule(self):
-        result = run(os.path.join(ROOT, "app"), os.path.join(ROOT, "runner"))
+        result = run()
         self.assertEqual(result.returncode, 0, result.stderr)
 
     def test_the_safe_shapes_pass(self):
