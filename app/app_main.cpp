@@ -120,7 +120,10 @@ QCoro::Task<> Application::run(QUrl baseAddress)
 
     // 7. Start decision; it is made again at every restart.
     const std::optional<QString> rp = link.rp;
-    m_view->setDecision([rp]() -> QCoro::Task<PanelArgs> { co_return PanelArgs{rp, co_await isSignedIn()}; });
+    m_view->setDecision([rp]() -> QCoro::Task<PanelArgs> {
+        const bool signedIn = co_await isSignedIn();
+        co_return PanelArgs{rp, signedIn};
+    });
     auto decision = isSignedIn();
     if (!decision.isReady()) {
         // The credential store answers while the shell is prepared (the

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Keeps the shape of app/: fails on a cycle of includes between screen folders,
 on a shared part taken from another screen's folder, on a shared folder
-that reaches up into the screens or the root view, and on the data layer or
-the server folder reaching into ui/ at all.
+that reaches up into the screens or the root view, on the data layer or the
+server folder reaching into ui/ at all, and on the layers below the data layer
+(base/, server/, network/, socketio/) reaching up into it.
 
 A screen folder is a folder directly under app/ui/ other than utils/. A screen
 may include the header of a screen it opens (its view or controller: a name
@@ -26,7 +27,10 @@ SHARED_RULES = {
     "ui/utils/core/": ("ui/utils/widgets/",),
     "ui/utils/widgets/": (),
     "data/": ("ui/",),
-    "server/": ("ui/",),
+    "server/": ("ui/", "data/"),
+    "network/": ("ui/", "data/"),
+    "socketio/": ("ui/", "data/"),
+    "base/": ("ui/", "data/", "server/", "network/", "socketio/"),
 }
 
 

@@ -7,6 +7,8 @@ cd "$here"
 # The folders keep their shape: no screen includes back up, no shared part
 # is taken from a screen's folder.
 python3 scripts/check-includes.py
+# No co_await in a shape the compiler gets wrong (CONVENTIONS.md).
+python3 scripts/check-coroutines.py
 
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

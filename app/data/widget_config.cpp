@@ -9,11 +9,50 @@ using namespace json;
 
 namespace {
 
+// The keys of the stored configuration, each spelled once for reading and
+// writing.
+namespace key {
+constexpr const char nightmode[] = "nightmode";
+constexpr const char color[] = "color";
+constexpr const char bs_showMessage[] = "bs_showMessage";
+constexpr const char bs_message[] = "bs_message";
+constexpr const char bs_fields[] = "bs_fields";
+constexpr const char om_showWidget[] = "om_showWidget";
+constexpr const char om_showMessage[] = "om_showMessage";
+constexpr const char mail[] = "mail";
+constexpr const char mail_title[] = "mail_title";
+constexpr const char mail_content[] = "mail_content";
+constexpr const char om_message[] = "om_message";
+constexpr const char picture[] = "picture";
+constexpr const char pattern[] = "pattern";
+constexpr const char lang[] = "lang";
+constexpr const char bpid[] = "bpid";
+constexpr const char bpuid[] = "bpuid";
+constexpr const char tabMode[] = "tabMode";
+constexpr const char landingphoto[] = "landingphoto";
+constexpr const char ratingmessage[] = "ratingmessage";
+constexpr const char om_fields[] = "om_fields";
+constexpr const char whRange[] = "whRange";
+constexpr const char departements[] = "departements";
+constexpr const char mAr[] = "mAr";
+constexpr const char asigns[] = "asigns";
+constexpr const char btact[] = "btact";
+constexpr const char landingphotoEn[] = "landingphotoEn";
+constexpr const char btactWO[] = "btactWO";
+constexpr const char enaVoice[] = "enaVoice";
+constexpr const char enaFile[] = "enaFile";
+constexpr const char showOperatorsOnLanding[] = "showOperatorsOnLanding";
+constexpr const char rating[] = "rating";
+constexpr const char prompt[] = "prompt";
+constexpr const char temp[] = "temp";
+constexpr const char mrph[] = "mrph";
+}  // namespace key
+
 // A decimal integer, or a hexadecimal one after "0x"; the low 32 bits are
 // the colour. Stored configurations may also name the two accent colours.
 quint32 readColor(const Json &map)
 {
-    const QString text = reqString(map, "color");
+    const QString text = reqString(map, key::color);
     if (text == QLatin1String("red"))
         return kRedAccent;
     if (text == QLatin1String("blue"))
@@ -34,7 +73,7 @@ quint32 readColor(const Json &map)
     } else if (const std::optional<qint64> value = intFromText(text)) {
         return quint32(std::uint64_t(*value));
     }
-    throw ParseError("color", "the text \"" + text.toStdString() + "\" is not a colour");
+    throw ParseError(key::color, "the text \"" + text.toStdString() + "\" is not a colour");
 }
 
 int readIntText(const Json &map, std::string_view key, int fallback)
@@ -91,101 +130,101 @@ WiConfig WiConfig::validateFromString(std::string_view text)
     c.rating = false;
 
     c.whRange = WorkingHRange();
-    if (member(map, "whRange")) {
-        const Json list = parse(reqString(map, "whRange"), "whRange");
-        c.whRange = within("whRange", [&] { return WorkingHRange::fromJson(list); });
+    if (member(map, key::whRange)) {
+        const Json list = parse(reqString(map, key::whRange), key::whRange);
+        c.whRange = within(key::whRange, [&] { return WorkingHRange::fromJson(list); });
     }
-    c.departements = readOptionalList<Team>(map, "departements", objectElement<&Team::fromJson>);
+    c.departements = readOptionalList<Team>(map, key::departements, objectElement<&Team::fromJson>);
     if (c.departements.isEmpty())
         c.departements.append(defaultDepartment());
-    c.asigns = readOptionalList<Asign>(map, "asigns", objectElement<&Asign::fromJson>);
+    c.asigns = readOptionalList<Asign>(map, key::asigns, objectElement<&Asign::fromJson>);
 
-    c.nightmode = flag(map, "nightmode");
-    c.landingphotoEn = flag(map, "landingphotoEn");
-    c.mail = flag(map, "mail");
-    c.enaFile = flag(map, "enaFile");
-    c.rating = flag(map, "rating");
-    c.enaVoice = flag(map, "enaVoice");
+    c.nightmode = flag(map, key::nightmode);
+    c.landingphotoEn = flag(map, key::landingphotoEn);
+    c.mail = flag(map, key::mail);
+    c.enaFile = flag(map, key::enaFile);
+    c.rating = flag(map, key::rating);
+    c.enaVoice = flag(map, key::enaVoice);
 
-    if (member(map, "color"))
+    if (member(map, key::color))
         c.color = readColor(map);
-    c.bsShowMessage = flag(map, "bs_showMessage");
+    c.bsShowMessage = flag(map, key::bs_showMessage);
 
-    if (member(map, "landingphoto"))
-        c.landingphoto = reqString(map, "landingphoto");
-    readText(map, "bs_message", c.bsMessage);
-    readText(map, "ratingmessage", c.ratingmessage);
-    readText(map, "bpid", c.bpid);
-    readText(map, "bpuid", c.bpuid);
-    readText(map, "tabMode", c.tabMode);
-    readText(map, "mail_title", c.mailTitle);
-    readText(map, "mail_content", c.mailContent);
-    readText(map, "pattern", c.pattern);
-    readText(map, "lang", c.lang);
-    if (member(map, "picture"))
-        c.picture = reqString(map, "picture");
+    if (member(map, key::landingphoto))
+        c.landingphoto = reqString(map, key::landingphoto);
+    readText(map, key::bs_message, c.bsMessage);
+    readText(map, key::ratingmessage, c.ratingmessage);
+    readText(map, key::bpid, c.bpid);
+    readText(map, key::bpuid, c.bpuid);
+    readText(map, key::tabMode, c.tabMode);
+    readText(map, key::mail_title, c.mailTitle);
+    readText(map, key::mail_content, c.mailContent);
+    readText(map, key::pattern, c.pattern);
+    readText(map, key::lang, c.lang);
+    if (member(map, key::picture))
+        c.picture = reqString(map, key::picture);
 
-    c.bsFields = readOptionalList<MField>(map, "bs_fields", objectElement<&MField::fromJson>);
-    c.mAr = QStringList(readOptionalList<QString>(map, "mAr", [](const Json &item) {
+    c.bsFields = readOptionalList<MField>(map, key::bs_fields, objectElement<&MField::fromJson>);
+    c.mAr = QStringList(readOptionalList<QString>(map, key::mAr, [](const Json &item) {
         if (!item.is_string())
             throw ParseError({}, "expected a text");
         return toQString(item);
     }));
-    c.omShowWidget = flag(map, "om_showWidget");
-    c.omShowMessage = flag(map, "om_showMessage");
-    readText(map, "om_message", c.omMessage);
-    c.omFields = readOptionalList<MField>(map, "om_fields", objectElement<&MField::fromJson>);
+    c.omShowWidget = flag(map, key::om_showWidget);
+    c.omShowMessage = flag(map, key::om_showMessage);
+    readText(map, key::om_message, c.omMessage);
+    c.omFields = readOptionalList<MField>(map, key::om_fields, objectElement<&MField::fromJson>);
 
-    c.btact = flag(map, "btact");
-    if (const Json *value = member(map, "showOperatorsOnLanding"))
+    c.btact = flag(map, key::btact);
+    if (const Json *value = member(map, key::showOperatorsOnLanding))
         c.showOperatorsOnLanding = value->is_string() && value->get_ref<const std::string &>() == "true";
-    c.btactWO = flag(map, "btactWO");
-    readText(map, "prompt", c.prompt);
-    c.temp = readIntText(map, "temp", 9);
-    c.mrph = readIntText(map, "mrph", 6);
+    c.btactWO = flag(map, key::btactWO);
+    readText(map, key::prompt, c.prompt);
+    c.temp = readIntText(map, key::temp, 9);
+    c.mrph = readIntText(map, key::mrph, 6);
     return c;
 }
 
 Json WiConfig::toJson()
 {
     Json o = Json::object();
-    o["nightmode"] = flagText(nightmode);
+    o[key::nightmode] = flagText(nightmode);
     // Left out rather than invented: the widget keeps the colour it had.
     if (color)
-        o["color"] = str(colorText(*color));
-    o["bs_showMessage"] = flagText(bsShowMessage);
-    o["bs_message"] = str(bsMessage);
-    o["bs_fields"] = objectsOf(bsFields);
-    o["om_showWidget"] = flagText(omShowWidget);
-    o["om_showMessage"] = flagText(omShowMessage);
-    o["mail"] = flagText(mail);
-    o["mail_title"] = str(mailTitle);
-    o["mail_content"] = str(mailContent);
-    o["om_message"] = str(omMessage);
-    o["picture"] = str(picture.value_or(QStringLiteral("null")));
-    o["pattern"] = str(pattern);
-    o["lang"] = str(lang);
-    o["bpid"] = str(bpid);
-    o["bpuid"] = str(bpuid);
-    o["tabMode"] = str(tabMode);
-    o["landingphoto"] = str(landingphoto.value_or(QStringLiteral("null")));
-    o["ratingmessage"] = str(ratingmessage);
-    o["om_fields"] = objectsOf(omFields);
+        o[key::color] = str(colorText(*color));
+    o[key::bs_showMessage] = flagText(bsShowMessage);
+    o[key::bs_message] = str(bsMessage);
+    o[key::bs_fields] = objectsOf(bsFields);
+    o[key::om_showWidget] = flagText(omShowWidget);
+    o[key::om_showMessage] = flagText(omShowMessage);
+    o[key::mail] = flagText(mail);
+    o[key::mail_title] = str(mailTitle);
+    o[key::mail_content] = str(mailContent);
+    o[key::om_message] = str(omMessage);
+    o[key::picture] = str(picture.value_or(QStringLiteral("null")));
+    o[key::pattern] = str(pattern);
+    o[key::lang] = str(lang);
+    o[key::bpid] = str(bpid);
+    o[key::bpuid] = str(bpuid);
+    o[key::tabMode] = str(tabMode);
+    o[key::landingphoto] = str(landingphoto.value_or(QStringLiteral("null")));
+    o[key::ratingmessage] = str(ratingmessage);
+    o[key::om_fields] = objectsOf(omFields);
     if (whRange)
-        o["whRange"] = dump(whRange->toJson());
-    o["departements"] = objectsOf(departements);
-    o["mAr"] = textList(mAr);
-    o["asigns"] = objectsOf(asigns);
-    o["btact"] = flagText(btact);
-    o["landingphotoEn"] = flagText(landingphotoEn);
-    o["btactWO"] = flagText(btactWO);
-    o["enaVoice"] = flagText(enaVoice);
-    o["enaFile"] = flagText(enaFile);
-    o["showOperatorsOnLanding"] = flagText(showOperatorsOnLanding);
-    o["rating"] = flagText(rating);
-    o["prompt"] = str(prompt);
-    o["temp"] = intText(temp);
-    o["mrph"] = intText(mrph);
+        o[key::whRange] = dump(whRange->toJson());
+    o[key::departements] = objectsOf(departements);
+    o[key::mAr] = textList(mAr);
+    o[key::asigns] = objectsOf(asigns);
+    o[key::btact] = flagText(btact);
+    o[key::landingphotoEn] = flagText(landingphotoEn);
+    o[key::btactWO] = flagText(btactWO);
+    o[key::enaVoice] = flagText(enaVoice);
+    o[key::enaFile] = flagText(enaFile);
+    o[key::showOperatorsOnLanding] = flagText(showOperatorsOnLanding);
+    o[key::rating] = flagText(rating);
+    o[key::prompt] = str(prompt);
+    o[key::temp] = intText(temp);
+    o[key::mrph] = intText(mrph);
     // What was written stays as it was; the record itself falls back to
     // the default department.
     if (departements.isEmpty())

@@ -1,6 +1,6 @@
 #include "server/cipher.h"
 
-#include "data/source/server_settings.h"
+#include "server/server_settings.h"
 
 #include <QStringDecoder>
 #include <QThreadPool>

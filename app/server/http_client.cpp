@@ -1,9 +1,9 @@
 #include "server/http_client.h"
 
-#include "data/json.h"
-#include "data/json_shared.h"
-#include "data/source/server_settings.h"
+#include "base/json.h"
+#include "base/json_shared.h"
 #include "network/network_module.h"
+#include "server/server_settings.h"
 
 #include <QRegularExpression>
 

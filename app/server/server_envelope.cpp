@@ -1,8 +1,8 @@
 #include "server/server_envelope.h"
 
-#include "data/source/server_settings.h"
+#include "server/server_settings.h"
 #include "server/cipher.h"
-#include "data/clock.h"
+#include "base/clock.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/json.h"
+#include "base/json.h"
 
 #include <QObject>
 #include <QString>

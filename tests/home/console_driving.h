@@ -34,7 +34,10 @@ inline std::unique_ptr<RestartWrapper> openConsole(int width, int height = 800)
     HomeShell::instance().reset();
     HomeBloc::restarter() = restartApp;
     auto window = std::make_unique<RestartWrapper>();
-    window->setDecision([]() -> QCoro::Task<PanelArgs> { co_return PanelArgs{std::nullopt, co_await isSignedIn()}; });
+    window->setDecision([]() -> QCoro::Task<PanelArgs> {
+        const bool signedIn = co_await isSignedIn();
+        co_return PanelArgs{std::nullopt, signedIn};
+    });
     window->resize(width, height);
     window->show();
     window->build(PanelArgs{std::nullopt, true});

@@ -54,7 +54,8 @@ QCoro::Task<void> SystemKeychain::write(const QString &name, const QString &valu
     QKeychain::WritePasswordJob job(m_service);
     job.setKey(name);
     job.setTextData(value);
-    if (co_await finish(&job, "write") != QKeychain::NoError)
+    const auto error = co_await finish(&job, "write");
+    if (error != QKeychain::NoError)
         refused(job, "write");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/source/credential_store.h"
+#include "network/credential_store.h"
 
 namespace lumeno::net {
 

@@ -55,7 +55,7 @@ QCoro::Task<> Composer::pressAttach()
         co_return;
     }
     m_busy = true;
-    const std::optional<QString> picked = co_await selector->pickFile(window(), QString(), {});
+    const std::optional<QString> picked = co_await selector->pickFile(window(), QString(), QStringList());
     if (!self)
         co_return;
     m_busy = false;

@@ -99,7 +99,6 @@ private:
                         const QString &moveWidgetAu = {});
     void pushControl(const char *control);
     const Di *partner(const QString &operatorAu) const;
-    QCoro::Task<> fetchQuickReplies(QString browser, QString widgetAu);
 
     // The socket, its rooms and handlers (once per controller).
     void connect();

@@ -407,7 +407,8 @@ QCoro::Task<> HomeBloc::reloadHeadsOnce()
 {
     auto alive = this->alive();
     if (!selectedVisitor) {
-        co_await load(HomeLoad{filter});
+        HomeLoad again{filter};
+        co_await load(std::move(again));
         co_return;
     }
     const HomeVisitorSelected reopen{selectedVisitor->au, selectedVisitor->widgetAu};

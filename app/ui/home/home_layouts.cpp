@@ -194,30 +194,6 @@ QCoro::Task<> HomeScreen::openNarrowChat(HomeShowApp state)
     HomeShell::instance().endNavigation();
 }
 
-void HomeShell::leavePanes()
-{
-    if (auto pop = std::exchange(pendingChatPop, nullptr))
-        pop();
-    if (auto pop = std::exchange(pendingInfoPop, nullptr))
-        pop();
-    if (chatScreen) {
-        // Stopped now, not at the deferred delete: its visitors-box job would
-        // mark the conversation read, and as the live chat controller it would
-        // keep a new pane of the same conversation from loading.
-        if (auto *chat = chatScreen->findChild<ChatScreen *>())
-            chat->bloc()->close();
-        chatScreen->hide();
-        chatScreen->deleteLater();
-    }
-    if (infoScreen) {
-        infoScreen->hide();
-        infoScreen->deleteLater();
-    }
-    chatScreen.clear();
-    infoScreen.clear();
-    shownVisitorAu.reset();
-}
-
 void HomeScreen::leaveWideConversation()
 {
     HomeShell::instance().leavePanes();

@@ -97,20 +97,6 @@ QString reloadFailureText(HomeLoadFailure failure)
 
 }  // namespace
 
-HomeShell &HomeShell::instance()
-{
-    static HomeShell shell;
-    return shell;
-}
-
-void HomeShell::endNavigation()
-{
-    navigating = false;
-    opened = Opened::Other;
-    for (const auto &run : std::exchange(afterNavigation, {}))
-        run();
-}
-
 HomeScreen::ControllerFactory &HomeScreen::controllerFactory()
 {
     static ControllerFactory factory = [](QObject *parent) -> HomeController * {
@@ -486,21 +472,6 @@ QCoro::Task<> HomeScreen::darkChanged(bool dark)
     if (!self)
         co_return;
     restart(false);
-}
-
-void HomeShell::prepareRestart()
-{
-    sharedConvScreen.clear();
-    const bool chatPopSet = bool(pendingChatPop);
-    if (auto pop = std::exchange(pendingChatPop, nullptr))
-        pop();
-    if (chatPopSet)
-        if (auto pop = std::exchange(pendingInfoPop, nullptr))
-            pop();
-    pendingInfoPop = nullptr;
-    shownVisitorAu.reset();
-    chatScreen.clear();
-    infoScreen.clear();
 }
 
 void HomeScreen::restart(bool fromNotice)

@@ -2,6 +2,7 @@
 
 #include "data/widget.h"
 #include "ui/home/home_events.h"
+#include "ui/home/home_shell.h"
 #include "ui/home/home_states.h"
 #include "ui/utils/core/bloc.h"
 #include "ui/utils/core/navigation.h"
@@ -24,32 +25,6 @@ namespace lumeno {
 class ConvScreen;
 
 using HomeController = Bloc<HomeEvent, HomeState>;
-
-// What the shell keeps outside the view tree; a restart clears most of it.
-struct HomeShell {
-    QPointer<QWidget> chatScreen;  // the chat pane of the wide layout
-    QPointer<QWidget> infoScreen;  // the visitor-information pane
-    QString layoutMode;            // "", "desk", "mobile" or "needToRefresh"
-    bool navigating = false;       // a page or alert of the shell is open; see endNavigation
-    // Which of the home screen's states the open page or alert shows, if one does.
-    enum class Opened { Other, Profile, NoWidget, NewWidget } opened = Opened::Other;
-    std::vector<std::function<void()>> afterNavigation;
-    QPointer<ConvScreen> sharedConvScreen;
-    std::optional<QString> shownVisitorAu;
-    std::function<void()> pendingChatPop;
-    std::function<void()> pendingInfoPop;
-
-    static HomeShell &instance();
-    void reset() { *this = HomeShell{}; }
-    // The shell's page or alert has gone: what waited for it runs.
-    void endNavigation();
-    // Before every restart of the application, whoever asks for it: the panes
-    // go with the view tree, so nothing may remember them.
-    void prepareRestart();
-    // The wide layout's panes of the conversation left: their controllers
-    // stop, and the conversation opened next gets new panes.
-    void leavePanes();
-};
 
 // The console's main window after sign-in: the busy indicator, the first-step
 // profile page, the "no widget" road, the wide three panes or the narrow

@@ -33,10 +33,9 @@ QCoro::Task<UploadEnd> DocumentUploads::hand(QString widgetAu, QString kind, Doc
     bool reached = true;
     QString what = upload.what;
     try {
-        // Named, not temporaries of the awaited expression: those the
-        // compiler can destroy twice.
         QCoro::Task<bool> sending = upload.send();
-        if (co_await std::move(sending))
+        const bool saved = co_await std::move(sending);
+        if (saved)
             end = UploadEnd::Saved;
     } catch (const std::exception &e) {
         qWarning().noquote() << "mylog : an upload did not reach the server:" << e.what();
@@ -48,7 +47,8 @@ QCoro::Task<UploadEnd> DocumentUploads::hand(QString widgetAu, QString kind, Doc
         what = upload.followUpWhat;
         try {
             QCoro::Task<bool> following = upload.followUp();
-            if (!co_await std::move(following))
+            const bool followed = co_await std::move(following);
+            if (!followed)
                 end = UploadEnd::FollowUpRefused;
         } catch (const std::exception &e) {
             qWarning().noquote() << "mylog : what follows an upload did not reach the server:" << e.what();

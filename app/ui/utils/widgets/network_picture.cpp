@@ -25,7 +25,7 @@ PictureCache &PictureCache::instance()
 QCoro::Task<std::optional<QPixmap>> PictureCache::load(QString path)
 {
     const QUrl url = resolveRequestUrl(serverSettings().web, path);
-    // A named awaiter: GCC 12 mishandles temporaries with members that own memory inside co_await.
+    // A named awaiter: a braced one in the co_await is what the coroutine rule keeps out.
     while (status(url) == Status::Loading) {
         Wait wait{this, url};
         co_await wait;

@@ -1,4 +1,4 @@
-#include "data/source/server_settings.h"
+#include "server/server_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "home_fixture.h"
+#include "home/home_fixture.h"
 
 #include "data/source/server_settings.h"
 #include "ui/conv_screen/conv_lists.h"

@@ -1,4 +1,4 @@
-#include "data/json.h"
+#include "base/json.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "home_fixture.h"
+#include "home/home_fixture.h"
 #include "stand_in.h"
 #include "wait_for.h"
 #include "support/memory_credential_store.h"

@@ -1,4 +1,4 @@
-#include "home_fixture.h"
+#include "home/home_fixture.h"
 #include "drawn_ink.h"
 
 #include "data/source/preference_store.h"

@@ -1,6 +1,6 @@
-#include "data/json_shared.h"
+#include "base/json_shared.h"
 
-#include "data/in_parts.h"
+#include "base/in_parts.h"
 
 #include <algorithm>
 #include <exception>
