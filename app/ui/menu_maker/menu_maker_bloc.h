@@ -13,7 +13,7 @@ class OperatorRepository;
 class WidgetRepository;
 
 // The document kind of the chat menu among a widget's uploads.
-inline const QString kMenuUploads = QStringLiteral("menu");
+inline const OutboxKind<QList<MenuChat>> kMenuUploads{QStringLiteral("menu")};
 
 // The root of the menu tree; never in the list, never stored.
 MenuChat menuRoot();

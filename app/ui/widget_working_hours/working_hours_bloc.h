@@ -34,6 +34,7 @@ private:
     void show(WorkingHoursFailure failure = WorkingHoursFailure::None);
 
     MWidget m_widget;
+    std::optional<WorkingHRange> m_stored;  // the hours the server holds, as far as known
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;
     bool m_edited = false;
