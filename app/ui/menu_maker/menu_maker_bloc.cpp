@@ -89,14 +89,12 @@ QCoro::Task<> MenuMakerBloc::save()
     if (!std::holds_alternative<MenuMakerItemLoaded>(state()))
         co_return;  // never over a stored menu that was not read
     // The same menu twice is one upload.
-    if (m_out > 0 && m_handedEdits == m_edits)
+    if (m_edits.askedNow())
         co_return;
     const QString browser = m_operators.broswerId();
     const QString au = m_widget.au;
     const QString json = QString::fromStdString(menuChatListToJson(m_allData).dump());
-    const quint64 sentEdits = m_edits;
-    m_handedEdits = m_edits;
-    ++m_out;
+    EditorGeneration::Asked asked = m_edits.ask();
     publishLoaded();
     WidgetRepository &widgets = m_widgets;
     DocumentUpload upload;
@@ -108,14 +106,14 @@ QCoro::Task<> MenuMakerBloc::save()
     const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
-    --m_out;
+    asked.done();
     if (end == UploadEnd::Replaced) {
         publishLoaded();
         co_return;
     }
     if (end == UploadEnd::Saved) {
         // A change made while the upload was on its way is still unsaved.
-        if (sentEdits == m_edits)
+        if (m_edits.isCurrent(asked.number()))
             m_dirty = false;
         m_saved = MenuSaveOutcome::Saved;
     } else {
@@ -185,7 +183,7 @@ void MenuMakerBloc::move(const QString &code)
 void MenuMakerBloc::changed()
 {
     m_dirty = true;
-    ++m_edits;
+    m_edits.next();
     m_saved = MenuSaveOutcome::None;
 }
 
@@ -198,7 +196,7 @@ void MenuMakerBloc::publishLoaded()
     s.notAtRoot = m_path.size() >= 2;
     s.dis = m_dis;
     s.saved = m_saved;
-    s.saving = m_out > 0 && m_handedEdits == m_edits;
+    s.saving = m_edits.askedNow();
     publish(std::move(s));
 }
 
