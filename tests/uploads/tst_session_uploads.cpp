@@ -947,6 +947,38 @@ private slots:
         }
         QVERIFY(!AlertDialog::current());
     }
+
+    // Dropping what waits, as a sign-out the operator does not wait for:
+    // the save on its way ends with its answer, the one waiting never goes
+    // and is told as not saved.
+    void droppedChangesAreToldAsNotSaved()
+    {
+        m_fixture.standIn().fault(kWidgetSave, QStringLiteral("hold"));
+        StackWindow window;
+        const QList<WidgetEdit> edits{departementAdded(), ratingFlipped()};
+        for (const WidgetEdit &edit : edits) {
+            QPointer<QWidget> page = edit.open();
+            window.stack()->show(page);
+            QVERIFY(QTest::qWaitFor([&] { return edit.loaded(page); }, 10000));
+            QVERIFY(edit.change(page));
+            if (&edit == &edits.first())
+                QVERIFY(QTest::qWaitFor([&] { return requestsTo(m_fixture, kWidgetSave) == 1; }, 10000));
+            QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
+        }
+        Outbox::instance().dropWaiting();
+        AlertDialog *alert = waitForAlert(5000);
+        QVERIFY(alert);
+        QVERIFY2(alert->text().contains(QString::fromUtf8("تنظیمات نظرسنجی")), qPrintable(alert->text()));
+        QTest::mouseClick(alert->action(0), Qt::LeftButton);
+        QVERIFY(DocumentUploads::instance().busy());
+        m_fixture.standIn().fault(kWidgetSave, QString());
+        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QCOMPARE(requestsTo(m_fixture, kWidgetSave), 1);
+        QVERIFY(edits[0].holds(m_fixture));
+        QVERIFY(!edits[1].holds(m_fixture));
+        QVERIFY(!AlertDialog::current());
+    }
 };
 
 QTEST_MAIN(TestSessionUploads)

@@ -1,6 +1,9 @@
 #include "ui/utils/core/document_uploads.h"
 
+#include "ui/utils/core/pick_text.h"
+
 #include <QDebug>
+#include <QStringList>
 #include <QCoro/QCoroSignal>
 
 #include <vector>
@@ -146,11 +149,15 @@ QCoro::Task<> Outbox::sendWidgetGroup(std::shared_ptr<WidgetLine> line, QString 
         line->accepted = built;
     if (line->forgotten && end != UploadEnd::Saved)
         end = UploadEnd::Replaced;
+    // Changes that went together are told together, in one alert.
+    QStringList untold;
     for (const std::shared_ptr<Change> &change : group) {
         change->sent = built;
         change->end = end;
-        tell(end, reached, change->owner, change->what);
+        if (!change->owner && !change->what.isEmpty() && !untold.contains(change->what))
+            untold << change->what;
     }
+    tell(end, reached, Alive(nullptr), untold.join(pickText(QString::fromUtf8("، "), QStringLiteral(", "))));
     if (line->waiting.empty()) {
         const auto it = m_widgetLines.find(widgetAu);
         if (it != m_widgetLines.end() && it->second == line)
