@@ -545,6 +545,24 @@ private:
     QString m_path;
 };
 
+// Each edit on its own screen, through its controls, then "Back"; the first
+// one's save is out before the next screen opens.
+bool editOneAfterAnother(AutomationFixture &f, StackWindow &window, const QList<WidgetEdit> &edits)
+{
+    for (const WidgetEdit &edit : edits) {
+        QPointer<QWidget> page = edit.open();
+        window.stack()->show(page);
+        if (!QTest::qWaitFor([&] { return edit.loaded(page); }, 10000) || !edit.change(page))
+            return false;
+        if (&edit == &edits.first() && !QTest::qWaitFor([&] { return requestsTo(f, kWidgetSave) == 1; }, 10000))
+            return false;
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return page.isNull(); }, 5000))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(std::function<Case()>)
@@ -699,16 +717,7 @@ private slots:
         m_fixture.standIn().fault(kWidgetSave, QStringLiteral("hold"));
         StackWindow window;
         const QList<WidgetEdit> edits{first(), second()};
-        for (const WidgetEdit &edit : edits) {
-            QPointer<QWidget> page = edit.open();
-            window.stack()->show(page);
-            QVERIFY(QTest::qWaitFor([&] { return edit.loaded(page); }, 10000));
-            QVERIFY(edit.change(page));
-            if (&edit == &edits.first())
-                QVERIFY(QTest::qWaitFor([&] { return requestsTo(m_fixture, kWidgetSave) == 1; }, 10000));
-            QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
-        }
+        QVERIFY(editOneAfterAnother(m_fixture, window, edits));
 
         m_fixture.standIn().fault(kWidgetSave, QString());
         QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
@@ -760,16 +769,7 @@ private slots:
         QList<WidgetEdit> edits;
         for (const auto &make : makes)
             edits << make();
-        for (const WidgetEdit &edit : edits) {
-            QPointer<QWidget> page = edit.open();
-            window.stack()->show(page);
-            QVERIFY(QTest::qWaitFor([&] { return edit.loaded(page); }, 10000));
-            QVERIFY(edit.change(page));
-            if (&edit == &edits.first())
-                QVERIFY(QTest::qWaitFor([&] { return savedAus(m_fixture).size() == 1; }, 10000));
-            QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
-        }
+        QVERIFY(editOneAfterAnother(m_fixture, window, edits));
 
         m_fixture.standIn().fault(kWidgetSave, firstRefused ? QStringLiteral("refuse-once") : QString());
         if (firstRefused) {
@@ -956,16 +956,7 @@ private slots:
         m_fixture.standIn().fault(kWidgetSave, QStringLiteral("hold"));
         StackWindow window;
         const QList<WidgetEdit> edits{departementAdded(), ratingFlipped()};
-        for (const WidgetEdit &edit : edits) {
-            QPointer<QWidget> page = edit.open();
-            window.stack()->show(page);
-            QVERIFY(QTest::qWaitFor([&] { return edit.loaded(page); }, 10000));
-            QVERIFY(edit.change(page));
-            if (&edit == &edits.first())
-                QVERIFY(QTest::qWaitFor([&] { return requestsTo(m_fixture, kWidgetSave) == 1; }, 10000));
-            QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
-        }
+        QVERIFY(editOneAfterAnother(m_fixture, window, edits));
         Outbox::instance().dropWaiting();
         AlertDialog *alert = waitForAlert(5000);
         QVERIFY(alert);
