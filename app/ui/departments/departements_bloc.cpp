@@ -106,7 +106,7 @@ QCoro::Task<> DepartementsBloc::handle(DepartementsEvent event)
         if (!m_dis)
             co_return;
         m_widget.config.departements = e->teams;
-        ++m_edits;
+        m_edits.next();
         m_saved = DepartementsSaveOutcome::Saving;
         publishList();
         co_await save();
@@ -134,7 +134,7 @@ QCoro::Task<> DepartementsBloc::reload()
 QCoro::Task<> DepartementsBloc::save()
 {
     auto alive = this->alive();
-    const quint64 sentEdits = m_edits;
+    const quint64 sentEdits = m_edits.current();
     const QList<Team> teams = m_widget.config.departements;
     // Written without departments, the widget falls back to its default one.
     if (m_widget.config.departements.isEmpty())
@@ -152,7 +152,7 @@ QCoro::Task<> DepartementsBloc::save()
     if (!alive)
         co_return;
     // A newer change is on its way or waiting: its answer is the one to tell.
-    if (end == UploadEnd::Replaced || sentEdits != m_edits)
+    if (end == UploadEnd::Replaced || !m_edits.isCurrent(sentEdits))
         co_return;
     if (end == UploadEnd::Failed) {
         m_saved = DepartementsSaveOutcome::Failed;

@@ -25,7 +25,7 @@ QCoro::Task<> WorkingHoursBloc::handle(WorkingHoursEvent event)
         show();
     } else if (auto *edited = std::get_if<WorkingHoursEdited>(&event)) {
         m_edited = true;
-        ++m_edits;
+        m_edits.next();
         m_widget.config.whRange = edited->range;
         show();
     } else if (std::holds_alternative<WorkingHoursSave>(event)) {
@@ -43,7 +43,7 @@ QCoro::Task<> WorkingHoursBloc::save()
     if (!au)
         co_return;
     const std::optional<WorkingHRange> range = m_widget.config.whRange;
-    const quint64 edits = m_edits;
+    const quint64 edits = m_edits.current();
     const auto onSaved = m_onSaved;
     m_saving = true;
     show();
@@ -75,7 +75,7 @@ QCoro::Task<> WorkingHoursBloc::save()
         co_return;
     }
     // A change made while the save was on its way is not saved yet.
-    if (edits == m_edits)
+    if (m_edits.isCurrent(edits))
         m_edited = false;
     show();
 }
