@@ -884,14 +884,18 @@ private slots:
         QTest::addColumn<QString>("upload");
         QTest::addColumn<bool>("saveRefused");
         QTest::addColumn<QString>("key");
+        // Dropped while out, as a sign-out that does not wait: the save never goes.
+        QTest::addColumn<bool>("dropped");
         const QString profile = QStringLiteral("php/op/upload-profile-photo.php");
         const QString landing = QStringLiteral("php/wi/upload-landing-photo.php");
-        QTest::newRow("new logo") << "cameraButton" << profile << false << "picture";
-        QTest::newRow("new logo, its save refused") << "cameraButton" << profile << true << "picture";
-        QTest::newRow("logo removed") << "deleteLogoButton" << profile << false << "picture";
-        QTest::newRow("new landing picture") << "landingPreviewButton" << landing << false << "landingphoto";
+        QTest::newRow("new logo") << "cameraButton" << profile << false << "picture" << false;
+        QTest::newRow("new logo, its save refused") << "cameraButton" << profile << true << "picture" << false;
+        QTest::newRow("new logo, dropped") << "cameraButton" << profile << false << "picture" << true;
+        QTest::newRow("logo removed") << "deleteLogoButton" << profile << false << "picture" << false;
+        QTest::newRow("new landing picture") << "landingPreviewButton" << landing << false << "landingphoto"
+                                             << false;
         QTest::newRow("new landing picture, its save refused") << "landingPreviewButton" << landing << true
-                                                               << "landingphoto";
+                                                               << "landingphoto" << false;
     }
     void aPictureUploadOutlivesTheEditor()
     {
@@ -899,6 +903,7 @@ private slots:
         QFETCH(QString, upload);
         QFETCH(bool, saveRefused);
         QFETCH(QString, key);
+        QFETCH(bool, dropped);
         patchConfig(m_fixture, kShop, {{"picture", "oldlogo001"}, {"tabMode", "0"}, {"landingphotoEn", "true"}});
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("logo.png"));
@@ -927,18 +932,20 @@ private slots:
 
         if (saveRefused)
             m_fixture.standIn().fault(kWidgetSave, QStringLiteral("refuse"));
+        if (dropped)
+            Outbox::instance().dropWaiting();
         m_fixture.standIn().fault(upload, QString());
-        if (saveRefused) {
+        if (saveRefused || dropped) {
             AlertDialog *alert = waitForAlert(10000);
             QVERIFY(alert);
             QVERIFY2(alert->text().contains(QString::fromUtf8("تصویر ویجت")), qPrintable(alert->text()));
             QTest::mouseClick(alert->action(0), Qt::LeftButton);
         }
         QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
-        QCOMPARE(requestsTo(m_fixture, kWidgetSave), 1);
+        QCOMPARE(requestsTo(m_fixture, kWidgetSave), dropped ? 0 : 1);
         const nlohmann::json config = storedConfig(m_fixture, kShop);
         const QString after = text(config[key.toStdString()]);
-        if (saveRefused) {
+        if (saveRefused || dropped) {
             QCOMPARE(after, before);
         } else if (button == QLatin1String("deleteLogoButton")) {
             QCOMPARE(after, QStringLiteral("defwi"));

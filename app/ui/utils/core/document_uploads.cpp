@@ -60,8 +60,13 @@ QCoro::Task<UploadEnd> Outbox::handLine(QString key, QString widgetAu, DocumentU
         end = UploadEnd::Failed;
         reached = false;
     }
-    // Once the operator deleted its widget, or dropped what was out, nothing follows it.
-    if (end == UploadEnd::Saved && upload.followUp && !line->forgotten && mine > line->dropped) {
+    // Once the operator deleted its widget nothing follows it; once he
+    // dropped what was out, what would follow it is told as not saved.
+    if (end == UploadEnd::Saved && upload.followUp && mine <= line->dropped) {
+        what = upload.followUpWhat;
+        end = UploadEnd::FollowUpRefused;
+        reached = false;
+    } else if (end == UploadEnd::Saved && upload.followUp && !line->forgotten) {
         what = upload.followUpWhat;
         try {
             QCoro::Task<bool> following = upload.followUp();
