@@ -8,7 +8,16 @@
 #include "dialogs/alert_helpers.h"
 #include "support/stack_window.h"
 
+#include "data/repository/operator_repository.h"
+#include "data/repository/widget_repository.h"
 #include "ui/dialog_flow/dialog_flow_bloc.h"
+#include "ui/help_center/article_maker_screen.h"
+#include "ui/help_center/help_cat_title_screen.h"
+#include "ui/help_center/help_center_settings_bloc.h"
+#include "ui/help_center/help_center_settings_screen.h"
+#include "ui/help_center/help_questions_dialog_screen.h"
+#include "ui/utils/widgets/centred_panel.h"
+#include "ui/utils/widgets/setting_rows.h"
 #include "ui/dialog_flow/dialog_flow_screen.h"
 #include "ui/menu_maker/menu_maker_screen.h"
 #include "ui/utils/widgets/light_input.h"
@@ -23,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -194,6 +204,55 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !page->saveButton()->isVisibleTo(page); }, 10000));
         QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 5000));
         QCOMPARE(requests(upload), 1);
+    }
+
+    // An article's change answered while a category's editor is open: the
+    // list of articles the answer would open again stays shut, and the
+    // editor stays in front.
+    void aLateArticleAnswerLeavesTheCategoryEditor()
+    {
+        const QString upload = QStringLiteral("help-center/upload.php");
+        const MWidget widget =
+            waitForResult(WidgetRepository::instance().getWidget(OperatorRepository::instance().broswerId(), kShop))
+                .value_or(MWidget{});
+        StackWindow window;
+        auto *screen = new HelpCenterSettingsScreen(widget, false, false);
+        window.stack()->show(screen);
+        QVERIFY(QTest::qWaitFor([&] {
+            return std::holds_alternative<HelpCenterSettingsLoaded>(screen->bloc()->state())
+                   && !screen->categories().isEmpty() && !screen->categories()[0].questions.isEmpty();
+        }, 5000));
+        const auto panelWith = [](auto *kind) {
+            using T = std::remove_pointer_t<decltype(kind)>;
+            CentredPanel *panel = CentredPanel::current();
+            return panel ? panel->findChild<T *>() : nullptr;
+        };
+        auto *view = screen->findChild<QListView *>();
+        QVERIFY(menuEntry(view, 0, QString::fromUtf8("سوالات مربوط به دسته بندی")));
+        HelpQuestionsDialogScreen *list = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (list = panelWith((HelpQuestionsDialogScreen *)nullptr)); }, 3000));
+        QVERIFY(!list->rows().isEmpty());
+        QTest::mouseClick(list->rows()[0], Qt::LeftButton, {}, list->rows()[0]->rect().center());
+        QPointer<ArticleMakerScreen> maker;
+        QVERIFY(QTest::qWaitFor([&] { return (maker = qobject_cast<ArticleMakerScreen *>(window.stack()->top())); }, 3000));
+
+        m_fixture.standIn().fault(upload, QStringLiteral("hold"));
+        QTest::mouseClick(maker->submitButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return requests(upload) == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return window.stack()->top() == screen && !CentredPanel::current(); }, 5000));
+
+        QVERIFY(menuEntry(view, 1, QString::fromUtf8("ویرایش عنوان و توضیحات")));
+        QVERIFY(QTest::qWaitFor([&] { return panelWith((HelpCatTitleScreen *)nullptr) != nullptr; }, 3000));
+        m_fixture.standIn().fault(upload, QString());
+        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        // A timer started now fires after any reopen the answer scheduled.
+        bool passed = false;
+        QTimer::singleShot(2000, [&passed] { passed = true; });
+        QVERIFY(QTest::qWaitFor([&] { return passed; }, 5000));
+        QVERIFY2(panelWith((HelpCatTitleScreen *)nullptr), "the category editor was covered");
+        for (QWidget *w : QApplication::allWidgets())
+            QVERIFY2(!qobject_cast<HelpQuestionsDialogScreen *>(w), "the articles opened over the category editor");
+        CentredPanel::current()->reject();
     }
 };
 

@@ -29,7 +29,10 @@
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/light_input.h"
+#include "platform/services.h"
 #include "ui/widget_hooks/hooks_list_screen.h"
+#include "ui/widget_info/wi_info_bloc.h"
+#include "ui/widget_info/widget_info_screen.h"
 #include "ui/widget_hooks/widget_hooks_bloc.h"
 #include "ui/widget_delete/wi_delete_bloc.h"
 #include "ui/widget_delete/wi_delete_screen.h"
@@ -51,6 +54,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -489,10 +493,81 @@ WidgetEdit preChatFlipped()
     return e;
 }
 
+
+// The widget editor's name changed and OK pressed.
+WidgetEdit editorRenamed()
+{
+    WidgetEdit e;
+    e.open = [] { return new WidgetInfoScreen(kShop, false); };
+    const auto page = [](QWidget *w) { return static_cast<WidgetInfoScreen *>(w); };
+    e.loaded = [page](QWidget *w) {
+        const auto *show = std::get_if<WiInfoShow>(&page(w)->bloc()->state());
+        return show && show->widget;
+    };
+    e.change = [](QWidget *w) {
+        QLineEdit *name = w->findChild<LightInput *>(QStringLiteral("nameInput"))->editor();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Renamed"));
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+        return true;
+    };
+    e.holds = [](AutomationFixture &f) {
+        const nlohmann::json state = f.standIn().state();
+        for (const auto &w : state["widgets"])
+            if (w["au"] == kShop.toStdString())
+                return text(w["name"]) == QLatin1String("Renamed");
+        return false;
+    };
+    return e;
+}
+
+// The "au" of each whole-widget save the stand-in received, in order.
+QStringList savedAus(AutomationFixture &f)
+{
+    QStringList out;
+    for (const auto &r : f.standIn().received())
+        if (text(r.value("path", nlohmann::json())) == kWidgetSave)
+            out << text(r["payload"]["au"]);
+    return out;
+}
+
+// Answers every picture pick with one small picture.
+class OnePicture : public platform::FileSelector {
+public:
+    explicit OnePicture(QString path) : m_path(std::move(path)) {}
+    QCoro::Task<std::optional<QString>> pickFile(QWidget *, const QString &, const QStringList &) override
+    {
+        co_return m_path;
+    }
+    QCoro::Task<std::optional<QString>> pickImage(QWidget *, const QString &) override { co_return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Each edit on its own screen, through its controls, then "Back"; the first
+// one's save is out before the next screen opens.
+bool editOneAfterAnother(AutomationFixture &f, StackWindow &window, const QList<WidgetEdit> &edits)
+{
+    for (const WidgetEdit &edit : edits) {
+        QPointer<QWidget> page = edit.open();
+        window.stack()->show(page);
+        if (!QTest::qWaitFor([&] { return edit.loaded(page); }, 10000) || !edit.change(page))
+            return false;
+        if (&edit == &edits.first() && !QTest::qWaitFor([&] { return requestsTo(f, kWidgetSave) == 1; }, 10000))
+            return false;
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return page.isNull(); }, 5000))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(std::function<Case()>)
 Q_DECLARE_METATYPE(std::function<WidgetEdit()>)
+Q_DECLARE_METATYPE(QList<std::function<WidgetEdit()>>)
 
 class TestSessionUploads : public QObject {
     Q_OBJECT
@@ -642,21 +717,264 @@ private slots:
         m_fixture.standIn().fault(kWidgetSave, QStringLiteral("hold"));
         StackWindow window;
         const QList<WidgetEdit> edits{first(), second()};
-        for (const WidgetEdit &edit : edits) {
-            QPointer<QWidget> page = edit.open();
-            window.stack()->show(page);
-            QVERIFY(QTest::qWaitFor([&] { return edit.loaded(page); }, 10000));
-            QVERIFY(edit.change(page));
-            if (&edit == &edits.first())
-                QVERIFY(QTest::qWaitFor([&] { return requestsTo(m_fixture, kWidgetSave) == 1; }, 10000));
-            QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
-        }
+        QVERIFY(editOneAfterAnother(m_fixture, window, edits));
 
         m_fixture.standIn().fault(kWidgetSave, QString());
         QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
         QVERIFY2(edits[0].holds(m_fixture), "the first change was lost");
         QVERIFY2(edits[1].holds(m_fixture), "the second change was lost");
+        QVERIFY(!AlertDialog::current());
+    }
+
+    // Whole-widget saves of several screens while the first one is held:
+    // each goes in its turn under its own au, built on what the service
+    // accepted, so a refused one is not carried by those behind it.
+    void theLineBuildsOnWhatWasAccepted_data()
+    {
+        using Edits = QList<std::function<WidgetEdit()>>;
+        QTest::addColumn<Edits>("makes");
+        QTest::addColumn<bool>("firstRefused");
+        QTest::addColumn<QStringList>("aus");
+        QTest::newRow("hours, rating, then the editor")
+            << Edits{hoursChanged, ratingFlipped, editorRenamed} << false << QStringList{kSara, kShop, kSara};
+        QTest::newRow("the editor, then hours") << Edits{editorRenamed, hoursChanged} << false
+                                                << QStringList{kSara, kSara};
+        QTest::newRow("department, hours, rating")
+            << Edits{departementAdded, hoursChanged, ratingFlipped} << false << QStringList{kShop, kSara, kShop};
+        QTest::newRow("department, rating, hours")
+            << Edits{departementAdded, ratingFlipped, hoursChanged} << false << QStringList{kShop, kShop, kSara};
+        QTest::newRow("hours, department, pre-chat form")
+            << Edits{hoursChanged, departementAdded, preChatFlipped} << false << QStringList{kSara, kShop, kSara};
+        QTest::newRow("department refused, then rating")
+            << Edits{departementAdded, ratingFlipped} << true << QStringList{kShop, kShop};
+        QTest::newRow("hours refused, then pre-chat form")
+            << Edits{hoursChanged, preChatFlipped} << true << QStringList{kSara, kSara};
+        QTest::newRow("rule refused, then department")
+            << Edits{ruleDeleted, departementAdded} << true << QStringList{kShop, kShop};
+        QTest::newRow("the editor refused, then rule")
+            << Edits{editorRenamed, ruleDeleted} << true << QStringList{kSara, kShop};
+    }
+    void theLineBuildsOnWhatWasAccepted()
+    {
+        QFETCH(QList<std::function<WidgetEdit()>>, makes);
+        QFETCH(bool, firstRefused);
+        QFETCH(QStringList, aus);
+        patchConfig(m_fixture, kShop,
+                    {{"asigns", nlohmann::ordered_json::parse(
+                                    R"([{"code":"contains","tag":"tagcart001","value":"/cart","operators":[]},)"
+                                    R"({"code":"contains","tag":"tagblog002","value":"/blog","operators":[]}])")}});
+        preferences().setString(modeKey(QStringLiteral("myAu")), kSara);
+        m_fixture.standIn().fault(kWidgetSave, QStringLiteral("hold"));
+        StackWindow window;
+        QList<WidgetEdit> edits;
+        for (const auto &make : makes)
+            edits << make();
+        QVERIFY(editOneAfterAnother(m_fixture, window, edits));
+
+        m_fixture.standIn().fault(kWidgetSave, firstRefused ? QStringLiteral("refuse-once") : QString());
+        if (firstRefused) {
+            AlertDialog *alert = waitForAlert(10000);
+            QVERIFY(alert);
+            QTest::mouseClick(alert->action(0), Qt::LeftButton);
+        }
+        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QCOMPARE(savedAus(m_fixture), aus);
+        if (firstRefused)
+            QVERIFY2(!edits[0].holds(m_fixture), "the refused change was carried by the next save");
+        for (qsizetype i = firstRefused ? 1 : 0; i < edits.size(); ++i)
+            QVERIFY2(edits[i].holds(m_fixture), qPrintable(QStringLiteral("change %1 was lost").arg(i + 1)));
+        QVERIFY(!AlertDialog::current());
+    }
+
+    // Departments opened again while a save is out start from the newest
+    // list: a later refusal shows that list again, and the next save keeps
+    // what the service accepted.
+    void departmentsOpenedAgainKeepWhatWasAccepted()
+    {
+        StackWindow window;
+        const auto open = [&window]() {
+            auto *page = new DepartementsScreen(loadedWidget(kShop), false);
+            window.stack()->show(page);
+            return QPointer<DepartementsScreen>(page);
+        };
+        const auto rows = [](const QPointer<DepartementsScreen> &page) { return page->list()->model()->rowCount(); };
+        const auto add = [](const QPointer<DepartementsScreen> &page, const QString &title) {
+            QTest::mouseClick(page->newButton(), Qt::LeftButton);
+            auto *editor = popup<DepartementTitleScreen>();
+            if (!editor)
+                return false;
+            QTest::keyClicks(editor->titleInput()->editor(), title);
+            QTest::mouseClick(editor->okButton(), Qt::LeftButton);
+            return QTest::qWaitFor([&] { return !popup<DepartementTitleScreen>(0); }, 3000);
+        };
+        QPointer<DepartementsScreen> page = open();
+        QVERIFY(QTest::qWaitFor([&] { return page->list()->isVisibleTo(page) && rows(page) == 2; }, 10000));
+        m_fixture.standIn().fault(kWidgetSave, QStringLiteral("hold"));
+        QVERIFY(add(page, QStringLiteral("First")));
+        QVERIFY(QTest::qWaitFor([&] { return requestsTo(m_fixture, kWidgetSave) == 1; }, 10000));
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
+
+        // The widget it is given is the server's, without "First" yet.
+        page = open();
+        QVERIFY(QTest::qWaitFor([&] { return page->list()->isVisibleTo(page) && rows(page) == 3; }, 10000));
+        m_fixture.standIn().fault(kWidgetSave, QString());
+        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+
+        m_fixture.standIn().fault(kWidgetSave, QStringLiteral("refuse-once"));
+        QVERIFY(add(page, QStringLiteral("Second")));
+        AlertDialog *alert = waitForAlert(10000);
+        QVERIFY(alert);
+        QTest::mouseClick(alert->action(0), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return rows(page) == 3; }, 5000));
+        QVERIFY(add(page, QStringLiteral("Third")));
+        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        const QStringList titles = keysOf(storedConfig(m_fixture, kShop)["departements"], "title");
+        QVERIFY2(titles.contains(QStringLiteral("First")), qPrintable(titles.join(u',')));
+        QVERIFY2(titles.contains(QStringLiteral("Third")), qPrintable(titles.join(u',')));
+        QVERIFY2(!titles.contains(QStringLiteral("Second")), qPrintable(titles.join(u',')));
+    }
+
+    // The bot training's save waits behind a held one and a later save of
+    // the same au carries it: once that is accepted the training is stamped.
+    void aCarriedTrainingIsStamped()
+    {
+        patchConfig(m_fixture, kShop, {{"btact", "true"}});
+        StackWindow window;
+        Operator me;
+        me.au = kSara;
+        auto *hub = new WidgetSettings(kShop, false, QStringLiteral("creator"), me);
+        window.stack()->show(hub);
+        const auto loaded = [hub] { return std::get_if<WiSettingsLoaded>(&hub->bloc()->state()); };
+        QVERIFY(QTest::qWaitFor([&] { return loaded() && loaded()->needsTraining; }, 5000));
+
+        m_fixture.standIn().fault(kWidgetSave, QStringLiteral("hold"));
+        const WidgetEdit first = departementAdded();
+        QPointer<QWidget> page = first.open();
+        window.stack()->show(page);
+        QVERIFY(QTest::qWaitFor([&] { return first.loaded(page); }, 10000));
+        QVERIFY(first.change(page));
+        QVERIFY(QTest::qWaitFor([&] { return requestsTo(m_fixture, kWidgetSave) == 1; }, 10000));
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
+
+        QTest::mouseClick(hub->findChild<QWidget *>(QStringLiteral("trainingNotice")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return requestsTo(m_fixture, QStringLiteral("bot/embedding.php")) == 1; }, 5000));
+        const WidgetEdit last = ratingFlipped();
+        page = last.open();
+        window.stack()->show(page);
+        QVERIFY(QTest::qWaitFor([&] { return last.loaded(page); }, 10000));
+        QVERIFY(last.change(page));
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
+
+        m_fixture.standIn().fault(kWidgetSave, QString());
+        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QVERIFY(first.holds(m_fixture) && last.holds(m_fixture));
+        QVERIFY(text(storedConfig(m_fixture, kShop)["bpid"]).startsWith(QStringLiteral("emb_")));
+        QVERIFY2(OperatorRepository::instance().serverTime(lastEmbeddingKey(kShop)).has_value(),
+                 "the accepted training was not stamped");
+    }
+
+    // The widget editor's pictures: Back while the upload is out. The widget
+    // save that names the picture still follows it, and its refusal is told.
+    void aPictureUploadOutlivesTheEditor_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("upload");
+        QTest::addColumn<bool>("saveRefused");
+        QTest::addColumn<QString>("key");
+        // Dropped while out, as a sign-out that does not wait: the save never goes.
+        QTest::addColumn<bool>("dropped");
+        const QString profile = QStringLiteral("php/op/upload-profile-photo.php");
+        const QString landing = QStringLiteral("php/wi/upload-landing-photo.php");
+        QTest::newRow("new logo") << "cameraButton" << profile << false << "picture" << false;
+        QTest::newRow("new logo, its save refused") << "cameraButton" << profile << true << "picture" << false;
+        QTest::newRow("new logo, dropped") << "cameraButton" << profile << false << "picture" << true;
+        QTest::newRow("logo removed") << "deleteLogoButton" << profile << false << "picture" << false;
+        QTest::newRow("new landing picture") << "landingPreviewButton" << landing << false << "landingphoto"
+                                             << false;
+        QTest::newRow("new landing picture, its save refused") << "landingPreviewButton" << landing << true
+                                                               << "landingphoto" << false;
+    }
+    void aPictureUploadOutlivesTheEditor()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, upload);
+        QFETCH(bool, saveRefused);
+        QFETCH(QString, key);
+        QFETCH(bool, dropped);
+        patchConfig(m_fixture, kShop, {{"picture", "oldlogo001"}, {"tabMode", "0"}, {"landingphotoEn", "true"}});
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("logo.png"));
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(file));
+        const auto selector = platform::services().fileSelector;
+        platform::services().fileSelector = std::make_shared<OnePicture>(file);
+        const auto restore = qScopeGuard([selector] { platform::services().fileSelector = selector; });
+
+        StackWindow window;
+        QPointer<WidgetInfoScreen> page = new WidgetInfoScreen(kShop, false);
+        window.stack()->show(page);
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto *show = std::get_if<WiInfoShow>(&page->bloc()->state());
+            return show && show->widget;
+        }, 10000));
+        const QString before = text(storedConfig(m_fixture, kShop)[key.toStdString()]);
+        m_fixture.standIn().fault(upload, QStringLiteral("hold"));
+        auto *control = page->findChild<QToolButton *>(button);
+        QVERIFY(control && control->isVisibleTo(page));
+        QTest::mouseClick(control, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return requestsTo(m_fixture, upload) == 1; }, 5000));
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
+
+        if (saveRefused)
+            m_fixture.standIn().fault(kWidgetSave, QStringLiteral("refuse"));
+        if (dropped)
+            Outbox::instance().dropWaiting();
+        m_fixture.standIn().fault(upload, QString());
+        if (saveRefused || dropped) {
+            AlertDialog *alert = waitForAlert(10000);
+            QVERIFY(alert);
+            QVERIFY2(alert->text().contains(QString::fromUtf8("تصویر ویجت")), qPrintable(alert->text()));
+            QTest::mouseClick(alert->action(0), Qt::LeftButton);
+        }
+        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QCOMPARE(requestsTo(m_fixture, kWidgetSave), dropped ? 0 : 1);
+        const nlohmann::json config = storedConfig(m_fixture, kShop);
+        const QString after = text(config[key.toStdString()]);
+        if (saveRefused || dropped) {
+            QCOMPARE(after, before);
+        } else if (button == QLatin1String("deleteLogoButton")) {
+            QCOMPARE(after, QStringLiteral("defwi"));
+        } else {
+            QVERIFY2(after != before && !after.isEmpty() && after != QLatin1String("null"), qPrintable(after));
+        }
+        QVERIFY(!AlertDialog::current());
+    }
+
+    // Dropping what waits, as a sign-out the operator does not wait for:
+    // the save on its way ends with its answer, the one waiting never goes
+    // and is told as not saved.
+    void droppedChangesAreToldAsNotSaved()
+    {
+        m_fixture.standIn().fault(kWidgetSave, QStringLiteral("hold"));
+        StackWindow window;
+        const QList<WidgetEdit> edits{departementAdded(), ratingFlipped()};
+        QVERIFY(editOneAfterAnother(m_fixture, window, edits));
+        Outbox::instance().dropWaiting();
+        AlertDialog *alert = waitForAlert(5000);
+        QVERIFY(alert);
+        QVERIFY2(alert->text().contains(QString::fromUtf8("تنظیمات نظرسنجی")), qPrintable(alert->text()));
+        QTest::mouseClick(alert->action(0), Qt::LeftButton);
+        QVERIFY(DocumentUploads::instance().busy());
+        m_fixture.standIn().fault(kWidgetSave, QString());
+        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QCOMPARE(requestsTo(m_fixture, kWidgetSave), 1);
+        QVERIFY(edits[0].holds(m_fixture));
+        QVERIFY(!edits[1].holds(m_fixture));
         QVERIFY(!AlertDialog::current());
     }
 };

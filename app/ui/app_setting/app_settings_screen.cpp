@@ -335,7 +335,7 @@ void AppSettingsScreen::openSoundMenu(Sound sound)
 
 void AppSettingsScreen::pickSound(Sound sound, int value)
 {
-    const quint64 pickId = ++m_pick;
+    const quint64 pickId = m_pick.next();
     const auto send = [this, sound, value] { m_bloc->add(soundEvent(sound, value)); };
     if (value == kSilentSound || !m_player) {
         if (m_player)
@@ -355,7 +355,7 @@ void AppSettingsScreen::pickSound(Sound sound, int value)
             qDebug().noquote() << "mylog : a sound preview did not load; the setting keeps its value";
             return;
         }
-        if (pickId == m_pick)
+        if (m_pick.isCurrent(pickId))
             send();
     };
     connect(m_player.get(), &platform::AudioPlayer::durationChanged, waiter, [decide](qint64 ms) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/operator.h"
+#include "ui/utils/core/editor_generation.h"
 #include "data/widget.h"
 #include "ui/app_setting/app_settings_bloc.h"
 #include "ui/utils/net/sound_url.h"
@@ -81,7 +82,7 @@ private:
     AppSettingsBloc *m_bloc = nullptr;
     std::unique_ptr<platform::AudioPlayer> m_player;
     QUrl m_loadedSound;
-    quint64 m_pick = 0;  // the latest pick; an earlier one still loading is dropped
+    EditorGeneration m_pick;  // the latest pick; an earlier one still loading is dropped
 
     QToolButton *m_back = nullptr;
     QLabel *m_opName = nullptr;

@@ -72,11 +72,14 @@ QCoro::Task<> AsignScreenBloc::load()
 QCoro::Task<> AsignScreenBloc::save(QList<Asign> rules)
 {
     auto alive = this->alive();
+    // The line builds on the widget as the server holds it, not on this change.
+    MWidget stored = m_widget;
+    stored.config.asigns = m_stored;
     m_widget.config.asigns = rules;
-    const quint64 sentEdits = ++m_edits;
+    const quint64 sentEdits = m_edits.next();
     // Named, not a temporary of the awaited expression.
     QCoro::Task<WidgetChange> task = handWidgetChange(
-        m_widgets, m_operators.broswerId(), m_widget, [rules](MWidget &w) { w.config.asigns = rules; },
+        m_widgets, m_operators.broswerId(), stored, [rules](MWidget &w) { w.config.asigns = rules; },
         pickText(QString::fromUtf8("قوانین اختصاص"), QStringLiteral("the assignment rules")), alive);
     const WidgetChange done = co_await std::move(task);
     const MWidget &sent = done.sent;
@@ -92,7 +95,7 @@ QCoro::Task<> AsignScreenBloc::save(QList<Asign> rules)
     }
     // With nothing newer on its way, the list goes back to what the server
     // holds; a newer upload still carries the operator's latest list.
-    if (sentEdits == m_edits)
+    if (m_edits.isCurrent(sentEdits))
         m_widget.config.asigns = m_stored;
     publishLoaded(end == UploadEnd::Failed ? AsignOutcome::Failed : AsignOutcome::Refused);
 }

@@ -4,6 +4,7 @@
 #include "ui/asign/asign_screen_event.h"
 #include "ui/asign/asign_screen_state.h"
 #include "ui/utils/core/bloc.h"
+#include "ui/utils/core/editor_generation.h"
 #include "ui/utils/core/document_uploads.h"
 
 namespace lumeno {
@@ -36,7 +37,7 @@ private:
     MWidget m_widget;
     QList<Asign> m_stored;  // the rules the server is known to hold
     QList<Di> m_dis;
-    quint64 m_edits = 0;  // changes so far, to tell whether an answer is about the latest
+    EditorGeneration m_edits;  // moves on with each change, to tell whether an answer is about the latest
 };
 
 // The rules with `rule` in place of every rule of its tag, or at the end.

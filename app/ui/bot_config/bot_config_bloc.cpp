@@ -41,11 +41,13 @@ QCoro::Task<> BotConfigBloc::save(BotConfigEventSetData values)
         w.config.temp = int(std::trunc(values.temp));
         w.config.mrph = values.mrph;
     };
+    // The line builds on the widget without this change.
+    const MWidget stored = m_widget;
     change(m_widget);
     // Named, not a temporary of the awaited expression: those the compiler
     // can destroy twice.
     QCoro::Task<WidgetChange> update = handWidgetChange(
-        m_widgets, m_operators.broswerId(), m_widget, change,
+        m_widgets, m_operators.broswerId(), stored, change,
         pickText(QString::fromUtf8("تنظیمات ربات"), QStringLiteral("the bot settings")), alive);
     const WidgetChange done = co_await std::move(update);
     if (!alive)

@@ -84,16 +84,17 @@ QList<Team> movedTeam(const QList<Team> &teams, int from, int to)
 
 DepartementsBloc::DepartementsBloc(OperatorRepository &operators, WidgetRepository &widgets, MWidget widget,
                                    QObject *parent)
-    : Bloc(DepartementsInitial{}, parent), m_operators(operators), m_widgets(widgets), m_widget(std::move(widget)),
-      m_stored(m_widget.config.departements)
+    : Bloc(DepartementsInitial{}, parent), m_operators(operators), m_widgets(widgets), m_widget(std::move(widget))
 {
     // A widget still on its way is newer than the one the screen was given;
     // written without departments, it holds its default one.
-    if (auto handed = DocumentUploads::instance().newest<MWidget>(m_widget.au, kWidgetUploads)) {
+    if (auto handed = Outbox::instance().newestWidget(m_widget.au)) {
         m_widget = std::move(*handed);
         if (m_widget.config.departements.isEmpty())
             m_widget.config.departements.append(defaultDepartment());
     }
+    // What a refusal shows again: the newest list, not the one handed in.
+    m_stored = m_widget.config.departements;
 }
 
 QCoro::Task<> DepartementsBloc::handle(DepartementsEvent event)
@@ -105,7 +106,7 @@ QCoro::Task<> DepartementsBloc::handle(DepartementsEvent event)
         if (!m_dis)
             co_return;
         m_widget.config.departements = e->teams;
-        ++m_edits;
+        m_edits.next();
         m_saved = DepartementsSaveOutcome::Saving;
         publishList();
         co_await save();
@@ -133,14 +134,17 @@ QCoro::Task<> DepartementsBloc::reload()
 QCoro::Task<> DepartementsBloc::save()
 {
     auto alive = this->alive();
-    const quint64 sentEdits = m_edits;
+    const quint64 sentEdits = m_edits.current();
     const QList<Team> teams = m_widget.config.departements;
     // Written without departments, the widget falls back to its default one.
     if (m_widget.config.departements.isEmpty())
         m_widget.config.departements.append(defaultDepartment());
+    // The line builds on the departments the server holds, not on this change.
+    MWidget stored = m_widget;
+    stored.config.departements = m_stored;
     // Named, not a temporary of the awaited expression.
     QCoro::Task<WidgetChange> task = handWidgetChange(
-        m_widgets, m_operators.broswerId(), m_widget, [teams](MWidget &w) { w.config.departements = teams; },
+        m_widgets, m_operators.broswerId(), stored, [teams](MWidget &w) { w.config.departements = teams; },
         pickText(QString::fromUtf8("دپارتمان ها"), QStringLiteral("the departments")), alive);
     const WidgetChange done = co_await std::move(task);
     const MWidget &sent = done.sent;
@@ -148,7 +152,7 @@ QCoro::Task<> DepartementsBloc::save()
     if (!alive)
         co_return;
     // A newer change is on its way or waiting: its answer is the one to tell.
-    if (end == UploadEnd::Replaced || sentEdits != m_edits)
+    if (end == UploadEnd::Replaced || !m_edits.isCurrent(sentEdits))
         co_return;
     if (end == UploadEnd::Failed) {
         m_saved = DepartementsSaveOutcome::Failed;

@@ -3,6 +3,7 @@
 #include "ui/departments/departements_events.h"
 #include "ui/departments/departements_states.h"
 #include "ui/utils/core/bloc.h"
+#include "ui/utils/core/editor_generation.h"
 #include "ui/utils/core/document_uploads.h"
 
 #include <QStringList>
@@ -40,7 +41,7 @@ private:
     MWidget m_widget;
     QList<Team> m_stored;  // the departments the server holds, as far as known
     std::optional<QList<Di>> m_dis;
-    quint64 m_edits = 0;  // changes so far, to tell whether an answer is about the latest
+    EditorGeneration m_edits;  // moves on with each change, to tell whether an answer is about the latest
     DepartementsSaveOutcome m_saved = DepartementsSaveOutcome::None;
 };
 

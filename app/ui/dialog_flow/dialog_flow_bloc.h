@@ -15,7 +15,7 @@ class WidgetRepository;
 QString botDataSetKey(const QString &widgetAu);
 
 // The document kind of the dialog flow among a widget's uploads.
-inline const QString kDialogFlowUploads = QStringLiteral("dialogFlow");
+inline const OutboxKind<QList<MDialog>> kDialogFlowUploads{QStringLiteral("dialogFlow")};
 
 // The bot's dialog flow of one widget, top level only; every change goes to
 // the session's uploads at once, which stamp the bot-data preference.

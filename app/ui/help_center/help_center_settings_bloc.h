@@ -20,7 +20,7 @@ QStringList homePageArticles(const QStringList &stored, const QList<HelpCat> &ca
 QString helpCenterToJson(const QList<HelpCat> &categories);
 
 // The document kind of the help centre among a widget's uploads.
-inline const QString kHelpCenterUploads = QStringLiteral("helpCenter");
+inline const OutboxKind<QList<HelpCat>> kHelpCenterUploads{QStringLiteral("helpCenter")};
 
 // One widget's help centre. Every change recomputes the widget's home-page
 // articles and hands the whole document to the session's uploads; an

@@ -160,7 +160,7 @@ void HelpCenterSettingsScreen::onState()
     if (s.upload == HelpUploadOutcome::Saved && m_onSaved)
         m_onSaved(m_bloc->widget());
     if (s.code && indexOf(*s.code) >= 0)
-        scheduleArticles(*s.code, kReopenAfterChangeMs);
+        scheduleArticles(*s.code, kReopenAfterChangeMs, m_reopenAsked);
 }
 
 int HelpCenterSettingsScreen::indexOf(const QString &categoryCode) const
@@ -171,13 +171,14 @@ int HelpCenterSettingsScreen::indexOf(const QString &categoryCode) const
     return -1;
 }
 
-void HelpCenterSettingsScreen::scheduleArticles(const QString &categoryCode, int delayMs)
+void HelpCenterSettingsScreen::scheduleArticles(const QString &categoryCode, int delayMs,
+                                                std::optional<quint64> asked)
 {
     QPointer<HelpCenterSettingsScreen> self(this);
-    QTimer::singleShot(delayMs, this, [this, self, categoryCode] {
+    QTimer::singleShot(delayMs, this, [this, self, categoryCode, asked = asked.value_or(m_editors.current())] {
         // One list at a time, also when two answers name the same category,
-        // and none over the article maker.
-        if (!self || m_articlesOpen)
+        // none over the article maker, and none once another editor opened.
+        if (!self || m_articlesOpen || !m_editors.isCurrent(asked))
             return;
         if (PageStack *stack = PageStack::of(this); stack && stack->top() == this)
             openArticles(categoryCode, m_selection);
@@ -188,6 +189,8 @@ void HelpCenterSettingsScreen::changed(std::optional<QString> code)
 {
     // What was kept goes with this change; the controller holds it from now.
     m_kept.clear();
+    if (code)
+        m_reopenAsked = m_editors.current();
     m_bloc->add(HelpCenterSettingsCatChanged{m_categories, std::move(code)});
 }
 
@@ -206,6 +209,7 @@ void HelpCenterSettingsScreen::openRowMenu(int row)
     if (row < 0 || row >= m_categories.size())
         return;
     const QString code = m_categories[row].code;
+    m_editors.next();
     auto *menu = new RowMenu(dark(), QStringLiteral("categoryMenu"), this);
     menu->addEntry(LineIcon::Help, pickText(QStringLiteral("سوالات مربوط به دسته بندی"), QStringLiteral("Questions")),
                    [this, code] { openArticles(code, false); });
@@ -229,6 +233,7 @@ QCoro::Task<> HelpCenterSettingsScreen::openArticles(QString categoryCode, bool 
         co_return;
     QPointer<HelpCenterSettingsScreen> self(this);
     m_articlesOpen = true;
+    m_editors.next();
     auto *body = new HelpQuestionsDialogScreen(m_categories[row], dark(), selection);
     const std::optional<QVariant> result =
         co_await showHelpDialog(this, body, &HelpQuestionsDialogScreen::sizeFor, dark());
@@ -270,6 +275,7 @@ QCoro::Task<> HelpCenterSettingsScreen::editArticle(QString categoryCode, HelpQu
     PageStack *stack = PageStack::of(this);
     if (!stack)
         co_return;
+    m_editors.next();
     auto blocks = std::make_shared<QList<HelpElement>>(article.elements);
     const std::optional<QVariant> result = co_await stack->push(new ArticleMakerScreen(blocks, dark()));
     if (!self || !result)
@@ -320,6 +326,7 @@ QCoro::Task<> HelpCenterSettingsScreen::editCategory(int row)
     if (row < 0 || row >= m_categories.size())
         co_return;
     QPointer<HelpCenterSettingsScreen> self(this);
+    m_editors.next();
     const std::optional<HelpCat> edited = co_await lumeno::editCategory(this, m_categories[row], dark());
     if (!self || !edited)
         co_return;
@@ -335,6 +342,7 @@ QCoro::Task<> HelpCenterSettingsScreen::deleteCategory(int row)
         co_return;
     QPointer<HelpCenterSettingsScreen> self(this);
     const QString code = m_categories[row].code;
+    m_editors.next();
     const std::optional<int> answer =
         co_await twoBtnDialog(this, pickText(QStringLiteral("هشدار!"), QStringLiteral("Alert!")),
                               pickText(QStringLiteral("میخواهید این مورد را حذف کنید؟"),
@@ -352,6 +360,7 @@ QCoro::Task<> HelpCenterSettingsScreen::addCategory()
     QPointer<HelpCenterSettingsScreen> self(this);
     HelpCat fresh;
     fresh.code = generateCode(kCodeLength);
+    m_editors.next();
     const std::optional<HelpCat> made = co_await lumeno::editCategory(this, fresh, dark());
     if (!self || !made)
         co_return;

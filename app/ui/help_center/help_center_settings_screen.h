@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
+#include "ui/utils/core/editor_generation.h"
 #include "ui/help_center/help_center_settings_state.h"
 #include "ui/utils/widgets/bar_page.h"
 
@@ -63,7 +64,9 @@ private:
     QCoro::Task<> editArticle(QString categoryCode, HelpQustion article, bool isNew);
     void changed(std::optional<QString> code);
     int indexOf(const QString &categoryCode) const;
-    void scheduleArticles(const QString &categoryCode, int delayMs);
+    // Opens a category's articles again after a while, unless another editor
+    // was opened since `asked` (the current one by default).
+    void scheduleArticles(const QString &categoryCode, int delayMs, std::optional<quint64> asked = std::nullopt);
 
     bool m_selection;
     HelpCenterSettingsBloc *m_bloc = nullptr;
@@ -72,6 +75,9 @@ private:
     // stay over every list the controller publishes until a change sends them.
     QHash<QString, QList<HelpElement>> m_kept;
     bool m_articlesOpen = false;
+    // Moves on with every list, editor or menu opened: a reopen asked before one is dropped.
+    EditorGeneration m_editors;
+    quint64 m_reopenAsked = 0;  // the number the newest change of an article went under
     std::function<void(const MWidget &)> m_onSaved;
 
     QStackedWidget *m_pages = nullptr;

@@ -76,7 +76,7 @@ QCoro::Task<> MenuMakerBloc::load()
         co_return;
     // An empty file is a menu with nothing in it yet, like a missing one; a
     // menu still on its way is newer than what the server gave.
-    const std::optional<QList<MenuChat>> handed = DocumentUploads::instance().newest<QList<MenuChat>>(m_widget.au, kMenuUploads);
+    const std::optional<QList<MenuChat>> handed = DocumentUploads::instance().newest(m_widget.au, kMenuUploads);
     m_allData = handed.value_or(menu.items);
     m_dis = dis;
     m_path = {menuRoot()};
@@ -89,34 +89,31 @@ QCoro::Task<> MenuMakerBloc::save()
     if (!std::holds_alternative<MenuMakerItemLoaded>(state()))
         co_return;  // never over a stored menu that was not read
     // The same menu twice is one upload.
-    if (m_out > 0 && m_handedEdits == m_edits)
+    if (m_edits.askedNow())
         co_return;
     const QString browser = m_operators.broswerId();
     const QString au = m_widget.au;
     const QString json = QString::fromStdString(menuChatListToJson(m_allData).dump());
-    const quint64 sentEdits = m_edits;
-    m_handedEdits = m_edits;
-    ++m_out;
+    EditorGeneration::Asked asked = m_edits.ask();
     publishLoaded();
     WidgetRepository &widgets = m_widgets;
     DocumentUpload upload;
     upload.send = [&widgets, browser, au, json]() { return widgets.setQAButton(browser, au, json); };
     upload.what = pickText(QString::fromUtf8("منوی گفتگو"), QStringLiteral("the chat menu"));
-    upload.state = m_allData;
     // Named, not temporaries of the awaited expression: those the compiler
     // can destroy twice.
-    QCoro::Task<UploadEnd> task = DocumentUploads::instance().hand(au, kMenuUploads, std::move(upload), alive);
+    QCoro::Task<UploadEnd> task = DocumentUploads::instance().hand(au, kMenuUploads, std::move(upload), m_allData, alive);
     const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
-    --m_out;
+    asked.done();
     if (end == UploadEnd::Replaced) {
         publishLoaded();
         co_return;
     }
     if (end == UploadEnd::Saved) {
         // A change made while the upload was on its way is still unsaved.
-        if (sentEdits == m_edits)
+        if (m_edits.isCurrent(asked.number()))
             m_dirty = false;
         m_saved = MenuSaveOutcome::Saved;
     } else {
@@ -186,7 +183,7 @@ void MenuMakerBloc::move(const QString &code)
 void MenuMakerBloc::changed()
 {
     m_dirty = true;
-    ++m_edits;
+    m_edits.next();
     m_saved = MenuSaveOutcome::None;
 }
 
@@ -199,7 +196,7 @@ void MenuMakerBloc::publishLoaded()
     s.notAtRoot = m_path.size() >= 2;
     s.dis = m_dis;
     s.saved = m_saved;
-    s.saving = m_out > 0 && m_handedEdits == m_edits;
+    s.saving = m_edits.askedNow();
     publish(std::move(s));
 }
 

@@ -3,6 +3,7 @@
 #include "ui/menu_maker/menu_maker_event.h"
 #include "ui/menu_maker/menu_maker_state.h"
 #include "ui/utils/core/bloc.h"
+#include "ui/utils/core/editor_generation.h"
 #include "ui/utils/core/document_uploads.h"
 
 #include "data/widget.h"
@@ -13,7 +14,7 @@ class OperatorRepository;
 class WidgetRepository;
 
 // The document kind of the chat menu among a widget's uploads.
-inline const QString kMenuUploads = QStringLiteral("menu");
+inline const OutboxKind<QList<MenuChat>> kMenuUploads{QStringLiteral("menu")};
 
 // The root of the menu tree; never in the list, never stored.
 MenuChat menuRoot();
@@ -53,9 +54,7 @@ private:
     QList<MenuChat> m_path;
     bool m_dirty = false;
     QList<Di> m_dis;
-    quint64 m_edits = 0;  // changes so far, to tell whether a save holds the latest
-    quint64 m_handedEdits = 0;  // the changes the newest save handed over
-    int m_out = 0;              // saves not answered yet
+    EditorGeneration m_edits;  // moves on with each change; a save is asked under it
     MenuSaveOutcome m_saved = MenuSaveOutcome::None;
 };
 

@@ -19,7 +19,7 @@ OpAnalyticsBloc::OpAnalyticsBloc(OperatorRepository &repository, Operator op, QS
 QCoro::Task<> OpAnalyticsBloc::handle(OpAnalyticsEvent event)
 {
     auto alive = this->alive();
-    const int generation = ++m_generation;
+    const quint64 generation = m_generation.next();
     if (std::holds_alternative<OpAnalyticsLoadEvent>(event)) {
         publish(OpAnalyticsLoaded{});
         co_return;
@@ -34,7 +34,7 @@ QCoro::Task<> OpAnalyticsBloc::handle(OpAnalyticsEvent event)
     } catch (const std::exception &e) {
         qWarning().noquote() << "mylog : operator statistics failed:" << e.what();
     }
-    if (!alive || generation != m_generation)
+    if (!alive || !m_generation.isCurrent(generation))
         co_return;
     publish(OpAnalyticsLoaded{model, false, !model});
 }

@@ -3,6 +3,7 @@
 #include "data/analytics.h"
 #include "data/operator.h"
 #include "ui/utils/core/bloc.h"
+#include "ui/utils/core/editor_generation.h"
 
 #include <QDate>
 #include <QCoro/QCoroTask>
@@ -44,7 +45,7 @@ private:
     Operator m_operator;
     QString m_widgetAu;
     // A load drops the answer of any fetch still under way.
-    int m_generation = 0;
+    EditorGeneration m_generation;
 };
 
 }  // namespace lumeno

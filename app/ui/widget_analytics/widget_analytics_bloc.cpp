@@ -18,7 +18,7 @@ WidgetAnalyticsBloc::WidgetAnalyticsBloc(WidgetRepository &widgets, OperatorRepo
 QCoro::Task<> WidgetAnalyticsBloc::handle(WidgetAnalyticsEvent event)
 {
     auto alive = this->alive();
-    const int generation = ++m_generation;
+    const quint64 generation = m_generation.next();
     if (std::holds_alternative<WidgetAnalyticsLoadEvent>(event)) {
         publish(WidgetAnalyticsLoaded{});
         co_return;
@@ -34,7 +34,7 @@ QCoro::Task<> WidgetAnalyticsBloc::handle(WidgetAnalyticsEvent event)
     } catch (const std::exception &e) {
         qWarning().noquote() << "mylog : widget statistics failed:" << e.what();
     }
-    if (!alive || generation != m_generation)
+    if (!alive || !m_generation.isCurrent(generation))
         co_return;
     publish(WidgetAnalyticsLoaded{model, false, !model});
 }

@@ -3,6 +3,7 @@
 #include "data/analytics.h"
 #include "data/widget.h"
 #include "ui/utils/core/bloc.h"
+#include "ui/utils/core/editor_generation.h"
 
 #include <QDate>
 #include <QCoro/QCoroTask>
@@ -45,7 +46,7 @@ private:
     WidgetRepository &m_widgets;
     OperatorRepository &m_operators;
     MWidget m_widget;
-    int m_generation = 0;  // a load drops the answer of any fetch still under way
+    EditorGeneration m_generation;  // a load drops the answer of any fetch still under way
 };
 
 }  // namespace lumeno

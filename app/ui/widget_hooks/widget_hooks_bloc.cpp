@@ -80,7 +80,7 @@ QCoro::Task<> WidgetHooksBloc::load()
     if (read.found == DocumentFound::Items)
         m_hooks = read.items;
     // A list still on its way is newer than what the server gave.
-    if (auto handed = DocumentUploads::instance().newest<QList<Hook>>(m_widget.au, kHooksUploads))
+    if (auto handed = DocumentUploads::instance().newest(m_widget.au, kHooksUploads))
         m_hooks = std::move(*handed);
     m_outcome = HooksUploadOutcome::None;
     publishLoaded();
@@ -94,18 +94,17 @@ QCoro::Task<> WidgetHooksBloc::change(std::function<QList<Hook>(const QList<Hook
         co_return;
     DocumentUploads &uploads = DocumentUploads::instance();
     const QString au = m_widget.au;
-    const QList<Hook> changed = edit(uploads.newest<QList<Hook>>(au, kHooksUploads).value_or(m_hooks));
+    const QList<Hook> changed = edit(uploads.newest(au, kHooksUploads).value_or(m_hooks));
     const QString browser = m_operators.broswerId();
     const QString json = hooksToJson(changed);
     WidgetRepository &widgets = m_widgets;
     DocumentUpload upload;
     upload.send = [&widgets, browser, au, json]() { return widgets.setHooks(browser, au, json); };
     upload.what = pickText(QString::fromUtf8("قلاب ها"), QStringLiteral("the hooks"));
-    upload.state = changed;
     ++m_waiting;
     publishLoaded();
     // Named, not a temporary of the awaited expression.
-    QCoro::Task<UploadEnd> task = uploads.hand(au, kHooksUploads, std::move(upload), alive);
+    QCoro::Task<UploadEnd> task = uploads.hand(au, kHooksUploads, std::move(upload), changed, alive);
     const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;

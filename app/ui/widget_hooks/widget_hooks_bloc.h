@@ -12,7 +12,7 @@ class OperatorRepository;
 class WidgetRepository;
 
 // The document kind of the hooks among a widget's uploads.
-inline const QString kHooksUploads = QStringLiteral("hooks");
+inline const OutboxKind<QList<Hook>> kHooksUploads{QStringLiteral("hooks")};
 
 // The hooks of one widget, kept as one document that every change uploads
 // whole. The list shown is what the server last said it holds: a change

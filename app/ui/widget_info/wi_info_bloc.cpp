@@ -18,6 +18,8 @@ namespace {
 
 const QString kDefaultPicture = QStringLiteral("defwi");
 const QString kWidgetPictureOwner = QStringLiteral("itswidget");
+const QString kLogoUploads = QStringLiteral("logo");
+const QString kLandingUploads = QStringLiteral("landing");
 
 // Counts a running request for as long as it lives; the count belongs to
 // the controller, which may be gone when the handler ends.
@@ -113,14 +115,14 @@ QCoro::Task<> WiInfoBloc::submit(MWidget record)
     if (record.name.isEmpty())
         co_return;
     auto alive = this->alive();
-    // One creation at a time: a second press must not make a second widget.
-    if (isNew() && m_submits > 0)
+    // One creation or save at a time: a second press must not send it twice.
+    if (m_submits > 0)
         co_return;
     const QString operatorAu = m_operators.au().value_or(QString());
     std::optional<Running> running(std::in_place, this, m_submits);
     show();
-    try {
-        if (isNew()) {
+    if (isNew()) {
+        try {
             std::optional<MWidget> created = co_await m_widgets.newWidget(m_browserId, record, operatorAu);
             if (!alive)
                 co_return;
@@ -129,44 +131,101 @@ QCoro::Task<> WiInfoBloc::submit(MWidget record)
                 publish(WiInfoClosePage{std::move(created)});
             else
                 show(WiInfoFailure::CreateRefused);
-            co_return;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "mylog : the widget was not created:" << e.what();
+            if (!alive)
+                co_return;
+            running.reset();
+            show(WiInfoFailure::Connection);
         }
-        const bool saved = co_await m_widgets.updateWidget(m_browserId, record, operatorAu);
-        if (!alive)
-            co_return;
-        running.reset();
-        // What the server now holds is what later picture saves build on.
-        if (saved)
-            m_widget = std::move(record);
-        show(saved ? WiInfoFailure::None : WiInfoFailure::SaveRefused);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "mylog : the widget was not saved:" << e.what();
-        if (!alive)
-            co_return;
-        running.reset();
-        show(WiInfoFailure::Connection);
+        co_return;
     }
+    if (!m_widget)
+        co_return;
+    // The form's own fields, on the widget's one line: a save of another
+    // screen before it keeps its change, and one after it carries this one.
+    const auto change = [record](MWidget &w) { takeEditorFields(record, w); };
+    const MWidget stored = *m_widget;
+    change(*m_widget);
+    QCoro::Task<WidgetChange> task = handWidgetChange(
+        m_widgets, m_browserId, stored, change,
+        pickText(QString::fromUtf8("جزئیات ویجت"), QStringLiteral("the widget's details")), alive, operatorAu);
+    const WidgetChange done = co_await std::move(task);
+    if (!alive)
+        co_return;
+    running.reset();
+    WiInfoFailure failure = WiInfoFailure::None;
+    if (done.end == UploadEnd::Failed)
+        failure = WiInfoFailure::Connection;
+    else if (done.end == UploadEnd::Refused || done.end == UploadEnd::FollowUpRefused)
+        failure = WiInfoFailure::SaveRefused;
+    // What the server did not take is not what later picture saves build on;
+    // the form keeps what the operator typed.
+    if (failure != WiInfoFailure::None)
+        m_widget = stored;
+    show(failure);
 }
 
-QCoro::Task<bool> WiInfoBloc::saveAndReadBack(std::function<void(MWidget &)> change)
+void takeEditorFields(const MWidget &from, MWidget &into)
+{
+    into.name = from.name;
+    into.title = from.title;
+    into.content = from.content;
+    const WiConfig &f = from.config;
+    WiConfig &c = into.config;
+    c.color = f.color;
+    c.enaFile = f.enaFile;
+    c.enaVoice = f.enaVoice;
+    c.nightmode = f.nightmode;
+    c.pattern = f.pattern;
+    c.showOperatorsOnLanding = f.showOperatorsOnLanding;
+    c.lang = f.lang;
+    c.tabMode = f.tabMode;
+    c.landingphotoEn = f.landingphotoEn;
+    c.mAr = f.mAr;
+}
+
+QCoro::Task<WiInfoFailure> WiInfoBloc::pictureWithSave(QString kind, DocumentUpload upload,
+                                                       std::function<void(MWidget &)> change, WiInfoFailure refused,
+                                                       WiInfoFailure saveRefused)
 {
     auto alive = this->alive();
-    change(*m_widget);
-    // On the widget's one line, onto the newest widget.
-    QCoro::Task<WidgetChange> task = handWidgetChange(
-        m_widgets, m_browserId, *m_widget, change,
-        pickText(QString::fromUtf8("تصویر ویجت"), QStringLiteral("the widget's picture")), alive);
-    const WidgetChange done = co_await std::move(task);
-    if (done.end == UploadEnd::Failed)
-        throw std::runtime_error("the widget save got no answer");
-    // Replaced: a newer save carries the picture and answers for it.
-    const bool saved = done.end == UploadEnd::Saved || done.end == UploadEnd::Replaced;
+    if (!m_widget)
+        co_return WiInfoFailure::None;
+    // The widget save that names the picture follows the upload on the
+    // outbox, whether or not the editor is still open.
+    WidgetRepository &widgets = m_widgets;
+    const QString browser = m_browserId;
+    const MWidget stored = *m_widget;
+    upload.followUp = [&widgets, browser, stored, change]() -> QCoro::Task<bool> {
+        QCoro::Task<WidgetChange> task = handWidgetChange(widgets, browser, stored, change, QString(), Alive(nullptr));
+        const WidgetChange done = co_await std::move(task);
+        if (done.end == UploadEnd::Failed)
+            throw std::runtime_error("the widget save got no answer");
+        co_return done.end == UploadEnd::Saved || done.end == UploadEnd::Replaced;
+    };
+    upload.followUpWhat = pickText(QString::fromUtf8("تصویر ویجت"), QStringLiteral("the widget's picture"));
+    QCoro::Task<UploadEnd> task = Outbox::instance().hand(stored.au, std::move(kind), std::move(upload), alive);
+    const UploadEnd end = co_await std::move(task);
     if (!alive)
-        co_return saved;
-    std::optional<MWidget> back = co_await m_widgets.getWidget(m_browserId, done.sent.au);
+        co_return WiInfoFailure::None;
+    switch (end) {
+    case UploadEnd::Refused:
+        co_return refused;
+    case UploadEnd::Failed:
+        co_return WiInfoFailure::Connection;
+    case UploadEnd::FollowUpRefused:
+        co_return saveRefused;
+    case UploadEnd::Saved:
+    case UploadEnd::Replaced:
+        break;
+    }
+    if (end == UploadEnd::Saved && m_widget)
+        change(*m_widget);
+    std::optional<MWidget> back = co_await m_widgets.getWidget(m_browserId, stored.au);
     if (alive && back)
         m_widget = newestWidget(*back);
-    co_return saved;
+    co_return WiInfoFailure::None;
 }
 
 QCoro::Task<> WiInfoBloc::pictureRequest(int &count, const char *what,
@@ -196,38 +255,30 @@ QString WiInfoBloc::currentPicture() const
 QCoro::Task<> WiInfoBloc::newLogo(QByteArray file)
 {
     return pictureRequest(m_logoRequests, "the logo was not uploaded:", [this, file]() -> QCoro::Task<WiInfoFailure> {
-        auto alive = this->alive();
+        OperatorRepository &operators = m_operators;
         const QString name = generateNumericCode(25);
-        const bool uploaded = co_await m_operators.setProfilePhoto(file, name, currentPicture(), kWidgetPictureOwner);
-        if (!alive)
-            co_return WiInfoFailure::None;
-        if (!uploaded)
-            co_return WiInfoFailure::LogoRefused;
-        if (!m_widget)
-            co_return WiInfoFailure::None;
-        // Named, not temporaries of the awaited expression.
-        QCoro::Task<bool> saving = saveAndReadBack([name](MWidget &w) { w.config.picture = name; });
-        const bool saved = co_await std::move(saving);
-        co_return saved ? WiInfoFailure::None : WiInfoFailure::PictureSaveRefused;
+        DocumentUpload upload;
+        upload.send = [&operators, file, name, old = currentPicture()]() {
+            return operators.setProfilePhoto(file, name, old, kWidgetPictureOwner);
+        };
+        upload.what = pickText(QString::fromUtf8("لوگوی ویجت"), QStringLiteral("the widget's logo"));
+        return pictureWithSave(kLogoUploads, std::move(upload), [name](MWidget &w) { w.config.picture = name; },
+                               WiInfoFailure::LogoRefused, WiInfoFailure::PictureSaveRefused);
     });
 }
 
 QCoro::Task<> WiInfoBloc::removeLogo()
 {
     return pictureRequest(m_logoRequests, "the logo was not removed:", [this]() -> QCoro::Task<WiInfoFailure> {
-        auto alive = this->alive();
-        const bool removed =
-            co_await m_operators.setProfilePhoto(std::nullopt, kDefaultPicture, currentPicture(), kWidgetPictureOwner);
-        if (!alive)
-            co_return WiInfoFailure::None;
+        OperatorRepository &operators = m_operators;
+        DocumentUpload upload;
         // A refused removal leaves the widget pointing at its logo.
-        if (!removed)
-            co_return WiInfoFailure::LogoRemovalRefused;
-        if (!m_widget)
-            co_return WiInfoFailure::None;
-        QCoro::Task<bool> saving = saveAndReadBack([](MWidget &w) { w.config.picture = kDefaultPicture; });
-        const bool saved = co_await std::move(saving);
-        co_return saved ? WiInfoFailure::None : WiInfoFailure::SaveRefused;
+        upload.send = [&operators, old = currentPicture()]() {
+            return operators.setProfilePhoto(std::nullopt, kDefaultPicture, old, kWidgetPictureOwner);
+        };
+        upload.what = pickText(QString::fromUtf8("لوگوی ویجت"), QStringLiteral("the widget's logo"));
+        return pictureWithSave(kLogoUploads, std::move(upload), [](MWidget &w) { w.config.picture = kDefaultPicture; },
+                               WiInfoFailure::LogoRemovalRefused, WiInfoFailure::SaveRefused);
     });
 }
 
@@ -235,22 +286,24 @@ QCoro::Task<> WiInfoBloc::newLandingLogo(QByteArray file)
 {
     return pictureRequest(m_landingRequests, "the landing-page logo was not uploaded:",
                           [this, file]() -> QCoro::Task<WiInfoFailure> {
-        auto alive = this->alive();
-        const std::optional<QString> address =
-            co_await m_operators.uploadLandingPhoto(file, QStringLiteral("zx"), m_widgetAu);
-        if (!alive)
-            co_return WiInfoFailure::None;
-        if (!address)
-            co_return WiInfoFailure::LandingRefused;
-        if (!m_widget)
-            co_return WiInfoFailure::None;
-        const QString landing = *address;
-        QCoro::Task<bool> saving = saveAndReadBack([landing](MWidget &w) {
-            w.config.landingphotoEn = true;
-            w.config.landingphoto = landing;
-        });
-        const bool saved = co_await std::move(saving);
-        co_return saved ? WiInfoFailure::None : WiInfoFailure::PictureSaveRefused;
+        OperatorRepository &operators = m_operators;
+        // The address the upload answers with is what the save names.
+        auto address = std::make_shared<QString>();
+        DocumentUpload upload;
+        upload.send = [&operators, file, address, au = m_widgetAu]() -> QCoro::Task<bool> {
+            QCoro::Task<std::optional<QString>> sending = operators.uploadLandingPhoto(file, QStringLiteral("zx"), au);
+            const std::optional<QString> answer = co_await std::move(sending);
+            if (answer)
+                *address = *answer;
+            co_return answer.has_value();
+        };
+        upload.what = pickText(QString::fromUtf8("تصویر صفحه فرود"), QStringLiteral("the landing-page picture"));
+        return pictureWithSave(kLandingUploads, std::move(upload),
+                               [address](MWidget &w) {
+                                   w.config.landingphotoEn = true;
+                                   w.config.landingphoto = *address;
+                               },
+                               WiInfoFailure::LandingRefused, WiInfoFailure::PictureSaveRefused);
     });
 }
 

@@ -10,6 +10,10 @@ namespace lumeno {
 
 class OperatorRepository;
 class WidgetRepository;
+struct DocumentUpload;
+
+// Copies what the widget editor's form edits from `from` into `into`.
+void takeEditorFields(const MWidget &from, MWidget &into);
 
 // The widget editor's controller, for a new widget ("new") and for an
 // existing one: loads it with its help-centre categories, creates or saves it
@@ -34,10 +38,12 @@ private:
     QCoro::Task<> newLogo(QByteArray file);
     QCoro::Task<> removeLogo();
     QCoro::Task<> newLandingLogo(QByteArray file);
-    // Applies `change` to the kept widget and, on the widget's one line, to
-    // the newest one, saved under its own au; then reads it back. False when
-    // the save was refused.
-    QCoro::Task<bool> saveAndReadBack(std::function<void(MWidget &)> change);
+    // Hands a picture's upload to the outbox with the widget save that names
+    // it (`change`, on the widget's one line) to follow it; then reads the
+    // widget back.
+    QCoro::Task<WiInfoFailure> pictureWithSave(QString kind, DocumentUpload upload,
+                                               std::function<void(MWidget &)> change, WiInfoFailure refused,
+                                               WiInfoFailure saveRefused);
     // Runs one picture request with its busy count, then shows what came of it.
     QCoro::Task<> pictureRequest(int &count, const char *what, std::function<QCoro::Task<WiInfoFailure>()> body);
     QString currentPicture() const;

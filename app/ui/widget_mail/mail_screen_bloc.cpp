@@ -38,6 +38,8 @@ QCoro::Task<> MailScreenBloc::save(MailScreenSet set)
     auto alive = this->alive();
     WiConfig before;
     copyMailSettings(before, m_widget.config);
+    // The line builds on the widget without this change.
+    const MWidget stored = m_widget;
     m_widget.config.mail = set.flag;
     m_widget.config.mailTitle = set.title;
     m_widget.config.mailContent = set.content;
@@ -48,7 +50,7 @@ QCoro::Task<> MailScreenBloc::save(MailScreenSet set)
     // On the widget's one line, onto the newest widget; this save names the
     // widget itself as "au".
     QCoro::Task<WidgetChange> task = handWidgetChange(
-        m_widgets, m_operators.broswerId(), m_widget, [mail](MWidget &w) { copyMailSettings(w.config, mail); },
+        m_widgets, m_operators.broswerId(), stored, [mail](MWidget &w) { copyMailSettings(w.config, mail); },
         pickText(QString::fromUtf8("تنظیمات ایمیل"), QStringLiteral("the mail settings")), alive);
     const WidgetChange done = co_await std::move(task);
     MailSaveOutcome outcome = MailSaveOutcome::Refused;

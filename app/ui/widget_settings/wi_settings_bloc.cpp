@@ -136,11 +136,13 @@ QCoro::Task<> WiSettingsBloc::train()
                 w.config.bpid = ids.id;
                 w.config.bpuid = ids.publicId;
             };
+            // The line builds on the widget without this change.
+            const MWidget stored = *widget;
             change(*widget);
             OperatorRepository &operators = m_operators;
             // On the widget's one line, onto the newest widget.
             QCoro::Task<WidgetChange> task = handWidgetChange(
-                m_widgets, m_operators.broswerId(), *widget, change,
+                m_widgets, m_operators.broswerId(), stored, change,
                 pickText(QString::fromUtf8("آموزش ربات"), QStringLiteral("the bot training")), alive);
             const WidgetChange done = co_await std::move(task);
             // Saved is saved, whether or not the screen is still there.

@@ -69,6 +69,7 @@ QCoro::Task<> FormBloc::handle(FormEvent event)
     if (auto *get = std::get_if<FormGetData>(&event)) {
         // A widget still on its way is newer than the one the screen was given.
         m_widget = newestWidget(get->widget);
+        m_stored = m_widget.config;
         show();
     } else if (auto *message = std::get_if<FormMessageChanged>(&event)) {
         c.*m_keys.message = message->text;
@@ -125,9 +126,12 @@ QCoro::Task<> FormBloc::submit()
     const auto onSaved = m_onSaved;
     const WiConfig form = m_widget.config;
     const FormKeys &keys = m_keys;
+    // The line builds on the form the server holds, not on this change.
+    MWidget stored = m_widget;
+    takeForm(keys, m_stored, stored.config);
     // On the widget's one line: the form goes onto the newest widget.
     QCoro::Task<WidgetChange> task = handWidgetChange(
-        m_widgets, m_operators.broswerId(), m_widget, [form, &keys](MWidget &w) { takeForm(keys, form, w.config); },
+        m_widgets, m_operators.broswerId(), stored, [form, &keys](MWidget &w) { takeForm(keys, form, w.config); },
         pickText(QString::fromUtf8(keys.whatFa), QString::fromUtf8(keys.whatEn)), alive, *au);
     const WidgetChange done = co_await std::move(task);
     FormSaveFailure failure = FormSaveFailure::None;
@@ -140,6 +144,8 @@ QCoro::Task<> FormBloc::submit()
     if (!alive)
         co_return;
     m_saving = false;
+    if (done.end == UploadEnd::Saved)
+        m_stored = form;
     if (done.end == UploadEnd::Replaced)
         show();  // a newer save carries the form and answers for it
     else if (failure == FormSaveFailure::None)

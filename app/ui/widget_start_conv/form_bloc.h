@@ -64,6 +64,7 @@ private:
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;
     MWidget m_widget;
+    WiConfig m_stored;  // the form as the server holds it, as far as known
     std::optional<int> m_editOn;
     std::function<void(const MWidget &)> m_onSaved;
     bool m_saving = false;

@@ -9,7 +9,8 @@ namespace lumeno {
 
 WorkingHoursBloc::WorkingHoursBloc(MWidget widget, OperatorRepository &operators, WidgetRepository &widgets,
                                    QObject *parent)
-    : Bloc(WorkingHoursInitial{}, parent), m_widget(newestWidget(widget)), m_operators(operators), m_widgets(widgets)
+    : Bloc(WorkingHoursInitial{}, parent), m_widget(newestWidget(widget)), m_stored(m_widget.config.whRange), m_operators(operators),
+      m_widgets(widgets)
 {
 }
 
@@ -24,7 +25,7 @@ QCoro::Task<> WorkingHoursBloc::handle(WorkingHoursEvent event)
         show();
     } else if (auto *edited = std::get_if<WorkingHoursEdited>(&event)) {
         m_edited = true;
-        ++m_edits;
+        m_edits.next();
         m_widget.config.whRange = edited->range;
         show();
     } else if (std::holds_alternative<WorkingHoursSave>(event)) {
@@ -42,14 +43,17 @@ QCoro::Task<> WorkingHoursBloc::save()
     if (!au)
         co_return;
     const std::optional<WorkingHRange> range = m_widget.config.whRange;
-    const quint64 edits = m_edits;
+    const quint64 edits = m_edits.current();
     const auto onSaved = m_onSaved;
     m_saving = true;
     show();
+    // The line builds on the hours the server holds, not on this change.
+    MWidget stored = m_widget;
+    stored.config.whRange = m_stored;
     // On the widget's one line: the hours go onto the newest widget, and a
     // change of another screen still out is carried with them.
     QCoro::Task<WidgetChange> task = handWidgetChange(
-        m_widgets, m_operators.broswerId(), m_widget, [range](MWidget &w) { w.config.whRange = range; },
+        m_widgets, m_operators.broswerId(), stored, [range](MWidget &w) { w.config.whRange = range; },
         pickText(QString::fromUtf8("ساعات کاری"), QStringLiteral("the working hours")), alive, *au);
     const WidgetChange done = co_await std::move(task);
     const bool ok = done.end == UploadEnd::Saved;
@@ -57,6 +61,8 @@ QCoro::Task<> WorkingHoursBloc::save()
         onSaved(done.sent);
     if (!alive)
         co_return;
+    if (ok)
+        m_stored = range;
     m_saving = false;
     if (done.end == UploadEnd::Replaced) {
         // A newer save carries the hours and answers for them.
@@ -69,7 +75,7 @@ QCoro::Task<> WorkingHoursBloc::save()
         co_return;
     }
     // A change made while the save was on its way is not saved yet.
-    if (edits == m_edits)
+    if (m_edits.isCurrent(edits))
         m_edited = false;
     show();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/utils/core/bloc.h"
+#include "ui/utils/core/editor_generation.h"
 #include "ui/widget_working_hours/working_hours_events.h"
 #include "ui/widget_working_hours/working_hours_states.h"
 
@@ -34,12 +35,13 @@ private:
     void show(WorkingHoursFailure failure = WorkingHoursFailure::None);
 
     MWidget m_widget;
+    std::optional<WorkingHRange> m_stored;  // the hours the server holds, as far as known
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;
     bool m_edited = false;
     bool m_saving = false;
     std::function<void(const MWidget &)> m_onSaved;
-    quint64 m_edits = 0;  // changes so far, to tell whether a save holds the latest
+    EditorGeneration m_edits;  // moves on with each change, to tell whether a save holds the latest
 };
 
 }  // namespace lumeno

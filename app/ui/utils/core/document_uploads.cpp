@@ -1,19 +1,31 @@
 #include "ui/utils/core/document_uploads.h"
 
+#include "ui/utils/core/pick_text.h"
+
 #include <QDebug>
+#include <QStringList>
 #include <QCoro/QCoroSignal>
+
+#include <vector>
 
 namespace lumeno {
 
-DocumentUploads &DocumentUploads::instance()
+Outbox &Outbox::instance()
 {
-    static DocumentUploads uploads;
-    return uploads;
+    static Outbox outbox;
+    return outbox;
 }
 
-QCoro::Task<UploadEnd> DocumentUploads::hand(QString widgetAu, QString kind, DocumentUpload upload, Alive owner)
+QCoro::Task<UploadEnd> Outbox::hand(QString widgetAu, QString kind, DocumentUpload upload, Alive owner)
 {
-    std::shared_ptr<Line> &slot = m_lines[key(widgetAu, kind)];
+    upload.state.reset();
+    QString key = kind + QLatin1String("<>/") + widgetAu;
+    return handLine(std::move(key), std::move(widgetAu), std::move(upload), std::move(owner));
+}
+
+QCoro::Task<UploadEnd> Outbox::handLine(QString key, QString widgetAu, DocumentUpload upload, Alive owner)
+{
+    std::shared_ptr<Line> &slot = m_lines[key];
     if (!slot) {
         slot = std::make_shared<Line>();
         slot->widgetAu = widgetAu;
@@ -22,8 +34,13 @@ QCoro::Task<UploadEnd> DocumentUploads::hand(QString widgetAu, QString kind, Doc
     const quint64 mine = ++line->handed;
     line->newest = std::move(upload.state);
     ++m_open;
-    while (line->sending && mine == line->handed)
-        co_await qCoro(this, &DocumentUploads::settled);
+    while (line->sending && mine == line->handed && mine > line->dropped)
+        co_await qCoro(this, &Outbox::settled);
+    if (mine <= line->dropped) {
+        tell(UploadEnd::Failed, false, owner, upload.what);
+        ended();
+        co_return UploadEnd::Failed;
+    }
     if (mine != line->handed) {
         ended();
         co_return UploadEnd::Replaced;
@@ -42,8 +59,13 @@ QCoro::Task<UploadEnd> DocumentUploads::hand(QString widgetAu, QString kind, Doc
         end = UploadEnd::Failed;
         reached = false;
     }
-    // Once the operator deleted its widget nothing follows it.
-    if (end == UploadEnd::Saved && upload.followUp && !line->forgotten) {
+    // Once the operator deleted its widget nothing follows it; once he
+    // dropped what was out, what would follow it is told as not saved.
+    if (end == UploadEnd::Saved && upload.followUp && mine <= line->dropped) {
+        what = upload.followUpWhat;
+        end = UploadEnd::FollowUpRefused;
+        reached = false;
+    } else if (end == UploadEnd::Saved && upload.followUp && !line->forgotten) {
         what = upload.followUpWhat;
         try {
             QCoro::Task<bool> following = upload.followUp();
@@ -61,15 +83,107 @@ QCoro::Task<UploadEnd> DocumentUploads::hand(QString widgetAu, QString kind, Doc
     if (line->forgotten && end != UploadEnd::Saved)
         end = UploadEnd::Replaced;
     // Nothing newer waits: a screen opened from now on reads the server.
-    if (mine == line->handed)
+    if (mine == line->handed) {
         line->newest.reset();
-    if (end != UploadEnd::Saved && end != UploadEnd::Replaced && !owner && m_teller && !what.isEmpty())
-        m_teller(reached, what);
+        const auto it = m_lines.find(key);
+        if (it != m_lines.end() && it->second == line)
+            m_lines.erase(it);
+    }
+    tell(end, reached, owner, what);
     ended();
     co_return end;
 }
 
-void DocumentUploads::forgetWidget(const QString &widgetAu)
+QCoro::Task<WidgetChange> Outbox::handWidget(MWidget shown, std::function<void(MWidget &)> change, QString au,
+                                             WidgetSender send, QString what, Alive owner)
+{
+    const QString widgetAu = shown.au;
+    std::shared_ptr<WidgetLine> &slot = m_widgetLines[widgetAu];
+    if (!slot) {
+        slot = std::make_shared<WidgetLine>();
+        slot->accepted = std::move(shown);
+    }
+    const std::shared_ptr<WidgetLine> line = slot;
+    auto entry = std::make_shared<Change>();
+    entry->apply = std::move(change);
+    entry->au = std::move(au);
+    entry->send = std::move(send);
+    entry->what = std::move(what);
+    entry->owner = std::move(owner);
+    line->waiting.push_back(entry);
+    ++m_open;
+    while (!entry->end) {
+        if (!line->flying && !line->waiting.empty() && line->waiting.front() == entry) {
+            QCoro::Task<> group = sendWidgetGroup(line, widgetAu);
+            co_await std::move(group);
+        } else {
+            co_await qCoro(this, &Outbox::settled);
+        }
+    }
+    ended();
+    co_return WidgetChange{entry->sent, *entry->end};
+}
+
+QCoro::Task<> Outbox::sendWidgetGroup(std::shared_ptr<WidgetLine> line, QString widgetAu)
+{
+    // What waits with the same au goes in one request; a change under
+    // another au waits for its own turn, built on what was accepted by then.
+    std::vector<std::shared_ptr<Change>> group;
+    MWidget built = line->accepted;
+    const QString au = line->waiting.front()->au;
+    while (!line->waiting.empty() && line->waiting.front()->au == au) {
+        group.push_back(line->waiting.front());
+        line->waiting.pop_front();
+        group.back()->apply(built);
+    }
+    line->flying = built;
+    UploadEnd end = UploadEnd::Refused;
+    bool reached = true;
+    try {
+        QCoro::Task<bool> sending = group.front()->send(built);
+        if (co_await std::move(sending))
+            end = UploadEnd::Saved;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "mylog : a widget save did not reach the server:" << e.what();
+        end = UploadEnd::Failed;
+        reached = false;
+    }
+    line->flying.reset();
+    // A refused change is not carried by what waits behind it.
+    if (end == UploadEnd::Saved)
+        line->accepted = built;
+    if (line->forgotten && end != UploadEnd::Saved)
+        end = UploadEnd::Replaced;
+    // Changes that went together are told together, in one alert.
+    QStringList untold;
+    for (const std::shared_ptr<Change> &change : group) {
+        change->sent = built;
+        change->end = end;
+        if (!change->owner && !change->what.isEmpty() && !untold.contains(change->what))
+            untold << change->what;
+    }
+    tell(end, reached, Alive(nullptr), untold.join(pickText(QString::fromUtf8("، "), QStringLiteral(", "))));
+    if (line->waiting.empty()) {
+        const auto it = m_widgetLines.find(widgetAu);
+        if (it != m_widgetLines.end() && it->second == line)
+            m_widgetLines.erase(it);
+    }
+    settle();
+}
+
+std::optional<MWidget> Outbox::newestWidget(const QString &widgetAu) const
+{
+    const auto it = m_widgetLines.find(widgetAu);
+    if (it == m_widgetLines.end())
+        return std::nullopt;
+    const WidgetLine &line = *it->second;
+    MWidget newest = line.flying.value_or(line.accepted);
+    for (const std::shared_ptr<Change> &change : line.waiting)
+        change->apply(newest);
+    return newest;
+}
+
+void Outbox::forgetWidget(const QString &widgetAu)
 {
     for (auto it = m_lines.begin(); it != m_lines.end();) {
         if (it->second->widgetAu != widgetAu) {
@@ -81,16 +195,47 @@ void DocumentUploads::forgetWidget(const QString &widgetAu)
         it->second->newest.reset();
         it = m_lines.erase(it);
     }
+    if (const auto it = m_widgetLines.find(widgetAu); it != m_widgetLines.end()) {
+        it->second->forgotten = true;
+        for (const std::shared_ptr<Change> &change : it->second->waiting)
+            change->end = UploadEnd::Replaced;
+        it->second->waiting.clear();
+        m_widgetLines.erase(it);
+    }
     settle();
 }
 
-void DocumentUploads::ended()
+void Outbox::dropWaiting()
+{
+    for (auto &[key, line] : m_lines) {
+        line->dropped = line->handed;
+        line->newest.reset();
+    }
+    m_lines.clear();
+    for (auto &[widgetAu, line] : m_widgetLines) {
+        for (const std::shared_ptr<Change> &change : line->waiting) {
+            change->end = UploadEnd::Failed;
+            tell(UploadEnd::Failed, false, change->owner, change->what);
+        }
+        line->waiting.clear();
+    }
+    m_widgetLines.clear();
+    settle();
+}
+
+void Outbox::tell(UploadEnd end, bool reached, const Alive &owner, const QString &what)
+{
+    if (end != UploadEnd::Saved && end != UploadEnd::Replaced && !owner && m_teller && !what.isEmpty())
+        m_teller(reached, what);
+}
+
+void Outbox::ended()
 {
     --m_open;
     settle();
 }
 
-void DocumentUploads::settle()
+void Outbox::settle()
 {
     // Once a pass, from the event loop: a waiter's wake-up is itself queued,
     // and a second one queued before it arrives would find the waiter gone on

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/widget.h"
 #include "ui/utils/core/bloc.h"
 
 #include <QObject>
@@ -7,10 +8,12 @@
 #include <QCoro/QCoroTask>
 
 #include <any>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 
 namespace lumeno {
 
@@ -35,36 +38,74 @@ struct DocumentUpload {
     // upload without a name is told by whoever awaits it.
     QString what;
     QString followUpWhat;
-    // The state itself, for a screen of the document opened meanwhile.
+    // Unused by typed lines, which take their state apart; kept for lines
+    // nobody reads back.
     std::any state;
 };
 
-// The uploads of the widgets' documents. They belong to the session, not to
-// a screen: one at a time per document, then the newest state again if it
-// changed meanwhile, with what follows an accepted upload. Leaving a screen
-// or a restart of the view drops nothing; a refusal whose screen is gone is
-// told over whatever is shown. Process-wide, created on first use.
-class DocumentUploads : public QObject {
+// A line of the outbox and the type of the state it carries: a screen opened
+// meanwhile reads back only what was handed with the same type.
+template <class T>
+struct OutboxKind {
+    QString name;
+};
+
+struct WidgetChange {
+    MWidget sent;  // the widget the change went (or was to go) with
+    UploadEnd end;
+};
+
+// The session's one outbox: every write the operator starts, with what
+// follows it, belongs here and not to the screen it was made on. One object
+// for the process, created on first use; the console runs one sign-in at a
+// time and a view restart (dark mode, a deleted widget) keeps it, so what is
+// out goes on while the screens are built again. Window close and sign-out
+// wait for it to be idle; `dropWaiting` ends what has not left yet, told as
+// not saved. A failure whose screen is gone is told by the teller over
+// whatever is shown.
+//
+// Documents go one at a time per widget and kind, then the newest state again
+// if it changed meanwhile. The whole-widget saves share one line per widget:
+// each change is kept apart and applied, in order, onto what the service last
+// accepted; consecutive changes with the same au go as one request, changes
+// under another au each in their turn.
+class Outbox : public QObject {
     Q_OBJECT
 public:
-    static DocumentUploads &instance();
+    static Outbox &instance();
 
-    // Hands over the newest state of a widget's document (`kind` names it).
-    // Ends with the upload that carried it. While `owner` lives its screen
-    // tells the outcome; once it is gone a failure is told here.
+    // Hands over the newest state of a widget's document. Ends with the
+    // upload that carried it. While `owner` lives its screen tells the
+    // outcome; once it is gone a failure is told here.
+    template <class T>
+    QCoro::Task<UploadEnd> hand(QString widgetAu, const OutboxKind<T> &kind, DocumentUpload upload, T state,
+                                Alive owner)
+    {
+        upload.state = std::move(state);
+        QString key = typedKey(widgetAu, kind);
+        return handLine(std::move(key), std::move(widgetAu), std::move(upload), std::move(owner));
+    }
+    // A write nobody reads back while it is out: its state is not kept.
     QCoro::Task<UploadEnd> hand(QString widgetAu, QString kind, DocumentUpload upload, Alive owner);
 
     // The newest state handed for a document whose upload has not ended.
     template <class T>
-    std::optional<T> newest(const QString &widgetAu, const QString &kind) const
+    std::optional<T> newest(const QString &widgetAu, const OutboxKind<T> &kind) const
     {
-        const auto it = m_lines.find(key(widgetAu, kind));
+        const auto it = m_lines.find(typedKey(widgetAu, kind));
         if (it == m_lines.end() || !it->second->newest.has_value())
             return std::nullopt;
-        if (const T *state = std::any_cast<T>(&it->second->newest))
-            return *state;
-        return std::nullopt;
+        // Only `hand` with the same kind writes this key.
+        return std::any_cast<T>(it->second->newest);
     }
+
+    // Whole-widget saves. `change` is applied to the line's newest widget
+    // (`shown` when nothing is out) and sent with `send` under `au`.
+    using WidgetSender = std::function<QCoro::Task<bool>(MWidget sent)>;
+    QCoro::Task<WidgetChange> handWidget(MWidget shown, std::function<void(MWidget &)> change, QString au,
+                                         WidgetSender send, QString what, Alive owner);
+    // The widget as the operator last changed it, if a save is still out.
+    std::optional<MWidget> newestWidget(const QString &widgetAu) const;
 
     // Something is on its way or waiting.
     bool busy() const { return m_open > 0; }
@@ -72,6 +113,9 @@ public:
     // A deleted widget's waiting states go nowhere; one on its way ends
     // untold, without what would follow it.
     void forgetWidget(const QString &widgetAu);
+    // What waits goes nowhere and is told as not saved; what is on its way
+    // ends with its answer, without what would follow it.
+    void dropWaiting();
 
     // Tells a failure nobody else tells: reached, and what was not saved.
     using Teller = std::function<void(bool reached, const QString &what)>;
@@ -85,18 +129,46 @@ private:
     struct Line {
         QString widgetAu;
         quint64 handed = 0;
+        quint64 dropped = 0;  // states handed up to this one go nowhere
         bool sending = false;
         bool forgotten = false;  // its widget was deleted
         std::any newest;
     };
-    static QString key(const QString &widgetAu, const QString &kind) { return kind + QLatin1Char('/') + widgetAu; }
+    struct Change {
+        std::function<void(MWidget &)> apply;
+        QString au;
+        WidgetSender send;
+        QString what;
+        Alive owner{nullptr};
+        std::optional<UploadEnd> end;
+        MWidget sent;
+    };
+    struct WidgetLine {
+        MWidget accepted;  // what the service holds, as far as the console knows
+        std::optional<MWidget> flying;
+        std::deque<std::shared_ptr<Change>> waiting;
+        bool forgotten = false;
+    };
+
+    template <class T>
+    static QString typedKey(const QString &widgetAu, const OutboxKind<T> &kind)
+    {
+        return kind.name + QLatin1Char('<') + QLatin1String(typeid(T).name()) + QLatin1String(">/") + widgetAu;
+    }
+    QCoro::Task<UploadEnd> handLine(QString key, QString widgetAu, DocumentUpload upload, Alive owner);
+    QCoro::Task<> sendWidgetGroup(std::shared_ptr<WidgetLine> line, QString widgetAu);
+    void tell(UploadEnd end, bool reached, const Alive &owner, const QString &what);
     void ended();
     void settle();
 
     std::map<QString, std::shared_ptr<Line>> m_lines;
+    std::map<QString, std::shared_ptr<WidgetLine>> m_widgetLines;
     int m_open = 0;
     bool m_settling = false;
     Teller m_teller;
 };
+
+// The name the screens knew it by.
+using DocumentUploads = Outbox;
 
 }  // namespace lumeno

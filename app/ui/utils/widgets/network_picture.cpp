@@ -93,7 +93,7 @@ void PictureCache::clear()
     m_entries.clear();
     m_arrived.clear();
     m_fetches = 0;
-    ++m_generation;
+    m_generation.next();
     // Their fetches are forgotten: the waiting loads ask again.
     wake(QUrl());
 }
@@ -138,13 +138,13 @@ void PictureCache::fetch(const QUrl &url)
     }
     m_entries.insert(url, Entry{});
     ++m_fetches;
-    receive(*m_http, url, m_generation);
+    receive(*m_http, url, m_generation.current());
 }
 
-QCoro::Task<> PictureCache::receive(net::HttpTransport &http, QUrl url, int generation)
+QCoro::Task<> PictureCache::receive(net::HttpTransport &http, QUrl url, quint64 generation)
 {
     const net::HttpReplyData reply = co_await http.get(url);
-    if (generation != m_generation)
+    if (!m_generation.isCurrent(generation))
         co_return;
     QImage image;
     const bool ok = reply.error == QNetworkReply::NoError && image.loadFromData(reply.body);
@@ -179,15 +179,15 @@ void CirclePicture::setFill(std::optional<QColor> fill)
 QCoro::Task<> CirclePicture::fetch(QString path, QString fallbackPath)
 {
     QPointer<CirclePicture> self(this);
-    const int generation = ++m_generation;
+    const quint64 generation = m_generation.next();
     std::optional<QPixmap> pixmap = co_await PictureCache::instance().load(path);
-    if (!self || generation != m_generation)
+    if (!self || !m_generation.isCurrent(generation))
         co_return;
     QString arrived = path;
     if (!pixmap) {
         arrived = fallbackPath;
         pixmap = co_await PictureCache::instance().load(fallbackPath);
-        if (!self || generation != m_generation)
+        if (!self || !m_generation.isCurrent(generation))
             co_return;
     }
     m_pixmap = pixmap.value_or(QPixmap());

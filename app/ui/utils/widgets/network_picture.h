@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/http_transport.h"
+#include "ui/utils/core/editor_generation.h"
 
 #include <QColor>
 #include <QHash>
@@ -60,7 +61,7 @@ Q_SIGNALS:
 private:
     void fetch(const QUrl &url);
     QCoro::Task<> fetchWithFallback(QString path, QString fallbackPath);
-    QCoro::Task<> receive(net::HttpTransport &http, QUrl url, int generation);
+    QCoro::Task<> receive(net::HttpTransport &http, QUrl url, quint64 generation);
     // Remembers a failure and tells of it from the event loop, so a view
     // asking in its paint is not repainted from inside it.
     void failSoon(const QUrl &url);
@@ -87,7 +88,7 @@ private:
     QHash<QUrl, Entry> m_entries;
     QHash<QUrl, QList<std::coroutine_handle<>>> m_waiters;
     int m_fetches = 0;
-    int m_generation = 0;
+    EditorGeneration m_generation;  // a clear drops the fetches still under way
     // What pictureOr answers, by path; a failure is kept as a null picture.
     QHash<QString, QPixmap> m_arrived;
     QSet<QString> m_pending;
@@ -119,7 +120,7 @@ private:
     QPixmap m_pixmap;
     QString m_shownPath;
     QString m_requested;
-    int m_generation = 0;
+    EditorGeneration m_generation;  // a later load drops an earlier one's answer
 };
 
 }  // namespace lumeno
