@@ -141,7 +141,8 @@ QCoro::Task<> Outbox::sendWidgetGroup(std::shared_ptr<WidgetLine> line, QString 
     bool reached = true;
     try {
         QCoro::Task<bool> sending = group.front()->send(built);
-        if (co_await std::move(sending))
+        const bool saved = co_await std::move(sending);
+        if (saved)
             end = UploadEnd::Saved;
     } catch (const std::exception &e) {
         qWarning().noquote() << "mylog : a widget save did not reach the server:" << e.what();
