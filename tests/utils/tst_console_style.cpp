@@ -543,6 +543,37 @@ private slots:
                                     .arg(middle)));
     }
 
+    // A column of figures taller than the page scrolls, and stays in the
+    // middle under the bar's title: the scroll bar's width is kept free on
+    // the other side too.
+    void aScrollingColumnStaysInTheMiddle_data()
+    {
+        QTest::addColumn<bool>("rtl");
+        QTest::newRow("right to left") << true;
+        QTest::newRow("left to right") << false;
+    }
+    void aScrollingColumnStaysInTheMiddle()
+    {
+        QFETCH(bool, rtl);
+        QWidget window;
+        window.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *page = new BarPage(QStringLiteral("title"), QString(), false, {BarPage::Body::Figures});
+        layout->addWidget(page);
+        auto *tall = new QWidget(page->columnWidget());
+        tall->setFixedHeight(2000);
+        page->column()->addWidget(tall);
+        window.resize(1280, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *scroll = page->findChild<QScrollArea *>();
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        const auto middle = [&] { return tall->mapTo(page, QPoint(tall->width() / 2, 0)).x(); };
+        QTRY_VERIFY2(std::abs(middle() - page->width() / 2) <= 1,
+                     qPrintable(QStringLiteral("%1 against %2").arg(middle()).arg(page->width() / 2)));
+    }
+
     // A dialog over a dimmed page keeps an edge of its own in dark mode, as
     // the console's cards do.
     void aShadedDialogShowsItsEdge()

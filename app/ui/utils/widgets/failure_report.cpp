@@ -58,6 +58,10 @@ QString refusalText(const Refusal &refusal)
         text += pickText("تغییر شما نگه داشته نشد؛ لطفا آن را دوباره انجام دهید.",
                          "Your change was not kept; please make it again.");
         break;
+    case InputKept::Closed:
+        text += pickText("صفحه آن بسته شده است؛ آن را دوباره باز کنید تا ببینید روی سرور چه ذخیره شده است.",
+                         "Its page is closed; open it again to see what the server holds.");
+        break;
     }
     if (!refusal.reached)
         text += QLatin1Char(' ') + pickText("لطفا اتصال خود را بررسی کنید.", "Please check your connection.");
@@ -108,8 +112,8 @@ void tellLateUploadFailures()
         for (QWidget *top : QApplication::topLevelWidgets())
             if (!shown && top->isVisible())
                 shown = top;
-        // Its screen is gone, and with it what the operator entered.
-        tellRefusal(shown, Refusal{what, reached, InputKept::Lost, {}});
+        // Its screen is gone; a newer state of the document may still follow.
+        tellRefusal(shown, Refusal{what, reached, InputKept::Closed, {}});
     });
 }
 

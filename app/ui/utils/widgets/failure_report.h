@@ -20,6 +20,7 @@ enum class InputKept {
     NextChange,  // it stays and goes again with the next change
     Stored,      // the screen shows again what the server holds
     Lost,        // nothing of it is kept: make it again
+    Closed,      // its screen is gone: open it again to see what the server holds
 };
 
 struct Refusal {
