@@ -92,7 +92,8 @@ LUMENO_PICTURE_MAIN(int argc, char **argv)
         if (!maryam)
             return 1;
 
-        // Wide: the panel as the console's pane of its own width, and nothing
+        // Wide: the panel as the console's pane at the trailing edge of a
+        // window of the console's width. Only the panel is pictured: nothing
         // drawn beside it that the console would not show.
         QWidget wide;
         theme::markDark(&wide, dark);
@@ -100,12 +101,13 @@ LUMENO_PICTURE_MAIN(int argc, char **argv)
         row->setContentsMargins(0, 0, 0, 0);
         auto *panel = new ChatInfoScreen(false, dark, QStringLiteral("opsara0001"), maryam, &wide);
         panel->setFixedWidth(280);
+        row->addStretch();
         row->addWidget(panel);
-        wide.resize(280, 800);
+        wide.resize(1280, 800);
         wide.show();
-        ok &= save(&wide, out.filePath(QStringLiteral("panel-wide-%1.png").arg(mode)));
+        ok &= save(panel, out.filePath(QStringLiteral("panel-wide-%1.png").arg(mode)));
         showStatistics(panel);
-        ok &= save(&wide, out.filePath(QStringLiteral("panel-wide-statistics-%1.png").arg(mode)));
+        ok &= save(panel, out.filePath(QStringLiteral("panel-wide-statistics-%1.png").arg(mode)));
         panel->infoButton()->click();
         QTest::qWait(200);
         if (VisitDialog *dialog = panel->visitDialog()) {
