@@ -2,8 +2,9 @@
 'use strict';
 // Starts the stand-in service on 127.0.0.1:
 //   node devserver/server.js --settings FILE [--port N] [--data DIR] [--storage DIR] [--state FILE]
-//                            [--test-control] [--scripted-visitor [--visitor-every MS]]
+//                            [--test-control] [--scripted-visitor [--visitor-every MS]] [--recent-samples]
 // --data is a folder of JSON files, each one part of the state named after its file.
+// --recent-samples moves the sample times so the latest is a moment ago (a demo).
 // --state keeps the state in FILE: read at start when it exists, rewritten after every change.
 // Prints "listening <port>" once it accepts connections.
 const fs = require('fs');
@@ -20,12 +21,14 @@ function option(name, fallback) {
 const settingsFile = option('settings');
 if (!settingsFile) {
   console.error('usage: server.js --settings FILE [--port N] [--data DIR] [--storage DIR] [--state FILE] '
-    + '[--test-control] [--scripted-visitor [--visitor-every MS]]');
+    + '[--test-control] [--scripted-visitor [--visitor-every MS]] [--recent-samples]');
   process.exit(2);
 }
 const settings = readSettings(settingsFile);
-const { readSampleData } = require('./lib/sample_data');
-const data = readSampleData(option('data', path.join(__dirname, 'sample-data')));
+const { readSampleData, shiftToNow } = require('./lib/sample_data');
+const read = readSampleData(option('data', path.join(__dirname, 'sample-data')));
+// A demo reads its sample conversations as of today; tests keep the fixed dates.
+const data = process.argv.includes('--recent-samples') ? shiftToNow(read) : read;
 const storageDir = option('storage', fs.mkdtempSync(path.join(os.tmpdir(), 'lumeno-stand-in-')));
 const testControl = process.argv.includes('--test-control');
 const stateFile = option('state', null);

@@ -16,8 +16,10 @@ port="$(node -e 'const s=require("net").createServer().listen(0,"127.0.0.1",()=>
 node -e 'require(process.argv[1]).writeRandomSettings(process.argv[2], Number(process.argv[3]))' \
   "$here/devserver/lib/settings.js" "$run/lumeno.ini" "$port"
 
-# A scripted visitor comes, types and writes every few seconds, so the console is live.
-node devserver/server.js --settings "$run/lumeno.ini" --port "$port" --storage "$run/storage" --scripted-visitor &
+# A scripted visitor comes, types and writes every few seconds, so the console is live;
+# the sample conversations are moved to today, so they do not read as years old.
+node devserver/server.js --settings "$run/lumeno.ini" --port "$port" --storage "$run/storage" --scripted-visitor \
+  --recent-samples &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

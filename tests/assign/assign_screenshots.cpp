@@ -55,7 +55,8 @@ LUMENO_PICTURE_MAIN(int argc, char **argv)
             ok &= saveWindow(window.window(), name("list"));
 
             if (QMenu *menu = page->openRowMenu(1)) {
-                ok &= saveWithPopups(window.window(), {menu}, name("row-menu"));
+                // A menu dims nothing in the console: none here either.
+                ok &= saveWithPopup(window.window(), menu, name("row-menu"), false);
                 menu->close();
             }
             if (AsignMakeScreen *editor = page->openRule(-1)) {

@@ -5,6 +5,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "dialogs/alert_helpers.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/asign/asign_make_screen.h"
 #include "ui/asign/asign_screen.h"
 #include "ui/asign/asign_screen_bloc.h"
@@ -356,10 +357,9 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("remove");
         QTest::addColumn<QString>("text");
-        const QString refused = QStringLiteral("سرور تغییر قوانین را ذخیره نکرد؛ فهرست همان است که روی سرور ذخیره "
-                                               "شده. لطفا دوباره تلاش کنید.");
-        const QString lost = QStringLiteral("تغییر قوانین به سرور نرسید؛ فهرست همان است که روی سرور ذخیره شده. لطفا "
-                                            "اتصال خود را بررسی کنید و دوباره تلاش کنید.");
+        const QString what = QStringLiteral("تغییر قوانین");
+        const QString refused = refusalText(Refusal{what, true, InputKept::Stored, {}});
+        const QString lost = refusalText(Refusal{what, false, InputKept::Stored, {}});
         QTest::newRow("save refused") << "refuse" << false << refused;
         QTest::newRow("delete refused") << "refuse" << true << refused;
         QTest::newRow("save lost") << "drop" << false << lost;

@@ -80,7 +80,8 @@ LUMENO_PICTURE_MAIN(int argc, char **argv)
         }
         menu->pickAction(1);
         QTest::qWait(200);
-        menu->valueField()->setText(QStringLiteral("https://shop.example/help"));
+        // Typed as the operator types it: the screen takes what is edited.
+        QTest::keyClicks(menu->valueField(), QStringLiteral("https://shop.example/help"));
         ok &= lumeno::test::saveWindow(&window, name("menu-link"));
         // Its save refused: told by the alert, the menu kept.
         fixture.standIn().fault(QStringLiteral("qa/upload.php"), QStringLiteral("refuse"));

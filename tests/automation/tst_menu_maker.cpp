@@ -424,7 +424,9 @@ private slots:
         QTest::mouseClick(page.saveButton(), Qt::LeftButton);
         AlertDialog *alert = lumeno::test::waitForAlert(10000);
         QVERIFY(alert);
-        QVERIFY(alert->text().contains(QString::fromUtf8("منو")));
+        QCOMPARE(alert->title(), refusalTitle());
+        QCOMPARE(alert->text(), refusalText(Refusal{QString::fromUtf8("منوی گفتگو"), fault == QLatin1String("refuse"),
+                                                    InputKept::Here, {}}));
         QVERIFY(lumeno::test::pressAction(alert, QString::fromUtf8("تائید")));
         QTRY_VERIFY(!AlertDialog::current());
         QVERIFY(page.bloc()->dirty());

@@ -10,6 +10,7 @@
 #include "ui/op_analytics/op_analytics_bloc.h"
 #include "ui/op_analytics/op_analytics_screen.h"
 #include "data/clock.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/widget_analytics/widget_analytics_bloc.h"
 #include "ui/widget_analytics/widget_analytics_screen.h"
@@ -289,6 +290,44 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->resultPage(), QStringLiteral("tiles"));
         const auto sent = m_fixture.last(path)["payload"];
         QCOMPARE(QString::fromStdString(sent["st"]), QString::number(kSampleDay.startOfDay().toSecsSinceEpoch()));
+    }
+
+    // A name the service sends with no end is laid out bounded where it is
+    // drawn: the bar keeps it beside its title, the head row inside the page.
+    void aLongNameKeepsToItsRoom_data()
+    {
+        QTest::addColumn<bool>("widget");
+        QTest::newRow("widget statistics") << true;
+        QTest::newRow("operator statistics") << false;
+    }
+    void aLongNameKeepsToItsRoom()
+    {
+        QFETCH(bool, widget);
+        const QString endless = QString(20000, QChar(0x0628));  // one word, no place to break
+        MWidget named = shop();
+        named.name = endless;
+        Operator op = sara();
+        op.name = endless;
+        AnalyticsScreenBase *screen = widget ? static_cast<AnalyticsScreenBase *>(open(new WidgetAnalyticsScreen(named, false)))
+                                             : open(new OpAnalyticsScreen(op, kShop, false));
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+        auto *head = screen->findChild<QLabel *>(QStringLiteral("headName"));
+        QVERIFY(head);
+        QTRY_VERIFY(head->isVisible());
+        QVERIFY2(head->text().size() <= kShownLineLength + 1, qPrintable(QString::number(head->text().size())));
+        QVERIFY2(head->width() <= screen->width(), qPrintable(QString::number(head->width())));
+        QVERIFY2(screen->minimumSizeHint().width() < m_window.width(),
+                 qPrintable(QString::number(screen->minimumSizeHint().width())));
+        if (!widget)
+            return;
+        auto *name = screen->findChild<QLabel *>(QStringLiteral("navTrailing"));
+        auto *title = screen->findChild<QLabel *>(QStringLiteral("navTitle"));
+        QVERIFY2(name->text().size() <= kShownLineLength + 1, qPrintable(QString::number(name->text().size())));
+        const QRect nameBox(name->mapTo(screen, QPoint(0, 0)), name->size());
+        const QRect titleBox(title->mapTo(screen, QPoint(0, 0)), title->size());
+        QVERIFY2(!nameBox.intersects(titleBox) && screen->rect().contains(nameBox),
+                 qPrintable(QStringLiteral("name %1+%2, title %3+%4").arg(nameBox.x()).arg(nameBox.width())
+                                .arg(titleBox.x()).arg(titleBox.width())));
     }
 
     void widgetFigures()

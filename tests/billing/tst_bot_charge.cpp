@@ -3,6 +3,7 @@
 
 #include "billing_fixture.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/core/prices.h"
 #include "ui/utils/widgets/billing_parts.h"
 #include "ui/utils/widgets/dialogs.h"
@@ -233,7 +234,7 @@ private Q_SLOTS:
         const Invoice order = MakeAiInvoiceScreen::makeAiInvoice(5, 462000);
         screen->bloc()->add(WidgetBotChargeAddInvoice{order});
         QTRY_VERIFY(AlertDialog::current());
-        QCOMPARE(AlertDialog::current()->title(), QStringLiteral("صورتحساب ساخته نشد"));
+        QCOMPARE(AlertDialog::current()->title(), refusalTitle());
         QCOMPARE(screen->shownPage(), QStringLiteral("content"));
 
         // Closed, the order is dropped; nothing more is sent.

@@ -5,6 +5,7 @@
 #include "billing_fixture.h"
 #include "data/repository/operator_repository.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/billing_parts.h"
 #include "ui/account_wallet/invoice_detail_screen.h"
 #include "ui/account_wallet/make_invoice_screen.h"
@@ -232,7 +233,9 @@ private Q_SLOTS:
         const Invoice order = makePlanInvoice(PlanChoice{2500, 2, 8, true});
         screen->bloc()->add(WalletEventAddInvoice{order});
         QTRY_VERIFY(AlertDialog::current());
-        QCOMPARE(AlertDialog::current()->title(), QStringLiteral("صورتحساب ساخته نشد"));
+        QCOMPARE(AlertDialog::current()->title(), refusalTitle());
+        QCOMPARE(AlertDialog::current()->text(),
+                 refusalText(Refusal{QStringLiteral("صورتحساب جدید"), true, InputKept::Here, {}}));
         QCOMPARE(screen->shownPage(), QStringLiteral("content"));
         QCOMPARE(invoiceRows(screen).size(), 2);
 

@@ -83,7 +83,8 @@ LUMENO_PICTURE_MAIN(int argc, char **argv)
         const QRect row = page->list()->visualRect(page->list()->model()->index(1, 0));
         page->openRowMenu(1);
         if (auto *menu = popup<QMenu>()) {
-            ok &= saveWindowWith(&window, {menu}, name("departments-row-menu"));
+            // A menu dims nothing in the console: none here either.
+            ok &= saveWithPopup(&window, menu, name("departments-row-menu"), false);
             menu->close();
         }
         Q_UNUSED(row);

@@ -609,9 +609,7 @@ private slots:
         p.page->move(1, 0);
         AlertDialog *alert = nullptr;
         QTRY_VERIFY((alert = AlertDialog::current()));
-        QCOMPARE(alert->text(),
-                 QString::fromUtf8("سرور تغییر دپارتمان ها را ذخیره نکرد؛ فهرست همان است که روی سرور ذخیره شده. "
-                                   "لطفا دوباره تلاش کنید."));
+        QCOMPARE(alert->text(), refusalText(Refusal{QString::fromUtf8("تغییر دپارتمان ها"), true, InputKept::Stored, {}}));
         QTest::mouseClick(alert->action(0), Qt::LeftButton);
         QTRY_VERIFY(!AlertDialog::current());
         QVERIFY(!p.page->retrySaveButton()->isVisibleTo(p.page));
@@ -623,6 +621,7 @@ private slots:
         p.page->move(1, 0);
         QTRY_VERIFY(p.page->retrySaveButton()->isVisibleTo(p.page));
         QTRY_VERIFY((alert = AlertDialog::current()));
+        QCOMPARE(alert->text(), refusalText(Refusal{QString::fromUtf8("دپارتمان ها"), false, InputKept::Here, {}}));
         QTest::mouseClick(alert->action(0), Qt::LeftButton);
         QTRY_VERIFY(!AlertDialog::current());
         QCOMPARE(p.page->list()->model()->index(0, 0).data(DepartementListModel::CodeRole).toString(),

@@ -13,6 +13,7 @@
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
 #include "panel.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/app_setting/app_settings_screen.h"
 #include "ui/chat/chat_header.h"
 #include "ui/chat/chat_screen.h"
@@ -395,7 +396,8 @@ private Q_SLOTS:
         QTest::mouseClick(partners->viewport(), Qt::LeftButton, {},
                           partners->visualRect(partners->model()->index(john, 0)).center());
         QTRY_VERIFY_WITH_TIMEOUT(AlertDialog::current(), 15000);
-        QCOMPARE(AlertDialog::current()->text(), QStringLiteral("گفتگو منتقل نشد. لطفاً دوباره تلاش کنید."));
+        QCOMPARE(AlertDialog::current()->text(),
+                 refusalText(Refusal{QStringLiteral("انتقال گفتگو"), true, InputKept::Lost, {}}));
         QCOMPARE(AlertDialog::current()->title(), QStringLiteral("خطا"));
         QCOMPARE(m_fixture.requestsOf(QStringLiteral("vi/set-op.php")).size(), 1);
         AlertDialog::current()->action(0)->click();

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -158,6 +160,35 @@ private slots:
                  QList<QUrl>{QUrl(QStringLiteral("https://chat.example.test/download/lumeno-wordpress.zip"))});
         QVERIFY(child<QLabel>(dialog, "segment1")->text().contains(
             wordpressSegments(true)[1].toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"))));
+    }
+
+    // The dialog's corners are round and only its edge is drawn there: the
+    // body fills nothing past the curve, and its scroll bar keeps off it.
+    void theWordpressDialogKeepsItsCorners_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theWordpressDialogKeepsItsCorners()
+    {
+        QFETCH(bool, dark);
+        StackWindow w;
+        CentredPanel *dialog = openFromTheScreen(w, dark);
+        QVERIFY(dialog);
+        auto *scroll = dialog->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());  // the instructions are taller than the dialog
+        const QColor marker(255, 0, 255);
+        QImage drawn(dialog->size(), QImage::Format_ARGB32);
+        drawn.fill(marker);
+        dialog->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int r = 2;  // inside every corner's curve
+        for (const QPoint corner : {QPoint(r, r), QPoint(drawn.width() - 1 - r, r), QPoint(r, drawn.height() - 1 - r),
+                                    QPoint(drawn.width() - 1 - r, drawn.height() - 1 - r)})
+            QVERIFY2(drawn.pixelColor(corner) == marker,
+                     qPrintable(QStringLiteral("%1,%2: %3").arg(corner.x()).arg(corner.y())
+                                    .arg(drawn.pixelColor(corner).name())));
     }
 
     // Every line of the instructions starts at the right edge: the first, those

@@ -1,4 +1,5 @@
 #include "stand_in.h"
+#include "dialogs/alert_helpers.h"
 #include "support/memory_credential_store.h"
 
 #include "data/repository/operator_repository.h"
@@ -106,7 +107,13 @@ private Q_SLOTS:
         page.nameField()->editor()->setText(QStringLiteral("سارا"));
         m_standIn.fault(QStringLiteral("op/change-op.php"), QStringLiteral("refuse"));
         page.findChild<QPushButton *>(QStringLiteral("okButton"))->click();
-        QTRY_VERIFY(!page.failureLabel()->isHidden());
+        // Told by the one teller, over the page, which keeps what was typed.
+        AlertDialog *alert = waitForAlert(5000);
+        QVERIFY(alert);
+        QCOMPARE(alert->title(), refusalTitle());
+        QCOMPARE(alert->text(), refusalText(Refusal{QStringLiteral("نام و موقعیت شغلی"), true, InputKept::Here, {}}));
+        QVERIFY(pressAction(alert, QStringLiteral("تائید")));
+        QTRY_VERIFY(!AlertDialog::current());
         QCOMPARE(page.nameField()->text(), QStringLiteral("سارا"));
         m_standIn.fault(QStringLiteral("op/change-op.php"), {});
         page.findChild<QPushButton *>(QStringLiteral("okButton"))->click();

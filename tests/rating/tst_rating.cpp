@@ -2,6 +2,7 @@
 #include "assign/screen_helpers.h"
 
 #include "dialogs/alert_helpers.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/rating/rating_bloc.h"
 #include "ui/rating/rating_screen.h"
 #include "ui/utils/widgets/input_rows.h"
@@ -148,10 +149,9 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("text");
-        QTest::newRow("refused") << "refuse"
-                                 << "سرور تنظیمات نظرسنجی را ذخیره نکرد. لطفا دوباره تلاش کنید.";
-        QTest::newRow("lost") << "drop"
-                              << "تنظیمات نظرسنجی به سرور نرسید. لطفا اتصال خود را بررسی کنید و دوباره تلاش کنید.";
+        const QString what = QStringLiteral("تنظیمات نظرسنجی");
+        QTest::newRow("refused") << "refuse" << refusalText(Refusal{what, true, InputKept::Here, {}});
+        QTest::newRow("lost") << "drop" << refusalText(Refusal{what, false, InputKept::Here, {}});
     }
     void aFailedSaveIsReported()
     {

@@ -624,8 +624,9 @@ private slots:
             // Told over whatever is shown, in the console's one alert.
             AlertDialog *alert = waitForAlert(10000);
             QVERIFY(alert);
-            QCOMPARE(alert->title(), QString::fromUtf8("خطا"));
-            QVERIFY2(alert->text().contains(c.what), qPrintable(alert->text()));
+            // The session's outbox tells it with the screens' one teller.
+            QCOMPARE(alert->title(), refusalTitle());
+            QCOMPARE(alert->text(), refusalText(Refusal{c.what, true, InputKept::Closed, {}}));
             QTest::mouseClick(alert->action(0), Qt::LeftButton);
         }
         QVERIFY(QTest::qWaitFor([&] { return c.holdsSecond(m_fixture); }, 10000));

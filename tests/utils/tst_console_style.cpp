@@ -481,30 +481,53 @@ private slots:
     // again", in the middle of what the screen has below its bar.
     void aFailedReadIsOnePage_data()
     {
-        QTest::addColumn<bool>("inColumn");
-        QTest::newRow("scrolling column") << true;
-        QTest::newRow("page of its own") << false;
+        QTest::addColumn<int>("body");
+        QTest::addColumn<int>("width");
+        QTest::newRow("scrolling column") << int(BarPage::Body::Scrolling) << 900;
+        QTest::newRow("page of its own") << int(BarPage::Body::Own) << 900;
+        QTest::newRow("narrow column") << int(BarPage::Body::Scrolling) << 520;
+        QTest::newRow("figures column") << int(BarPage::Body::Figures) << 900;
     }
     void aFailedReadIsOnePage()
     {
-        QFETCH(bool, inColumn);
+        QFETCH(int, body);
+        QFETCH(int, width);
+        const bool inColumn = BarPage::Body(body) != BarPage::Body::Own;
         QWidget window;
         window.setLayoutDirection(Qt::RightToLeft);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *page = new BarPage(QStringLiteral("title"), QString(), false,
-                                 {inColumn ? BarPage::Body::Scrolling : BarPage::Body::Own, 600});
+        auto *page = new BarPage(QStringLiteral("title"), QString(), false, {BarPage::Body(body), 600});
         layout->addWidget(page);
         QPushButton *retry = nullptr;
         QWidget *failure = makeReadFailure(inColumn ? page->columnWidget() : page, false, &retry);
-        if (inColumn)
+        if (inColumn) {
+            // As the statistics put it: spaced, with a stretch under it.
+            page->column()->setSpacing(theme::kTileGap);
             page->column()->addWidget(failure);
-        else
+            page->column()->addStretch();
+        } else {
             page->body()->addWidget(failure, 1);
-        window.resize(900, 700);
+        }
+        window.resize(width, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(qobject_cast<FilledButton *>(retry));
+        // The button whole at its size, the text as wide as the card may be
+        // and as tall as its lines.
+        auto *text = failure->findChild<QLabel *>(QStringLiteral("readFailureText"));
+        QTRY_VERIFY2(retry->height() >= std::max(retry->sizeHint().height(), retry->minimumHeight()),
+                     qPrintable(QString::number(retry->height())));
+        const QRect button(retry->mapTo(failure, QPoint(0, 0)), retry->size());
+        QVERIFY2(failure->rect().contains(button) && retry->parentWidget()->rect().contains(retry->geometry()),
+                 qPrintable(QStringLiteral("button %1,%2 %3x%4").arg(button.x()).arg(button.y())
+                                .arg(button.width()).arg(button.height())));
+        const int room = std::min(theme::kReadFailureWidth, width - 2 * theme::kPagePadding) - 2 * theme::kPagePadding;
+        QVERIFY2(text->width() >= room, qPrintable(QString::number(text->width())));
+        QVERIFY2(text->height() >= text->heightForWidth(text->width()), qPrintable(QString::number(text->height())));
+        // Filling its column, it leaves nothing to scroll.
+        if (auto *scroll = page->findChild<QScrollArea *>(); scroll && inColumn)
+            QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
         QCOMPARE(retry->text(), QString::fromUtf8("تلاش دوباره"));
         for (const char *part : {"readFailureIcon", "readFailureTitle", "readFailureText"})
             QVERIFY2(failure->findChild<QLabel *>(QLatin1String(part))->isVisible(), part);
@@ -518,6 +541,37 @@ private slots:
                                     .arg(failure->findChild<QLabel *>(QStringLiteral("readFailureText"))
                                              ->mapTo(&window, QPoint(0, 0)).y())
                                     .arg(middle)));
+    }
+
+    // A column of figures taller than the page scrolls, and stays in the
+    // middle under the bar's title: the scroll bar's width is kept free on
+    // the other side too.
+    void aScrollingColumnStaysInTheMiddle_data()
+    {
+        QTest::addColumn<bool>("rtl");
+        QTest::newRow("right to left") << true;
+        QTest::newRow("left to right") << false;
+    }
+    void aScrollingColumnStaysInTheMiddle()
+    {
+        QFETCH(bool, rtl);
+        QWidget window;
+        window.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *page = new BarPage(QStringLiteral("title"), QString(), false, {BarPage::Body::Figures});
+        layout->addWidget(page);
+        auto *tall = new QWidget(page->columnWidget());
+        tall->setFixedHeight(2000);
+        page->column()->addWidget(tall);
+        window.resize(1280, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *scroll = page->findChild<QScrollArea *>();
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        const auto middle = [&] { return tall->mapTo(page, QPoint(tall->width() / 2, 0)).x(); };
+        QTRY_VERIFY2(std::abs(middle() - page->width() / 2) <= 1,
+                     qPrintable(QStringLiteral("%1 against %2").arg(middle()).arg(page->width() / 2)));
     }
 
     // A dialog over a dimmed page keeps an edge of its own in dark mode, as

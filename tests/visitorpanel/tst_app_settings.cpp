@@ -4,6 +4,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "panel_fixture.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/app_setting/app_settings_screen.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/conv_screen/conv_header.h"
@@ -431,7 +432,7 @@ private Q_SLOTS:
         AlertDialog *alert = waitForAlert(5000);
         QVERIFY(alert);
         QCOMPARE(alert->title(), QStringLiteral("Error"));
-        QCOMPARE(alert->text(), QStringLiteral("The settings were not saved on the server; confirm them again."));
+        QCOMPARE(alert->text(), refusalText(Refusal{QStringLiteral("the settings"), true, InputKept::Here, {}}));
         QVERIFY(screen->okButton()->isVisible());
         QVERIFY(!static_cast<FilledButton *>(screen->okButton())->isWaiting());
         // The edit stays on screen; the session's record stays as the service has it.

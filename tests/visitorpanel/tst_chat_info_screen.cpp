@@ -3,6 +3,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "panel_fixture.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/chat_info_screen/chat_info_screen.h"
 #include "ui/chat_info_screen/visits_list.h"
 #include "ui/utils/core/shown_text.h"
@@ -227,7 +228,7 @@ private Q_SLOTS:
         AlertDialog *alert = waitForAlert();
         QVERIFY(alert);
         QCOMPARE(alert->title(), QStringLiteral("Error"));
-        QCOMPARE(alert->text(), QStringLiteral("The visitor's details were not saved on the server."));
+        QCOMPARE(alert->text(), refusalText(Refusal{QStringLiteral("the visitor's details"), true, InputKept::Here, {}}));
         QCOMPARE(panel->phoneController()->text(), QStringLiteral("0912"));
         QVERIFY(panel->saveButton()->isVisible());
         QVERIFY(!static_cast<FilledButton *>(panel->saveButton())->isWaiting());
@@ -298,7 +299,7 @@ private Q_SLOTS:
         AlertDialog *alert = waitForAlert(5000);
         QVERIFY(alert);
         QCOMPARE(alert->title(), QStringLiteral("Error"));
-        QCOMPARE(alert->text(), QStringLiteral("The tags were not saved on the server; the saved tags are shown."));
+        QCOMPARE(alert->text(), refusalText(Refusal{QStringLiteral("the tags"), true, InputKept::Stored, {}}));
         QCOMPARE(panel->shownTags(), shown);
         QCOMPARE(maryam->tags, before);
         QCOMPARE(tagsOf(serverVisitor(kMaryam)), shown);

@@ -1,5 +1,5 @@
-// Pictures of the visitor panel (beside an empty conversation pane, and as a
-// page of its own), the visits list and the application settings, as the
+// Pictures of the visitor panel (as the console's pane, and as a page of its
+// own), the visits list and the application settings, as the
 // console shows them: Persian, right to left, light and dark. Run by
 // scripts/screenshots.sh on a virtual screen; its one argument is the folder.
 
@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,37 +92,28 @@ LUMENO_PICTURE_MAIN(int argc, char **argv)
         if (!maryam)
             return 1;
 
-        // Wide: the panel as the right pane beside an empty conversation.
+        // Wide: the panel as the console's pane at the trailing edge of a
+        // window of the console's width. Only the panel is pictured: nothing
+        // drawn beside it that the console would not show.
         QWidget wide;
         theme::markDark(&wide, dark);
-        wide.resize(1280, 800);
         auto *row = new QHBoxLayout(&wide);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(1);
-        auto *list = new QWidget(&wide);
-        list->setFixedWidth(280);
-        buildPlainPage(list, dark, QStringLiteral("گفتگو ها"), QString());
-        auto *chat = new QWidget(&wide);
-        buildPlainPage(chat, dark, QString(), QStringLiteral("یک گفتگو را انتخاب کنید"));
         auto *panel = new ChatInfoScreen(false, dark, QStringLiteral("opsara0001"), maryam, &wide);
         panel->setFixedWidth(280);
-        row->addWidget(list);
-        row->addWidget(chat, 1);
+        row->addStretch();
         row->addWidget(panel);
+        wide.resize(1280, 800);
         wide.show();
-        ok &= save(&wide, out.filePath(QStringLiteral("panel-wide-%1.png").arg(mode)));
+        ok &= save(panel, out.filePath(QStringLiteral("panel-wide-%1.png").arg(mode)));
         showStatistics(panel);
-        ok &= save(&wide, out.filePath(QStringLiteral("panel-wide-statistics-%1.png").arg(mode)));
+        ok &= save(panel, out.filePath(QStringLiteral("panel-wide-statistics-%1.png").arg(mode)));
         panel->infoButton()->click();
         QTest::qWait(200);
         if (VisitDialog *dialog = panel->visitDialog()) {
+            // The list is a window of its own: pictured as it is drawn.
             QTest::qWait(300);
-            QPixmap picture = wide.grab();
-            // The dialog is a window of its own: paint it over the main one.
-            QPainter painter(&picture);
-            painter.drawPixmap(dialog->geometry().topLeft() - wide.geometry().topLeft(), dialog->grab());
-            painter.end();
-            ok &= test::savePicture(picture, out.filePath(QStringLiteral("visits-%1.png").arg(mode)));
+            ok &= test::savePicture(dialog->grab(), out.filePath(QStringLiteral("visits-%1.png").arg(mode)));
             dialog->close();
         }
         wide.hide();

@@ -1,6 +1,7 @@
 #include "forms_fixture.h"
 #include "drawn_ink.h"
 
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/widget_offline_mode/offline_mode_screen.h"
@@ -225,10 +226,12 @@ private slots:
         QTest::addColumn<bool>("offline");
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("text");
-        const QString refused = QStringLiteral("تغییرات ویجت ذخیره نشد. لطفا دوباره تلاش کنید.");
-        const QString unreachable = QStringLiteral("ارتباط با سرور برقرار نشد. لطفا اتصال خود را بررسی کنید و دوباره تلاش کنید.");
         for (const bool offline : {false, true}) {
             const char *form = offline ? "offline" : "pre-chat";
+            // Each form is named for what it is, not as the widget.
+            const QString what = offline ? QStringLiteral("فرم حالت آفلاین") : QStringLiteral("فرم قبل از شروع چت");
+            const QString refused = refusalText(Refusal{what, true, InputKept::Here, {}});
+            const QString unreachable = refusalText(Refusal{what, false, InputKept::Here, {}});
             QTest::addRow("%s refused", form) << offline << "refuse" << refused;
             QTest::addRow("%s dropped", form) << offline << "drop" << unreachable;
             QTest::addRow("%s server error", form) << offline << "error" << unreachable;

@@ -1,5 +1,6 @@
 #include "forms_fixture.h"
 #include "drawn_ink.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/theme.h"
 
 #include "ui/utils/widgets/clock_range_picker.h"
@@ -273,9 +274,9 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("text");
-        const QString refused = QStringLiteral("تغییرات ویجت ذخیره نشد. لطفا دوباره تلاش کنید.");
-        const QString unreachable =
-            QStringLiteral("ارتباط با سرور برقرار نشد. لطفا اتصال خود را بررسی کنید و دوباره تلاش کنید.");
+        // Named as the working hours, not as the widget.
+        const QString refused = refusalText(Refusal{QStringLiteral("ساعات کاری"), true, InputKept::Here, {}});
+        const QString unreachable = refusalText(Refusal{QStringLiteral("ساعات کاری"), false, InputKept::Here, {}});
         QTest::newRow("refused") << "refuse" << refused;
         QTest::newRow("dropped") << "drop" << unreachable;
         QTest::newRow("server error") << "error" << unreachable;

@@ -209,9 +209,12 @@ private slots:
         QTest::mouseClick(child<QPushButton>(o.screen, "okButton"), Qt::LeftButton);
         AlertDialog *alert = waitForAlert(5000);
         QVERIFY(alert);
-        const FailureText expected =
-            wiInfoFailureText(au == "new" ? WiInfoFailure::CreateRefused : WiInfoFailure::SaveRefused);
-        QCOMPARE(alert->text(), expected.text);
+        // Told by the one teller: what was not saved, and that the edits stay.
+        const Refusal expected{au == "new" ? QStringLiteral("ویجت جدید") : QStringLiteral("تغییرات ویجت"), true,
+                               InputKept::Here, {}};
+        QCOMPARE(alert->title(), refusalTitle());
+        QCOMPARE(alert->text(), refusalText(expected));
+        QCOMPARE(alert->actionCount(), 1);
         QVERIFY(pressAction(alert, QStringLiteral("تائید")));
         QCOMPARE(field(o.screen, "nameInput")->text(), QStringLiteral("Kept"));
         QVERIFY(!o.result->done);

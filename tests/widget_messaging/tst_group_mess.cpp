@@ -177,11 +177,9 @@ private slots:
         QTest::newRow("refused") << "refuse" << QStringLiteral("خطا")
                                  << QStringLiteral("Unfortunately, an unknown error has occurred");
         QTest::newRow("connection lost") << "drop" << QStringLiteral("خطا")
-                                         << QStringLiteral("ارتباط با سرور برقرار نشد. لطفا اتصال خود را بررسی کنید "
-                                                           "و دوباره تلاش کنید.");
+                                         << refusalText(Refusal{QStringLiteral("پیام گروهی"), false, InputKept::Here, {}});
         QTest::newRow("server error") << "error" << QStringLiteral("خطا")
-                                      << QStringLiteral("ارتباط با سرور برقرار نشد. لطفا اتصال خود را بررسی کنید "
-                                                        "و دوباره تلاش کنید.");
+                                      << refusalText(Refusal{QStringLiteral("پیام گروهی"), false, InputKept::Here, {}});
     }
     void aFailedSendIsToldAndTheButtonComesBack()
     {

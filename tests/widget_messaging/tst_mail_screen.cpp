@@ -164,11 +164,11 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("text");
+        // Told by the one teller: the mail settings, and the edits kept.
         QTest::newRow("refused") << "refuse" << int(MailSaveOutcome::Refused)
-                                 << QStringLiteral("تنظیمات ایمیل ذخیره نشد. لطفا دوباره تلاش کنید.");
+                                 << refusalText(Refusal{QStringLiteral("تنظیمات ایمیل"), true, InputKept::Here, {}});
         QTest::newRow("connection lost") << "drop" << int(MailSaveOutcome::Failed)
-                                         << QStringLiteral("ارتباط با سرور برقرار نشد. لطفا اتصال خود را بررسی کنید "
-                                                           "و دوباره تلاش کنید.");
+                                         << refusalText(Refusal{QStringLiteral("تنظیمات ایمیل"), false, InputKept::Here, {}});
     }
     void aFailedSaveIsToldAndKeepsTheEdits()
     {
@@ -236,7 +236,7 @@ private slots:
         m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), QStringLiteral("refuse"));
         mail->titleRow()->editor()->setText(QStringLiteral("رد شده"));
         QTest::mouseClick(mail->okButton(), Qt::LeftButton);
-        QVERIFY(closeAlert(QStringLiteral("خطا"), mailFailureText(MailSaveOutcome::Refused)));
+        QVERIFY(closeAlert(QStringLiteral("خطا"), refusalText(*mailRefusal(MailSaveOutcome::Refused))));
         QCOMPARE(hub->bloc()->widget()->config.mailTitle, QString());
 
         m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), QString());

@@ -273,13 +273,15 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("text");
-        const QString refused = QStringLiteral("تغییر پاسخ آماده ذخیره نشد. لطفا دوباره تلاش کنید.");
+        const QString what = QStringLiteral("تغییر پاسخ آماده");
+        const QString refused = refusalText(Refusal{what, true, InputKept::Here, {}});
+        const QString lost = refusalText(Refusal{what, false, InputKept::Here, {}});
         QTest::newRow("add refused") << "add" << "refuse" << refused;
-        QTest::newRow("add, connection lost") << "add" << "drop" << kConnection;
+        QTest::newRow("add, connection lost") << "add" << "drop" << lost;
         QTest::newRow("update refused") << "update" << "refuse" << refused;
-        QTest::newRow("update, connection lost") << "update" << "drop" << kConnection;
+        QTest::newRow("update, connection lost") << "update" << "drop" << lost;
         QTest::newRow("delete refused") << "delete" << "refuse" << refused;
-        QTest::newRow("delete, connection lost") << "delete" << "drop" << kConnection;
+        QTest::newRow("delete, connection lost") << "delete" << "drop" << lost;
     }
     void aFailedChangeIsToldAndKeepsTheForm()
     {

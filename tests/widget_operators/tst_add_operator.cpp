@@ -3,6 +3,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "dialogs/alert_helpers.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/widget_add_operator/add_operator_bloc.h"
@@ -16,7 +17,11 @@ using namespace lumeno::test;
 
 namespace {
 
-const QString kConnection = QStringLiteral("ارتباط با سرور برقرار نشد. لطفا اتصال خود را بررسی کنید و دوباره تلاش کنید.");
+// Told by the one teller: the new operator of the widget, the form kept.
+QString newOperatorRefusal(bool reached)
+{
+    return refusalText(Refusal{QStringLiteral("اپراتور جدید ویجت"), reached, InputKept::Here, {}});
+}
 
 // The add-operator screen over a root page, for the pop it does when done.
 struct AddingScreen {
@@ -184,12 +189,12 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("mail");
         QTest::addColumn<QString>("text");
-        QTest::newRow("check refused") << "op/check-di.php" << "refuse" << "john@example.test"
-                                       << "ایمیل بررسی نشد. لطفا دوباره تلاش کنید.";
-        QTest::newRow("check unanswered") << "op/check-di.php" << "drop" << "john@example.test" << kConnection;
-        QTest::newRow("adding refused") << "op/create.php" << "refuse" << "john@example.test"
-                                        << "اپراتور به ویجت افزوده نشد. لطفا دوباره تلاش کنید.";
-        QTest::newRow("adding unanswered") << "op/create.php" << "drop" << "john@example.test" << kConnection;
+        QTest::newRow("check refused") << "op/check-di.php" << "refuse" << "john@example.test" << newOperatorRefusal(true);
+        QTest::newRow("check unanswered") << "op/check-di.php" << "drop" << "john@example.test"
+                                          << newOperatorRefusal(false);
+        QTest::newRow("adding refused") << "op/create.php" << "refuse" << "john@example.test" << newOperatorRefusal(true);
+        QTest::newRow("adding unanswered") << "op/create.php" << "drop" << "john@example.test"
+                                           << newOperatorRefusal(false);
     }
     void theMailFormKeepsItsMail()
     {
@@ -220,8 +225,8 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("text");
         QTest::newRow("refused") << "refuse"
-                                 << "حساب اپراتور ساخته نشد. ایمیل و رمز عبور را بررسی کنید و دوباره تلاش کنید.";
-        QTest::newRow("unanswered") << "drop" << kConnection;
+                                 << refusalText(Refusal{QStringLiteral("حساب جدید اپراتور"), true, InputKept::Here, {}});
+        QTest::newRow("unanswered") << "drop" << newOperatorRefusal(false);
     }
     void theNewAccountFormKeepsItsInput()
     {

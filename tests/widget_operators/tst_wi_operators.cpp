@@ -1,6 +1,7 @@
 #include "widget_info/settings_fixture.h"
 
 #include "dialogs/alert_helpers.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/op_analytics/op_analytics_screen.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/widget_add_operator/add_operator_screen.h"
@@ -184,10 +185,10 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("loads");
-        QTest::newRow("refused") << "refuse" << "دسترسی این اپراتور قطع نشد. لطفا دوباره تلاش کنید." << 1;
-        QTest::newRow("no answer") << "drop"
-                                   << "ارتباط با سرور برقرار نشد. لطفا اتصال خود را بررسی کنید و دوباره تلاش کنید."
-                                   << 0;
+        // The list shown is the server's: the operator is still in it.
+        const QString what = QStringLiteral("قطع دسترسی اپراتور");
+        QTest::newRow("refused") << "refuse" << refusalText(Refusal{what, true, InputKept::Stored, {}}) << 1;
+        QTest::newRow("no answer") << "drop" << refusalText(Refusal{what, false, InputKept::Stored, {}}) << 0;
     }
     void aRemovalThatFails()
     {

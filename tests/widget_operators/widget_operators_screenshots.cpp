@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollArea>
 #include <QTest>
 
 #include <cstdio>
@@ -135,6 +136,15 @@ LUMENO_PICTURE_MAIN(int argc, char **argv)
             window.stack()->show(hub);
             QTest::qWaitFor([&] { return std::holds_alternative<WiSettingsLoaded>(hub->bloc()->state()); }, 5000);
             QWidget *row = hub->row(QStringLiteral("Delete Widget"));
+            // The operator scrolls down to the row, once the page is laid out,
+            // before pressing it.
+            QTest::qWait(300);
+            for (QWidget *w = row->parentWidget(); w; w = w->parentWidget())
+                if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+                    scroll->ensureWidgetVisible(row);
+                    break;
+                }
+            QTest::qWait(100);
             QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
             AlertDialog *first = waitForAlert(5000);
             if (first) {

@@ -3,6 +3,7 @@
 #include "data/repository/operator_repository.h"
 #include "dialogs/alert_helpers.h"
 #include "platform/services.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/install_widget/install_widget_screen.h"
 #include "ui/widget_info/widget_info_screen.h"
 #include "ui/utils/widgets/setting_rows.h"
@@ -330,7 +331,7 @@ private slots:
         QTest::mouseClick(hub.page->findChild<QWidget *>("trainingNotice"), Qt::LeftButton);
         AlertDialog *alert = waitForAlert(5000);
         QVERIFY(alert);
-        QCOMPARE(alert->text(), QStringLiteral("آموزش ربات انجام نشد. لطفا دوباره تلاش کنید."));
+        QCOMPARE(alert->text(), refusalText(Refusal{QStringLiteral("آموزش ربات"), true, InputKept::Here, {}}));
         QVERIFY(pressAction(alert, QStringLiteral("تائید")));
         QVERIFY(hub.loaded()->needsTraining && !hub.loaded()->training);
         QVERIFY(!OperatorRepository::instance().serverTime(lastEmbeddingKey(kShopWidget)));
@@ -347,7 +348,8 @@ private slots:
         QTest::mouseClick(hub.page->findChild<QWidget *>("trainingNotice"), Qt::LeftButton);
         AlertDialog *alert = waitForAlert(5000);
         QVERIFY(alert);
-        QVERIFY(alert->text().contains(QStringLiteral("ذخیره نشد")));
+        QCOMPARE(alert->text(),
+                 refusalText(Refusal{QStringLiteral("نتیجه آموزش ربات در ویجت"), true, InputKept::Here, {}}));
         QVERIFY(pressAction(alert, QStringLiteral("تائید")));
         QCOMPARE(hub.loaded()->failure, WiSettingsFailure::TrainingSaveRefused);
         QVERIFY(hub.noticeShown());

@@ -17,6 +17,7 @@
 #include "ui/utils/widgets/setting_rows.h"
 
 #include <QDebug>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -245,12 +246,16 @@ void AppSettingsScreen::buildContent(QVBoxLayout *column)
     boxLayout->addWidget(question);
     for (const MWidget &widget : m_widgets) {
         QString text = pickText(this, "تنظیمات ویجت Lumeno", "Lumeno widget Settings");
-        text.replace(QStringLiteral("Lumeno"), widget.name);
+        QFont linkFont = theme::navActionFont();
+        linkFont.setUnderline(true);
+        // The name is the service's text: bounded, and ended in "…" where the box ends.
+        text = QFontMetrics(linkFont).elidedText(text.replace(QStringLiteral("Lumeno"), shownLine(widget.name)),
+                                                 Qt::ElideRight,
+                                                 theme::kAppSettingsMaxWidth - 2 * theme::kInfoPanelPadding);
         auto *link = new QPushButton(text, box);
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
-        QFont linkFont = theme::navActionFont();
-        linkFont.setUnderline(true);
+        link->setMinimumWidth(1);  // a narrow window cuts it, not the other way round
         link->setFont(linkFont);
         link->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; "
                                            "text-align: left; padding: 2px 0; } "
@@ -314,8 +319,7 @@ void AppSettingsScreen::onState()
         m_ok->setWaiting(false);
     render();
     if (values && values->failed)
-        reportRefusedSave(this, pickText(this, "تنظیمات در سرور ذخیره نشد؛ دوباره تائید کنید.",
-                                         "The settings were not saved on the server; confirm them again."));
+        tellRefusal(this, Refusal{pickText(this, "تنظیمات", "the settings"), true, InputKept::Here, {}});
 }
 
 void AppSettingsScreen::openSoundMenu(Sound sound)

@@ -5,6 +5,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/asign/asign_make_screen.h"
 #include "ui/asign/asign_screen_bloc.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/automation_parts.h"
@@ -161,17 +162,8 @@ AsignMakeScreen *AsignScreen::openRule(int row)
 
 QCoro::Task<> AsignScreen::report(bool reached)
 {
-    const QString text =
-        reached ? pickText(QString::fromUtf8("سرور تغییر قوانین را ذخیره نکرد؛ فهرست همان است که روی سرور ذخیره شده. "
-                                             "لطفا دوباره تلاش کنید."),
-                           QStringLiteral("The server did not save the change of the rules; the list is the one "
-                                          "the server holds. Please try again."))
-                : pickText(QString::fromUtf8("تغییر قوانین به سرور نرسید؛ فهرست همان است که روی سرور ذخیره شده. "
-                                             "لطفا اتصال خود را بررسی کنید و دوباره تلاش کنید."),
-                           QStringLiteral("The change of the rules did not reach the server; the list is the one "
-                                          "the server holds. Please check your connection and try again."));
-    co_await errorDialog(this, pickText(QString::fromUtf8("خطا"), QStringLiteral("Error")), text,
-                         AppLocalizations::of(this), dark());
+    QCoro::Task<> told = tellRefusal(this, Refusal{pickText("تغییر قوانین", "the change of the rules"), reached, InputKept::Stored, {}});
+    co_await std::move(told);
 }
 
 }  // namespace lumeno

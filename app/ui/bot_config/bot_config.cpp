@@ -195,16 +195,11 @@ void BotConfig::onState()
     }
     // A save just answered no, or not at all: told once, as every screen
     // tells a refused save; the fields keep what the operator entered.
-    const bool answered = m_saving && !loaded->loading;
-    m_saving = loaded->loading;
-    if (answered && loaded->outcome == BotSaveOutcome::Refused)
-        reportRefusedSave(this, pickText("سرور تنظیمات ربات را ذخیره نکرد. تغییرات شما هنوز اینجاست؛ دوباره تلاش کنید.",
-                                         "The server did not save the bot settings. Your changes are still here; try "
-                                         "again."));
-    else if (answered && loaded->outcome == BotSaveOutcome::Failed)
-        reportRefusedSave(this, pickText("تنظیمات ربات به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                                         "The bot settings did not reach the server. Check the connection and try "
-                                         "again."));
+    std::optional<Refusal> refusal;
+    if (loaded->outcome != BotSaveOutcome::None)
+        refusal = Refusal{pickText("تنظیمات ربات", "the bot settings"), loaded->outcome == BotSaveOutcome::Refused,
+                          InputKept::Here, {}};
+    m_refusals.seen(this, loaded->loading, refusal);
     renderSaveArea();
 }
 

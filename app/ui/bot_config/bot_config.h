@@ -2,6 +2,7 @@
 
 #include "data/widget.h"
 #include "ui/utils/widgets/bar_page.h"
+#include "ui/utils/widgets/failure_report.h"
 
 class QLabel;
 class QLineEdit;
@@ -57,7 +58,7 @@ private:
     QPlainTextEdit *m_prompt = nullptr;
     QStackedWidget *m_saveArea = nullptr;
     QPushButton *m_ok = nullptr;
-    bool m_saving = false;  // a save was out at the last state
+    RefusalWatch m_refusals;
 };
 
 // Only the Latin digits of a text, at most `max` of them.

@@ -377,12 +377,10 @@ void ChatInfoScreen::onState()
     const auto *load = std::get_if<ChatInfoScreenLoad>(&m_bloc->state());
     if (!load || load->failure == ChatInfoScreenFailure::None)
         return;
-    const QString text = load->failure == ChatInfoScreenFailure::Tags
-                             ? pickText(this, "تگ ها در سرور ذخیره نشد؛ تگ های ذخیره شده نمایش داده می شوند.",
-                                        "The tags were not saved on the server; the saved tags are shown.")
-                             : pickText(this, "اطلاعات بازدید کننده در سرور ذخیره نشد.",
-                                        "The visitor's details were not saved on the server.");
-    reportRefusedSave(this, text);
+    const bool tags = load->failure == ChatInfoScreenFailure::Tags;
+    tellRefusal(this, tags ? Refusal{pickText(this, "تگ ها", "the tags"), true, InputKept::Stored, {}}
+                           : Refusal{pickText(this, "اطلاعات بازدید کننده", "the visitor's details"), true,
+                                     InputKept::Here, {}});
 }
 
 void ChatInfoScreen::syncInputs(const Visitor &v)

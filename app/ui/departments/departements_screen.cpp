@@ -169,27 +169,12 @@ void DepartementsScreen::render()
     m_list->fit();
     // A save just answered no, or not at all: told once, as every screen tells
     // a refused save.
-    const bool fresh = s->saved != m_lastSaved;
-    m_lastSaved = s->saved;
-    QString outcome;
-    switch (fresh ? s->saved : DepartementsSaveOutcome::None) {
-    case DepartementsSaveOutcome::None:
-    case DepartementsSaveOutcome::Saving:
-        break;
-    case DepartementsSaveOutcome::Refused:
-        outcome = pickText("سرور تغییر دپارتمان ها را ذخیره نکرد؛ فهرست همان است که روی سرور ذخیره شده. لطفا دوباره "
-                           "تلاش کنید.",
-                           "The server did not save the change of the departments; the list is the one the server "
-                           "holds. Please try again.");
-        break;
-    case DepartementsSaveOutcome::Failed:
-        outcome = pickText("دپارتمان ها به سرور نرسید؛ تغییرات شما هنوز اینجاست. اتصال را بررسی کنید و دوباره ذخیره کنید.",
-                           "The departments did not reach the server; your changes are still here. Check the connection "
-                           "and save them again.");
-        break;
-    }
-    if (!outcome.isEmpty())
-        reportRefusedSave(this, outcome);
+    std::optional<Refusal> refusal;
+    if (s->saved == DepartementsSaveOutcome::Refused)
+        refusal = Refusal{pickText("تغییر دپارتمان ها", "the change of the departments"), true, InputKept::Stored, {}};
+    else if (s->saved == DepartementsSaveOutcome::Failed)
+        refusal = Refusal{pickText("دپارتمان ها", "the departments"), false, InputKept::Here, {}};
+    m_refusals.seen(this, s->saved == DepartementsSaveOutcome::Saving, refusal);
     // Only a change still on screen can be sent again.
     m_retrySave->setVisible(s->saved == DepartementsSaveOutcome::Failed);
 }

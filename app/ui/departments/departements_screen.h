@@ -3,6 +3,7 @@
 #include "data/widget.h"
 #include "ui/departments/departements_states.h"
 #include "ui/utils/widgets/bar_page.h"
+#include "ui/utils/widgets/failure_report.h"
 
 class QLabel;
 class QPushButton;
@@ -52,7 +53,7 @@ private:
     DepartementListModel *m_model = nullptr;
     DepartementListView *m_list = nullptr;
     // The save outcome of the last state, to tell each answer once.
-    DepartementsSaveOutcome m_lastSaved = DepartementsSaveOutcome::None;
+    RefusalWatch m_refusals;
     QPushButton *m_retrySave = nullptr;
     QPushButton *m_new = nullptr;
 };

@@ -213,16 +213,11 @@ void DialogFlowScreen::onState()
     const auto &s = std::get<DialogFlowLoaded>(state);
     // A change just answered no, or not at all: told once, as every screen
     // tells a refused save; the editor keeps what was typed.
-    const bool fresh = (m_wasSaving && !s.saving) || s.upload != m_lastUpload;
-    m_wasSaving = s.saving;
-    m_lastUpload = s.upload;
-    if (fresh && s.upload == FlowUploadOutcome::Refused)
-        reportRefusedSave(this, pickText("سرور این تغییر را ذخیره نکرد. با تغییر بعدی دوباره فرستاده می شود.",
-                                         "The server did not save this change. It is sent again with the next one."));
-    else if (fresh && s.upload == FlowUploadOutcome::Failed)
-        reportRefusedSave(this, pickText("این تغییر به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                                         "This change did not reach the server. Check the connection and try "
-                                         "again."));
+    std::optional<Refusal> refusal;
+    if (s.upload != FlowUploadOutcome::None)
+        refusal = Refusal{pickText("پاسخ های ربات", "the bot's answers"), s.upload == FlowUploadOutcome::Refused,
+                          InputKept::NextChange, {}};
+    m_refusals.seen(this, s.saving, refusal);
     if (s.editorOpen) {
         renderEditor(s);
         m_pages->setCurrentIndex(Editor);

@@ -3,6 +3,7 @@
 #include "ui/dialog_flow/dialog_flow_state.h"
 
 #include "ui/utils/widgets/bar_page.h"
+#include "ui/utils/widgets/failure_report.h"
 
 class QLabel;
 class QLineEdit;
@@ -69,8 +70,7 @@ private:
     QLabel *m_emptyText = nullptr;
     QPushButton *m_add = nullptr;
     // What the last state said of the change sent, to tell each answer once.
-    bool m_wasSaving = false;
-    FlowUploadOutcome m_lastUpload = FlowUploadOutcome::None;
+    RefusalWatch m_refusals;
     LabelledRow *m_title = nullptr;
     QPlainTextEdit *m_answer = nullptr;
     QPushButton *m_close = nullptr;

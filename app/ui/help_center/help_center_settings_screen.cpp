@@ -38,24 +38,21 @@ namespace {
 constexpr int kReopenAfterChangeMs = 500;
 constexpr int kReopenAfterBackMs = 600;
 
-QString outcomeText(HelpUploadOutcome outcome)
+std::optional<Refusal> refusalOf(HelpUploadOutcome outcome)
 {
     switch (outcome) {
     case HelpUploadOutcome::Refused:
-        return pickText(QStringLiteral("سرور این تغییر را ذخیره نکرد. با تغییر بعدی دوباره فرستاده می شود."),
-                        QStringLiteral("The server did not save this change. It is sent again with the next one."));
     case HelpUploadOutcome::Failed:
-        return pickText(QStringLiteral("این تغییر به سرور نرسید. اتصال را بررسی کنید؛ با تغییر بعدی دوباره فرستاده می شود."),
-                        QStringLiteral("This change did not reach the server. Check the connection; it is sent again "
-                                       "with the next one."));
+        return Refusal{pickText("مرکز راهنما", "the help centre"), outcome == HelpUploadOutcome::Refused,
+                       InputKept::NextChange, {}};
     case HelpUploadOutcome::WidgetRefused:
-        return pickText(QStringLiteral("مقالات ذخیره شد، اما فهرست مقالات صفحه اصلی ویجت ذخیره نشد."),
-                        QStringLiteral("The articles were saved, but the widget's home-page article list was not."));
+        return Refusal{pickText("مقاله های صفحه اصلی ویجت", "the widget's home-page articles"), true,
+                       InputKept::NextChange, {}};
     case HelpUploadOutcome::None:
     case HelpUploadOutcome::Saved:
         break;
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -150,10 +147,7 @@ void HelpCenterSettingsScreen::onState()
     m_empty->setVisible(m_categories.isEmpty());
     // A change just answered no, or not at all: told once, as every screen
     // tells a refused save.
-    const bool fresh = s.upload != m_lastUpload;
-    m_lastUpload = s.upload;
-    if (const QString outcome = outcomeText(s.upload); fresh && !outcome.isEmpty())
-        reportRefusedSave(this, outcome);
+    m_refusals.seen(this, false, refusalOf(s.upload));
     m_pages->setCurrentIndex(List);
     if (s.upload == HelpUploadOutcome::Saved || s.upload == HelpUploadOutcome::WidgetRefused)
         Q_EMIT documentStored(m_bloc->stored(), m_bloc->widget().config.mAr);

@@ -4,6 +4,7 @@
 #include "ui/utils/core/editor_generation.h"
 #include "ui/help_center/help_center_settings_state.h"
 #include "ui/utils/widgets/bar_page.h"
+#include "ui/utils/widgets/failure_report.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -87,7 +88,7 @@ private:
     QLabel *m_empty = nullptr;
     QPushButton *m_addCategory = nullptr;
     // The outcome of the last state, to tell each answer once.
-    HelpUploadOutcome m_lastUpload = HelpUploadOutcome::None;
+    RefusalWatch m_refusals;
 };
 
 }  // namespace lumeno

@@ -243,8 +243,9 @@ HomeScreen::HomeScreen(bool dark, QWidget *parent) : QWidget(parent), m_dark(dar
         connect(m_bloc, &BlocBase::stateChanged, this, &HomeScreen::fromBloc);
         if (auto *session = qobject_cast<HomeBloc *>(m_bloc)) {
             // The list has already left move mode; without this the transfer would look done.
-            connect(session, &HomeBloc::transferFailed, this, [this](const QString &message) {
-                reportRefusedSave(this, message);
+            connect(session, &HomeBloc::transferFailed, this, [this] {
+                tellRefusal(this, Refusal{pickText("انتقال گفتگو", "the transfer of the conversation"), true,
+                                          InputKept::Lost, {}});
             });
         }
         showState(m_bloc->state());

@@ -13,6 +13,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lumeno {
 
 WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark, QWidget *parent) : QWidget(parent)
@@ -22,9 +24,12 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
     const QStringList segments = wordpressSegments(persian);
     const QColor text = theme::palette(dark).bodyText;
 
-    // The dialog draws the page colour inside its edge; the body keeps off that edge.
+    // The dialog draws the page colour inside its rounded edge; the body
+    // paints nothing of its own and keeps off the edge, its scroll bar off
+    // the curves.
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
+    const int curve = theme::kAutomationPanelRadius;
+    outer->setContentsMargins(1, curve, 1, curve);
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -32,7 +37,7 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
     auto *content = new QWidget(scroll);
     auto *layout = new QVBoxLayout(content);
     const int pad = theme::kAlertPadding;
-    layout->setContentsMargins(pad, pad, pad, pad);
+    layout->setContentsMargins(pad, std::max(0, pad - curve), pad, std::max(0, pad - curve));
     layout->setSpacing(theme::kSettingsSpacing);
 
     auto segment = [&](int i) {
@@ -65,6 +70,7 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
     scroll->setWidget(content);
     usePageBackground(scroll, dark);
     scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);  // the scroll area turns it on
     outer->addWidget(scroll);
 }
 

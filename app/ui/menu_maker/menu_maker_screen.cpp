@@ -265,15 +265,11 @@ void MenuMakerScreen::renderOutcome(const MenuMakerItemLoaded &s)
 {
     // An answer of no, or none at all, is told once, as every screen tells
     // a refused save; the menu stays as the operator left it, unsaved.
-    const bool fresh = (m_wasSaving && !s.saving) || s.saved != m_lastSaved;
-    m_wasSaving = s.saving;
-    m_lastSaved = s.saved;
-    if (fresh && s.saved == MenuSaveOutcome::Refused)
-        reportRefusedSave(this, pickText("سرور منو را ذخیره نکرد. دوباره تلاش کنید.",
-                                         "The server did not save the menu. Try again."));
-    else if (fresh && s.saved == MenuSaveOutcome::Failed)
-        reportRefusedSave(this, pickText("منو به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                                         "The menu did not reach the server. Check the connection and try again."));
+    std::optional<Refusal> refusal;
+    if (s.saved == MenuSaveOutcome::Refused || s.saved == MenuSaveOutcome::Failed)
+        refusal = Refusal{pickText("منوی گفتگو", "the chat menu"), s.saved == MenuSaveOutcome::Refused,
+                          InputKept::Here, {}};
+    m_refusals.seen(this, s.saving, refusal);
 }
 
 void MenuMakerScreen::renderRoot(const MenuMakerItemLoaded &s)

@@ -3,6 +3,7 @@
 #include "data/widget.h"
 #include "ui/menu_maker/menu_maker_state.h"
 #include "ui/utils/widgets/bar_page.h"
+#include "ui/utils/widgets/failure_report.h"
 
 class QLabel;
 class QLineEdit;
@@ -82,8 +83,7 @@ private:
     QVBoxLayout *m_conditions = nullptr;
     QPushButton *m_nodeSave = nullptr;
     // What the last state said of the save, to tell an answer once.
-    bool m_wasSaving = false;
-    MenuSaveOutcome m_lastSaved = MenuSaveOutcome::None;
+    RefusalWatch m_refusals;
 };
 
 // The five actions of a menu button, in the chooser's order.

@@ -4,6 +4,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
 #include "ui/utils/core/pick_text.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/line_icons.h"
@@ -25,6 +26,14 @@
 #include <QVBoxLayout>
 
 namespace lumeno {
+
+Refusal opInfoRefusal(OpInfoFailure failure)
+{
+    if (failure == OpInfoFailure::PhotoRefused)
+        return Refusal{pickText("تصویر پروفایل", "the profile picture"), true, InputKept::Stored, {}};
+    return Refusal{pickText("نام و موقعیت شغلی", "the name and the post"), failure != OpInfoFailure::Connection,
+                   InputKept::Here, {}};
+}
 
 namespace {
 
@@ -116,15 +125,6 @@ OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bo
     m_post = new LightInput(QString(), QString(), pickText("موقعیت شغلی", "grade"), dark, m_editPage);
     m_post->setObjectName(QStringLiteral("postField"));
     form->addWidget(m_post);
-    m_failure = new QLabel(m_editPage);
-    m_failure->setObjectName(QStringLiteral("failureText"));
-    m_failure->setWordWrap(true);
-    m_failure->setAlignment(Qt::AlignCenter);
-    QPalette failurePal = m_failure->palette();
-    failurePal.setColor(QPalette::WindowText, QColor::fromRgba(theme::kErrorText));
-    m_failure->setPalette(failurePal);
-    m_failure->hide();
-    form->addWidget(m_failure);
     m_ok = new FilledButton(pickText("تائید", "OK"), m_editPage);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setFixedSize(kOkWidth, kOkHeight);
@@ -139,7 +139,12 @@ OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bo
     column->addLayout(centre, 1);
     m_editPage->hide();
 
-    connect(m_bloc, &BlocBase::stateChanged, this, &OperatorInfoScreen::render);
+    connect(m_bloc, &BlocBase::stateChanged, this, [this] {
+        render();
+        // Every state with a failure is an answer just come: told once each.
+        if (const auto *edit = std::get_if<OpInfoEdit>(&m_bloc->state()); edit && edit->failure != OpInfoFailure::None)
+            tellRefusal(this, opInfoRefusal(edit->failure));
+    });
     connect(&PictureCache::instance(), &PictureCache::arrived, this, [this](const QString &url) {
         if (url == PictureCache::operatorPicture(m_pictureName))
             refreshPicture();
@@ -170,22 +175,6 @@ void OperatorInfoScreen::render()
         m_post->refresh(edit.op.post.value_or(QString()));
     m_pictureName = edit.op.picture;
     refreshPicture();
-    QString failure;
-    switch (edit.failure) {
-    case OpInfoFailure::None:
-        break;
-    case OpInfoFailure::PhotoRefused:
-        failure = pickText("تصویر ذخیره نشد.", "The picture was not saved.");
-        break;
-    case OpInfoFailure::SaveRefused:
-        failure = pickText("نام و موقعیت شغلی ذخیره نشد.", "The name and the post were not saved.");
-        break;
-    case OpInfoFailure::Connection:
-        failure = pickText("اتصال به سرور برقرار نشد.", "The server could not be reached.");
-        break;
-    }
-    m_failure->setText(failure);
-    m_failure->setVisible(!failure.isEmpty());
 }
 
 void OperatorInfoScreen::refreshPicture()

@@ -3,6 +3,7 @@
 #include "ui/op_info/op_info_bloc.h"
 
 #include "ui/utils/widgets/bar_page.h"
+#include "ui/utils/widgets/failure_report.h"
 
 #include <QString>
 
@@ -15,6 +16,9 @@ class ActivityIndicator;
 class FilledButton;
 class LightInput;
 
+// A refused change of the profile, told by the console's one teller.
+Refusal opInfoRefusal(OpInfoFailure failure);
+
 // The signed-in operator's profile page: his picture with buttons to
 // replace or delete it, his name and post with an OK that saves and closes.
 class OperatorInfoScreen : public BarPage {
@@ -25,7 +29,6 @@ public:
     OpInfoBloc *bloc() const { return m_bloc; }
     LightInput *nameField() const { return m_name; }
     LightInput *postField() const { return m_post; }
-    QLabel *failureLabel() const { return m_failure; }
     bool isBusy() const { return m_busy; }
 
 private:
@@ -44,7 +47,6 @@ private:
     QWidget *m_busyLayer = nullptr;
     LightInput *m_name = nullptr;
     LightInput *m_post = nullptr;
-    QLabel *m_failure = nullptr;
     FilledButton *m_ok = nullptr;
     QString m_pictureName;
     bool m_busy = false;

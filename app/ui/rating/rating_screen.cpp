@@ -3,6 +3,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/rating/rating_bloc.h"
 #include "ui/utils/widgets/activity_indicator.h"
@@ -156,15 +157,8 @@ void RatingScreen::confirm()
 
 QCoro::Task<> RatingScreen::report(bool reached)
 {
-    const QString text =
-        reached ? pickText(QString::fromUtf8("سرور تنظیمات نظرسنجی را ذخیره نکرد. لطفا دوباره تلاش کنید."),
-                           QStringLiteral("The server did not save the rating settings. Please try again."))
-                : pickText(QString::fromUtf8("تنظیمات نظرسنجی به سرور نرسید. لطفا اتصال خود را بررسی کنید و دوباره "
-                                             "تلاش کنید."),
-                           QStringLiteral("The rating settings did not reach the server. Please check your "
-                                          "connection and try again."));
-    co_await errorDialog(this, pickText(QString::fromUtf8("خطا"), QStringLiteral("Error")), text,
-                         AppLocalizations::of(this), dark());
+    QCoro::Task<> told = tellRefusal(this, Refusal{pickText("تنظیمات نظرسنجی", "the rating settings"), reached, InputKept::Here, {}});
+    co_await std::move(told);
 }
 
 }  // namespace lumeno

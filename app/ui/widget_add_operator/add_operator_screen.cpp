@@ -2,6 +2,7 @@
 
 #include "data/repository/operator_repository.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/light_input.h"
@@ -19,25 +20,12 @@ namespace lumeno {
 
 namespace {
 
-QString failureText(AddOperatorFailure failure)
+Refusal refusalOf(AddOperatorFailure failure)
 {
-    switch (failure) {
-    case AddOperatorFailure::None:
-        break;
-    case AddOperatorFailure::CheckRefused:
-        return pickText(QStringLiteral("ایمیل بررسی نشد. لطفا دوباره تلاش کنید."),
-                        QStringLiteral("The mail could not be checked. Please try again."));
-    case AddOperatorFailure::AddRefused:
-        return pickText(QStringLiteral("اپراتور به ویجت افزوده نشد. لطفا دوباره تلاش کنید."),
-                        QStringLiteral("The operator could not be added to the widget. Please try again."));
-    case AddOperatorFailure::CreateRefused:
-        return pickText(QStringLiteral("حساب اپراتور ساخته نشد. ایمیل و رمز عبور را بررسی کنید و دوباره تلاش کنید."),
-                        QStringLiteral("The operator's account could not be created. Check the mail and the "
-                                       "password and try again."));
-    case AddOperatorFailure::Connection:
-        return wiInfoFailureText(WiInfoFailure::Connection).text;
-    }
-    return {};
+    if (failure == AddOperatorFailure::CreateRefused)
+        return Refusal{pickText("حساب جدید اپراتور", "the operator's new account"), true, InputKept::Here, {}};
+    return Refusal{pickText("اپراتور جدید ویجت", "the widget's new operator"), failure != AddOperatorFailure::Connection,
+                   InputKept::Here, {}};
 }
 
 AddOperatorFailure failureOf(const AddOperatorState &state)
@@ -173,8 +161,8 @@ QCoro::Task<> AddOperatorScreen::react(AddOperatorState state)
     const AddOperatorFailure failure = failureOf(state);
     if (failure == AddOperatorFailure::None)
         co_return;
-    co_await errorDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")), failureText(failure),
-                         AppLocalizations::of(this), dark());
+    QCoro::Task<> told = tellRefusal(this, refusalOf(failure));
+    co_await std::move(told);
 }
 
 }  // namespace lumeno

@@ -5,6 +5,7 @@
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_group_mess/group_mess_bloc.h"
@@ -165,21 +166,20 @@ void GroupMessScreen::send()
 QCoro::Task<> GroupMessScreen::showResult(QString status)
 {
     QPointer<GroupMessScreen> self(this);
-    QString title;
-    QString text;
     if (status == kGroupMessSent) {
-        title = pickText(QStringLiteral("موفقیت آمیز"), QStringLiteral("Success"));
-        text = pickText(QStringLiteral("پیام ارسال شد"), QStringLiteral("Message Sent!"));
+        QCoro::Task<> alert = errorDialog(this, pickText(QStringLiteral("موفقیت آمیز"), QStringLiteral("Success")),
+                                          pickText(QStringLiteral("پیام ارسال شد"), QStringLiteral("Message Sent!")),
+                                          AppLocalizations::of(this), dark());
+        co_await std::move(alert);
     } else if (status == kGroupMessError) {
-        title = pickText(QStringLiteral("خطا"), QStringLiteral("Error"));
-        text = QStringLiteral("Unfortunately, an unknown error has occurred");
+        // The refused send keeps the words it is given, in both languages.
+        QCoro::Task<> told = tellRefusal(this, Refusal{{}, true, InputKept::Here,
+                                           QStringLiteral("Unfortunately, an unknown error has occurred")});
+        co_await std::move(told);
     } else {
-        const FailureText failure = wiInfoFailureText(WiInfoFailure::Connection);
-        title = failure.title;
-        text = failure.text;
+        QCoro::Task<> told = tellRefusal(this, Refusal{pickText("پیام گروهی", "the group message"), false, InputKept::Here, {}});
+        co_await std::move(told);
     }
-    QCoro::Task<> alert = errorDialog(this, title, text, AppLocalizations::of(this), dark());
-    co_await std::move(alert);
     if (!self)
         co_return;
     m_bloc->add(GroupMessRefreshEvent{});

@@ -103,8 +103,7 @@ void HooksListScreen::onState()
         return;
     }
     if (!loaded) {
-        m_wasSaving = false;
-        m_lastOutcome = HooksUploadOutcome::None;
+        m_refusals.seen(this, false, std::nullopt);
         return;
     }
 
@@ -124,17 +123,11 @@ void HooksListScreen::onState()
 
     // A change just answered no, or not at all: told once, as every screen
     // tells a refused save.
-    const bool fresh = (m_wasSaving && !loaded->saving) || loaded->outcome != m_lastOutcome;
-    m_wasSaving = loaded->saving;
-    m_lastOutcome = loaded->outcome;
-    if (fresh && loaded->outcome == HooksUploadOutcome::Refused)
-        reportRefusedSave(this, pickText("سرور تغییر قلاب ها را نپذیرفت. لیست همان است که در سرور ذخیره است.",
-                                         "The server did not accept the change to the hooks. The list is what the "
-                                         "server holds."));
-    else if (fresh && loaded->outcome == HooksUploadOutcome::Failed)
-        reportRefusedSave(this, pickText("تغییر قلاب ها به سرور نرسید. اتصال را بررسی کنید و دوباره تلاش کنید.",
-                                         "The change to the hooks did not reach the server. Check the connection "
-                                         "and try again."));
+    std::optional<Refusal> refusal;
+    if (loaded->outcome != HooksUploadOutcome::None)
+        refusal = Refusal{pickText("قلاب ها", "the hooks"), loaded->outcome == HooksUploadOutcome::Refused,
+                          InputKept::Stored, {}};
+    m_refusals.seen(this, loaded->saving, refusal);
 }
 
 QMenu *HooksListScreen::openRowMenu(int index)

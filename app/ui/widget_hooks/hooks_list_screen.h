@@ -4,6 +4,7 @@
 #include "data/widget.h"
 #include "ui/utils/widgets/bar_page.h"
 #include "ui/widget_hooks/widget_hooks_state.h"
+#include "ui/utils/widgets/failure_report.h"
 
 #include <QCoro/QCoroTask>
 
@@ -59,8 +60,7 @@ private:
     QPushButton *m_newHook = nullptr;
     ActivityIndicator *m_saving = nullptr;
     // What the last state said of the changes sent, to tell each answer once.
-    bool m_wasSaving = false;
-    HooksUploadOutcome m_lastOutcome = HooksUploadOutcome::None;
+    RefusalWatch m_refusals;
 };
 
 }  // namespace lumeno

@@ -6,6 +6,7 @@
 #include "ui/help_center/help_dialog.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
@@ -31,6 +32,31 @@
 #include <QVBoxLayout>
 
 namespace lumeno {
+
+Refusal wiInfoRefusal(WiInfoFailure failure)
+{
+    const auto here = [](const char *fa, const char *en, bool reached = true) {
+        return Refusal{pickText(fa, en), reached, InputKept::Here, {}};
+    };
+    switch (failure) {
+    case WiInfoFailure::CreateRefused:
+        return here("ویجت جدید", "the new widget");
+    case WiInfoFailure::LogoRefused:
+        return here("لوگو", "the logo");
+    case WiInfoFailure::LogoRemovalRefused:
+        return here("حذف لوگو", "the removal of the logo");
+    case WiInfoFailure::LandingRefused:
+        return here("لوگوی صفحه فرود", "the landing page logo");
+    case WiInfoFailure::PictureSaveRefused:
+        return here("ویجت با تصویر تازه", "the widget with its new picture");
+    case WiInfoFailure::Connection:
+        return here("تغییرات ویجت", "the changes of the widget", false);
+    case WiInfoFailure::None:
+    case WiInfoFailure::SaveRefused:
+        break;
+    }
+    return here("تغییرات ویجت", "the changes of the widget");
+}
 
 namespace {
 
@@ -379,8 +405,8 @@ QCoro::Task<> WidgetInfoScreen::react(WiInfoState state)
     QPointer<WidgetInfoScreen> self(this);
     if (const auto *close = std::get_if<WiInfoClosePage>(&state)) {
         if (close->unreachable) {
-            const FailureText t = wiInfoFailureText(WiInfoFailure::Connection);
-            co_await errorDialog(this, t.title, t.text, AppLocalizations::of(this), dark());
+            QCoro::Task<> told = tellRefusal(this, Refusal{{}, false, InputKept::Lost, connectionFailureText()});
+            co_await std::move(told);
             if (!self)
                 co_return;
         }
@@ -390,8 +416,8 @@ QCoro::Task<> WidgetInfoScreen::react(WiInfoState state)
     const auto *show = std::get_if<WiInfoShow>(&state);
     if (!show || show->failure == WiInfoFailure::None)
         co_return;
-    const FailureText t = wiInfoFailureText(show->failure);
-    co_await errorDialog(this, t.title, t.text, AppLocalizations::of(this), dark());
+    QCoro::Task<> told = tellRefusal(this, wiInfoRefusal(show->failure));
+    co_await std::move(told);
 }
 
 }  // namespace lumeno

@@ -2,6 +2,7 @@
 
 #include "data/widget.h"
 #include "ui/utils/widgets/bar_page.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/widget_info/wi_info_states.h"
 
 #include <QPointer>
@@ -43,6 +44,9 @@ struct WidgetForm {
 // latest loaded record with the form's texts and values put in.
 MWidget recordFromForm(const std::optional<MWidget> &loaded, const WidgetForm &form, const QString &name,
                        const QString &title, const QString &content);
+
+// The editor's refusal of this kind, told by the console's one teller.
+Refusal wiInfoRefusal(WiInfoFailure failure);
 
 // The form that creates a widget ("new") or edits one. Closes with the
 // created MWidget (a QVariant holding it) after a creation, and with nothing

@@ -6,6 +6,7 @@
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/screen_parts.h"
@@ -26,19 +27,11 @@
 
 namespace lumeno {
 
-QString mailFailureText(MailSaveOutcome outcome)
+std::optional<Refusal> mailRefusal(MailSaveOutcome outcome)
 {
-    switch (outcome) {
-    case MailSaveOutcome::None:
-    case MailSaveOutcome::Saved:
-        break;
-    case MailSaveOutcome::Refused:
-        return pickText(QStringLiteral("تنظیمات ایمیل ذخیره نشد. لطفا دوباره تلاش کنید."),
-                        QStringLiteral("The mail settings could not be saved. Please try again."));
-    case MailSaveOutcome::Failed:
-        return wiInfoFailureText(WiInfoFailure::Connection).text;
-    }
-    return {};
+    if (outcome != MailSaveOutcome::Refused && outcome != MailSaveOutcome::Failed)
+        return std::nullopt;
+    return Refusal{pickText("تنظیمات ایمیل", "the mail settings"), outcome == MailSaveOutcome::Refused, InputKept::Here, {}};
 }
 
 MailScreen::MailScreen(MWidget widget, bool dark, QWidget *parent)
@@ -163,11 +156,10 @@ QCoro::Task<> MailScreen::react(MailScreenState state)
     const auto *loaded = std::get_if<MailScreenLoaded>(&state);
     if (!loaded)
         co_return;
-    if (loaded->outcome == MailSaveOutcome::None || loaded->outcome == MailSaveOutcome::Saved)
-        co_return;
-    QCoro::Task<> alert = errorDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")),
-                                      mailFailureText(loaded->outcome), AppLocalizations::of(this), dark());
-    co_await std::move(alert);
+    if (const std::optional<Refusal> refusal = mailRefusal(loaded->outcome)) {
+        QCoro::Task<> told = tellRefusal(this, *refusal);
+        co_await std::move(told);
+    }
 }
 
 }  // namespace lumeno

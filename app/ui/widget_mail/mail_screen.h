@@ -3,6 +3,7 @@
 #include "data/widget.h"
 #include "ui/utils/widgets/bar_page.h"
 #include "ui/widget_mail/mail_screen_state.h"
+#include "ui/utils/widgets/failure_report.h"
 
 #include <QCoro/QCoroTask>
 
@@ -56,6 +57,6 @@ private:
 };
 
 // What the operator is told when a save of the mail settings did not go through.
-QString mailFailureText(MailSaveOutcome outcome);
+std::optional<Refusal> mailRefusal(MailSaveOutcome outcome);
 
 }  // namespace lumeno

@@ -28,12 +28,10 @@ namespace lumeno {
 
 namespace {
 
-QString failureText(WiOperatorsFailure failure)
+Refusal removalRefusal(WiOperatorsFailure failure)
 {
-    if (failure == WiOperatorsFailure::RemovalRefused)
-        return pickText(QStringLiteral("دسترسی این اپراتور قطع نشد. لطفا دوباره تلاش کنید."),
-                        QStringLiteral("The operator's access could not be removed. Please try again."));
-    return wiInfoFailureText(WiInfoFailure::Connection).text;
+    return Refusal{pickText("قطع دسترسی اپراتور", "the removal of the operator's access"),
+                   failure == WiOperatorsFailure::RemovalRefused, InputKept::Stored, {}};
 }
 
 }  // namespace
@@ -118,7 +116,7 @@ void WiOperators::render()
     const WiOperatorsState &state = m_bloc->state();
     if (const auto *close = std::get_if<WiOperatorsClose>(&state)) {
         setReadFailureText(m_failure, close->connection
-                                          ? wiInfoFailureText(WiInfoFailure::Connection).text
+                                          ? connectionFailureText()
                                           : pickText(QStringLiteral("اطلاعات ویجت دریافت نشد."),
                                                      QStringLiteral("The widget could not be loaded.")));
         m_pages->setCurrentIndex(Failure);
@@ -141,8 +139,8 @@ QCoro::Task<> WiOperators::react(WiOperatorsState state)
     const auto *shown = std::get_if<WiOperatorsShowList>(&state);
     if (!shown || shown->failure == WiOperatorsFailure::None)
         co_return;
-    co_await errorDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")), failureText(shown->failure),
-                         AppLocalizations::of(this), dark());
+    QCoro::Task<> told = tellRefusal(this, removalRefusal(shown->failure));
+    co_await std::move(told);
 }
 
 void WiOperators::openStatistics(int row)

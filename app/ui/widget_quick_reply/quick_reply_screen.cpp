@@ -67,18 +67,12 @@ const QuickReplyFailure *failureOf(const QuickReplyState &state)
 
 }  // namespace
 
-QString quickReplyFailureText(QuickReplyFailure failure)
+std::optional<Refusal> quickReplyRefusal(QuickReplyFailure failure)
 {
-    switch (failure) {
-    case QuickReplyFailure::None:
-        break;
-    case QuickReplyFailure::Refused:
-        return pickText(QStringLiteral("تغییر پاسخ آماده ذخیره نشد. لطفا دوباره تلاش کنید."),
-                        QStringLiteral("The change to the quick reply could not be saved. Please try again."));
-    case QuickReplyFailure::Unreachable:
-        return wiInfoFailureText(WiInfoFailure::Connection).text;
-    }
-    return {};
+    if (failure == QuickReplyFailure::None)
+        return std::nullopt;
+    return Refusal{pickText("تغییر پاسخ آماده", "the change to the quick reply"), failure == QuickReplyFailure::Refused,
+                   InputKept::Here, {}};
 }
 
 QuickReplyScreen::QuickReplyScreen(MWidget widget, bool dark, QWidget *parent)
@@ -244,7 +238,7 @@ void QuickReplyScreen::render()
         m_pages->setCurrentIndex(Waiting);
     } else if (const auto *failed = std::get_if<QuickReplyLoadFailed>(&state)) {
         setReadFailureText(m_failure, failed->failure == QuickReplyFailure::Unreachable
-                                          ? wiInfoFailureText(WiInfoFailure::Connection).text
+                                          ? connectionFailureText()
                                           : pickText(QStringLiteral("لیست پاسخ های آماده دریافت نشد."),
                                                      QStringLiteral("The quick replies could not be loaded.")));
         m_pages->setCurrentIndex(LoadFailure);
@@ -289,9 +283,8 @@ QCoro::Task<> QuickReplyScreen::react(QuickReplyState state)
     const QuickReplyFailure *failure = failureOf(state);
     if (!failure || *failure == QuickReplyFailure::None || std::holds_alternative<QuickReplyLoadFailed>(state))
         co_return;
-    QCoro::Task<> alert = errorDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")),
-                                      quickReplyFailureText(*failure), AppLocalizations::of(this), dark());
-    co_await std::move(alert);
+    QCoro::Task<> told = tellRefusal(this, *quickReplyRefusal(*failure));
+    co_await std::move(told);
 }
 
 }  // namespace lumeno

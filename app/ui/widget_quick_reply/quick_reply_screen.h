@@ -3,6 +3,7 @@
 #include "data/widget.h"
 #include "ui/utils/widgets/bar_page.h"
 #include "ui/widget_quick_reply/quick_reply_state.h"
+#include "ui/utils/widgets/failure_report.h"
 
 #include <QCoro/QCoroTask>
 
@@ -67,6 +68,6 @@ private:
 };
 
 // What the operator is told when the server did not take a change.
-QString quickReplyFailureText(QuickReplyFailure failure);
+std::optional<Refusal> quickReplyRefusal(QuickReplyFailure failure);
 
 }  // namespace lumeno

@@ -18,6 +18,7 @@
 #include "data/repository/widget_repository.h"
 #include "data/source/server_settings.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/install_parts.h"
 #include "ui/install_widget/install_widget_screen.h"
 #include "ui/op_analytics/op_analytics_screen.h"
@@ -119,22 +120,13 @@ QWidget *keepingSaves(Page *page, const std::shared_ptr<MWidget> &hubWidget,
     return page;
 }
 
-QString trainingFailureText(WiSettingsFailure failure)
+Refusal trainingRefusal(WiSettingsFailure failure)
 {
-    switch (failure) {
-    case WiSettingsFailure::None:
-        break;
-    case WiSettingsFailure::TrainingRefused:
-        return pickText(QStringLiteral("آموزش ربات انجام نشد. لطفا دوباره تلاش کنید."),
-                        QStringLiteral("The bot could not be trained. Please try again."));
-    case WiSettingsFailure::TrainingSaveRefused:
-        return pickText(QStringLiteral("ربات آموزش دید اما نتیجه آن در ویجت ذخیره نشد. برای ذخیره دوباره روی پیام "
-                                       "آموزش بزنید."),
-                        QStringLiteral("The bot was trained, but the result could not be saved in the widget. Tap "
-                                       "the training notice again to save it."));
-    case WiSettingsFailure::Connection:
-        return wiInfoFailureText(WiInfoFailure::Connection).text;
-    }
+    if (failure == WiSettingsFailure::TrainingSaveRefused)
+        return Refusal{pickText("نتیجه آموزش ربات در ویجت", "the result of the bot's training in the widget"), true,
+                       InputKept::Here, {}};
+    return Refusal{pickText("آموزش ربات", "the bot's training"), failure != WiSettingsFailure::Connection,
+                   InputKept::Here, {}};
     return {};
 }
 
@@ -503,8 +495,8 @@ QCoro::Task<> WidgetSettings::react(WiSettingsState state)
     const auto *loaded = std::get_if<WiSettingsLoaded>(&state);
     if (!loaded || loaded->failure == WiSettingsFailure::None)
         co_return;
-    co_await errorDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")),
-                         trainingFailureText(loaded->failure), AppLocalizations::of(this), dark());
+    QCoro::Task<> told = tellRefusal(this, trainingRefusal(loaded->failure));
+    co_await std::move(told);
 }
 
 }  // namespace lumeno

@@ -42,6 +42,7 @@ QString fieldRowText(const MField &field);
 class FormBloc : public Bloc<FormEvent, FormState> {
     Q_OBJECT
 public:
+    const FormKeys &keys() const { return m_keys; }
     FormBloc(const FormKeys &keys, OperatorRepository &operators, WidgetRepository &widgets,
              QObject *parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/utils/widgets/failure_texts.h"
@@ -97,9 +98,10 @@ void VisitorFormScreen::render()
 
 QCoro::Task<> VisitorFormScreen::report(FormSaveFailure failure)
 {
-    const FailureText t = wiInfoFailureText(failure == FormSaveFailure::Refused ? WiInfoFailure::SaveRefused
-                                                                                  : WiInfoFailure::Connection);
-    co_await errorDialog(this, t.title, t.text, AppLocalizations::of(this), dark());
+    const FormKeys &keys = m_bloc->keys();
+    QCoro::Task<> told = tellRefusal(this, Refusal{pickText(keys.whatFa, keys.whatEn), failure == FormSaveFailure::Refused,
+                                       InputKept::Here, {}});
+    co_await std::move(told);
 }
 
 }  // namespace lumeno

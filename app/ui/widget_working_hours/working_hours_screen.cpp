@@ -203,9 +203,9 @@ void WorkingHoursScreen::render()
 
 QCoro::Task<> WorkingHoursScreen::report(WorkingHoursFailure failure)
 {
-    const FailureText t = wiInfoFailureText(failure == WorkingHoursFailure::Refused ? WiInfoFailure::SaveRefused
-                                                                                     : WiInfoFailure::Connection);
-    co_await reportRefusedSave(this, t.text);
+    QCoro::Task<> told = tellRefusal(this, Refusal{pickText("ساعات کاری", "the working hours"),
+                                       failure == WorkingHoursFailure::Refused, InputKept::Here, {}});
+    co_await std::move(told);
 }
 
 }  // namespace lumeno

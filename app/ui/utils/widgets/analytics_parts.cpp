@@ -7,6 +7,7 @@
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/core/persian_text.h"
+#include "ui/utils/widgets/shown_line_label.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -288,7 +289,7 @@ void AnalyticsScreenBase::addNameRow(const QString &name)
 {
     auto *row = new QHBoxLayout;
     row->addStretch();
-    auto *label = new QLabel(name, this);
+    auto *label = new ShownLineLabel(name, this);
     label->setObjectName(QStringLiteral("headName"));
     label->setFont(theme::font(theme::kNavTitleSize, QFont::Bold));
     row->addWidget(label);

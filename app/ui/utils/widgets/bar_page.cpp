@@ -8,9 +8,11 @@
 #include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,6 +20,50 @@
 namespace lumeno {
 
 namespace {
+
+// Mirrors a shown vertical scroll bar's width on the other side of a layout.
+class ScrollBarBalance : public QObject {
+public:
+    ScrollBarBalance(QScrollArea *scroll, QLayout *centre)
+        : QObject(scroll),
+          m_scroll(scroll),
+          m_bar(scroll->verticalScrollBar()),
+          m_centre(centre),
+          m_margins(centre->contentsMargins())
+    {
+        m_bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_bar && (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+                                 event->type() == QEvent::Resize))
+            balance();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void balance()
+    {
+        // The bar stands at one edge (the left one right to left): the same
+        // width is kept free at the other.
+        QMargins m = m_margins;
+        if (m_bar->isVisible()) {
+            if (m_bar->mapTo(m_scroll, QPoint(0, 0)).x() < m_scroll->width() / 2)
+                m.setRight(m.right() + m_bar->width());
+            else
+                m.setLeft(m.left() + m_bar->width());
+        }
+        if (m != m_centre->contentsMargins())
+            m_centre->setContentsMargins(m);
+    }
+
+    QScrollArea *m_scroll;
+    QScrollBar *m_bar;
+    QLayout *m_centre;
+    QMargins m_margins;
+};
 
 // A scroll area holding a centred column at most the billing width; `column` gets its layout.
 QScrollArea *centredColumn(QWidget *parent, QVBoxLayout **column)
@@ -37,6 +83,10 @@ QScrollArea *centredColumn(QWidget *parent, QVBoxLayout **column)
     centre->addWidget(box, 1);
     centre->addStretch();
     scroll->setWidget(content);
+    // The column stays in the middle of the page, under the bar's title,
+    // when a scroll bar takes its width from one side: as much is kept free
+    // on the other.
+    new ScrollBarBalance(scroll, centre);
     return scroll;
 }
 

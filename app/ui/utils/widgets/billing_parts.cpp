@@ -4,6 +4,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
 #include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/theme.h"
@@ -218,10 +219,11 @@ QCoro::Task<bool> reportRefusedInvoice(QWidget *context, bool dark)
     QList<AlertAction> actions;
     actions.append(AlertAction{pickText(QStringLiteral("بستن"), QStringLiteral("Close")), false, false});
     actions.append(AlertAction{pickText(QStringLiteral("تلاش دوباره"), QStringLiteral("Try again")), true, false});
-    const QString title = pickText(QStringLiteral("صورتحساب ساخته نشد"), QStringLiteral("Invoice not made"));
-    const QString text = pickText(QStringLiteral("سرور صورتحساب جدید را نپذیرفت."),
-                                  QStringLiteral("The service did not accept the new invoice."));
-    const auto answer = co_await showAlert(context, title, text, actions, look);
+    // Told as every refusal is; its second button sends the order it keeps.
+    const QString title = refusalTitle();
+    const QString text = refusalText(Refusal{pickText("صورتحساب جدید", "the new invoice"), true, InputKept::Here, {}});
+    QCoro::Task<std::optional<int>> alert = showAlert(context, title, text, actions, look);
+    const auto answer = co_await std::move(alert);
     co_return answer == 1;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/utils/widgets/failure_report.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/core/document_uploads.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/dialogs.h"
@@ -11,21 +12,97 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace lumeno {
 
-QCoro::Task<> reportRefusedSave(QWidget *context, QString text)
+QString refusalTitle()
 {
+    return pickText("خطا", "Error");
+}
+
+QString refusalText(const Refusal &refusal)
+{
+    if (!refusal.given.isEmpty())
+        return refusal.given;
+    QString what = refusal.what;
+    if (!isPersian() && !refusal.reached && !what.isEmpty())
+        what[0] = what[0].toUpper();
+    QString text = refusal.reached ? pickText("سرور %1 را ذخیره نکرد.", "The server did not save %1.").arg(what)
+                                   : pickText("%1 به سرور نرسید.", "%1 did not reach the server.").arg(what);
+    text += QLatin1Char(' ');
+    switch (refusal.kept) {
+    case InputKept::Here:
+        return text + (refusal.reached
+                           ? pickText("آنچه وارد کرده اید همین جاست؛ لطفا دوباره تلاش کنید.",
+                                      "What you entered is still here; please try again.")
+                           : pickText("آنچه وارد کرده اید همین جاست؛ لطفا اتصال خود را بررسی کنید و دوباره تلاش کنید.",
+                                      "What you entered is still here; please check your connection and try again."));
+    case InputKept::NextChange:
+        text += pickText("تغییر شما همین جا می ماند و با تغییر بعدی دوباره فرستاده می شود.",
+                         "Your change stays here and is sent again with the next one.");
+        break;
+    case InputKept::Stored:
+        text += pickText("آنچه می بینید همان است که روی سرور ذخیره شده است.",
+                         "What you see is what the server holds.");
+        break;
+    case InputKept::Lost:
+        text += pickText("تغییر شما نگه داشته نشد؛ لطفا آن را دوباره انجام دهید.",
+                         "Your change was not kept; please make it again.");
+        break;
+    case InputKept::Closed:
+        text += pickText("صفحه آن بسته شده است؛ آن را دوباره باز کنید تا ببینید روی سرور چه ذخیره شده است.",
+                         "Its page is closed; open it again to see what the server holds.");
+        break;
+    }
+    if (!refusal.reached)
+        text += QLatin1Char(' ') + pickText("لطفا اتصال خود را بررسی کنید.", "Please check your connection.");
+    return text;
+}
+
+namespace {
+
+// The refusals open now, by the window they stand over.
+QSet<QString> &openRefusals()
+{
+    static QSet<QString> open;
+    return open;
+}
+
+}  // namespace
+
+QCoro::Task<> tellRefusal(QWidget *context, Refusal refusal)
+{
+    const QString text = refusalText(refusal);
+    const QWidget *window = context ? context->window() : nullptr;
+    const QString key = QString::number(quintptr(window), 16) + QLatin1Char('/') + text;
+    if (openRefusals().contains(key))
+        co_return;
+    openRefusals().insert(key);
     const bool dark = theme::isDark(context);
-    co_await errorDialog(context, pickText(QString::fromUtf8("خطا"), QStringLiteral("Error")), std::move(text),
-                         AppLocalizations::of(context), dark);
+    const QString title = refusalTitle();
+    // Built apart from the co_await: no temporaries in its expression.
+    QCoro::Task<> alert = errorDialog(context, title, text, AppLocalizations::of(context), dark);
+    co_await std::move(alert);
+    openRefusals().remove(key);
+}
+
+void RefusalWatch::seen(QWidget *context, bool saving, const std::optional<Refusal> &refusal)
+{
+    const QString text = refusal ? refusalText(*refusal) : QString();
+    const bool fresh = (m_saving && !saving) || text != m_last;
+    m_saving = saving;
+    m_last = text;
+    if (fresh && refusal)
+        tellRefusal(context, *refusal);
 }
 
 void tellLateUploadFailures()
@@ -35,19 +112,9 @@ void tellLateUploadFailures()
         for (QWidget *top : QApplication::topLevelWidgets())
             if (!shown && top->isVisible())
                 shown = top;
-        reportRefusedSave(shown, refusedSaveText(reached, what));
+        // Its screen is gone; a newer state of the document may still follow.
+        tellRefusal(shown, Refusal{what, reached, InputKept::Closed, {}});
     });
-}
-
-QString refusedSaveText(bool reached, const QString &what)
-{
-    return reached ? pickText(QString::fromUtf8("سرور %1 را ذخیره نکرد. لطفا دوباره تلاش کنید.").arg(what),
-                              QStringLiteral("The server did not save %1. Please try again.").arg(what))
-                   : pickText(QString::fromUtf8("%1 به سرور نرسید. لطفا اتصال خود را بررسی کنید و دوباره تلاش کنید.")
-                                  .arg(what),
-                              QStringLiteral("%1 did not reach the server. Please check your connection and try "
-                                             "again.")
-                                  .arg(what));
 }
 
 QString readFailureText()
@@ -93,8 +160,13 @@ private:
     {
         if (!m_scroll || !m_scroll->widget() || !isVisible())
             return;
-        const int above = mapTo(m_scroll->widget(), QPoint(0, 0)).y();
-        setMinimumHeight(std::max(0, m_scroll->viewport()->height() - above - theme::kPagePadding));
+        // What stands below it (the column's padding, the margins round it,
+        // a gap) is measured, not assumed: a few pixels too many and the page
+        // scrolls with nothing to scroll, its column narrowed by the bar.
+        QWidget *content = m_scroll->widget();
+        const int above = mapTo(content, QPoint(0, 0)).y();
+        const int below = content->sizeHint().height() - above - std::max(sizeHint().height(), minimumHeight());
+        setMinimumHeight(std::max(0, m_scroll->viewport()->height() - above - std::max(0, below)));
     }
 
     QPointer<QScrollArea> m_scroll;
@@ -144,7 +216,15 @@ QWidget *makeFailurePage(QWidget *parent, bool dark, QPushButton **retry, const 
     button->setFixedWidth(theme::kReadFailureButtonWidth);
     layout->addSpacing(theme::kSettingsSpacing);
     layout->addWidget(button, 0, Qt::AlignHCenter);
-    outer->addWidget(card, 0, Qt::AlignHCenter);
+    // Centred by a row, not by alignment: an aligned card gets only its size
+    // hint, which a wrapped text under-reports, so the text stood in a narrow
+    // column and the button lost its lower edge.
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch();
+    row->addWidget(card, 1);
+    row->addStretch();
+    outer->addLayout(row);
     outer->addStretch();
     if (retry)
         *retry = button;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QCoro/QCoroTask>
 
+#include <optional>
+
 class QPushButton;
 class QWidget;
 
@@ -10,19 +12,45 @@ namespace lumeno {
 
 // The console tells a failure one way per kind, on every screen.
 //
-// A save the server refused, or that never reached it: an alert titled
-// "خطا"/"Error" with one "OK", over the screen that keeps what the operator
-// typed. `text` says what was not saved and what to do; the helpers below
-// give the usual wordings.
-QCoro::Task<> reportRefusedSave(QWidget *context, QString text);
+// A save the server refused, or that never reached it, is told by one
+// teller in one sentence form: what was not saved, and what became of the
+// operator's input. One title "خطا"/"Error" and one "OK", over the screen.
+enum class InputKept {
+    Here,        // the screen keeps what the operator entered: try again
+    NextChange,  // it stays and goes again with the next change
+    Stored,      // the screen shows again what the server holds
+    Lost,        // nothing of it is kept: make it again
+    Closed,      // its screen is gone: open it again to see what the server holds
+};
+
+struct Refusal {
+    QString what;         // names what was not saved, in the language picked
+    bool reached = true;  // the server answered no; false when no answer came
+    InputKept kept = InputKept::Here;
+    QString given;        // words the screen's own description gives stand as given
+};
+
+QString refusalTitle();
+QString refusalText(const Refusal &refusal);
+
+// Shows the alert; the same refusal already open over the window is not
+// shown twice.
+QCoro::Task<> tellRefusal(QWidget *context, Refusal refusal);
+
+// A screen renders the state that carries an answer more than once: this
+// tells each answer once, when a save ends or the refusal changes.
+class RefusalWatch {
+public:
+    void seen(QWidget *context, bool saving, const std::optional<Refusal> &refusal);
+
+private:
+    bool m_saving = false;
+    QString m_last;
+};
 
 // A widget document's upload that fails once its screen is gone is told
-// with the same alert, over whatever window is shown. Done once.
+// by the same teller, over whatever window is shown. Done once.
 void tellLateUploadFailures();
-
-// "The server did not save …" when it answered no, "… did not reach the
-// server" when no answer came; `what` names the thing, in the language picked.
-QString refusedSaveText(bool reached, const QString &what);
 
 // A read that failed: a page-centred text and "Try again"; the screen
 // connects the button (handed back through `retry`) to its reload. Without

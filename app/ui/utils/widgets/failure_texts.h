@@ -4,8 +4,8 @@
 
 namespace lumeno {
 
-// What went wrong with a request about a widget; a screen reports it once
-// and keeps the form as it is.
+// What went wrong with a request about a widget in its editor; the editor
+// reports it once and keeps the form as it is.
 enum class WiInfoFailure {
     None,
     CreateRefused,
@@ -17,11 +17,8 @@ enum class WiInfoFailure {
     Connection,
 };
 
-// The texts of a failure alert, Persian and English.
-struct FailureText {
-    QString title;
-    QString text;
-};
-FailureText wiInfoFailureText(WiInfoFailure failure);
+// "The server could not be reached …": a request that got no answer, where
+// a page tells it in its own place (a failed read).
+QString connectionFailureText();
 
 }  // namespace lumeno

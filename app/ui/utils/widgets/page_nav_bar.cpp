@@ -2,11 +2,15 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/shown_line_label.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 namespace lumeno {
 
@@ -47,12 +51,31 @@ PageNavBar::PageNavBar(const QString &title, const QString &trailing, bool dark,
     });
     grid->addWidget(back, 0, 0, Qt::AlignLeading | Qt::AlignVCenter);
 
+    m_title = titleLabel;
     if (!trailing.isEmpty()) {
-        auto *name = new QLabel(trailing, this);
+        auto *name = new ShownLineLabel(trailing, this);
         name->setObjectName(QStringLiteral("navTrailing"));
         name->setFont(theme::navActionFont());
+        name->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         grid->addWidget(name, 0, 0, Qt::AlignTrailing | Qt::AlignVCenter);
+        m_trailing = name;
     }
+    fitTrailing();
+}
+
+void PageNavBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitTrailing();
+}
+
+void PageNavBar::fitTrailing()
+{
+    if (!m_trailing)
+        return;
+    // The title is centred: the name has half of what the title leaves.
+    const int room = (width() - m_title->sizeHint().width()) / 2 - theme::kAlertPadding - theme::kSettingsSpacing;
+    m_trailing->setMaximumWidth(std::max(0, room));
 }
 
 }  // namespace lumeno

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class QResizeEvent;
+
 #include <functional>
 
 namespace lumeno {
@@ -15,6 +17,16 @@ class PageNavBar : public QWidget {
 public:
     PageNavBar(const QString &title, const QString &trailing, bool dark, std::function<void()> onBack,
                QWidget *parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The name is the service's text: it keeps to the room beside the title.
+    void fitTrailing();
+
+    QWidget *m_title = nullptr;
+    QWidget *m_trailing = nullptr;
 };
 
 }  // namespace lumeno
