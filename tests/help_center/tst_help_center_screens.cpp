@@ -394,7 +394,7 @@ private slots:
         m_fixture.standIn().fault(kUpload, QString());
         QVERIFY(QTest::qWaitFor([&] {
             const auto *s = std::get_if<HelpCenterSettingsLoaded>(&o.screen->bloc()->state());
-            return s && s->upload != HelpUploadOutcome::None;
+            return s && s->upload.has_value();
         }, 5000));
         QCOMPARE(o.screen->categories()[0].questions[0].elements.size(), 3);
         o.screen->editCategory(1);
@@ -520,7 +520,7 @@ private slots:
         help->deleteCategory(0);
         QVERIFY(pressAction(waitForAlert(), QStringLiteral("بله، حذف شود")));
         QTRY_VERIFY_WITH_TIMEOUT(std::get<HelpCenterSettingsLoaded>(help->bloc()->state()).upload ==
-                                     HelpUploadOutcome::Saved,
+                                     UploadEnd::Saved,
                                  5000);
         m_fixture.standIn().fault(QStringLiteral("wi/get.php"), QStringLiteral("drop"));
         window.stack()->pop();

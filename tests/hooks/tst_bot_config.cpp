@@ -16,7 +16,7 @@
 
 using namespace hookstest;
 
-Q_DECLARE_METATYPE(lumeno::BotSaveOutcome)
+#include "upload_end_data.h"
 
 namespace {
 
@@ -237,15 +237,15 @@ private slots:
     void saveRoads_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<BotSaveOutcome>("outcome");
-        QTest::newRow("refused") << "refuse" << BotSaveOutcome::Refused;
-        QTest::newRow("dropped") << "drop" << BotSaveOutcome::Failed;
-        QTest::newRow("server error") << "error" << BotSaveOutcome::Failed;
+        QTest::addColumn<std::optional<UploadEnd>>("outcome");
+        QTest::newRow("refused") << "refuse" << std::optional(UploadEnd::Refused);
+        QTest::newRow("dropped") << "drop" << std::optional(UploadEnd::Failed);
+        QTest::newRow("server error") << "error" << std::optional(UploadEnd::Failed);
     }
     void saveRoads()
     {
         QFETCH(QString, fault);
-        QFETCH(BotSaveOutcome, outcome);
+        QFETCH(std::optional<UploadEnd>, outcome);
         StackWindow window;
         auto page = openPage(kShop, window);
         QVERIFY(page);
