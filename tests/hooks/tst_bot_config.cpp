@@ -4,6 +4,7 @@
 
 #include "ui/bot_config/bot_config.h"
 #include "ui/bot_config/bot_config_bloc.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/utils/widgets/setting_rows.h"
 
@@ -261,7 +262,8 @@ private slots:
         AlertDialog *alert = lumeno::test::waitForAlert();
         QVERIFY(alert);
         QCOMPARE(alert->title(), QStringLiteral("خطا"));
-        QVERIFY(alert->text().contains(QStringLiteral("تنظیمات ربات")));
+        QCOMPARE(alert->text(), refusalText(Refusal{QString::fromUtf8("تنظیمات ربات"), outcome == UploadEnd::Refused,
+                                                    InputKept::Here, {}}));
         QVERIFY(lumeno::test::pressAction(alert, QStringLiteral("تائید")));
         QTRY_VERIFY(!AlertDialog::current());
         QVERIFY(page->offlineSwitch()->value());

@@ -6,6 +6,7 @@
 #include "ui/widget_hooks/hook_maker_screen.h"
 #include "ui/widget_hooks/hooks_list_screen.h"
 #include "ui/widget_hooks/widget_hooks_bloc.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/utils/widgets/row_menu.h"
 #include "ui/utils/widgets/setting_rows.h"
@@ -478,7 +479,7 @@ private slots:
         // Told with the console's one-button alert.
         AlertDialog *alert = lumeno::test::waitForAlert(10000);
         QVERIFY(alert);
-        QVERIFY(alert->text().contains(QStringLiteral("قلاب")));
+        QCOMPARE(alert->text(), refusalText(Refusal{QString::fromUtf8("قلاب ها"), true, InputKept::Stored, {}}));
         QVERIFY(lumeno::test::pressAction(alert, QStringLiteral("تائید")));
         QTRY_VERIFY(!AlertDialog::current());
         QCOMPARE(page->rows().size(), 1);
