@@ -7,6 +7,7 @@
 
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/failure_report.h"
 
 #include <QToolButton>
 #include <QApplication>
@@ -319,7 +320,8 @@ private slots:
         QTest::mouseClick(page.okButton(), Qt::LeftButton);
         AlertDialog *alert = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (alert = AlertDialog::current()) != nullptr; }, 10000));
-        QVERIFY(alert->text().contains(QStringLiteral("ذخیره نکرد")));
+        QCOMPARE(alert->text(),
+                 refusalText(Refusal{QString::fromUtf8("پاسخ های ربات"), true, InputKept::NextChange, {}}));
         QTest::mouseClick(alert->action(0), Qt::LeftButton);
         QTRY_VERIFY(!AlertDialog::current());
         QCOMPARE(page.pages()->currentIndex(), int(DialogFlowScreen::Editor));
