@@ -7,6 +7,7 @@
 
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/failure_report.h"
 
 #include <QToolButton>
 #include <QApplication>
@@ -21,7 +22,7 @@ using namespace automationtest;
 using lumeno::test::inBothDirections;
 using lumeno::test::separatorPointing;
 
-Q_DECLARE_METATYPE(lumeno::FlowUploadOutcome)
+#include "upload_end_data.h"
 
 namespace {
 
@@ -214,15 +215,15 @@ private slots:
     void uploadRoads_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<FlowUploadOutcome>("outcome");
+        QTest::addColumn<std::optional<UploadEnd>>("outcome");
         QTest::addColumn<bool>("stamped");
-        QTest::newRow("refused") << "refuse" << FlowUploadOutcome::Refused << true;
-        QTest::newRow("dropped") << "drop" << FlowUploadOutcome::Failed << false;
+        QTest::newRow("refused") << "refuse" << std::optional(UploadEnd::Refused) << true;
+        QTest::newRow("dropped") << "drop" << std::optional(UploadEnd::Failed) << false;
     }
     void uploadRoads()
     {
         QFETCH(QString, fault);
-        QFETCH(FlowUploadOutcome, outcome);
+        QFETCH(std::optional<UploadEnd>, outcome);
         QFETCH(bool, stamped);
         m_fixture.store(kShopFlow, kBlog, "[]");
         std::unique_ptr<FlowRecorder> rec;
@@ -243,7 +244,7 @@ private slots:
         bloc->add(DialogEditSave{again});
         QVERIFY(rec->waitFor(5));
         QVERIFY(!rec->loaded()->editorOpen);
-        QCOMPARE(rec->loaded()->upload, FlowUploadOutcome::None);
+        QCOMPARE(rec->loaded()->upload, std::optional<UploadEnd>());
         const nlohmann::json stored = m_fixture.storedList(kShopFlow, kBlog);
         QCOMPARE(int(stored.size()), 1);
         QCOMPARE(text(stored[0]["t"]), QStringLiteral("q2"));
@@ -319,7 +320,8 @@ private slots:
         QTest::mouseClick(page.okButton(), Qt::LeftButton);
         AlertDialog *alert = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (alert = AlertDialog::current()) != nullptr; }, 10000));
-        QVERIFY(alert->text().contains(QStringLiteral("ذخیره نکرد")));
+        QCOMPARE(alert->text(),
+                 refusalText(Refusal{QString::fromUtf8("پاسخ های ربات"), true, InputKept::NextChange, {}}));
         QTest::mouseClick(alert->action(0), Qt::LeftButton);
         QTRY_VERIFY(!AlertDialog::current());
         QCOMPARE(page.pages()->currentIndex(), int(DialogFlowScreen::Editor));

@@ -26,7 +26,7 @@ using lumeno::test::selectAllDiffersFromTheRows;
 using lumeno::test::inBothDirections;
 using lumeno::test::separatorPointing;
 
-Q_DECLARE_METATYPE(lumeno::MenuSaveOutcome)
+#include "upload_end_data.h"
 
 namespace {
 
@@ -273,17 +273,17 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("dirtyAfter");
-        QTest::addColumn<MenuSaveOutcome>("outcome");
+        QTest::addColumn<std::optional<UploadEnd>>("outcome");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("saved") << "" << false << MenuSaveOutcome::Saved << true;
-        QTest::newRow("refused") << "refuse" << true << MenuSaveOutcome::Refused << false;
-        QTest::newRow("dropped") << "drop" << true << MenuSaveOutcome::Failed << false;
+        QTest::newRow("saved") << "" << false << std::optional(UploadEnd::Saved) << true;
+        QTest::newRow("refused") << "refuse" << true << std::optional(UploadEnd::Refused) << false;
+        QTest::newRow("dropped") << "drop" << true << std::optional(UploadEnd::Failed) << false;
     }
     void saveRoads()
     {
         QFETCH(QString, fault);
         QFETCH(bool, dirtyAfter);
-        QFETCH(MenuSaveOutcome, outcome);
+        QFETCH(std::optional<UploadEnd>, outcome);
         QFETCH(bool, stored);
         Recorder *rec = nullptr;
         auto bloc = loadedWith({node("g1", true, "")}, &rec);

@@ -32,7 +32,7 @@
 using namespace lumeno;
 using namespace lumeno::test;
 
-Q_DECLARE_METATYPE(lumeno::DepartementsSaveOutcome)
+#include "upload_end_data.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ public:
         return std::get_if<DepartementsListOfDepartements>(&m_bloc.state());
     }
     int published = 0;
-    QList<DepartementsSaveOutcome> outcomes;
+    QList<std::optional<UploadEnd>> outcomes;
 
 private:
     DepartementsBloc &m_bloc;
@@ -269,9 +269,11 @@ private slots:
         // At once: the new list, on its way.
         QCOMPARE(rec->published, 2);
         QCOMPARE(codes(rec->list()->widget.config.departements), codes(teams));
-        QCOMPARE(rec->list()->saved, DepartementsSaveOutcome::Saving);
+        QVERIFY(rec->list()->saving);
+        QCOMPARE(rec->list()->saved, std::optional<UploadEnd>());
         QVERIFY(rec->waitFor(3));
-        QCOMPARE(rec->list()->saved, DepartementsSaveOutcome::None);
+        QVERIFY(!rec->list()->saving);
+        QCOMPARE(rec->list()->saved, std::optional(UploadEnd::Saved));
 
         const auto sent = m_fixture.requestsTo(QStringLiteral("wi/edit.php"));
         QCOMPARE(sent.size(), 1u);
@@ -320,18 +322,18 @@ private slots:
     void failedSavesKeepTheChange_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<DepartementsSaveOutcome>("outcome");
+        QTest::addColumn<std::optional<UploadEnd>>("outcome");
         QTest::addColumn<QStringList>("shown");
         const QStringList stored{"firstDefault", "sales00001"};
         const QStringList moved{"sales00001", "firstDefault"};
-        QTest::newRow("refused") << "refuse" << DepartementsSaveOutcome::Refused << stored;
-        QTest::newRow("no answer") << "drop" << DepartementsSaveOutcome::Failed << moved;
-        QTest::newRow("server error") << "error" << DepartementsSaveOutcome::Failed << moved;
+        QTest::newRow("refused") << "refuse" << std::optional(UploadEnd::Refused) << stored;
+        QTest::newRow("no answer") << "drop" << std::optional(UploadEnd::Failed) << moved;
+        QTest::newRow("server error") << "error" << std::optional(UploadEnd::Failed) << moved;
     }
     void failedSavesKeepTheChange()
     {
         QFETCH(QString, fault);
-        QFETCH(DepartementsSaveOutcome, outcome);
+        QFETCH(std::optional<UploadEnd>, outcome);
         QFETCH(QStringList, shown);
         const MWidget shop = loadWidget(kShopWidget);
         const QString before = m_fixture.storedConfigText(kShopWidget);
@@ -352,7 +354,7 @@ private slots:
         next.append(team("next000001"));
         bloc->add(DepartementsEventTeamsChanged{next});
         QVERIFY(rec->waitFor(5));
-        QCOMPARE(rec->list()->saved, DepartementsSaveOutcome::None);
+        QCOMPARE(rec->list()->saved, std::optional(UploadEnd::Saved));
         QCOMPARE(storedCodes(m_fixture, kShopWidget), shown + QStringList{"next000001"});
     }
 
@@ -369,7 +371,7 @@ private slots:
             teams.append(team(code));
             bloc->add(DepartementsEventTeamsChanged{teams});
         }
-        QVERIFY(QTest::qWaitFor([&] { return rec->list()->saved == DepartementsSaveOutcome::None; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return rec->list()->saved == UploadEnd::Saved; }, 10000));
         QTest::qWait(200);
         const auto sent = sentConfigs();
         QCOMPARE(sent.size(), 2);
@@ -377,7 +379,7 @@ private slots:
         QCOMPARE(sent[1]["departements"].size(), 5u);
         QCOMPARE(storedCodes(m_fixture, kShopWidget), codes(teams));
         // Only the latest change's answer is told.
-        QCOMPARE(rec->outcomes.count(DepartementsSaveOutcome::None), 2);  // the load, and the end
+        QCOMPARE(rec->outcomes.count(std::optional(UploadEnd::Saved)), 1);  // the end
     }
 
     // An earlier save the server refuses does not undo a later one it took.
@@ -394,8 +396,8 @@ private slots:
         second.append(team("later00001"));
         bloc->add(DepartementsEventTeamsChanged{second});
         QVERIFY(QTest::qWaitFor([&] { return sentConfigs().size() == 2; }, 10000));
-        QVERIFY(QTest::qWaitFor([&] { return rec->list()->saved == DepartementsSaveOutcome::None; }, 10000));
-        QVERIFY(!rec->outcomes.contains(DepartementsSaveOutcome::Refused));
+        QVERIFY(QTest::qWaitFor([&] { return rec->list()->saved == UploadEnd::Saved; }, 10000));
+        QVERIFY(!rec->outcomes.contains(std::optional(UploadEnd::Refused)));
         QCOMPARE(codes(rec->list()->widget.config.departements), (QStringList{"firstDefault", "later00001"}));
         QCOMPARE(storedCodes(m_fixture, kShopWidget), (QStringList{"firstDefault", "later00001"}));
     }
@@ -630,7 +632,7 @@ private slots:
         QTest::mouseClick(p.page->retrySaveButton(), Qt::LeftButton);
         QTRY_COMPARE(storedCodes(m_fixture, kShopWidget), (QStringList{"sales00001", "firstDefault"}));
         QTRY_COMPARE(std::get<DepartementsListOfDepartements>(p.page->bloc()->state()).saved,
-                     DepartementsSaveOutcome::None);
+                     std::optional(UploadEnd::Saved));
         QVERIFY(!AlertDialog::current());
         QVERIFY(!p.page->retrySaveButton()->isVisibleTo(p.page));
     }

@@ -6,7 +6,7 @@
 
 using namespace helptest;
 
-Q_DECLARE_METATYPE(lumeno::HelpUploadOutcome)
+#include "upload_end_data.h"
 Q_DECLARE_METATYPE(lumeno::DocumentFound)
 
 namespace {
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(rec->history.size(), 3);
         QVERIFY(!rec->history[1].code);
         QCOMPARE(rec->history[2].code, std::optional<QString>(next[1].code));
-        QCOMPARE(rec->history[2].upload, HelpUploadOutcome::Saved);
+        QCOMPARE(rec->history[2].upload, std::optional(UploadEnd::Saved));
 
         const QStringList uploads = m_fixture.uploads(kUpload);
         QCOMPARE(uploads.size(), 1);
@@ -250,23 +250,23 @@ private slots:
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<HelpUploadOutcome>("outcome");
+        QTest::addColumn<std::optional<UploadEnd>>("outcome");
         QTest::addColumn<bool>("code");
         QTest::addColumn<bool>("stamped");
         QTest::addColumn<bool>("widgetSaved");
-        QTest::newRow("upload refused") << kUpload << "refuse" << HelpUploadOutcome::Refused << true << false << false;
-        QTest::newRow("upload dropped") << kUpload << "drop" << HelpUploadOutcome::Failed << false << false << false;
-        QTest::newRow("upload error") << kUpload << "error" << HelpUploadOutcome::Failed << false << false << false;
-        QTest::newRow("widget refused") << kWidgetSave << "refuse" << HelpUploadOutcome::WidgetRefused << true << true
+        QTest::newRow("upload refused") << kUpload << "refuse" << std::optional(UploadEnd::Refused) << true << false << false;
+        QTest::newRow("upload dropped") << kUpload << "drop" << std::optional(UploadEnd::Failed) << false << false << false;
+        QTest::newRow("upload error") << kUpload << "error" << std::optional(UploadEnd::Failed) << false << false << false;
+        QTest::newRow("widget refused") << kWidgetSave << "refuse" << std::optional(UploadEnd::FollowUpRefused) << true << true
                                         << true;
-        QTest::newRow("widget dropped") << kWidgetSave << "drop" << HelpUploadOutcome::WidgetRefused << true << true
+        QTest::newRow("widget dropped") << kWidgetSave << "drop" << std::optional(UploadEnd::FollowUpRefused) << true << true
                                         << true;
     }
     void failureRoads()
     {
         QFETCH(QString, operation);
         QFETCH(QString, fault);
-        QFETCH(HelpUploadOutcome, outcome);
+        QFETCH(std::optional<UploadEnd>, outcome);
         QFETCH(bool, code);
         QFETCH(bool, stamped);
         QFETCH(bool, widgetSaved);
@@ -313,12 +313,12 @@ private slots:
         m_fixture.standIn().fault(kUpload, QStringLiteral("refuse"));
         list.removeFirst();
         bloc->add(HelpCenterSettingsCatChanged{list, std::nullopt});
-        QTRY_COMPARE(rec->loaded()->upload, HelpUploadOutcome::Refused);
+        QTRY_COMPARE(rec->loaded()->upload, std::optional(UploadEnd::Refused));
         QCOMPARE(m_fixture.storedList(kHelp, kShop).size(), 6u);
         m_fixture.standIn().fault(kUpload, QString());
         list[0].title = QStringLiteral("Renamed");
         bloc->add(HelpCenterSettingsCatChanged{list, std::nullopt});
-        QTRY_COMPARE(rec->loaded()->upload, HelpUploadOutcome::Saved);
+        QTRY_COMPARE(rec->loaded()->upload, std::optional(UploadEnd::Saved));
         const auto stored = m_fixture.storedList(kHelp, kShop);
         QCOMPARE(stored.size(), 5u);
         QCOMPARE(text(stored[0]["title"]), QStringLiteral("Renamed"));

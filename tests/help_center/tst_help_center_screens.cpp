@@ -9,6 +9,7 @@
 #include "ui/help_center/help_category_list.h"
 #include "ui/help_center/help_center_settings_screen.h"
 #include "ui/help_center/help_questions_dialog_screen.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_info/wi_info_bloc.h"
@@ -226,6 +227,42 @@ private slots:
         QVERIFY(widgetSaves(m_fixture).last()["mAr"].empty());
     }
 
+    // A change not saved is told naming what was not saved: the help centre
+    // when its document did not go, the widget's home-page list when the
+    // document went and the list that follows it did not.
+    void aChangeNotSavedIsToldNamingWhatWasNot_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("text");
+        const QString help = QString::fromUtf8("مرکز راهنما");
+        const QString homePage = QString::fromUtf8("مقاله های صفحه اصلی ویجت");
+        QTest::newRow("document refused") << kUpload << "refuse"
+                                          << refusalText(Refusal{help, true, InputKept::NextChange, {}});
+        QTest::newRow("document not answered") << kUpload << "drop"
+                                               << refusalText(Refusal{help, false, InputKept::NextChange, {}});
+        QTest::newRow("home-page list refused") << kWidgetSave << "refuse"
+                                                << refusalText(Refusal{homePage, true, InputKept::NextChange, {}});
+    }
+    void aChangeNotSavedIsToldNamingWhatWasNot()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, fault);
+        QFETCH(QString, text);
+        Opened o;
+        QVERIFY(o.loaded());
+        m_fixture.standIn().fault(operation, fault);
+        // The last category holds a home-page article: the widget's list follows.
+        o.screen->deleteCategory(1);
+        QVERIFY(pressAction(waitForAlert(), QStringLiteral("بله، حذف شود")));
+        AlertDialog *told = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            told = AlertDialog::current();
+            return told && told->title() == refusalTitle();
+        }, 5000));
+        QCOMPARE(told->text(), text);
+    }
+
     // A row dropped lower lands one place above the drop index.
     void aDraggedCategoryMoves_data()
     {
@@ -394,7 +431,7 @@ private slots:
         m_fixture.standIn().fault(kUpload, QString());
         QVERIFY(QTest::qWaitFor([&] {
             const auto *s = std::get_if<HelpCenterSettingsLoaded>(&o.screen->bloc()->state());
-            return s && s->upload != HelpUploadOutcome::None;
+            return s && s->upload.has_value();
         }, 5000));
         QCOMPARE(o.screen->categories()[0].questions[0].elements.size(), 3);
         o.screen->editCategory(1);
@@ -520,7 +557,7 @@ private slots:
         help->deleteCategory(0);
         QVERIFY(pressAction(waitForAlert(), QStringLiteral("بله، حذف شود")));
         QTRY_VERIFY_WITH_TIMEOUT(std::get<HelpCenterSettingsLoaded>(help->bloc()->state()).upload ==
-                                     HelpUploadOutcome::Saved,
+                                     UploadEnd::Saved,
                                  5000);
         m_fixture.standIn().fault(QStringLiteral("wi/get.php"), QStringLiteral("drop"));
         window.stack()->pop();

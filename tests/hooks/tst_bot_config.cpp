@@ -4,6 +4,7 @@
 
 #include "ui/bot_config/bot_config.h"
 #include "ui/bot_config/bot_config_bloc.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/utils/widgets/setting_rows.h"
 
@@ -16,7 +17,7 @@
 
 using namespace hookstest;
 
-Q_DECLARE_METATYPE(lumeno::BotSaveOutcome)
+#include "upload_end_data.h"
 
 namespace {
 
@@ -237,15 +238,15 @@ private slots:
     void saveRoads_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<BotSaveOutcome>("outcome");
-        QTest::newRow("refused") << "refuse" << BotSaveOutcome::Refused;
-        QTest::newRow("dropped") << "drop" << BotSaveOutcome::Failed;
-        QTest::newRow("server error") << "error" << BotSaveOutcome::Failed;
+        QTest::addColumn<std::optional<UploadEnd>>("outcome");
+        QTest::newRow("refused") << "refuse" << std::optional(UploadEnd::Refused);
+        QTest::newRow("dropped") << "drop" << std::optional(UploadEnd::Failed);
+        QTest::newRow("server error") << "error" << std::optional(UploadEnd::Failed);
     }
     void saveRoads()
     {
         QFETCH(QString, fault);
-        QFETCH(BotSaveOutcome, outcome);
+        QFETCH(std::optional<UploadEnd>, outcome);
         StackWindow window;
         auto page = openPage(kShop, window);
         QVERIFY(page);
@@ -261,7 +262,8 @@ private slots:
         AlertDialog *alert = lumeno::test::waitForAlert();
         QVERIFY(alert);
         QCOMPARE(alert->title(), QStringLiteral("خطا"));
-        QVERIFY(alert->text().contains(QStringLiteral("تنظیمات ربات")));
+        QCOMPARE(alert->text(), refusalText(Refusal{QString::fromUtf8("تنظیمات ربات"), outcome == UploadEnd::Refused,
+                                                    InputKept::Here, {}}));
         QVERIFY(lumeno::test::pressAction(alert, QStringLiteral("تائید")));
         QTRY_VERIFY(!AlertDialog::current());
         QVERIFY(page->offlineSwitch()->value());

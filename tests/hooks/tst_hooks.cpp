@@ -6,6 +6,7 @@
 #include "ui/widget_hooks/hook_maker_screen.h"
 #include "ui/widget_hooks/hooks_list_screen.h"
 #include "ui/widget_hooks/widget_hooks_bloc.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/form_switch.h"
 #include "ui/utils/widgets/row_menu.h"
 #include "ui/utils/widgets/setting_rows.h"
@@ -21,7 +22,7 @@
 
 using namespace hookstest;
 
-Q_DECLARE_METATYPE(lumeno::HooksUploadOutcome)
+#include "upload_end_data.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ private slots:
             hook("hooknew001", "خوش آمدید", true, {cond("addressEq", "https://shop.example/"), cond("noConv", "")})});
         QVERIFY(rec->waitSettled());
         QCOMPARE(codes(rec->loaded()->hooks), (QStringList{"hookcart01", "hooknew001"}));
-        QCOMPARE(rec->loaded()->outcome, HooksUploadOutcome::None);
+        QCOMPARE(rec->loaded()->outcome, std::optional(UploadEnd::Saved));
 
         const QList<PlainUpload> sent = hooksUploads(m_fixture.standIn());
         QCOMPARE(sent.size(), 1);
@@ -241,18 +242,18 @@ private slots:
     {
         QTest::addColumn<bool>("deleting");
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<HooksUploadOutcome>("outcome");
-        QTest::newRow("save refused") << false << "refuse" << HooksUploadOutcome::Refused;
-        QTest::newRow("save dropped") << false << "drop" << HooksUploadOutcome::Failed;
-        QTest::newRow("save malformed") << false << "malformed" << HooksUploadOutcome::Failed;
-        QTest::newRow("delete refused") << true << "refuse" << HooksUploadOutcome::Refused;
-        QTest::newRow("delete dropped") << true << "drop" << HooksUploadOutcome::Failed;
+        QTest::addColumn<std::optional<UploadEnd>>("outcome");
+        QTest::newRow("save refused") << false << "refuse" << std::optional(UploadEnd::Refused);
+        QTest::newRow("save dropped") << false << "drop" << std::optional(UploadEnd::Failed);
+        QTest::newRow("save malformed") << false << "malformed" << std::optional(UploadEnd::Failed);
+        QTest::newRow("delete refused") << true << "refuse" << std::optional(UploadEnd::Refused);
+        QTest::newRow("delete dropped") << true << "drop" << std::optional(UploadEnd::Failed);
     }
     void uploadRoads()
     {
         QFETCH(bool, deleting);
         QFETCH(QString, fault);
-        QFETCH(HooksUploadOutcome, outcome);
+        QFETCH(std::optional<UploadEnd>, outcome);
         std::unique_ptr<Recorder> rec;
         auto bloc = loaded(kShop, rec);
         QVERIFY(bloc && rec->loaded());
@@ -271,7 +272,7 @@ private slots:
         m_fixture.standIn().fault(kHooksUpload, QString());
         bloc->add(WidgetHooksUpdateServer{hook("hooknew002", "again")});
         QVERIFY(rec->waitSettled());
-        QCOMPARE(rec->loaded()->outcome, HooksUploadOutcome::None);
+        QCOMPARE(rec->loaded()->outcome, std::optional(UploadEnd::Saved));
         QCOMPARE(codes(m_fixture.storedList(kHooks, kShop)), (QStringList{"hookcart01", "hooknew002"}));
     }
 
@@ -478,7 +479,7 @@ private slots:
         // Told with the console's one-button alert.
         AlertDialog *alert = lumeno::test::waitForAlert(10000);
         QVERIFY(alert);
-        QVERIFY(alert->text().contains(QStringLiteral("قلاب")));
+        QCOMPARE(alert->text(), refusalText(Refusal{QString::fromUtf8("قلاب ها"), true, InputKept::Stored, {}}));
         QVERIFY(lumeno::test::pressAction(alert, QStringLiteral("تائید")));
         QTRY_VERIFY(!AlertDialog::current());
         QCOMPARE(page->rows().size(), 1);

@@ -1,5 +1,6 @@
 #include "messaging_fixture.h"
 #include "drawn_ink.h"
+#include "upload_end_data.h"
 #include "ui/utils/widgets/theme.h"
 
 #include "ui/utils/widgets/light_input.h"
@@ -151,7 +152,7 @@ private slots:
         QCOMPARE(str(sent["name"]), stored.name);
         QCOMPARE(str(sent["config"]), expected.config.toString());
         QCOMPARE(m_fixture.storedConfigText(kShopWidget), expected.config.toString());
-        QCOMPARE(mail.loaded()->outcome, MailSaveOutcome::Saved);
+        QCOMPARE(mail.loaded()->outcome, std::optional(UploadEnd::Saved));
         QCOMPARE(mail.saved.size(), 1);
         QCOMPARE(mail.saved.front().mailTitle, QStringLiteral("پیام تازه"));
         QVERIFY(!AlertDialog::current());
@@ -162,18 +163,18 @@ private slots:
     void aFailedSaveIsToldAndKeepsTheEdits_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<int>("outcome");
+        QTest::addColumn<std::optional<UploadEnd>>("outcome");
         QTest::addColumn<QString>("text");
         // Told by the one teller: the mail settings, and the edits kept.
-        QTest::newRow("refused") << "refuse" << int(MailSaveOutcome::Refused)
+        QTest::newRow("refused") << "refuse" << std::optional(UploadEnd::Refused)
                                  << refusalText(Refusal{QStringLiteral("تنظیمات ایمیل"), true, InputKept::Here, {}});
-        QTest::newRow("connection lost") << "drop" << int(MailSaveOutcome::Failed)
+        QTest::newRow("connection lost") << "drop" << std::optional(UploadEnd::Failed)
                                          << refusalText(Refusal{QStringLiteral("تنظیمات ایمیل"), false, InputKept::Here, {}});
     }
     void aFailedSaveIsToldAndKeepsTheEdits()
     {
         QFETCH(QString, fault);
-        QFETCH(int, outcome);
+        QFETCH(std::optional<UploadEnd>, outcome);
         QFETCH(QString, text);
         const QString storedBefore = m_fixture.storedConfigText(kShopWidget);
         Mail mail(m_fixture.widget(kShopWidget));
@@ -183,7 +184,7 @@ private slots:
         mail.edit(QStringLiteral("نرفته"), QStringLiteral("متن نرفته"));
         mail.pressOk();
         QVERIFY(closeAlert(QStringLiteral("خطا"), text));
-        QCOMPARE(int(mail.loaded()->outcome), outcome);
+        QCOMPARE(mail.loaded()->outcome, outcome);
         QCOMPARE(mail.title(), QStringLiteral("نرفته"));
         QCOMPARE(mail.content(), QStringLiteral("متن نرفته"));
         QVERIFY(mail.screen->flag());
@@ -236,7 +237,7 @@ private slots:
         m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), QStringLiteral("refuse"));
         mail->titleRow()->editor()->setText(QStringLiteral("رد شده"));
         QTest::mouseClick(mail->okButton(), Qt::LeftButton);
-        QVERIFY(closeAlert(QStringLiteral("خطا"), refusalText(*mailRefusal(MailSaveOutcome::Refused))));
+        QVERIFY(closeAlert(QStringLiteral("خطا"), refusalText(*mailRefusal(UploadEnd::Refused))));
         QCOMPARE(hub->bloc()->widget()->config.mailTitle, QString());
 
         m_fixture.standIn().fault(QStringLiteral("wi/edit.php"), QString());

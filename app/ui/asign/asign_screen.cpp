@@ -93,8 +93,9 @@ void AsignScreen::onState()
         return;
     }
     renderRows(*loaded);
-    if (loaded->outcome != AsignOutcome::None)
-        report(loaded->outcome == AsignOutcome::Refused);
+    if (const std::optional<Refusal> refusal =
+            refusalOf(loaded->outcome, pickText("تغییر قوانین", "the change of the rules"), InputKept::Stored))
+        tellRefusal(this, *refusal);
 }
 
 void AsignScreen::renderRows(const AsignScreenLoaded &state)
@@ -158,12 +159,6 @@ AsignMakeScreen *AsignScreen::openRule(int row)
     auto *editor = AsignMakeScreen::open(this, dark(), rule, loaded->dis);
     connect(editor, &AsignMakeScreen::made, this, [this](const Asign &made) { m_bloc->add(AsignUpdateServer{made}); });
     return editor;
-}
-
-QCoro::Task<> AsignScreen::report(bool reached)
-{
-    QCoro::Task<> told = tellRefusal(this, Refusal{pickText("تغییر قوانین", "the change of the rules"), reached, InputKept::Stored, {}});
-    co_await std::move(told);
 }
 
 }  // namespace lumeno

@@ -42,7 +42,6 @@ public:
 private:
     void onState();
     void renderRows(const AsignScreenLoaded &state);
-    QCoro::Task<> report(bool reached);
 
     AsignScreenBloc *m_bloc = nullptr;
     ActivityIndicator *m_loading = nullptr;

@@ -97,10 +97,10 @@ QCoro::Task<> AsignScreenBloc::save(QList<Asign> rules)
     // holds; a newer upload still carries the operator's latest list.
     if (m_edits.isCurrent(sentEdits))
         m_widget.config.asigns = m_stored;
-    publishLoaded(end == UploadEnd::Failed ? AsignOutcome::Failed : AsignOutcome::Refused);
+    publishLoaded(end);
 }
 
-void AsignScreenBloc::publishLoaded(AsignOutcome outcome)
+void AsignScreenBloc::publishLoaded(std::optional<UploadEnd> outcome)
 {
     publish(AsignScreenLoaded{m_widget.config.asigns, m_dis, outcome});
 }

@@ -30,7 +30,7 @@ protected:
 private:
     QCoro::Task<> load();
     QCoro::Task<> save(QList<Asign> rules);
-    void publishLoaded(AsignOutcome outcome = AsignOutcome::None);
+    void publishLoaded(std::optional<UploadEnd> outcome = std::nullopt);
 
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;

@@ -2,26 +2,23 @@
 
 #include "data/operator.h"
 #include "data/widget_parts.h"
+#include "ui/utils/core/document_uploads.h"
 
 #include <QList>
+#include <optional>
 #include <variant>
 
 namespace lumeno {
 
 struct AsignScreenInitial {};
 
-// What became of the last save or delete whose answer came back. Set only on
-// the state that answers it, so a view reports each failure once.
-enum class AsignOutcome {
-    None,
-    Refused,  // the server answered no: the rules are back to what it holds
-    Failed,   // no answer: the same
-};
-
 struct AsignScreenLoaded {
     QList<Asign> asigns;
     QList<Di> dis;
-    AsignOutcome outcome = AsignOutcome::None;
+    // How the last save or delete whose answer came back ended; set only on
+    // the state that answers it, so a view reports each failure once. Refused
+    // or not answered, the rules are back to what the server holds.
+    std::optional<UploadEnd> outcome;
 };
 
 // The widget's memberships could not be read; the screen offers a retry.

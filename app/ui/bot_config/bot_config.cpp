@@ -195,11 +195,8 @@ void BotConfig::onState()
     }
     // A save just answered no, or not at all: told once, as every screen
     // tells a refused save; the fields keep what the operator entered.
-    std::optional<Refusal> refusal;
-    if (loaded->outcome != BotSaveOutcome::None)
-        refusal = Refusal{pickText("تنظیمات ربات", "the bot settings"), loaded->outcome == BotSaveOutcome::Refused,
-                          InputKept::Here, {}};
-    m_refusals.seen(this, loaded->loading, refusal);
+    m_refusals.seen(this, loaded->loading,
+                    refusalOf(loaded->outcome, pickText("تنظیمات ربات", "the bot settings"), InputKept::Here));
     renderSaveArea();
 }
 

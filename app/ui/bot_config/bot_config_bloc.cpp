@@ -18,7 +18,7 @@ BotConfigBloc::BotConfigBloc(OperatorRepository &operators, WidgetRepository &wi
 QCoro::Task<> BotConfigBloc::handle(BotConfigEvent event)
 {
     if (std::holds_alternative<BotConfigEventGetData>(event))
-        publishLoaded(false, BotSaveOutcome::None);
+        publishLoaded(false, std::nullopt);
     else if (auto *e = std::get_if<BotConfigEventSetData>(&event)) {
         QCoro::Task<> saving = save(*e);
         co_await std::move(saving);
@@ -32,7 +32,7 @@ QCoro::Task<> BotConfigBloc::save(BotConfigEventSetData values)
     if (m_saving)
         co_return;
     m_saving = true;
-    publishLoaded(true, BotSaveOutcome::None);
+    publishLoaded(true, std::nullopt);
     const WiConfig before = m_widget.config;
     const auto change = [values](MWidget &w) {
         w.config.prompt = values.prompt;
@@ -55,15 +55,15 @@ QCoro::Task<> BotConfigBloc::save(BotConfigEventSetData values)
     m_saving = false;
     if (done.end == UploadEnd::Saved || done.end == UploadEnd::Replaced) {
         // Replaced: a newer save carries the values and answers for them.
-        publishLoaded(false, BotSaveOutcome::None);
+        publishLoaded(false, std::nullopt);
         co_return;
     }
     // The server keeps what it had; so does the copy.
     m_widget.config = before;
-    publishLoaded(false, done.end == UploadEnd::Failed ? BotSaveOutcome::Failed : BotSaveOutcome::Refused);
+    publishLoaded(false, done.end);
 }
 
-void BotConfigBloc::publishLoaded(bool loading, BotSaveOutcome outcome)
+void BotConfigBloc::publishLoaded(bool loading, std::optional<UploadEnd> outcome)
 {
     const WiConfig &c = m_widget.config;
     BotConfigLoaded s;

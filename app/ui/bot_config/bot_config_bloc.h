@@ -26,7 +26,7 @@ protected:
 
 private:
     QCoro::Task<> save(BotConfigEventSetData values);
-    void publishLoaded(bool loading, BotSaveOutcome outcome);
+    void publishLoaded(bool loading, std::optional<UploadEnd> outcome);
 
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;

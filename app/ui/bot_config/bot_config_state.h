@@ -1,17 +1,14 @@
 #pragma once
 
+#include "ui/utils/core/document_uploads.h"
+
 #include <QString>
+#include <optional>
 #include <variant>
 
 namespace lumeno {
 
 struct BotConfigInitial {};
-
-enum class BotSaveOutcome {
-    None,
-    Refused,  // the server answered no
-    Failed,   // no answer
-};
 
 // The bot's settings as the server holds them, and whether a save runs.
 struct BotConfigLoaded {
@@ -21,7 +18,7 @@ struct BotConfigLoaded {
     bool btactWO = false;
     bool loading = false;
     int mrph = 6;
-    BotSaveOutcome outcome = BotSaveOutcome::None;  // of the last save answered
+    std::optional<UploadEnd> outcome;  // of the last save answered, when it was not taken
 };
 
 using BotConfigState = std::variant<BotConfigInitial, BotConfigLoaded>;

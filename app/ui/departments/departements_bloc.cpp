@@ -107,7 +107,8 @@ QCoro::Task<> DepartementsBloc::handle(DepartementsEvent event)
             co_return;
         m_widget.config.departements = e->teams;
         m_edits.next();
-        m_saved = DepartementsSaveOutcome::Saving;
+        m_saved.reset();
+        m_saving = true;
         publishList();
         co_await save();
     }
@@ -154,23 +155,21 @@ QCoro::Task<> DepartementsBloc::save()
     // A newer change is on its way or waiting: its answer is the one to tell.
     if (end == UploadEnd::Replaced || !m_edits.isCurrent(sentEdits))
         co_return;
-    if (end == UploadEnd::Failed) {
-        m_saved = DepartementsSaveOutcome::Failed;
-    } else if (end == UploadEnd::Saved) {
+    m_saving = false;
+    m_saved = end;
+    if (end == UploadEnd::Saved) {
         // Stored without departments, the widget holds its default one.
         m_stored = sent.config.departements.isEmpty() ? QList<Team>{defaultDepartment()} : sent.config.departements;
-        m_saved = DepartementsSaveOutcome::None;
-    } else {
-        // Refused: the list shows again as the server holds it.
+    } else if (end == UploadEnd::Refused) {
+        // The list shows again as the server holds it.
         m_widget.config.departements = m_stored;
-        m_saved = DepartementsSaveOutcome::Refused;
     }
     publishList();
 }
 
 void DepartementsBloc::publishList()
 {
-    publish(DepartementsListOfDepartements{m_widget, m_dis.value_or(QList<Di>{}), m_saved});
+    publish(DepartementsListOfDepartements{m_widget, m_dis.value_or(QList<Di>{}), m_saved, m_saving});
 }
 
 }  // namespace lumeno

@@ -42,7 +42,8 @@ private:
     QList<Team> m_stored;  // the departments the server holds, as far as known
     std::optional<QList<Di>> m_dis;
     EditorGeneration m_edits;  // moves on with each change, to tell whether an answer is about the latest
-    DepartementsSaveOutcome m_saved = DepartementsSaveOutcome::None;
+    std::optional<UploadEnd> m_saved;
+    bool m_saving = false;
 };
 
 // The changes the screen makes, each a new list beside the given one.

@@ -170,13 +170,13 @@ void DepartementsScreen::render()
     // A save just answered no, or not at all: told once, as every screen tells
     // a refused save.
     std::optional<Refusal> refusal;
-    if (s->saved == DepartementsSaveOutcome::Refused)
+    if (s->saved == UploadEnd::Refused)
         refusal = Refusal{pickText("تغییر دپارتمان ها", "the change of the departments"), true, InputKept::Stored, {}};
-    else if (s->saved == DepartementsSaveOutcome::Failed)
+    else if (s->saved == UploadEnd::Failed)
         refusal = Refusal{pickText("دپارتمان ها", "the departments"), false, InputKept::Here, {}};
-    m_refusals.seen(this, s->saved == DepartementsSaveOutcome::Saving, refusal);
+    m_refusals.seen(this, s->saving, refusal);
     // Only a change still on screen can be sent again.
-    m_retrySave->setVisible(s->saved == DepartementsSaveOutcome::Failed);
+    m_retrySave->setVisible(s->saved == UploadEnd::Failed);
 }
 
 QList<Team> DepartementsScreen::shownTeams() const

@@ -2,8 +2,10 @@
 
 #include "data/operator.h"
 #include "data/widget.h"
+#include "ui/utils/core/document_uploads.h"
 
 #include <QList>
+#include <optional>
 #include <variant>
 
 namespace lumeno {
@@ -13,17 +15,13 @@ struct DepartementsInitial {};
 // The widget's operators could not be read (no answer); a retry reloads.
 struct DepartementsLoadFailed {};
 
-enum class DepartementsSaveOutcome {
-    None,     // nothing to tell: saved, or no change yet
-    Saving,   // the latest change is on its way
-    Refused,  // the server answered no to the latest change; the list is the server's again
-    Failed,   // the latest change got no answer; it is still on screen
-};
-
 struct DepartementsListOfDepartements {
     MWidget widget;  // its "departements" are the list shown
     QList<Di> dis;   // the widget's operators
-    DepartementsSaveOutcome saved = DepartementsSaveOutcome::None;
+    // How the latest change's save ended: refused, the list is the server's
+    // again; not answered, it is still on screen. None while it is on its way.
+    std::optional<UploadEnd> saved;
+    bool saving = false;  // the latest change is on its way
 };
 
 using DepartementsState = std::variant<DepartementsInitial, DepartementsLoadFailed, DepartementsListOfDepartements>;

@@ -117,14 +117,14 @@ QCoro::Task<> DialogFlowBloc::save(MDialog edited)
     m_editorOpen = true;
     m_editing = edited;
     const quint64 asked = m_editor.current();
-    m_outcome = FlowUploadOutcome::None;
+    m_outcome.reset();
     publishLoaded(true);
     QCoro::Task<UploadEnd> task = upload();
     const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
     if (end == UploadEnd::Refused || end == UploadEnd::Failed) {
-        m_outcome = end == UploadEnd::Refused ? FlowUploadOutcome::Refused : FlowUploadOutcome::Failed;
+        m_outcome = end;
         publishLoaded();
     } else if (m_editor.isCurrent(asked)) {
         // Taken, or carried by a newer upload: the editor it went out from closes.
@@ -140,17 +140,15 @@ QCoro::Task<> DialogFlowBloc::remove(QString code)
     if (!std::holds_alternative<DialogFlowLoaded>(state()))
         co_return;
     m_dialogFlow.removeIf([&](const MDialog &d) { return d.c == code; });
-    m_outcome = FlowUploadOutcome::None;
+    m_outcome.reset();
     publishLoaded();
     QCoro::Task<UploadEnd> task = upload();
     const UploadEnd end = co_await std::move(task);
     if (!alive || end == UploadEnd::Replaced)
         co_return;
     // The answer is about the flow: whatever editor is open now stays.
-    if (end == UploadEnd::Refused)
-        m_outcome = FlowUploadOutcome::Refused;
-    else if (end == UploadEnd::Failed)
-        m_outcome = FlowUploadOutcome::Failed;
+    if (end == UploadEnd::Refused || end == UploadEnd::Failed)
+        m_outcome = end;
     publishLoaded();
 }
 

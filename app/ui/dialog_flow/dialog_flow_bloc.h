@@ -49,7 +49,7 @@ private:
     std::optional<MDialog> m_editing;
     EditorGeneration m_editor;
     // Stays until an upload is taken: the row of a refused dialog is still unsaved.
-    FlowUploadOutcome m_outcome = FlowUploadOutcome::None;
+    std::optional<UploadEnd> m_outcome;
 };
 
 }  // namespace lumeno

@@ -213,11 +213,7 @@ void DialogFlowScreen::onState()
     const auto &s = std::get<DialogFlowLoaded>(state);
     // A change just answered no, or not at all: told once, as every screen
     // tells a refused save; the editor keeps what was typed.
-    std::optional<Refusal> refusal;
-    if (s.upload != FlowUploadOutcome::None)
-        refusal = Refusal{pickText("پاسخ های ربات", "the bot's answers"), s.upload == FlowUploadOutcome::Refused,
-                          InputKept::NextChange, {}};
-    m_refusals.seen(this, s.saving, refusal);
+    m_refusals.seen(this, s.saving, refusalOf(s.upload, pickText("پاسخ های ربات", "the bot's answers"), InputKept::NextChange));
     if (s.editorOpen) {
         renderEditor(s);
         m_pages->setCurrentIndex(Editor);

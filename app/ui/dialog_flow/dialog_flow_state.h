@@ -2,6 +2,7 @@
 
 #include "data/automation.h"
 #include "data/widget.h"
+#include "ui/utils/core/document_uploads.h"
 
 #include <QList>
 #include <optional>
@@ -15,19 +16,13 @@ struct DialogFlowInitial {};
 // could replace the stored flow with.
 struct DialogFlowLoadFailed {};
 
-enum class FlowUploadOutcome {
-    None,
-    Refused,  // the server answered no; the change stays in memory
-    Failed,   // no answer
-};
-
 struct DialogFlowLoaded {
     QList<MDialog> flow;
     QList<MDialog> path;
     bool editorOpen = false;
     std::optional<MDialog> editing;
     MWidget widget;
-    FlowUploadOutcome upload = FlowUploadOutcome::None;
+    std::optional<UploadEnd> upload;  // of the last change answered; refused, the change stays in memory
     bool saving = false;  // the editor's dialog is on its way
 };
 

@@ -116,7 +116,7 @@ QCoro::Task<> HelpCenterSettingsBloc::load()
         m_helpCat = std::move(*handed);
         m_widget.config.mAr = homePageArticles(m_widget.config.mAr, *m_helpCat);
     }
-    publishLoaded(std::nullopt, HelpUploadOutcome::None);
+    publishLoaded(std::nullopt, std::nullopt);
 }
 
 QCoro::Task<> HelpCenterSettingsBloc::change(QList<HelpCat> categories, std::optional<QString> code)
@@ -126,7 +126,7 @@ QCoro::Task<> HelpCenterSettingsBloc::change(QList<HelpCat> categories, std::opt
         co_return;  // never over a stored document that was not read
     m_helpCat = std::move(categories);
     m_widget.config.mAr = homePageArticles(m_widget.config.mAr, *m_helpCat);
-    publishLoaded(std::nullopt, HelpUploadOutcome::None);
+    publishLoaded(std::nullopt, std::nullopt);
 
     const QString browser = m_operators.broswerId();
     const QList<HelpCat> sent = *m_helpCat;
@@ -149,29 +149,16 @@ QCoro::Task<> HelpCenterSettingsBloc::change(QList<HelpCat> categories, std::opt
     const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
-    switch (end) {
-    case UploadEnd::Replaced:
+    if (end == UploadEnd::Saved || end == UploadEnd::FollowUpRefused)
+        m_stored = sent;
+    if (end == UploadEnd::Replaced)
         // A newer change's upload carries this one and reports for both.
-        publishLoaded(code, HelpUploadOutcome::None);
-        break;
-    case UploadEnd::Failed:
-        publishLoaded(std::nullopt, HelpUploadOutcome::Failed);
-        break;
-    case UploadEnd::Refused:
-        publishLoaded(code, HelpUploadOutcome::Refused);
-        break;
-    case UploadEnd::FollowUpRefused:
-        m_stored = sent;
-        publishLoaded(code, HelpUploadOutcome::WidgetRefused);
-        break;
-    case UploadEnd::Saved:
-        m_stored = sent;
-        publishLoaded(code, HelpUploadOutcome::Saved);
-        break;
-    }
+        publishLoaded(code, std::nullopt);
+    else
+        publishLoaded(end == UploadEnd::Failed ? std::nullopt : code, end);
 }
 
-void HelpCenterSettingsBloc::publishLoaded(std::optional<QString> code, HelpUploadOutcome outcome)
+void HelpCenterSettingsBloc::publishLoaded(std::optional<QString> code, std::optional<UploadEnd> outcome)
 {
     if (!m_helpCat)
         return;

@@ -47,7 +47,7 @@ protected:
 private:
     QCoro::Task<> load();
     QCoro::Task<> change(QList<HelpCat> categories, std::optional<QString> code);
-    void publishLoaded(std::optional<QString> code, HelpUploadOutcome outcome);
+    void publishLoaded(std::optional<QString> code, std::optional<UploadEnd> outcome);
 
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;

@@ -38,21 +38,13 @@ namespace {
 constexpr int kReopenAfterChangeMs = 500;
 constexpr int kReopenAfterBackMs = 600;
 
-std::optional<Refusal> refusalOf(HelpUploadOutcome outcome)
+// What follows the document is the widget's home-page list.
+std::optional<Refusal> helpRefusal(std::optional<UploadEnd> end)
 {
-    switch (outcome) {
-    case HelpUploadOutcome::Refused:
-    case HelpUploadOutcome::Failed:
-        return Refusal{pickText("مرکز راهنما", "the help centre"), outcome == HelpUploadOutcome::Refused,
-                       InputKept::NextChange, {}};
-    case HelpUploadOutcome::WidgetRefused:
+    if (end == UploadEnd::FollowUpRefused)
         return Refusal{pickText("مقاله های صفحه اصلی ویجت", "the widget's home-page articles"), true,
                        InputKept::NextChange, {}};
-    case HelpUploadOutcome::None:
-    case HelpUploadOutcome::Saved:
-        break;
-    }
-    return std::nullopt;
+    return refusalOf(end, pickText("مرکز راهنما", "the help centre"), InputKept::NextChange);
 }
 
 }  // namespace
@@ -147,11 +139,11 @@ void HelpCenterSettingsScreen::onState()
     m_empty->setVisible(m_categories.isEmpty());
     // A change just answered no, or not at all: told once, as every screen
     // tells a refused save.
-    m_refusals.seen(this, false, refusalOf(s.upload));
+    m_refusals.seen(this, false, helpRefusal(s.upload));
     m_pages->setCurrentIndex(List);
-    if (s.upload == HelpUploadOutcome::Saved || s.upload == HelpUploadOutcome::WidgetRefused)
+    if (s.upload == UploadEnd::Saved || s.upload == UploadEnd::FollowUpRefused)
         Q_EMIT documentStored(m_bloc->stored(), m_bloc->widget().config.mAr);
-    if (s.upload == HelpUploadOutcome::Saved && m_onSaved)
+    if (s.upload == UploadEnd::Saved && m_onSaved)
         m_onSaved(m_bloc->widget());
     if (s.code && indexOf(*s.code) >= 0)
         scheduleArticles(*s.code, kReopenAfterChangeMs, m_reopenAsked);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/help_center.h"
+#include "ui/utils/core/document_uploads.h"
 
 #include <QList>
 #include <QString>
@@ -16,20 +17,14 @@ struct HelpCenterSettingsInitial {};
 // upload over the stored one.
 struct HelpCenterSettingsLoadFailed {};
 
-// What the server did with the latest change.
-enum class HelpUploadOutcome {
-    None,           // nothing answered yet
-    Saved,          // the document and the widget were stored
-    Refused,        // the server did not store the document; the change stays in memory
-    Failed,         // the document did not reach the server
-    WidgetRefused,  // the document was stored, the widget's home-page list was not
-};
-
 struct HelpCenterSettingsLoaded {
     QList<HelpCat> categories;
     // The screen opens this category's articles again.
     std::optional<QString> code;
-    HelpUploadOutcome upload = HelpUploadOutcome::None;
+    // What the server did with the latest change; none while nothing is
+    // answered. Refused, the change stays in memory; FollowUpRefused, the
+    // document was stored and the widget's home-page list was not.
+    std::optional<UploadEnd> upload;
 };
 
 using HelpCenterSettingsState =

@@ -115,10 +115,8 @@ QCoro::Task<> MenuMakerBloc::save()
         // A change made while the upload was on its way is still unsaved.
         if (m_edits.isCurrent(asked.number()))
             m_dirty = false;
-        m_saved = MenuSaveOutcome::Saved;
-    } else {
-        m_saved = end == UploadEnd::Failed ? MenuSaveOutcome::Failed : MenuSaveOutcome::Refused;
     }
+    m_saved = end;
     publishLoaded();
 }
 
@@ -184,7 +182,7 @@ void MenuMakerBloc::changed()
 {
     m_dirty = true;
     m_edits.next();
-    m_saved = MenuSaveOutcome::None;
+    m_saved.reset();
 }
 
 void MenuMakerBloc::publishLoaded()

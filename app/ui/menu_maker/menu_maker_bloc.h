@@ -55,7 +55,7 @@ private:
     bool m_dirty = false;
     QList<Di> m_dis;
     EditorGeneration m_edits;  // moves on with each change; a save is asked under it
-    MenuSaveOutcome m_saved = MenuSaveOutcome::None;
+    std::optional<UploadEnd> m_saved;
 };
 
 }  // namespace lumeno

@@ -265,11 +265,7 @@ void MenuMakerScreen::renderOutcome(const MenuMakerItemLoaded &s)
 {
     // An answer of no, or none at all, is told once, as every screen tells
     // a refused save; the menu stays as the operator left it, unsaved.
-    std::optional<Refusal> refusal;
-    if (s.saved == MenuSaveOutcome::Refused || s.saved == MenuSaveOutcome::Failed)
-        refusal = Refusal{pickText("منوی گفتگو", "the chat menu"), s.saved == MenuSaveOutcome::Refused,
-                          InputKept::Here, {}};
-    m_refusals.seen(this, s.saving, refusal);
+    m_refusals.seen(this, s.saving, refusalOf(s.saved, pickText("منوی گفتگو", "the chat menu"), InputKept::Here));
 }
 
 void MenuMakerScreen::renderRoot(const MenuMakerItemLoaded &s)

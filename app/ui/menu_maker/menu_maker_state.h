@@ -2,8 +2,10 @@
 
 #include "data/automation.h"
 #include "data/operator.h"
+#include "ui/utils/core/document_uploads.h"
 
 #include <QList>
+#include <optional>
 #include <variant>
 
 namespace lumeno {
@@ -14,20 +16,13 @@ struct MenuMakerInitial {};
 // over the stored menu.
 struct MenuMakerLoadFailed {};
 
-enum class MenuSaveOutcome {
-    None,     // no save answered since the last change of outcome
-    Saved,
-    Refused,  // the server answered no
-    Failed,   // no answer
-};
-
 struct MenuMakerItemLoaded {
     QList<MenuChat> data;
     QList<MenuChat> path;  // from the root to the open node
     bool dirty = false;
     bool notAtRoot = false;
     QList<Di> dis;
-    MenuSaveOutcome saved = MenuSaveOutcome::None;
+    std::optional<UploadEnd> saved;  // of the last save answered since the menu last changed
     bool saving = false;  // this very menu is on its way: Save waits
 };
 

@@ -38,7 +38,7 @@ QCoro::Task<> RatingBloc::load()
         m_widget = std::move(*fresh);
     // A widget still on its way is newer than the server's.
     m_widget = newestWidget(m_widget);
-    publishLoaded(RatingOutcome::None);
+    publishLoaded(std::nullopt);
 }
 
 QCoro::Task<> RatingBloc::save(RatingSet set)
@@ -55,25 +55,13 @@ QCoro::Task<> RatingBloc::save(RatingSet set)
     const WidgetChange done = co_await std::move(task);
     if (!alive)
         co_return;
-    switch (done.end) {
-    case UploadEnd::Saved:
+    if (done.end == UploadEnd::Saved)
         change(m_widget);
-        publishLoaded(RatingOutcome::Saved);
-        break;
-    case UploadEnd::Failed:
-        publishLoaded(RatingOutcome::Failed);
-        break;
-    case UploadEnd::Replaced:
-        // A newer save carries the change and answers for it.
-        publishLoaded(RatingOutcome::None);
-        break;
-    default:
-        publishLoaded(RatingOutcome::Refused);
-        break;
-    }
+    // Replaced: a newer save carries the change and answers for it.
+    publishLoaded(done.end == UploadEnd::Replaced ? std::nullopt : std::optional<UploadEnd>(done.end));
 }
 
-void RatingBloc::publishLoaded(RatingOutcome outcome)
+void RatingBloc::publishLoaded(std::optional<UploadEnd> outcome)
 {
     publish(RatingLoaded{m_widget.config.rating, m_widget.config.ratingmessage, outcome});
 }

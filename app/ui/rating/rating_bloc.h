@@ -26,7 +26,7 @@ protected:
 private:
     QCoro::Task<> load();
     QCoro::Task<> save(RatingSet set);
-    void publishLoaded(RatingOutcome outcome);
+    void publishLoaded(std::optional<UploadEnd> outcome);
 
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;

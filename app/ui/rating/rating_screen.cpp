@@ -121,8 +121,9 @@ void RatingScreen::onState()
     m_pages->setCurrentIndex(Form);
     m_ok->setWaiting(false);
     render();
-    if (loaded.outcome == RatingOutcome::Refused || loaded.outcome == RatingOutcome::Failed)
-        report(loaded.outcome == RatingOutcome::Refused);
+    if (const std::optional<Refusal> refusal =
+            refusalOf(loaded.outcome, pickText("تنظیمات نظرسنجی", "the rating settings"), InputKept::Here))
+        tellRefusal(this, *refusal);
 }
 
 void RatingScreen::render()
@@ -153,12 +154,6 @@ void RatingScreen::confirm()
         return;
     m_ok->setWaiting(true);
     m_bloc->add(RatingSet{m_show, m_message->toPlainText()});
-}
-
-QCoro::Task<> RatingScreen::report(bool reached)
-{
-    QCoro::Task<> told = tellRefusal(this, Refusal{pickText("تنظیمات نظرسنجی", "the rating settings"), reached, InputKept::Here, {}});
-    co_await std::move(told);
 }
 
 }  // namespace lumeno

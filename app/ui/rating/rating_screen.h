@@ -40,7 +40,6 @@ public:
 private:
     void onState();
     void render();
-    QCoro::Task<> report(bool reached);
 
     RatingBloc *m_bloc = nullptr;
     QStackedWidget *m_pages = nullptr;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/utils/core/document_uploads.h"
+
 #include <QString>
+#include <optional>
 #include <variant>
 
 namespace lumeno {
@@ -9,14 +12,11 @@ struct RatingInitial {};
 // The reload did not reach the server; a new RatingLoadRequest tries again.
 struct RatingLoadFailed {};
 
-// What became of the save this state answers; None on every other state.
-enum class RatingOutcome { None, Saved, Refused, Failed };
-
 // The values the server holds.
 struct RatingLoaded {
     bool show = false;
     QString message;
-    RatingOutcome outcome = RatingOutcome::None;
+    std::optional<UploadEnd> outcome;  // of the save this state answers; none on every other state
 };
 
 using RatingState = std::variant<RatingInitial, RatingLoadFailed, RatingLoaded>;

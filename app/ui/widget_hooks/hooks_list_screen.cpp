@@ -123,11 +123,7 @@ void HooksListScreen::onState()
 
     // A change just answered no, or not at all: told once, as every screen
     // tells a refused save.
-    std::optional<Refusal> refusal;
-    if (loaded->outcome != HooksUploadOutcome::None)
-        refusal = Refusal{pickText("قلاب ها", "the hooks"), loaded->outcome == HooksUploadOutcome::Refused,
-                          InputKept::Stored, {}};
-    m_refusals.seen(this, loaded->saving, refusal);
+    m_refusals.seen(this, loaded->saving, refusalOf(loaded->outcome, pickText("قلاب ها", "the hooks"), InputKept::Stored));
 }
 
 QMenu *HooksListScreen::openRowMenu(int index)

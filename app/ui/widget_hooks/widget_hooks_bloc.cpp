@@ -82,7 +82,7 @@ QCoro::Task<> WidgetHooksBloc::load()
     // A list still on its way is newer than what the server gave.
     if (auto handed = DocumentUploads::instance().newest(m_widget.au, kHooksUploads))
         m_hooks = std::move(*handed);
-    m_outcome = HooksUploadOutcome::None;
+    m_outcome.reset();
     publishLoaded();
 }
 
@@ -115,8 +115,7 @@ QCoro::Task<> WidgetHooksBloc::change(std::function<QList<Hook>(const QList<Hook
     }
     if (end == UploadEnd::Saved)
         m_hooks = changed;
-    m_outcome = end == UploadEnd::Failed ? HooksUploadOutcome::Failed
-                                         : (end == UploadEnd::Saved ? HooksUploadOutcome::None : HooksUploadOutcome::Refused);
+    m_outcome = end;
     publishLoaded();
 }
 

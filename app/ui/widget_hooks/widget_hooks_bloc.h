@@ -42,7 +42,7 @@ private:
     MWidget m_widget;
     QList<Hook> m_hooks;
     int m_waiting = 0;  // changes not answered yet
-    HooksUploadOutcome m_outcome = HooksUploadOutcome::None;
+    std::optional<UploadEnd> m_outcome;
 };
 
 // The list with every hook of `hook`'s code replaced by it, or it appended.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "data/automation.h"
+#include "ui/utils/core/document_uploads.h"
 
 #include <QList>
+#include <optional>
 #include <variant>
 
 namespace lumeno {
@@ -13,16 +15,12 @@ struct WidgetHooksInitial {};
 // replace them with.
 struct WidgetHooksLoadFailed {};
 
-enum class HooksUploadOutcome {
-    None,
-    Refused,  // the server answered no; the list is what it holds
-    Failed,   // no answer; the list is what it held before
-};
-
 struct WidgetHooksAllLoaded {
     QList<Hook> hooks;  // as the server holds them
     bool saving = false;  // a change is on its way
-    HooksUploadOutcome outcome = HooksUploadOutcome::None;  // of the last change answered
+    // Of the last change answered: refused, the list is what the server
+    // holds; not answered, what it held before.
+    std::optional<UploadEnd> outcome;
 };
 
 using WidgetHooksState = std::variant<WidgetHooksInitial, WidgetHooksLoadFailed, WidgetHooksAllLoaded>;

@@ -27,11 +27,9 @@
 
 namespace lumeno {
 
-std::optional<Refusal> mailRefusal(MailSaveOutcome outcome)
+std::optional<Refusal> mailRefusal(std::optional<UploadEnd> outcome)
 {
-    if (outcome != MailSaveOutcome::Refused && outcome != MailSaveOutcome::Failed)
-        return std::nullopt;
-    return Refusal{pickText("تنظیمات ایمیل", "the mail settings"), outcome == MailSaveOutcome::Refused, InputKept::Here, {}};
+    return refusalOf(outcome, pickText("تنظیمات ایمیل", "the mail settings"), InputKept::Here);
 }
 
 MailScreen::MailScreen(MWidget widget, bool dark, QWidget *parent)

@@ -57,6 +57,6 @@ private:
 };
 
 // What the operator is told when a save of the mail settings did not go through.
-std::optional<Refusal> mailRefusal(MailSaveOutcome outcome);
+std::optional<Refusal> mailRefusal(std::optional<UploadEnd> outcome);
 
 }  // namespace lumeno

@@ -23,7 +23,7 @@ MailScreenBloc::MailScreenBloc(OperatorRepository &operators, WidgetRepository &
 QCoro::Task<> MailScreenBloc::handle(MailScreenEvent event)
 {
     if (std::holds_alternative<MailScreenLoadRequest>(event))
-        publishLoaded(MailSaveOutcome::None);
+        publishLoaded(std::nullopt);
     else if (auto *set = std::get_if<MailScreenSet>(&event)) {
         // Named, not temporaries of the awaited expression: those the
         // compiler can destroy twice.
@@ -53,28 +53,23 @@ QCoro::Task<> MailScreenBloc::save(MailScreenSet set)
         m_widgets, m_operators.broswerId(), stored, [mail](MWidget &w) { copyMailSettings(w.config, mail); },
         pickText(QString::fromUtf8("تنظیمات ایمیل"), QStringLiteral("the mail settings")), alive);
     const WidgetChange done = co_await std::move(task);
-    MailSaveOutcome outcome = MailSaveOutcome::Refused;
-    if (done.end == UploadEnd::Saved)
-        outcome = MailSaveOutcome::Saved;
-    else if (done.end == UploadEnd::Failed)
-        outcome = MailSaveOutcome::Failed;
-    if (outcome == MailSaveOutcome::Saved && onSaved)
+    if (done.end == UploadEnd::Saved && onSaved)
         onSaved(done.sent);
     if (!alive)
         co_return;
     if (done.end == UploadEnd::Replaced) {
         // A newer save carries the change and answers for it.
-        publishLoaded(MailSaveOutcome::None);
+        publishLoaded(std::nullopt);
         co_return;
     }
     // What did not reach the server does not stay in the record either, so no
     // later save sends it unseen.
-    if (outcome != MailSaveOutcome::Saved)
+    if (done.end != UploadEnd::Saved)
         copyMailSettings(m_widget.config, before);
-    publishLoaded(outcome);
+    publishLoaded(done.end);
 }
 
-void MailScreenBloc::publishLoaded(MailSaveOutcome outcome)
+void MailScreenBloc::publishLoaded(std::optional<UploadEnd> outcome)
 {
     const WiConfig &c = m_widget.config;
     publish(MailScreenLoaded{c.mail, c.mailTitle, c.mailContent, outcome});

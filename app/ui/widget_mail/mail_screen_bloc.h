@@ -34,7 +34,7 @@ protected:
 
 private:
     QCoro::Task<> save(MailScreenSet set);
-    void publishLoaded(MailSaveOutcome outcome);
+    void publishLoaded(std::optional<UploadEnd> outcome);
 
     OperatorRepository &m_operators;
     WidgetRepository &m_widgets;

@@ -1,18 +1,13 @@
 #pragma once
 
+#include "ui/utils/core/document_uploads.h"
+
 #include <QString>
 
+#include <optional>
 #include <variant>
 
 namespace lumeno {
-
-// What became of the last save a MailScreenLoaded answers.
-enum class MailSaveOutcome {
-    None,     // a load, or nothing answered yet
-    Saved,
-    Refused,  // the server answered no
-    Failed,   // the server was not reached
-};
 
 struct MailScreenInitial {};
 
@@ -22,7 +17,7 @@ struct MailScreenLoaded {
     bool flag = false;
     QString title;
     QString content;
-    MailSaveOutcome outcome = MailSaveOutcome::None;
+    std::optional<UploadEnd> outcome;  // of the save this state answers; none after a load
 };
 
 using MailScreenState = std::variant<MailScreenInitial, MailScreenLoaded>;

@@ -24,6 +24,13 @@
 
 namespace lumeno {
 
+std::optional<Refusal> refusalOf(std::optional<UploadEnd> end, const QString &what, InputKept kept)
+{
+    if (end != UploadEnd::Refused && end != UploadEnd::Failed)
+        return std::nullopt;
+    return Refusal{what, end == UploadEnd::Refused, kept, {}};
+}
+
 QString refusalTitle()
 {
     return pickText("خطا", "Error");

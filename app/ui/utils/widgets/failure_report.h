@@ -10,6 +10,8 @@ class QWidget;
 
 namespace lumeno {
 
+enum class UploadEnd;
+
 // The console tells a failure one way per kind, on every screen.
 //
 // A save the server refused, or that never reached it, is told by one
@@ -29,6 +31,11 @@ struct Refusal {
     InputKept kept = InputKept::Here;
     QString given;        // words the screen's own description gives stand as given
 };
+
+// The refusal a save's end tells, naming `what`: none when the save was
+// taken, replaced or not answered yet. A refused follow-up is named by the
+// screen that knows what followed.
+std::optional<Refusal> refusalOf(std::optional<UploadEnd> end, const QString &what, InputKept kept);
 
 QString refusalTitle();
 QString refusalText(const Refusal &refusal);
