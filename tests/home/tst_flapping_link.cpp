@@ -135,6 +135,15 @@ class TestFlappingLink : public QObject {
         }
         return -1;
     }
+    // A conversation of its own, open in the chat pane of a console just opened.
+    ChatScreen *consoleOnNewConversation(QString &au)
+    {
+        au = addConversation();
+        if (!openConsole() || !QTest::qWaitFor([&] { return rowOf(au) >= 0; }, 15000))
+            return nullptr;
+        return openChat(au);
+    }
+
     // The last message its list row shows.
     QString rowLastMessage(const QString &au) const
     {
@@ -389,12 +398,10 @@ private Q_SLOTS:
     void sentOnceAfterAnIdleStall()
     {
         QFETCH(Sent, what);
-        const QString au = addConversation();
-        const QString channel = channelIdMaker(au, kShopWidget);
-        QVERIFY(openConsole());
-        QTRY_VERIFY_WITH_TIMEOUT(rowOf(au) >= 0, 15000);
-        ChatScreen *chat = openChat(au);
+        QString au;
+        ChatScreen *chat = consoleOnNewConversation(au);
         QVERIFY(chat);
+        const QString channel = channelIdMaker(au, kShopWidget);
         const QString john = QStringLiteral("opjohn0002");
         int johnRow = -1;
         if (what == Sent::Transfer) {
@@ -490,12 +497,10 @@ private Q_SLOTS:
     // the operator would send again) until a later read finds it.
     void aReadBackTellsOnlyOfTheSendsBeforeIt()
     {
-        const QString au = addConversation();
-        const QString channel = channelIdMaker(au, kShopWidget);
-        QVERIFY(openConsole());
-        QTRY_VERIFY_WITH_TIMEOUT(rowOf(au) >= 0, 15000);
-        ChatScreen *chat = openChat(au);
+        QString au;
+        ChatScreen *chat = consoleOnNewConversation(au);
         QVERIFY(chat);
+        const QString channel = channelIdMaker(au, kShopWidget);
         const QString first = QStringLiteral("Your parcel ships today");
         const QString second = QStringLiteral("It arrives on Monday");
         const int readsBefore = reads();

@@ -15,6 +15,8 @@
 //   /cut-answer?operation=PATH      the next one goes on; its answer is reset before it comes back
 //   /stats               {"connections", "resets", "stalls", "flaps": [{"at", "kind", "ms"}], "cut": [...],
 //                         "sent": {operation or upload path: how many the console sent},
+//                         "texts": [{"at", "operation", "data"}] the requests that carried a text, as sent,
+//                         "dropped": [{"at", "operation", "data"}] requests a reset dropped on their way,
 //                         "open": connections, "plain": of those not upgraded to a websocket,
 //                         "closing": of those one side closed, its close held,
 //                         "held": chunks held, "heldRequests"/"heldAnswers": the operations whose request/answer is held}
@@ -53,7 +55,7 @@ const links = new Set();
 let stalledUntil = 0;
 let downUntil = 0;
 let stallTimer = null;
-const stats = { connections: 0, resets: 0, stalls: 0, flaps: [], cut: [], sent: {} };
+const stats = { connections: 0, resets: 0, stalls: 0, flaps: [], cut: [], sent: {}, texts: [], dropped: [] };
 const cutRequest = new Set();
 const cutAnswer = new Set();
 
@@ -72,10 +74,10 @@ class Lane {
     this.lastDue = 0;
   }
   // `operation`: the request, or the answer, this chunk starts.
-  push(chunk, operation = null) {
+  push(chunk, operation = null, data = null) {
     const due = Math.max(Date.now() + delay(), this.lastDue);
     this.lastDue = due;
-    this.queue.push({ chunk, due, operation });
+    this.queue.push({ chunk, due, operation, data });
     this.pump();
   }
   // Its wait is worked out again: a stall may have ended before the time it waits for.
@@ -128,22 +130,25 @@ class RequestReader {
       if (this.buffer.length < end + 4 + length) break;
       const bytes = this.buffer.subarray(0, end + 4 + length);
       this.buffer = this.buffer.subarray(end + 4 + length);
-      out.push({ bytes, operation: operationOf(head, bytes.subarray(end + 4)), whole: true });
+      out.push({ bytes, ...requestOf(head, bytes.subarray(end + 4)), whole: true });
     }
     return out;
   }
 }
 
-// An envelope's operation; any other post (an upload) by its path.
-function operationOf(head, body) {
+// An envelope's operation and the text it carries (a message's "data"), or
+// any other post (an upload) by its path.
+function requestOf(head, body) {
   const line = head.split('\r\n')[0].split(' ');
-  if (line[0] !== 'POST') return null;
+  if (line[0] !== 'POST') return { operation: null, data: null };
   const path = decodeURIComponent(line[1] || '').replace(/\/{2,}/g, '/');
-  if (path !== envelopePath) return path.replace(/^\/+/, '').split('?')[0];
+  if (path !== envelopePath) return { operation: path.replace(/^\/+/, '').split('?')[0], data: null };
   try {
-    return openEnvelope(settings, body).path;
+    const opened = openEnvelope(settings, body);
+    const data = opened.payload && typeof opened.payload.data === 'string' ? opened.payload.data : null;
+    return { operation: opened.path, data };
   } catch {
-    return null;
+    return { operation: null, data: null };
   }
 }
 
@@ -166,13 +171,14 @@ class Link {
     client.on('data', (chunk) => {
       for (const request of this.reader.take(chunk)) {
         if (request.operation) stats.sent[request.operation] = (stats.sent[request.operation] || 0) + 1;
+        if (request.data !== null) stats.texts.push({ at: Date.now(), operation: request.operation, data: request.data });
         if (request.operation && cutRequest.delete(request.operation)) {
-          stats.cut.push({ at: Date.now(), kind: 'request', operation: request.operation });
+          stats.cut.push({ at: Date.now(), kind: 'request', operation: request.operation, data: request.data });
           this.reset();
           return;
         }
         if (request.whole) this.waitingAnswers.push(request.operation || '');
-        this.up.push(request.bytes, request.operation);
+        this.up.push(request.bytes, request.operation, request.data);
       }
     });
     this.server.on('data', (chunk) => {
@@ -192,6 +198,10 @@ class Link {
   reset() {
     if (this.closed) return;
     this.closed = true;
+    // Requests still on their way never reach the server.
+    for (const e of this.up.queue) {
+      if (e.operation) stats.dropped.push({ at: Date.now(), operation: e.operation, data: e.data });
+    }
     this.up.drop();
     this.down.drop();
     for (const s of [this.client, this.server]) {
