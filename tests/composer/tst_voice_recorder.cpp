@@ -83,7 +83,11 @@ private Q_SLOTS:
         // All the recorder could hear: from the start's call to the stop's end.
         QElapsedTimer heard;
         heard.start();
-        QVERIFY(QCoro::waitFor(recorder->start(path)));
+        QSignalSpy failed(recorder.get(), &platform::Recorder::failed);
+        QVERIFY2(QCoro::waitFor(recorder->start(path)),
+                 qPrintable(QStringLiteral("the start failed after %1 ms: %2")
+                                .arg(heard.elapsed())
+                                .arg(failed.isEmpty() ? QStringLiteral("(no reason)") : failed.first().first().toString())));
         QVERIFY(recorder->isRecording());
         // The operator speaks for two seconds from the moment the recorder
         // says it records: the length of the take, not a wait for an event.
