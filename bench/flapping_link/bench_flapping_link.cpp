@@ -5,22 +5,13 @@
 // after a flap. Once the link is clean, what the console holds is set
 // against what the service holds.
 //   bench_flapping_link [seed] [seconds]
-#include "session_bench.h"
-
-#include "flaky_link.h"
+#include "console_run.h"
 
 #include "data/box/box.h"
 #include "data/repository/visitor_repository.h"
-#include "panel.h"
-#include "ui/chat/chat_screen.h"
 #include "ui/chat/message_list_model.h"
 #include "ui/chat/message_list_view.h"
-#include "ui/conv_screen/conv_screen.h"
-#include "ui/conv_screen/conversation_rows.h"
-#include "ui/home/home_screen.h"
 #include "data/channels.h"
-#include "ui/utils/core/listerners_manager.h"
-#include "ui/utils/core/page_stack.h"
 
 #include <QApplication>
 #include <QListView>
@@ -36,27 +27,6 @@ using namespace lumeno;
 using namespace lumeno::test;
 
 namespace {
-
-struct Run {
-    HomeFixture fixture;
-    FlakyLink link;
-    std::unique_ptr<RestartWrapper> window;
-    HomeScreen *home() const { return qobject_cast<HomeScreen *>(window->panel()->pages()->widget(0)); }
-    ConvScreen *list() const { return home() ? home()->convScreen() : nullptr; }
-    ChatScreen *chat() const
-    {
-        return home() && home()->middlePane() ? home()->middlePane()->findChild<ChatScreen *>() : nullptr;
-    }
-    int rowOf(const QString &au) const
-    {
-        VisitorListModel *model = list()->visitorModel();
-        for (int i = 0; i < model->rowCount(); ++i) {
-            if (model->visitorAt(i)->au == au)
-                return i;
-        }
-        return -1;
-    }
-};
 
 QString conversationAu(int i)
 {
@@ -76,7 +46,7 @@ int main(int argc, char **argv)
     const int replies = 10;
     QRandomGenerator random(seed);
 
-    Run run;
+    ConsoleRun run;
     if (!run.fixture.start())
         return std::fprintf(stderr, "the stand-in did not start\n"), 1;
     run.fixture.reset(kSara);
@@ -100,20 +70,10 @@ int main(int argc, char **argv)
     if (!run.link.start(run.fixture.standIn(), figures))
         return std::fprintf(stderr, "the link did not start\n"), 1;
 
-    HomeShell::instance().reset();
-    run.window = std::make_unique<RestartWrapper>();
-    run.window->resize(1300, 800);
-    run.window->show();
-    run.window->build(PanelArgs{std::nullopt, true});
     const QString openAu = conversationAu(0);
-    if (!QTest::qWaitFor([&] { return run.list() && !run.list()->showsSpinner() && run.rowOf(openAu) >= 0; }, 60000))
+    if (!run.openConsole(openAu))
         return std::fprintf(stderr, "the console did not come up\n"), 1;
-    {
-        QListView *view = run.list()->visitorView();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          view->visualRect(view->model()->index(run.rowOf(openAu), 0)).center());
-    }
-    if (!QTest::qWaitFor([&] { return run.chat() && run.chat()->shown() && run.chat()->visitor()->au == openAu; }, 60000))
+    if (!run.openConversation(openAu))
         return std::fprintf(stderr, "the conversation did not open\n"), 1;
 
     // The schedule: flaps about every 12 s, replies aimed around them, visitor messages anywhere.
@@ -224,12 +184,7 @@ int main(int argc, char **argv)
     }
     // Open the other two, as the operator would, so their messages are asked for.
     for (int c : {1, 2}) {
-        QListView *view = run.list()->visitorView();
-        const int row = run.rowOf(conversationAu(c));
-        if (row >= 0)
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
-        (void)QTest::qWaitFor([&] { return run.chat() && run.chat()->visitor()->au == conversationAu(c) && run.chat()->shown(); },
-                        30000);
+        (void)run.openConversation(conversationAu(c));
         // Its read of what it missed, given the time a slow machine takes.
         (void)QTest::qWaitFor([&] { return missingIn(c) == 0; }, 30000);
     }
@@ -237,11 +192,7 @@ int main(int argc, char **argv)
 
     // Replies: what the service holds against what the open chat showed.
     {
-        QListView *view = run.list()->visitorView();
-        const int row = run.rowOf(openAu);
-        if (row >= 0)
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
-        (void)QTest::qWaitFor([&] { return run.chat() && run.chat()->visitor()->au == openAu && run.chat()->shown(); }, 30000);
+        (void)run.openConversation(openAu);
         (void)QTest::qWaitFor([&] {
             for (int i = 0; i < run.chat()->listModel()->rowCount(); ++i) {
                 const MessagePtr m = run.chat()->listModel()->message(i);
@@ -256,6 +207,17 @@ int main(int argc, char **argv)
     int lostUnseen = 0;
     int shownNotSent = 0;
     int savedAndShown = 0;
+    int notSentCut = 0;
+    QStringList notSentUncut;
+    const nlohmann::json stats = run.link.stats();
+    // How often the link saw a request carrying that text sent, and how often a reset dropped one on its way.
+    const auto linkCount = [&](const char *list, const QString &text) {
+        int n = 0;
+        for (const auto &e : stats[list])
+            n += e.value("data", nlohmann::json()).is_string() && e["data"].get<std::string>() == text.toStdString()
+                 && e.value("kind", "request") == "request";
+        return n;
+    };
     const QString openChannel = channelIdMaker(openAu, kShopWidget);
     for (const QString &text : std::as_const(replyTexts)) {
         int held = 0;
@@ -274,18 +236,25 @@ int main(int argc, char **argv)
             ++lostUnseen;
         shownNotSent += held == 0 && notSent > 0;
         savedAndShown += held == 1 && rows == 1 && notSent == 0;
+        if (held == 0 && notSent > 0) {
+            if (linkCount("dropped", text) + linkCount("cut", text) > 0)
+                ++notSentCut;
+            else
+                notSentUncut << QStringLiteral("\"%1\" (the link saw it sent %2 times)").arg(text).arg(linkCount("texts", text));
+        }
     }
-    const nlohmann::json stats = run.link.stats();
     std::printf("link: %d connections, %d resets, %d stalls\n", stats.value("connections", 0), stats.value("resets", 0),
                 stats.value("stalls", 0));
     std::printf("visitor messages: %d sent, %d missing once the link was clean (%d before the other two were opened)\n",
                 int(sentTexts[0].size() + sentTexts[1].size() + sentTexts[2].size()), missing, missingBeforeOpening);
-    std::printf("replies: %d typed, %d stored once and shown sent, %d not stored and shown not sent, %d stored twice, "
-                "%d lost unseen\n",
-                typed, savedAndShown, shownNotSent, storedTwice, lostUnseen);
+    std::printf("replies: %d typed, %d stored once and shown sent, %d not stored and shown not sent (%d cut by a reset "
+                "on their way, %d not), %d stored twice, %d lost unseen\n",
+                typed, savedAndShown, shownNotSent, notSentCut, int(notSentUncut.size()), storedTwice, lostUnseen);
+    for (const QString &uncut : std::as_const(notSentUncut))
+        std::printf("  not sent, not cut: %s\n", qPrintable(uncut));
     std::printf("list heads: %d of 3 stale once the link was clean\n", staleHeads);
     if (refusedCommands)
         std::printf("(%d visitor messages the stand-in refused to send)\n", refusedCommands);
     run.window.reset();
-    return missing == 0 && storedTwice == 0 && lostUnseen == 0 && staleHeads == 0 ? 0 : 1;
+    return missing == 0 && storedTwice == 0 && lostUnseen == 0 && staleHeads == 0 && notSentUncut.isEmpty() ? 0 : 1;
 }

@@ -80,7 +80,14 @@ private Q_SLOTS:
         auto recorder = platform::services().recorder->create(nullptr);
         QVERIFY(recorder->isAvailable());
         const QString path = takePath("tone");
-        QVERIFY(QCoro::waitFor(recorder->start(path)));
+        // All the recorder could hear: from the start's call to the stop's end.
+        QElapsedTimer heard;
+        heard.start();
+        QSignalSpy failed(recorder.get(), &platform::Recorder::failed);
+        QVERIFY2(QCoro::waitFor(recorder->start(path)),
+                 qPrintable(QStringLiteral("the start failed after %1 ms: %2")
+                                .arg(heard.elapsed())
+                                .arg(failed.isEmpty() ? QStringLiteral("(no reason)") : failed.first().first().toString())));
         QVERIFY(recorder->isRecording());
         // The operator speaks for two seconds from the moment the recorder
         // says it records: the length of the take, not a wait for an event.
@@ -89,6 +96,7 @@ private Q_SLOTS:
         QTest::qWait(2000);
         const double said = spoken.elapsed() / 1000.0;
         const std::optional<QString> written = QCoro::waitFor(recorder->stop());
+        const double couldHear = heard.elapsed() / 1000.0;
         QVERIFY(!recorder->isRecording());
         QCOMPARE(written, std::optional<QString>(path));
 
@@ -104,9 +112,12 @@ private Q_SLOTS:
         QVERIFY2(bitRate > 115000 && bitRate < 140000, qPrintable(QString::number(bitRate)));
         QVERIFY(QString::fromStdString(info["format"].value("format_name", "")).contains(QLatin1String("mp4")));
         const double seconds = std::stod(info["format"].value("duration", "0"));
-        // Nothing said is lost; the stop may add the little that came after it.
-        QVERIFY2(seconds > said - 0.15 && seconds < said + 1.0,
-                 qPrintable(QStringLiteral("%1 s recorded of %2 s said").arg(seconds).arg(said)));
+        // Nothing said is lost, and nothing is there that the recorder could
+        // not have heard (an encoder frame aside). How much sound came before
+        // the start said it records, or after the stop was asked, depends on
+        // how busy the machine is: no bound of its own.
+        QVERIFY2(seconds > said - 0.15 && seconds < couldHear + 0.15,
+                 qPrintable(QStringLiteral("%1 s recorded of %2 s said, %3 s heard").arg(seconds).arg(said).arg(couldHear)));
         // The first and the last words are there.
         QVERIFY2(peak(path, 0.05, 0.3) > 0.1, "the beginning of the tone is missing");
         QVERIFY2(peak(path, seconds - 0.35, 0.3) > 0.1, "the end of the tone is missing");

@@ -9,19 +9,28 @@
 
 #include "data/repository/visitor_repository.h"
 #include "panel.h"
+#include "platform/services.h"
+#include "ui/chat/chat_header.h"
 #include "ui/chat/chat_screen.h"
+#include "ui/chat/composer.h"
 #include "ui/chat/message_list_model.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/conv_screen/conv_screen.h"
+#include "ui/conv_screen/conv_screen_bloc.h"
 #include "ui/conv_screen/conversation_rows.h"
 #include "ui/home/home_screen.h"
 #include "data/channels.h"
 #include "ui/utils/core/listerners_manager.h"
 #include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/isolated_widget.h"
 
+#include <QFile>
 #include <QListView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QWidgetAction>
 
 using namespace lumeno;
 using namespace lumeno::test;
@@ -30,6 +39,8 @@ namespace {
 
 const QString kSend = QStringLiteral("chat/send.php");
 const QString kRead = QStringLiteral("chat/receive.php");
+const QString kTransfer = QStringLiteral("vi/set-op.php");
+const QString kUpload = QStringLiteral("php/chat/upload-file.php");
 
 enum class Flap {
     Gap,             // the link down for a while: records published meanwhile
@@ -41,9 +52,24 @@ enum class Flap {
     LoadedInGap,     // opened while the socket is gone, its read still on its way back when it rejoins
 };
 
+// What the operator sends that must reach the service once.
+enum class Sent { Reply, Transfer, File };
+
+// The file picker answers at once with the file the test made.
+class PickedFile final : public platform::FileSelector {
+public:
+    QString path;
+    QCoro::Task<std::optional<QString>> pickFile(QWidget *, const QString &, const QStringList &) override
+    {
+        co_return path;
+    }
+    QCoro::Task<std::optional<QString>> pickImage(QWidget *, const QString &) override { co_return path; }
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Flap)
+Q_DECLARE_METATYPE(Sent)
 
 class TestFlappingLink : public QObject {
     Q_OBJECT
@@ -51,6 +77,8 @@ class TestFlappingLink : public QObject {
     FlakyLink m_link;
     std::unique_ptr<RestartWrapper> m_window;
     int m_visitors = 0;
+    std::shared_ptr<PickedFile> m_files = std::make_shared<PickedFile>();
+    QTemporaryDir m_files_dir;
 
     HomeScreen *home() const { return qobject_cast<HomeScreen *>(m_window->panel()->pages()->widget(0)); }
     ConvScreen *list() const { return home() ? home()->convScreen() : nullptr; }
@@ -107,6 +135,15 @@ class TestFlappingLink : public QObject {
         }
         return -1;
     }
+    // A conversation of its own, open in the chat pane of a console just opened.
+    ChatScreen *consoleOnNewConversation(QString &au)
+    {
+        au = addConversation();
+        if (!openConsole() || !QTest::qWaitFor([&] { return rowOf(au) >= 0; }, 15000))
+            return nullptr;
+        return openChat(au);
+    }
+
     // The last message its list row shows.
     QString rowLastMessage(const QString &au) const
     {
@@ -186,10 +223,32 @@ class TestFlappingLink : public QObject {
         return std::find(held.begin(), held.end(), operation.toStdString()) != held.end();
     }
     int reads() const { return int(m_fixture.requestsOf(kRead).size()); }
+    // What the console sent of an operation or an upload path, as the link saw it.
+    int sentOf(const QString &operation) const
+    {
+        return m_link.stats()["sent"].value(operation.toStdString(), 0);
+    }
+    int uploadsOf(const QString &path) const
+    {
+        int n = 0;
+        for (const auto &r : m_fixture.received())
+            n += r.value("kind", "") == "upload" && r.value("path", "") == path.toStdString();
+        return n;
+    }
+    static int partnerRow(ConvScreen &list, const QString &au)
+    {
+        for (int i = 0; i < list.partnerModel()->rowCount(); ++i) {
+            if (list.partnerModel()->partnerAt(i).opAu == au)
+                return i;
+        }
+        return -1;
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
+        platform::services().fileSelector = m_files;
+        QVERIFY(m_files_dir.isValid());
         QVERIFY(m_fixture.start());
         QVERIFY(m_link.start(m_fixture.standIn()));
     }
@@ -323,18 +382,125 @@ private Q_SLOTS:
         QCOMPARE(held(channel, text, au), 1);
     }
 
+    // A reply, a transfer or a file sent during a stall longer than the
+    // service keeps an idle connection open: the service has closed the
+    // console's idle connections meanwhile and the stall holds the closes.
+    // What the operator sent must not go out on one of them (it would fail
+    // unsent, or an upload go out twice): the console sends it once and the
+    // service holds it once.
+    void sentOnceAfterAnIdleStall_data()
+    {
+        QTest::addColumn<Sent>("what");
+        QTest::newRow("reply") << Sent::Reply;
+        QTest::newRow("transfer") << Sent::Transfer;
+        QTest::newRow("file") << Sent::File;
+    }
+    void sentOnceAfterAnIdleStall()
+    {
+        QFETCH(Sent, what);
+        QString au;
+        ChatScreen *chat = consoleOnNewConversation(au);
+        QVERIFY(chat);
+        const QString channel = channelIdMaker(au, kShopWidget);
+        const QString john = QStringLiteral("opjohn0002");
+        int johnRow = -1;
+        if (what == Sent::Transfer) {
+            // Move mode, its partners shown, before the stall.
+            ChatHeader *header = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((header = chat->findChild<ChatHeader *>()) && header->menuOpener(), 15000);
+            header->menuOpener()->click();
+            QTRY_VERIFY(header->menu() && header->menu()->isVisible());
+            auto *transfer = qobject_cast<QWidgetAction *>(header->menuAction(ChatHeader::MenuEntry::Transfer));
+            QVERIFY(transfer);
+            QTest::mouseClick(transfer->defaultWidget(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(list()->partnerView()->isVisible() && (johnRow = partnerRow(*list(), john)) >= 0,
+                                     15000);
+        }
+        const QString file = m_files_dir.filePath(QStringLiteral("invoice-%1.pdf").arg(m_visitors));
+        if (what == Sent::File) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+            m_files->path = file;
+        }
+        const QString reply = QStringLiteral("Your parcel ships today");
+        const QString operation = what == Sent::Reply ? kSend : what == Sent::Transfer ? kTransfer : kUpload;
+        const int sentBefore = sentOf(operation);
+        const int sendsBefore = sentOf(kSend);
+
+        // Nothing moves; the service closes every idle connection of the
+        // console (the socket's is no idle one) and the link holds the closes.
+        m_link.stall(120000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const nlohmann::json stats = m_link.stats();
+                return stats["closing"].get<int>() > 0 && stats["closing"] == stats["plain"];
+            }(),
+            30000);
+        switch (what) {
+        case Sent::Reply:
+            type(chat, reply);
+            break;
+        case Sent::Transfer:
+            QTest::mouseClick(list()->partnerView()->viewport(), Qt::LeftButton, {},
+                              list()->partnerView()->visualRect(list()->partnerView()->model()->index(johnRow, 0)).center());
+            break;
+        case Sent::File:
+            chat->findChild<Composer *>()->attachButton()->click();
+            break;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(linkHolds("heldRequests", operation), 10000);
+        m_link.stall(0);
+
+        switch (what) {
+        case Sent::Reply: {
+            QTRY_COMPARE_WITH_TIMEOUT(held(channel, reply, kSara), 1, 20000);
+            int pending = 0;
+            int notSent = 0;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    pending = notSent = 0;
+                    return drawn(chat, reply, &pending, &notSent) == 1 && pending == 0;
+                }(),
+                20000);
+            QCOMPARE(notSent, 0);
+            break;
+        }
+        case Sent::Transfer:
+            QTRY_COMPARE_WITH_TIMEOUT(int(m_fixture.requestsOf(kTransfer).size()), 1, 20000);
+            // Its answer is back: the list left move mode, and the operator is told of no failure.
+            QTRY_VERIFY_WITH_TIMEOUT(!list()->bloc()->moveMode(), 10000);
+            QVERIFY(!AlertDialog::current());
+            break;
+        case Sent::File: {
+            QTRY_COMPARE_WITH_TIMEOUT(uploadsOf(kUpload), 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(int(m_fixture.requestsOf(kSend).size()), 1, 20000);
+            const auto fileShown = [&] {
+                for (int i = 0; i < chat->listModel()->rowCount(); ++i) {
+                    const MessagePtr m = chat->listModel()->message(i);
+                    if (m->type == QLatin1String("FILE") && !m->id.startsWith(QLatin1String("sending")))
+                        return true;
+                }
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(fileShown(), 20000);
+            QCOMPARE(sentOf(kSend) - sendsBefore, 1);
+            break;
+        }
+        }
+        QCOMPARE(sentOf(operation) - sentBefore, 1);
+    }
+
     // Two replies whose answers are lost one after the other: the first one's
     // read-back was answered before the second reached the service, so it
     // tells nothing of the second, which stays in doubt (not "not sent", that
     // the operator would send again) until a later read finds it.
     void aReadBackTellsOnlyOfTheSendsBeforeIt()
     {
-        const QString au = addConversation();
-        const QString channel = channelIdMaker(au, kShopWidget);
-        QVERIFY(openConsole());
-        QTRY_VERIFY_WITH_TIMEOUT(rowOf(au) >= 0, 15000);
-        ChatScreen *chat = openChat(au);
+        QString au;
+        ChatScreen *chat = consoleOnNewConversation(au);
         QVERIFY(chat);
+        const QString channel = channelIdMaker(au, kShopWidget);
         const QString first = QStringLiteral("Your parcel ships today");
         const QString second = QStringLiteral("It arrives on Monday");
         const int readsBefore = reads();

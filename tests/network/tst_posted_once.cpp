@@ -11,6 +11,11 @@
 
 #include "wait_for.h"
 
+#include <QElapsedTimer>
+#include <QMap>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -24,14 +29,22 @@ class CuttingServer : public QObject {
 public:
     bool answer = false;
     int requests = 0;
+    // A request that comes on a connection idle at least this long meets the
+    // server's close of it instead of an answer: the close crossed it on its way.
+    qint64 closesIdleAfterMs = 0;
+    int crossed = 0;
+    // How many requests with each "mark-N" in their body reached it.
+    QMap<QByteArray, int> marks;
 
     CuttingServer()
     {
+        m_clock.start();
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = m_server.nextPendingConnection()) {
                 auto *buffer = new QByteArray;
+                auto lastAnswer = std::make_shared<std::optional<qint64>>();
                 QObject::connect(s, &QObject::destroyed, [buffer] { delete buffer; });
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer, lastAnswer] {
                     *buffer += s->readAll();
                     const qsizetype end = buffer->indexOf("\r\n\r\n");
                     if (end < 0)
@@ -43,11 +56,26 @@ public:
                     }
                     if (buffer->size() < end + 4 + length)
                         return;
+                    const QByteArray body = buffer->mid(end + 4, length);
                     buffer->clear();
+                    if (closesIdleAfterMs > 0 && *lastAnswer && m_clock.elapsed() - **lastAnswer >= closesIdleAfterMs) {
+                        ++crossed;
+                        s->abort();
+                        s->deleteLater();
+                        return;
+                    }
                     ++requests;
-                    if (answer) {
-                        s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 27\r\n\r\n"
-                                 "{\"status_message\":\"Ok\",\"d\":1}");
+                    const QRegularExpression mark(QStringLiteral("mark-\\d+"));
+                    QSet<QByteArray> inThis;
+                    for (auto it = mark.globalMatch(QString::fromLatin1(body)); it.hasNext();)
+                        inThis.insert(it.next().captured().toLatin1());
+                    for (const QByteArray &m : std::as_const(inThis))
+                        ++marks[m];
+                    if (body.contains("hold")) {
+                        m_held << s;
+                    } else if (answer) {
+                        s->write(kAnswer);
+                        *lastAnswer = m_clock.elapsed();
                     } else {
                         s->abort();  // a reset, no byte of an answer
                         s->deleteLater();
@@ -58,12 +86,41 @@ public:
         m_server.listen(QHostAddress::LocalHost);
     }
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(m_server.serverPort())); }
+    // Answers the requests it held.
+    void release()
+    {
+        for (QTcpSocket *s : std::as_const(m_held)) {
+            if (s)
+                s->write(kAnswer);
+        }
+        m_held.clear();
+    }
 
 private:
+    static constexpr char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 29\r\n\r\n"
+                                      "{\"status_message\":\"Ok\",\"d\":1}";
     QTcpServer m_server;
+    QElapsedTimer m_clock;
+    QList<QPointer<QTcpSocket>> m_held;
 };
 
+enum class Kind { Post, Once, Form };
+
+QCoro::Task<net::HttpReplyData> send(net::HttpTransport &http, Kind kind, const QUrl &url, const QByteArray &body)
+{
+    if (kind == Kind::Post)
+        return http.post(url, body, "text/plain");
+    if (kind == Kind::Once)
+        return http.postOnce(url, body, "text/plain");
+    net::MultipartForm form;
+    form.addText(QStringLiteral("note"), QString::fromLatin1(body.left(40)));
+    form.addFile(QStringLiteral("file"), body);
+    return http.postForm(url, std::move(form));
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Kind)
 
 class TestPostedOnce : public QObject {
     Q_OBJECT
@@ -82,32 +139,81 @@ private Q_SLOTS:
         setServerSettings(s);
     }
 
-    // The transport: a post may go out again, unseen; a post made once does not.
+    // The transport: a post may go out again, unseen; a post made once and an upload do not.
     void transport_data()
     {
-        QTest::addColumn<bool>("once");
+        QTest::addColumn<Kind>("kind");
         QTest::addColumn<bool>("answer");
-        QTest::newRow("post, answered") << false << true;
-        QTest::newRow("post, its answer cut") << false << false;
-        QTest::newRow("post made once, answered") << true << true;
-        QTest::newRow("post made once, its answer cut") << true << false;
+        QTest::newRow("post, answered") << Kind::Post << true;
+        QTest::newRow("post, its answer cut") << Kind::Post << false;
+        QTest::newRow("post made once, answered") << Kind::Once << true;
+        QTest::newRow("post made once, its answer cut") << Kind::Once << false;
+        QTest::newRow("upload, answered") << Kind::Form << true;
+        QTest::newRow("upload, its answer cut") << Kind::Form << false;
     }
     void transport()
     {
-        QFETCH(bool, once);
+        QFETCH(Kind, kind);
         QFETCH(bool, answer);
         CuttingServer server;
         server.answer = answer;
         auto http = net::networkModule().http();
-        const QByteArray body(2000, 'b');
-        const net::HttpReplyData reply = waitForResult(once ? http->postOnce(server.url(), body, "text/plain")
-                                                   : http->post(server.url(), body, "text/plain"));
+        const QByteArray body = "mark-1 " + QByteArray(2000, 'b');
+        const net::HttpReplyData reply = waitForResult(send(*http, kind, server.url(), body));
         // Sent again by the network layer behind the caller's back.
+        const bool once = kind != Kind::Post;
         QCOMPARE(server.requests > 1, !once && !answer);
         if (once || answer)
             QCOMPARE(server.requests, 1);
         QCOMPARE(reply.status, answer ? 200 : 0);
         QCOMPARE(reply.error == QNetworkReply::NoError, answer);
+    }
+
+    // After a pause longer than the server keeps an idle connection, a
+    // request made once goes on a fresh connection, not on one whose close
+    // is on its way; also while another request, sent before the pause, is
+    // still waiting for its answer on a connection of its own.
+    void afterAPauseAFreshConnection_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("anotherWaits");
+        QTest::newRow("post made once") << Kind::Once << false;
+        QTest::newRow("post made once, another waiting") << Kind::Once << true;
+        QTest::newRow("upload") << Kind::Form << false;
+        QTest::newRow("upload, another waiting") << Kind::Form << true;
+    }
+    void afterAPauseAFreshConnection()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, anotherWaits);
+        CuttingServer server;
+        server.answer = true;
+        server.closesIdleAfterMs = 2500;
+        auto http = net::networkModule().http();
+        std::optional<net::HttpReplyData> waiting;
+        const auto sendWaiting = [&]() -> QCoro::Task<> {
+            waiting = co_await send(*http, kind, server.url(), "mark-1 hold");
+        };
+        std::optional<QCoro::Task<>> waitingTask;
+        if (anotherWaits) {
+            waitingTask.emplace(sendWaiting());
+            QTRY_COMPARE(server.requests, 1);
+        }
+        QCOMPARE(waitForResult(send(*http, kind, server.url(), "mark-2")).status, 200);
+        // The pause itself: longer than the server keeps the connection idle.
+        QTest::qWait(3000);
+        const net::HttpReplyData after = waitForResult(send(*http, kind, server.url(), "mark-3"));
+        QCOMPARE(server.crossed, 0);
+        QCOMPARE(after.status, 200);
+        QCOMPARE(server.marks.value("mark-3"), 1);
+        if (anotherWaits) {
+            // The one sent before the pause still gets its answer.
+            server.release();
+            QTRY_VERIFY(waiting);
+            QCOMPARE(waiting->status, 200);
+            QCOMPARE(server.marks.value("mark-1"), 1);
+        }
+        QCOMPARE(server.marks.value("mark-2"), 1);
     }
 
     // By what the operation does: what creates something goes once, a read may go again.

@@ -42,8 +42,11 @@ public:
     void cutRequest(const QString &operation);
     // The next one reaches it; its answer is reset on the way back.
     void cutAnswer(const QString &operation);
-    // {"connections", "resets", "stalls", "flaps", "cut", "open", "held", "heldRequests", "heldAnswers",
-    // "stalled", "down"}; the last but two list the operations whose request or answer the link holds.
+    // {"connections", "resets", "stalls", "flaps", "cut", "sent", "texts", "dropped", "open", "plain",
+    // "closing", "held", "heldRequests", "heldAnswers", "stalled", "down"}: "sent" counts what the console
+    // sent of each operation or upload path; "texts" the requests that carried a text, "dropped" those a
+    // reset dropped on their way ({"at", "operation", "data"}); "closing" the connections one side closed,
+    // the close held; the last but two list the operations whose request or answer the link holds.
     nlohmann::json stats() const;
 
 private:

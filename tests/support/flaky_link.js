@@ -9,11 +9,16 @@
 // Prints "listening <port> <control port>". The control port takes GET requests:
 //   /reset               every connection reset now
 //   /down?ms=N           every connection reset, and new ones reset as they come, for N ms
-//   /stall?ms=N          nothing moves for N ms ("ms=0" ends a stall)
+//   /stall?ms=N          nothing moves for N ms, closes neither ("ms=0" ends a stall)
 //   /link?latency=&jitter=&flaps=   changes the figures
 //   /cut-request?operation=PATH     the next request of that operation is reset before it goes on
 //   /cut-answer?operation=PATH      the next one goes on; its answer is reset before it comes back
 //   /stats               {"connections", "resets", "stalls", "flaps": [{"at", "kind", "ms"}], "cut": [...],
+//                         "sent": {operation or upload path: how many the console sent},
+//                         "texts": [{"at", "operation", "data"}] the requests that carried a text, as sent,
+//                         "dropped": [{"at", "operation", "data"}] requests a reset dropped on their way,
+//                         "open": connections, "plain": of those not upgraded to a websocket,
+//                         "closing": of those one side closed, its close held,
 //                         "held": chunks held, "heldRequests"/"heldAnswers": the operations whose request/answer is held}
 // The stand-in's envelope is opened with the settings file to tell operations apart.
 // Ends when its stdin closes.
@@ -50,7 +55,7 @@ const links = new Set();
 let stalledUntil = 0;
 let downUntil = 0;
 let stallTimer = null;
-const stats = { connections: 0, resets: 0, stalls: 0, flaps: [], cut: [] };
+const stats = { connections: 0, resets: 0, stalls: 0, flaps: [], cut: [], sent: {}, texts: [], dropped: [] };
 const cutRequest = new Set();
 const cutAnswer = new Set();
 
@@ -69,10 +74,10 @@ class Lane {
     this.lastDue = 0;
   }
   // `operation`: the request, or the answer, this chunk starts.
-  push(chunk, operation = null) {
+  push(chunk, operation = null, data = null) {
     const due = Math.max(Date.now() + delay(), this.lastDue);
     this.lastDue = due;
-    this.queue.push({ chunk, due, operation });
+    this.queue.push({ chunk, due, operation, data });
     this.pump();
   }
   // Its wait is worked out again: a stall may have ended before the time it waits for.
@@ -125,19 +130,25 @@ class RequestReader {
       if (this.buffer.length < end + 4 + length) break;
       const bytes = this.buffer.subarray(0, end + 4 + length);
       this.buffer = this.buffer.subarray(end + 4 + length);
-      out.push({ bytes, operation: operationOf(head, bytes.subarray(end + 4)), whole: true });
+      out.push({ bytes, ...requestOf(head, bytes.subarray(end + 4)), whole: true });
     }
     return out;
   }
 }
 
-function operationOf(head, body) {
+// An envelope's operation and the text it carries (a message's "data"), or
+// any other post (an upload) by its path.
+function requestOf(head, body) {
   const line = head.split('\r\n')[0].split(' ');
-  if (line[0] !== 'POST' || decodeURIComponent(line[1] || '').replace(/\/{2,}/g, '/') !== envelopePath) return null;
+  if (line[0] !== 'POST') return { operation: null, data: null };
+  const path = decodeURIComponent(line[1] || '').replace(/\/{2,}/g, '/');
+  if (path !== envelopePath) return { operation: path.replace(/^\/+/, '').split('?')[0], data: null };
   try {
-    return openEnvelope(settings, body).path;
+    const opened = openEnvelope(settings, body);
+    const data = opened.payload && typeof opened.payload.data === 'string' ? opened.payload.data : null;
+    return { operation: opened.path, data };
   } catch {
-    return null;
+    return { operation: null, data: null };
   }
 }
 
@@ -149,6 +160,7 @@ class Link {
     this.up = new Lane(this, this.server);
     this.down = new Lane(this, this.client);
     this.reader = new RequestReader();
+    this.closing = false;       // one side closed; the other is told once the link lets it
     this.cutNextAnswer = null;  // the operation whose answer is reset when it comes
     this.waitingAnswers = [];   // operations sent, oldest first, on this connection
     for (const s of [client, this.server]) {
@@ -158,13 +170,15 @@ class Link {
     }
     client.on('data', (chunk) => {
       for (const request of this.reader.take(chunk)) {
+        if (request.operation) stats.sent[request.operation] = (stats.sent[request.operation] || 0) + 1;
+        if (request.data !== null) stats.texts.push({ at: Date.now(), operation: request.operation, data: request.data });
         if (request.operation && cutRequest.delete(request.operation)) {
-          stats.cut.push({ at: Date.now(), kind: 'request', operation: request.operation });
+          stats.cut.push({ at: Date.now(), kind: 'request', operation: request.operation, data: request.data });
           this.reset();
           return;
         }
         if (request.whole) this.waitingAnswers.push(request.operation || '');
-        this.up.push(request.bytes, request.operation);
+        this.up.push(request.bytes, request.operation, request.data);
       }
     });
     this.server.on('data', (chunk) => {
@@ -184,6 +198,10 @@ class Link {
   reset() {
     if (this.closed) return;
     this.closed = true;
+    // Requests still on their way never reach the server.
+    for (const e of this.up.queue) {
+      if (e.operation) stats.dropped.push({ at: Date.now(), operation: e.operation, data: e.data });
+    }
     this.up.drop();
     this.down.drop();
     for (const s of [this.client, this.server]) {
@@ -192,10 +210,16 @@ class Link {
     links.delete(this);
   }
   end() {
-    // A side that closed on its own closes the other once what was held went out.
-    if (this.closed) return;
+    // A side that closed on its own closes the other once what was held went
+    // out, and not during a stall: a server's close of an idle connection is
+    // held as its data would be, and a request may cross it.
+    if (this.closed || this.closing) return;
+    this.closing = true;
     const finish = () => {
-      if (this.up.queue.length || this.down.queue.length) { setTimeout(finish, 20); return; }
+      if (this.up.queue.length || this.down.queue.length || Date.now() < stalledUntil) {
+        setTimeout(finish, 20);
+        return;
+      }
       this.closed = true;
       for (const s of [this.client, this.server]) if (!s.destroyed) s.end();
       links.delete(this);
@@ -261,14 +285,18 @@ const control = http.createServer((req, res) => {
     case '/cut-answer': cutAnswer.add(q('operation')); return reply({ ok: true });
     case '/stats': {
       let held = 0;
+      let closing = 0;
+      let plain = 0;
       const heldRequests = [];
       const heldAnswers = [];
       for (const l of links) {
         held += l.up.queue.length + l.down.queue.length;
+        closing += l.closing;
+        plain += !l.reader.upgraded;
         heldRequests.push(...l.up.held());
         heldAnswers.push(...l.down.held());
       }
-      return reply({ ...stats, open: links.size, held, heldRequests, heldAnswers,
+      return reply({ ...stats, open: links.size, plain, closing, held, heldRequests, heldAnswers,
                      stalled: stalledUntil > Date.now(), down: downUntil > Date.now() });
     }
     default: res.writeHead(404); res.end(); return undefined;

@@ -4,11 +4,16 @@
 
 #include <QNetworkAccessManager>
 
+#include <memory>
+
 namespace lumeno::net {
+
+class OnceConnections;
 
 class QtHttpTransport final : public HttpTransport {
 public:
     QtHttpTransport();
+    ~QtHttpTransport() override;
     QCoro::Task<HttpReplyData> get(QUrl url) override;
     QCoro::Task<HttpReplyData> post(QUrl url, QByteArray body, QByteArray contentType) override;
     QCoro::Task<HttpReplyData> postOnce(QUrl url, QByteArray body, QByteArray contentType) override;
@@ -16,6 +21,8 @@ public:
 
 private:
     QNetworkAccessManager m_nam;
+    // Requests made once, and uploads, go on connections of their own.
+    std::shared_ptr<OnceConnections> m_once;
 };
 
 }  // namespace lumeno::net
