@@ -2,7 +2,6 @@
 // layers. A packet that decodes must encode to a frame that decodes the same.
 // A long message is decoded on a reader thread (in this build every one is):
 // there it must decode as on the event loop.
-#include "data/in_parts.h"
 #include "socketio/packets.h"
 
 #include <cstdint>
@@ -33,9 +32,7 @@ void decodeAside(std::string_view frame, const std::optional<SioPacket> &here)
 {
     if (!decodesAside(frame))
         return;
-    std::promise<std::optional<SioPacket>> done;
-    std::future<std::optional<SioPacket>> aside = done.get_future();
-    lumeno::partPool().start([frame, &done] { done.set_value(decodeSio(frame.substr(1))); });
+    auto aside = std::async(std::launch::async, [frame] { return decodeSio(frame.substr(1)); });
     if (!same(aside.get(), here))
         std::abort();
 }

@@ -2,7 +2,6 @@
 // record reader with a fixed cipher. A long argument is read on a reader
 // thread (in this build every one is): that reading must give what the
 // event loop's own would.
-#include "data/in_parts.h"
 #include "data/source/server_settings.h"
 #include "server/cipher.h"
 #include "socketio/packets.h"
@@ -42,9 +41,9 @@ void readAside(const sio::EventArgs &args, const std::optional<MStream> &here)
 {
     if (!readsAside(args))
         return;
-    std::promise<std::optional<MStream>> done;
-    std::future<std::optional<MStream>> aside = done.get_future();
-    partPool().start([&args, &done] { done.set_value(readMessageEvent(args, theDecoder)); });
+    // A thread of its own, which ends with the call: the cipher library's
+    // state for it goes with it, not left to look like a leak at the end.
+    auto aside = std::async(std::launch::async, [&args] { return readMessageEvent(args, theDecoder); });
     if (shown(aside.get()) != shown(here))
         std::abort();
 }
