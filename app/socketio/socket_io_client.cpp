@@ -184,8 +184,8 @@ public:
                     decodingAside = false;
                     if (*packet && (state == State::Open || state == State::Connected))
                         onPacket(std::move(**packet));
-                    // What came meanwhile, unless the packet ended this link.
-                    while (!decodingAside && !held.empty() && mine == link) {
+                    // What came meanwhile, unless a handler ended this link or the client.
+                    while (to && mine == link && !decodingAside && !held.empty()) {
                         std::string next = std::move(held.front());
                         held.pop_front();
                         takeFrame(std::move(next));

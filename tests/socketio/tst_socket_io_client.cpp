@@ -443,20 +443,36 @@ private Q_SLOTS:
         QVERIFY(client.isConnected());
     }
 
-    // A client destroyed from inside its own handlers stops there.
+    // A client destroyed from inside its own handlers stops there, also on a
+    // long message decoded away from the event loop with frames behind it.
+    void destroyedFromItsOwnHandler_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("short") << 0;
+        QTest::newRow("long") << 600000;
+    }
     void destroyedFromItsOwnHandler()
     {
+        QFETCH(int, size);
         test::SioTestServer server;
         QVERIFY(server.start());
         auto *client = new SocketIoClient(quickOptions(server.url()));
         bool destroyed = false;
+        int heard = 0;
         QObject::connect(client, &QObject::destroyed, [&] { destroyed = true; });
-        client->on(QStringLiteral("message"), [&](const EventArgs &) { delete client; });
+        client->on(QStringLiteral("message"), [&](const EventArgs &) {
+            ++heard;
+            delete client;
+        });
         client->emitEvent(QStringLiteral("waiting"));
         server.waitFor([](const Json &e) { return e["ev"] == "connection"; }, 30000);
-        server.command({{"cmd", "emit"}, {"event", "message"}, {"args", {"bye"}}});
+        QVERIFY(server.waitFor([](const Json &e) { return isEvent(e, "waiting"); }, 30000));
+        const Json bye{{"prefix", "42[\"message\",\"bye"}, {"size", size}, {"suffix", "\"]"}};
+        const Json after{{"prefix", "42[\"message\",\"after\"]"}};
+        server.command({{"cmd", "rawMany"}, {"frames", Json::array({bye, after, after})}});
         QTRY_VERIFY_WITH_TIMEOUT(destroyed, 30000);
         QVERIFY(server.waitFor([](const Json &e) { return e["ev"] == "disconnect"; }, 30000));
+        QCOMPARE(heard, 1);
     }
 };
 
