@@ -1,11 +1,15 @@
 // The "message" event's argument, and whole frames carrying it, through the
-// record reader with a fixed cipher.
+// record reader with a fixed cipher. A long argument is read on a reader
+// thread (in this build every one is): that reading must give what the
+// event loop's own would.
 #include "data/source/server_settings.h"
 #include "server/cipher.h"
 #include "socketio/packets.h"
 #include "ui/home/stream_records.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <future>
 
 using namespace lumeno;
 
@@ -20,9 +24,35 @@ const bool g_keyed = [] {
     return true;
 }();
 
+// What the handlers look at, as one text.
+std::string shown(const std::optional<MStream> &record)
+{
+    if (!record)
+        return "refused";
+    const MStream &r = *record;
+    return (r.time + u'|' + r.type.value_or(QStringLiteral("none")) + u'|' + r.from + u'|'
+            + r.getDataJson(theEncoder) + u'|' + QString::number(int(r.data.index())))
+               .toStdString()
+        + '|' + json::dump(r.receivers) + '|' + json::dump(r.presence);
+}
+
+// The reader thread's road, as the session takes it.
+void readAside(const sio::EventArgs &args, const std::optional<MStream> &here)
+{
+    if (!readsAside(args))
+        return;
+    // A thread of its own, which ends with the call: the cipher library's
+    // state for it goes with it, not left to look like a leak at the end.
+    auto aside = std::async(std::launch::async, [&args] { return readMessageEvent(args, theDecoder); });
+    if (shown(aside.get()) != shown(here))
+        std::abort();
+}
+
 void read(const sio::EventArgs &args)
 {
-    if (const std::optional<MStream> record = readMessageEvent(args, theDecoder)) {
+    const std::optional<MStream> here = readMessageEvent(args, theDecoder);
+    readAside(args, here);
+    if (const std::optional<MStream> &record = here) {
         // As the handlers will: copy it and look at all of it.
         const MStream copy = *record;
         (void)readStreamTime(copy);

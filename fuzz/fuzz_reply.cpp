@@ -3,7 +3,7 @@
 // roads that read long lists on several threads, taken in this build for
 // lists of any length, must read what one thread reads: the body's parse,
 // the records of a parsed list, and the conversation heads read from the
-// body's text.
+// body's text; and the client's reading of a long body on a reader thread.
 #include "data/json.h"
 #include "data/json_shared.h"
 #include "data/message.h"
@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -96,6 +97,30 @@ void sharedRoadsReadAsOne(const net::HttpReplyData &reply)
         std::abort();
 }
 
+// What the client's reading of a finished reply gives, as one text.
+template <class Read>
+QString replyRead(Read read)
+{
+    try {
+        return read().text();
+    } catch (const std::exception &e) {
+        return QString::fromLatin1(typeid(e).name()) + u'|' + QString::fromUtf8(e.what());
+    }
+}
+
+// A long body is read on a reader thread (in this build every one is), the
+// event loop running meanwhile: it must read as on the event loop.
+void asideReadsAsHere(const net::HttpReplyData &reply)
+{
+    const QString here = replyRead([&] { return readServerReply(reply); });
+    if (!readsAside(reply))
+        return;
+    // What the client's reader thread runs, on a thread of its own.
+    const QString aside = std::async(std::launch::async, [&] { return replyRead([&] { return readServerReply(reply); }); }).get();
+    if (here != aside)
+        std::abort();
+}
+
 template <class Read>
 void asRepositoriesDo(const json::Json &reply, Read read)
 {
@@ -138,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     const QString contentType = QString::fromUtf8(input.mid(firstEnd + 1, secondEnd - firstEnd - 1));
     const QByteArray body = input.mid(secondEnd + 1);
     sharedRoadsReadAsOne(net::HttpReplyData{status, error, {}, contentType, body});
+    asideReadsAsHere(net::HttpReplyData{status, error, {}, contentType, body});
 
     ServerReply reply;
     try {

@@ -6,6 +6,20 @@ using namespace json;
 
 namespace {
 
+// What a presence record's text holds; null unless it is a JSON object.
+Json presenceOf(const StreamData &data)
+{
+    const Json *raw = std::get_if<Json>(&data);
+    if (!raw || !raw->is_string())
+        return nullptr;
+    try {
+        Json value = parse(std::string_view(raw->get_ref<const std::string &>()));
+        return value.is_object() ? std::move(value) : Json(nullptr);
+    } catch (const ParseError &) {
+        return nullptr;
+    }
+}
+
 MStream readRecord(const Json &map, const std::function<Json()> &payload)
 {
     MStream record;
@@ -14,6 +28,8 @@ MStream readRecord(const Json &map, const std::function<Json()> &payload)
     if (!record.type)
         throw ParseError("type", "expected a text, found nothing");
     record.data = MStream::setData(*record.type, payload());
+    if (*record.type == QLatin1String("online"))
+        record.presence = presenceOf(record.data);
     const QString receivers = reqString(map, "receivers");
     record.receivers = within("receivers", [&] { return MStream::setReceivers(receivers); });
     record.from = reqString(map, "from");

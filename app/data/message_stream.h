@@ -27,6 +27,9 @@ struct MStream {
     StreamData data;
     json::Json receivers = json::Json::array();  // the rooms or aus it is meant for
     QString from;
+    // A presence record's ("online") data read from its text once, with the
+    // record: the object it holds, or null when it holds none.
+    json::Json presence;
 
     // A record whose data is ciphered.
     static MStream fromJson(const json::Json &map, const TextCipher &decoder);

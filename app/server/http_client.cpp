@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "base/json_shared.h"
+#include "base/on_thread.h"
 #include "network/network_module.h"
 #include "server/server_settings.h"
 
@@ -31,6 +32,24 @@ std::string errorName(const net::HttpReplyData &reply)
 }
 
 }  // namespace
+
+bool readsAside(const net::HttpReplyData &reply)
+{
+#ifdef LUMENO_SHARE_ANY_SIZE
+    constexpr qsizetype kAsideFrom = 0;  // the fuzz build: every body takes the reader thread's road
+#else
+    constexpr qsizetype kAsideFrom = 256 * 1024;
+#endif
+    return reply.body.size() >= kAsideFrom;
+}
+
+QCoro::Task<ServerReply> readServerReplyAside(net::HttpReplyData reply)
+{
+    if (!readsAside(reply))
+        co_return readServerReply(reply);
+    std::function<ServerReply()> read = [reply = std::move(reply)] { return readServerReply(reply); };
+    co_return co_await onPool(std::move(read));
+}
 
 const nlohmann::ordered_json &ServerReply::json() const
 {
@@ -82,17 +101,17 @@ QUrl HttpClient::resolve(const QString &path) const
 
 QCoro::Task<ServerReply> HttpClient::get(QString path)
 {
-    co_return readServerReply(co_await transport().get(resolve(path)));
+    co_return co_await readServerReplyAside(co_await transport().get(resolve(path)));
 }
 
 QCoro::Task<ServerReply> HttpClient::post(QString path, QByteArray body, QByteArray contentType)
 {
-    co_return readServerReply(co_await transport().post(resolve(path), std::move(body), std::move(contentType)));
+    co_return co_await readServerReplyAside(co_await transport().post(resolve(path), std::move(body), std::move(contentType)));
 }
 
 QCoro::Task<ServerReply> HttpClient::postOnce(QString path, QByteArray body, QByteArray contentType)
 {
-    co_return readServerReply(co_await transport().postOnce(resolve(path), std::move(body), std::move(contentType)));
+    co_return co_await readServerReplyAside(co_await transport().postOnce(resolve(path), std::move(body), std::move(contentType)));
 }
 
 QCoro::Task<net::HttpReplyData> HttpClient::postUnread(QString path, QByteArray body, QByteArray contentType)
@@ -104,7 +123,7 @@ QCoro::Task<net::HttpReplyData> HttpClient::postUnread(QString path, QByteArray 
 
 QCoro::Task<ServerReply> HttpClient::post(QString path, MultipartForm form)
 {
-    co_return readServerReply(co_await transport().postForm(resolve(path), std::move(form)));
+    co_return co_await readServerReplyAside(co_await transport().postForm(resolve(path), std::move(form)));
 }
 
 ServerReply readServerReply(int status, QNetworkReply::NetworkError error, const QString &contentType,

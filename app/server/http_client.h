@@ -54,6 +54,11 @@ struct ServerReply {
 // network error, the Content-Type header as received and the body. Throws
 // HttpError or ReplyFormatError as the client's requests do.
 ServerReply readServerReply(const net::HttpReplyData &reply);
+// A reply's body this long takes longer to read than a person waits
+// unawares: it is read on a reader thread, the event loop running meanwhile.
+bool readsAside(const net::HttpReplyData &reply);
+// readServerReply, a long body read so.
+QCoro::Task<ServerReply> readServerReplyAside(net::HttpReplyData reply);
 ServerReply readServerReply(int status, QNetworkReply::NetworkError error, const QString &contentType,
                             const QByteArray &body);
 // The same checks without reading the body: throws HttpError as readServerReply does.

@@ -158,6 +158,16 @@ std::optional<SioPacket> decodeSio(std::string_view text)
     return packet;
 }
 
+bool decodesAside(std::string_view frame)
+{
+#ifdef LUMENO_SHARE_ANY_SIZE
+    constexpr std::size_t kAsideFrom = 0;  // the fuzz build: every message takes the reader thread's road
+#else
+    constexpr std::size_t kAsideFrom = 256 * 1024;
+#endif
+    return !frame.empty() && frame[0] == char(EioType::Message) && frame.size() >= kAsideFrom;
+}
+
 std::string encodeSio(const SioPacket &packet)
 {
     std::string out(1, char('0' + int(packet.type)));

@@ -74,6 +74,9 @@ inline constexpr int kMaxJsonDepth = 64;
 // connect, an object for a connect error, a list for events and acks, nothing
 // for a disconnect).
 std::optional<SioPacket> decodeSio(std::string_view text);
+// Whether a websocket frame is a Socket.IO message long enough that decoding
+// it would hold the event loop: it is decoded on a reader thread.
+bool decodesAside(std::string_view frame);
 std::string encodeSio(const SioPacket &packet);
 
 // An event packet's name and arguments: the first element must be a text.

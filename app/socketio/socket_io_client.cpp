@@ -1,9 +1,11 @@
 #include "socketio/socket_io_client.h"
 
+#include "base/in_parts.h"
 #include "network/network_module.h"
 #include "network/web_socket_link.h"
 #include "socketio/packets.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <memory>
 
 namespace lumeno::sio {
 
@@ -63,6 +67,11 @@ public:
     QTimer retryTimer;
     std::vector<std::string> pending;  // frames emitted while not connected
     QHash<QString, std::function<void(const EventArgs &)>> handlers;
+    // A long message is decoded on a reader thread; the frames that come
+    // meanwhile wait behind it, so that all are handled in arrival order.
+    bool decodingAside = false;
+    std::deque<std::string> held;
+    quint64 link = 0;  // which socket a decoding belongs to: a new one drops it
 
     Private(SocketIoClient *owner, SocketOptions o) : q(owner), options(std::move(o))
     {
@@ -110,7 +119,7 @@ public:
         net::WebSocketLink *s = socket;
         QObject::connect(s, &net::WebSocketLink::textReceived, q, [this, s](const QString &frame) {
             if (s == socket)
-                onFrame(frame.toStdString());
+                takeFrame(frame.toStdString());
         });
         QObject::connect(s, &net::WebSocketLink::disconnected, q, [this, s] {
             if (s == socket)
@@ -126,6 +135,9 @@ public:
 
     void dropSocket()
     {
+        ++link;
+        decodingAside = false;
+        held.clear();
         if (!socket)
             return;
         net::WebSocketLink *s = socket;
@@ -141,6 +153,46 @@ public:
     {
         if (socket)
             socket->sendText(QString::fromStdString(frame));
+    }
+
+    void takeFrame(std::string frame)
+    {
+        if (decodingAside) {
+            held.push_back(std::move(frame));
+            return;
+        }
+        if (decodesAside(frame)) {
+            decodeAside(std::move(frame));
+            return;
+        }
+        onFrame(frame);
+    }
+
+    void decodeAside(std::string frame)
+    {
+        decodingAside = true;
+        const quint64 mine = link;
+        QPointer<SocketIoClient> to(q);
+        partPool().start([frame = std::move(frame), mine, to, this] {
+            auto packet = std::make_shared<std::optional<SioPacket>>(decodeSio(std::string_view(frame).substr(1)));
+            // Back through the application object: the client may be gone by then.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [packet, mine, to, this] {
+                    if (!to || mine != link)
+                        return;
+                    decodingAside = false;
+                    if (*packet && (state == State::Open || state == State::Connected))
+                        onPacket(std::move(**packet));
+                    // What came meanwhile, unless a handler ended this link or the client.
+                    while (to && mine == link && !decodingAside && !held.empty()) {
+                        std::string next = std::move(held.front());
+                        held.pop_front();
+                        takeFrame(std::move(next));
+                    }
+                },
+                Qt::QueuedConnection);
+        });
     }
 
     void onFrame(const std::string &frame)
@@ -189,10 +241,15 @@ public:
 
     void onMessage(const std::string &data)
     {
-        std::optional<SioPacket> packet = decodeSio(data);
-        if (!packet || packet->nsp != nsp)
+        if (std::optional<SioPacket> packet = decodeSio(data))
+            onPacket(std::move(*packet));
+    }
+
+    void onPacket(SioPacket packet)
+    {
+        if (packet.nsp != nsp)
             return;
-        switch (packet->type) {
+        switch (packet.type) {
         case SioType::Connect:
             if (state == State::Open)
                 onConnected();
@@ -200,7 +257,7 @@ public:
         case SioType::ConnectError:
             if (state == State::Open) {
                 QPointer<SocketIoClient> alive(q);
-                Q_EMIT q->connectError(connectErrorMessage(*packet));
+                Q_EMIT q->connectError(connectErrorMessage(packet));
                 if (alive)
                     lost(QStringLiteral("connect error"));
             }
@@ -213,7 +270,7 @@ public:
             break;
         case SioType::Event:
             if (state == State::Connected)
-                dispatch(*packet);
+                dispatch(packet);
             break;
         default:
             break;

@@ -4,7 +4,7 @@
 // otherwise) while the list, the open chat and the visitor panel are shown:
 // the event loop's longest wait for each field while it arrives and while it is
 // drawn (from the click that opens the conversation, or from the live record),
-// against a goal of 100 ms.
+// against a goal of 50 ms, where a person starts to see a pause.
 //
 //   build/bench/long_texts/bench_long_texts
 
@@ -38,7 +38,7 @@ int main(int argc, char **argv)
         if (!loadedList(*window))
             return std::fprintf(stderr, "the console did not load\n"), 1;
     }
-    constexpr qint64 kGoalMs = 100;
+    constexpr qint64 kGoalMs = 50;
     int missed = 0;
     for (const Field &field : fields()) {
         for (const auto &[letters, text] : letters()) {

@@ -1,4 +1,4 @@
-#include "data/on_thread.h"
+#include "base/on_thread.h"
 #include "wait_for.h"
 
 #include <QCoro/QCoroTimer>

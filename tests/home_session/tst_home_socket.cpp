@@ -114,6 +114,32 @@ private Q_SLOTS:
         QVERIFY(m_fixture.audio->played.front().startsWith(QStringLiteral("http://127.0.0.1:%1//php/fx/").arg(m_fixture.standIn().port())));
     }
 
+    // A record long enough to be read away from the event loop is still
+    // applied before the short ones that came right behind it.
+    void longRecordsKeepTheirPlace()
+    {
+        QVERIFY(live());
+        const auto conversation = m_fixture.standIn().openConversation(kShopWidget, QStringLiteral("سلام"));
+        QVERIFY(conversation);
+        QTRY_COMPARE_WITH_TIMEOUT(messageIds(conversation->channel).size(), 1, 5000);
+        const QString longText = QStringLiteral("سلام").repeated(100000);
+        for (const bool plain : {false, true}) {
+            const QList<StandIn::Sent> sent = m_fixture.standIn().visitorMessages(
+                conversation->au, {longText, QStringLiteral("short one"), longText, QStringLiteral("last one")}, plain);
+            QCOMPARE(sent.size(), 4);
+            QTRY_VERIFY_WITH_TIMEOUT(messageIds(conversation->channel).contains(sent.last().id), 10000);
+            // All four, in the order they were sent.
+            QStringList expected = messageIds(conversation->channel);
+            QStringList boxedLast = expected.mid(expected.size() - 4);
+            expected.clear();
+            for (const StandIn::Sent &m : sent)
+                expected << m.id;
+            QCOMPARE(boxedLast, expected);
+            QCOMPARE(boxed(conversation->au)->lastMessage,
+                     std::optional<QString>(conversation->au + kLastMessageSeparator + QStringLiteral("last one")));
+        }
+    }
+
     void presenceAppearsShowsTypingAndExpires()
     {
         QVERIFY(live());

@@ -65,6 +65,10 @@ const commands = {
   raw: (c) => rawSockets().forEach((ws) => ws.send(c.frame)),
   rawBinary: (c) => rawSockets().forEach((ws) => ws.send(Buffer.from(c.hex, "hex"))),
   rawHuge: (c) => rawSockets().forEach((ws) => ws.send(c.prefix + "x".repeat(c.size))),
+  // Several frames at once, each "<prefix>" + "x" * size + "<suffix>", in order.
+  rawMany: (c) =>
+    rawSockets().forEach((ws) =>
+      c.frames.forEach((f) => ws.send(f.prefix + "x".repeat(f.size || 0) + (f.suffix || "")))),
   drop: () => rawSockets().forEach((ws) => ws.terminate()),
   kick: () => io && io.sockets.sockets.forEach((s) => s.disconnect()),
   // The server stops pinging and stops waiting for pongs.

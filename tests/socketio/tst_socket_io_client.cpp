@@ -409,20 +409,70 @@ private Q_SLOTS:
         QVERIFY(client.isConnected());
     }
 
-    // A client destroyed from inside its own handlers stops there.
+    // Long messages are decoded away from the event loop; they and what comes
+    // behind them are still heard in the order they came, and a bad or a
+    // foreign long one is dropped like a short one.
+    void longMessagesKeepTheirPlace()
+    {
+        Live live;
+        QVERIFY(live.open());
+        auto [server, client, received] = std::tie(live.server, *live.client, live.received);
+        constexpr int kLong = 600000;
+        const auto frame = [](const char *prefix, int size, const char *suffix) {
+            return Json{{"prefix", prefix}, {"size", size}, {"suffix", suffix}};
+        };
+        server.command({{"cmd", "rawMany"},
+                        {"frames", Json::array({frame("42[\"message\",\"a", kLong, "\"]"),
+                                                frame("42[\"message\",\"b\"]", 0, ""),
+                                                frame("42/admin,[\"message\",\"", kLong, "\"]"),
+                                                frame("42[\"message\",\"c", kLong, ""),
+                                                frame("42[\"message\",\"d", kLong, "\"]"),
+                                                frame("2", 0, ""),
+                                                frame("42[\"message\",\"e\"]", 0, "")})}});
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), std::size_t(4), 30000);
+        QStringList heard;
+        for (const EventArgs &args : received) {
+            const std::string &text = args.at(0).get_ref<const std::string &>();
+            heard << QStringLiteral("%1:%2").arg(QChar::fromLatin1(text.front())).arg(text.size());
+        }
+        QCOMPARE(heard, (QStringList{QStringLiteral("a:%1").arg(kLong + 1), QStringLiteral("b:1"),
+                                     QStringLiteral("d:%1").arg(kLong + 1), QStringLiteral("e:1")}));
+        // The ping among them was answered.
+        QVERIFY(server.waitFor([](const Json &e) { return e["ev"] == "pong"; }, 30000));
+        QCOMPARE(live.disconnected->size(), 0);
+        QVERIFY(client.isConnected());
+    }
+
+    // A client destroyed from inside its own handlers stops there, also on a
+    // long message decoded away from the event loop with frames behind it.
+    void destroyedFromItsOwnHandler_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("short") << 0;
+        QTest::newRow("long") << 600000;
+    }
     void destroyedFromItsOwnHandler()
     {
+        QFETCH(int, size);
         test::SioTestServer server;
         QVERIFY(server.start());
         auto *client = new SocketIoClient(quickOptions(server.url()));
         bool destroyed = false;
+        int heard = 0;
         QObject::connect(client, &QObject::destroyed, [&] { destroyed = true; });
-        client->on(QStringLiteral("message"), [&](const EventArgs &) { delete client; });
+        client->on(QStringLiteral("message"), [&](const EventArgs &) {
+            ++heard;
+            delete client;
+        });
         client->emitEvent(QStringLiteral("waiting"));
         server.waitFor([](const Json &e) { return e["ev"] == "connection"; }, 30000);
-        server.command({{"cmd", "emit"}, {"event", "message"}, {"args", {"bye"}}});
+        QVERIFY(server.waitFor([](const Json &e) { return isEvent(e, "waiting"); }, 30000));
+        const Json bye{{"prefix", "42[\"message\",\"bye"}, {"size", size}, {"suffix", "\"]"}};
+        const Json after{{"prefix", "42[\"message\",\"after\"]"}};
+        server.command({{"cmd", "rawMany"}, {"frames", Json::array({bye, after, after})}});
         QTRY_VERIFY_WITH_TIMEOUT(destroyed, 30000);
         QVERIFY(server.waitFor([](const Json &e) { return e["ev"] == "disconnect"; }, 30000));
+        QCOMPARE(heard, 1);
     }
 };
 

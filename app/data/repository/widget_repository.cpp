@@ -1,6 +1,9 @@
 #include "data/repository/widget_repository.h"
 
+#include <QCoro/QCoroTimer>
 #include <QDebug>
+
+#include <chrono>
 
 namespace lumeno {
 
@@ -52,8 +55,13 @@ QCoro::Task<std::optional<QList<QuickReplyPtr>>> WidgetRepository::deleteQuickRe
 QCoro::Task<std::optional<QList<VisitorPtr>>> WidgetRepository::updateVisitors(QString browser, QStringList widgets)
 {
     std::optional<QList<VisitorPtr>> list = co_await m_remote.updateVisitors(std::move(browser), std::move(widgets));
-    if (list)
+    if (list) {
+        // Ten thousand heads read and then stored in one turn of the event
+        // loop held it for longer than a person waits unawares: stored at the
+        // next turn. The box still holds the old list meanwhile, whole.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         co_await m_hive.saveVisitors(*list);
+    }
     co_return list;
 }
 

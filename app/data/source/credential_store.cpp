@@ -1,6 +1,6 @@
 #include "data/source/credential_store.h"
 
-#include "data/on_thread.h"
+#include "base/on_thread.h"
 #include "network/network_module.h"
 #include "version_block.h"
 

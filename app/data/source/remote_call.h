@@ -3,6 +3,7 @@
 #include "data/in_parts.h"
 #include "data/json.h"
 #include "data/json_shared.h"
+#include "base/on_thread.h"
 #include "data/release_later.h"
 #include "server/http_client.h"
 #include "server/server_envelope.h"
@@ -17,6 +18,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 // The shapes every remote data source uses to reach the web server: the
@@ -172,6 +174,32 @@ std::optional<QList<T>> recordsFromText(const net::HttpReplyData &reply, const s
             std::rethrow_exception(failure);
     }
     return QList<T>(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
+}
+
+// What read makes of a reply's body: here, or on a reader thread with the
+// event loop running meanwhile when the body is long (readsAside). The body
+// is freed later, with what the reading threads left in their heaps.
+template <class Read>
+QCoro::Task<std::invoke_result_t<Read, const net::HttpReplyData &>> readAside(net::HttpReplyData reply, Read read)
+{
+    using Result = std::invoke_result_t<Read, const net::HttpReplyData &>;
+    const auto held = std::make_shared<net::HttpReplyData>(std::move(reply));
+    std::optional<Result> out;
+    std::exception_ptr failure;
+    try {
+        if (readsAside(*held)) {
+            std::function<Result()> job = [held, read] { return read(*held); };
+            out = co_await onPool(std::move(job));
+        } else {
+            out = read(*held);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    releaseLater(std::move(held->body));
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return std::move(*out);
 }
 
 }  // namespace lumeno::remote

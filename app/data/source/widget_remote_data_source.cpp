@@ -188,15 +188,16 @@ QCoro::Task<std::optional<QList<VisitorPtr>>> WidgetRemoteDataSource::updateVisi
     // take longer to make and to free than the heads themselves.
     net::HttpReplyData reply =
         co_await remote::postUnread(m_client, QStringLiteral("conv/get.php"), std::move(payload));
-    std::optional<QList<VisitorPtr>> visitors = remote::recordsFromText<VisitorPtr>(
-        reply, Visitor::flatKeys(), [](json::FlatMembers &flat) { return Visitor::fromFlat(flat); },
-        [](const Json &element) {
-            json::requireObject(element, {});
-            return Visitor::fromJson(element);
-        });
-    // What the reading threads left in their heaps goes back with the text.
-    releaseLater(std::move(reply.body));
-    co_return visitors;
+    auto read = [](const net::HttpReplyData &body) {
+        return remote::recordsFromText<VisitorPtr>(
+            body, Visitor::flatKeys(), [](json::FlatMembers &flat) { return Visitor::fromFlat(flat); },
+            [](const Json &element) {
+                json::requireObject(element, {});
+                return Visitor::fromJson(element);
+            });
+    };
+    auto reading = remote::readAside(std::move(reply), std::move(read));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<VisitorPtr> WidgetRemoteDataSource::getVisitorFromServer(QString browser, QString au, QString wiau)

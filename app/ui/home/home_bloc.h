@@ -104,6 +104,9 @@ private:
     void connect();
     void onSocketMessage(const sio::EventArgs &args);
     void drainIncoming();
+    // The front event, too long to read on the event loop, read on a reader
+    // thread; the events behind it wait for it.
+    QCoro::Task<> readFrontAside();
     QCoro::Task<> onMessageRecord(MStream record);
     QCoro::Task<> onOnlineRecord(MStream record);
     QCoro::Task<> onVisitorChanged(MStream record);
@@ -163,6 +166,7 @@ private:
     QStringList m_rooms;
     std::deque<sio::EventArgs> m_incoming;  // socket events not yet applied, in arrival order
     bool m_drainQueued = false;
+    bool m_readingAside = false;  // the front event is being read on a reader thread
     QPointer<QTimer> m_timer;
     bool m_sessionStarted = false;  // the socket and the timer, once
     bool m_consoleShown = false;    // a session was published: later failures keep it

@@ -14,6 +14,7 @@
 #include "data/channels.h"
 #include "server/cipher.h"
 #include "data/clock.h"
+#include "base/on_thread.h"
 #include "ui/utils/core/ownership.h"
 #include "ui/utils/net/sound_url.h"
 
@@ -131,9 +132,15 @@ void HomeBloc::onSocketMessage(const sio::EventArgs &args)
 void HomeBloc::drainIncoming()
 {
     m_drainQueued = false;
+    if (m_readingAside)
+        return;  // the reading under way drains the rest after it
     QElapsedTimer slice;
     slice.start();
     while (!m_incoming.empty() && !isClosed()) {
+        if (readsAside(m_incoming.front())) {
+            readFrontAside();
+            return;
+        }
         const sio::EventArgs args = std::move(m_incoming.front());
         m_incoming.pop_front();
         if (std::optional<MStream> record = readMessageEvent(args, theDecoder))
@@ -143,6 +150,28 @@ void HomeBloc::drainIncoming()
             QTimer::singleShot(0, this, [this] { drainIncoming(); });
             return;
         }
+    }
+}
+
+QCoro::Task<> HomeBloc::readFrontAside()
+{
+    auto alive = this->alive();
+    m_readingAside = true;
+    std::function<std::optional<MStream>()> read = [args = std::move(m_incoming.front())] {
+        return readMessageEvent(args, theDecoder);
+    };
+    m_incoming.pop_front();
+    std::optional<MStream> record = co_await onPool(std::move(read));
+    if (!alive)
+        co_return;
+    m_readingAside = false;
+    if (isClosed())
+        co_return;
+    if (record)
+        onStram(std::move(*record));
+    if (!m_incoming.empty() && !m_drainQueued) {
+        m_drainQueued = true;
+        QTimer::singleShot(0, this, [this] { drainIncoming(); });
     }
 }
 
@@ -261,10 +290,8 @@ QCoro::Task<> HomeBloc::onOnlineRecord(MStream record)
     auto alive = this->alive();
     if (record.from == op.au)
         co_return;
-    const json::Json *raw = record.raw();
-    if (!raw || !raw->is_string())
-        co_return;
-    const json::Json d = json::parse(json::toQString(*raw));
+    // Read with the record, once.
+    const json::Json d = std::move(record.presence);
     if (!d.is_object())
         co_return;
     const std::optional<QString> name = textMember(d, "name");

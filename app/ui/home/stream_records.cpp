@@ -40,6 +40,18 @@ std::optional<MStream> readMessageEvent(const sio::EventArgs &args, const TextCi
     }
 }
 
+bool readsAside(const sio::EventArgs &args)
+{
+#ifdef LUMENO_SHARE_ANY_SIZE
+    constexpr std::size_t kAsideFrom = 0;  // the fuzz build: every event takes the reader thread's road
+#else
+    // A quarter of a megabyte takes a few milliseconds to read; the thread's
+    // start and the way back cost less than that.
+    constexpr std::size_t kAsideFrom = 256 * 1024;
+#endif
+    return !args.empty() && args.front().is_string() && args.front().get_ref<const std::string &>().size() >= kAsideFrom;
+}
+
 std::optional<qint64> readStreamTime(const MStream &record)
 {
     return json::intFromText(record.time);

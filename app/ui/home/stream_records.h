@@ -13,6 +13,10 @@ namespace lumeno {
 // ciphered with `decoder`. nullopt for anything unreadable; never throws.
 std::optional<MStream> readMessageEvent(const sio::EventArgs &args, const TextCipher &decoder);
 
+// Whether the event's text is long enough that reading it would hold the
+// event loop: it is read on a reader thread.
+bool readsAside(const sio::EventArgs &args);
+
 // The record's time as a decimal integer; nullopt when it is not one.
 std::optional<qint64> readStreamTime(const MStream &record);
 

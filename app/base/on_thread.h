@@ -1,7 +1,10 @@
 #pragma once
 
+#include "base/in_parts.h"
+
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -53,6 +56,16 @@ QCoro::Task<> settle(std::function<QCoro::Task<T>()> work, std::shared_ptr<Outco
         Qt::QueuedConnection);
 }
 
+// What the caller gets once the job has ended: its value, or what it threw.
+template <class T>
+T taken(Outcome<T> &outcome)
+{
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome.value);
+}
+
 }  // namespace detail
 
 // Runs `work` on the event loop of the thread `context` lives in and awaits
@@ -71,10 +84,41 @@ QCoro::Task<T> onThread(QObject *context, std::function<QCoro::Task<T>()> &&work
         [work = std::move(work), outcome, to]() mutable { detail::settle<T>(std::move(work), outcome, to); },
         Qt::QueuedConnection);
     co_await qCoro(&arrival, &QObject::objectNameChanged);
-    if (outcome->error)
-        std::rethrow_exception(outcome->error);
-    if constexpr (!std::is_void_v<T>)
-        co_return std::move(*outcome->value);
+    co_return detail::taken(*outcome);
+}
+
+// Runs `work` on one of the threads kept for jobs cut into parts and awaits
+// it on the caller's, whose event loop runs meanwhile: its result comes
+// back, and so does what it throws. For reading a large text that touches
+// nothing but what it is handed.
+template <class T>
+QCoro::Task<T> onPool(std::function<T()> &&work)
+{
+    auto outcome = std::make_shared<detail::Outcome<T>>();
+    detail::Arrival arrival;
+    QPointer<detail::Arrival> to(&arrival);
+    // The arrival is told through an object of the caller's thread, which
+    // outlives the job's end whatever becomes of the awaiting coroutine.
+    QObject *home = QCoreApplication::instance();
+    partPool().start([work = std::move(work), outcome, to, home]() mutable {
+        try {
+            if constexpr (std::is_void_v<T>)
+                (work(), outcome->value = true);
+            else
+                outcome->value = work();
+        } catch (...) {
+            outcome->error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            home,
+            [to] {
+                if (to)
+                    to->setObjectName(QStringLiteral("arrived"));
+            },
+            Qt::QueuedConnection);
+    });
+    co_await qCoro(&arrival, &QObject::objectNameChanged);
+    co_return detail::taken(*outcome);
 }
 
 }  // namespace lumeno
