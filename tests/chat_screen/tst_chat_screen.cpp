@@ -6,6 +6,7 @@
 #include "drawn_ink.h"
 
 #include "http_listener.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/isolated_widget.h"
 #include "ui/utils/widgets/network_picture.h"
 
@@ -517,6 +518,7 @@ private Q_SLOTS:
         QMenu *menu = screen->findChild<QMenu *>(QStringLiteral("messageActions"));
         QVERIFY(menu);
         QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(qobject_cast<ConsoleMenu *>(QApplication::activePopupWidget()), menu);
         for (const char *name : {"deleteAction", "editAction", "replyAction"}) {
             auto *button = menu->findChild<QPushButton *>(QLatin1String(name));
             QVERIFY(button);

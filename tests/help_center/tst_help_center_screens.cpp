@@ -9,6 +9,7 @@
 #include "ui/help_center/help_category_list.h"
 #include "ui/help_center/help_center_settings_screen.h"
 #include "ui/help_center/help_questions_dialog_screen.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_info/wi_info_bloc.h"
@@ -17,6 +18,7 @@
 #include "ui/widget_settings/wi_settings_bloc.h"
 #include "ui/widget_settings/widget_settings.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -339,6 +341,31 @@ private slots:
         QCOMPARE(text(articles[0]["title"]), QStringLiteral("رمز عبور"));
         QCOMPARE(int(articles[0]["elements"].size()), 6);
         QCOMPARE(text(articles[0]["elements"][5]["type"]), QStringLiteral("aparat"));
+    }
+
+    // The round "+" opens the console's menu: the five kinds in order, each
+    // with its icon, and a click on one adds a block of that kind at the end.
+    void thePlusOpensTheAddMenuWithItsIcons()
+    {
+        Opened o;
+        QVERIFY(o.loaded());
+        ArticleMakerScreen *maker = openMaker(o, 1, -1);
+        QVERIFY(maker);
+        auto *plus = maker->findChild<QPushButton *>(QStringLiteral("addBlock"));
+        QVERIFY(plus);
+        QTRY_VERIFY(plus->isVisible());
+        QTest::mouseClick(plus, Qt::LeftButton);
+        ConsoleMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<ConsoleMenu *>(QApplication::activePopupWidget())));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QStringList texts;
+        for (QAction *a : menu->actions()) {
+            texts << a->text();
+            QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
+        }
+        QCOMPARE(texts, (QStringList{"عنوان", "پاراگراف", "تصویر", "ویدیو", "ویدیو آپارت"}));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[1]).center());
+        QTRY_COMPARE(typesOf(maker->blocks()), (QStringList{"title", "paragraph"}));
     }
 
     void anArticleIsDeletedAfterAsking()

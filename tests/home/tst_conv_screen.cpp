@@ -325,7 +325,7 @@ private Q_SLOTS:
         const auto leftToRight = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
         QTest::mouseClick(m_screen->header()->mainMenuButton(), Qt::LeftButton);
         QMenu *menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QTRY_VERIFY((menu = qobject_cast<ConsoleMenu *>(QApplication::activePopupWidget())));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
 
         auto *picture = menu->findChild<QWidget *>(QStringLiteral("profilePicture"));

@@ -11,7 +11,7 @@
 #include "ui/utils/widgets/icon_button.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/line_icons.h"
-#include "ui/utils/widgets/row_menu.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/setting_rows.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -436,7 +436,7 @@ private slots:
         auto *layout = darkOrLightScreen(screen, dark);
         auto *opener = new QPushButton(QStringLiteral("open"), &screen);
         layout->addWidget(opener);
-        auto *menu = new RowMenu(dark, QStringLiteral("rowMenu"), &screen);
+        auto *menu = new ConsoleMenu(dark, QStringLiteral("rowMenu"), &screen);
         QAction *pick = menu->addEntry(LineIcon::Group, QString::fromUtf8("انتخاب اپراتور ها"), [] {});
         QAction *edit = menu->addEntry(LineIcon::Pen, QString::fromUtf8("ویرایش"), [] {});
         QAction *off = menu->addEntry(LineIcon::Search, QString::fromUtf8("جستجو"), [] {});

@@ -2,6 +2,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/departments/departement_operators_screen.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "server/codes.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -202,17 +202,14 @@ void AsignMakeScreen::setOperators(const QStringList &ids)
 
 void AsignMakeScreen::openMenu()
 {
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QIcon icon = lineIcon(LineIcon::Help, theme::palette(theme::isDark(this)).bodyText, theme::kLineIconSize);
+    auto *menu = new ConsoleMenu(theme::isDark(this), QStringLiteral("asignKindMenu"), this);
     const auto &kinds = asignKinds();
     for (int i = 0; i < kinds.size(); ++i) {
-        QAction *action = menu->addAction(icon, pickText(kinds[i].fa, kinds[i].en));
+        QAction *action = menu->addEntry(LineIcon::Help, pickText(kinds[i].fa, kinds[i].en), [this, i] { pickKind(i); });
         action->setCheckable(true);
         action->setChecked(m_rule && asignCaption(*m_rule) == action->text());
-        connect(action, &QAction::triggered, this, [this, i] { pickKind(i); });
     }
-    menu->popup(m_selector->mapToGlobal(m_selector->rect().bottomLeft()));
+    menu->popUpUnder(m_selector, m_selector->rect());
 }
 
 void AsignMakeScreen::openPicker()

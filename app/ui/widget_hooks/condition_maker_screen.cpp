@@ -1,6 +1,7 @@
 #include "ui/widget_hooks/condition_maker_screen.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/global_focus.h"
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -107,17 +107,14 @@ void ConditionMakerScreen::pickKind(int index)
 
 void ConditionMakerScreen::openMenu()
 {
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QIcon icon = lineIcon(LineIcon::Help, theme::palette(theme::isDark(this)).bodyText, theme::kLineIconSize);
+    auto *menu = new ConsoleMenu(theme::isDark(this), QStringLiteral("conditionKindMenu"), this);
     const auto &kinds = conditionKinds();
     for (int i = 0; i < kinds.size(); ++i) {
-        QAction *action = menu->addAction(icon, pickText(kinds[i].fa, kinds[i].en));
+        QAction *action = menu->addEntry(LineIcon::Help, pickText(kinds[i].fa, kinds[i].en), [this, i] { pickKind(i); });
         action->setCheckable(true);
         action->setChecked(m_chosen && m_chosen->c == kinds[i].c);
-        connect(action, &QAction::triggered, this, [this, i] { pickKind(i); });
     }
-    menu->popup(m_selector->mapToGlobal(m_selector->rect().bottomLeft()));
+    menu->popUpUnder(m_selector, m_selector->rect());
 }
 
 void ConditionMakerScreen::confirm()

@@ -40,6 +40,8 @@ enum class LineIcon {
     Pen,
     // Copying, opening outside, notices.
     Copy, OpenInNew, Warning, Info,
+    // An article's blocks, and editing a text.
+    Title, Paragraph, Picture, TextCursor,
 };
 
 QPixmap lineIconPixmap(LineIcon icon, const QColor &colour, int size);

@@ -31,13 +31,6 @@ void setTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(pal);
 }
 
-void styleMenu(QMenu *menu, bool dark)
-{
-    // The one look of the console's menus, whatever the application's palette.
-    menu->setStyleSheet(menuStyleSheet(dark));
-    shapeRoundedPopup(menu, theme::kInputRadius);
-}
-
 void drawTypedText(QPainter &painter, const QRectF &box, int alignment, const QString &text)
 {
     const Qt::LayoutDirection before = painter.layoutDirection();
