@@ -243,6 +243,9 @@ void draw(QPainter &p, LineIcon icon)
     case LineIcon::ChevronRight:
         p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}));
         break;
+    case LineIcon::ChevronDown:
+        p.drawPolyline(QPolygonF({QPointF(6, 9), QPointF(12, 15), QPointF(18, 9)}));
+        break;
     case LineIcon::Menu:
         for (double y : {6.0, 12.0, 18.0})
             line(p, 4, y, 20, y);

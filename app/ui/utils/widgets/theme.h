@@ -455,8 +455,8 @@ inline constexpr double kDisabledRowOpacity = 0.4;  // rows whose screens are st
 inline constexpr int kAsignListAvatarSize = 27;
 inline constexpr int kAsignStripGap = 4;
 inline constexpr int kAsignRowTitleSize = 14;
-inline constexpr int kAsignDialogSpacing = 8;
-inline constexpr int kAsignFieldHeight = 44;
+inline constexpr int kConditionDialogSpacing = 8;
+inline constexpr int kConditionFieldHeight = 44;  // the selector and the value field of a condition
 inline constexpr int kRatingSpacing = 16;
 
 // Working hours, the pre-chat form and offline mode: columns, message box, kind chips.
