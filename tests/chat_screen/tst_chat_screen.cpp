@@ -824,10 +824,11 @@ private Q_SLOTS:
             QCOMPARE(blues, 0);
     }
 
-    // The article opened from a dark chat reads light on dark: its page, its
-    // text blocks and the box of a video; from a light chat dark on light.
-    void theArticleTakesTheChatsColours_data() { theViewerTakesTheChatsColours_data(); }
-    void theArticleTakesTheChatsColours()
+    // The article reads as the visitor's widget shows it, from a dark chat as
+    // from a light one: its page, its text blocks and the box of a video in
+    // the light colours, dark text on a light page.
+    void theArticleIsLightFromEitherChat_data() { theViewerTakesTheChatsColours_data(); }
+    void theArticleIsLightFromEitherChat()
     {
         QFETCH(bool, dark);
         ChatScreen *screen = nullptr;
@@ -838,18 +839,16 @@ private Q_SLOTS:
         auto *article = qobject_cast<WidgetArticle *>(PageStack::of(screen)->top());
         QVERIFY(article);
         QTRY_VERIFY(article->isVisible());
-        const QColor background = theme::palette(dark).screenBackground;
+        const QColor background = theme::palette(false).screenBackground;
         const QImage page = article->grab().toImage();
         QCOMPARE(page.pixelColor(page.width() / 2, page.height() - 40), background);
         // The text's strokes stand out from the page: light ones in the dark, dark ones in the light.
         const auto strongest = [&](QWidget *view) {
             const QImage shot = view->grab().toImage();
-            int best = dark ? 0 : 255;
+            int best = 255;
             for (int y = 0; y < shot.height(); ++y)
-                for (int x = 0; x < shot.width(); ++x) {
-                    const int l = shot.pixelColor(x, y).lightness();
-                    best = dark ? std::max(best, l) : std::min(best, l);
-                }
+                for (int x = 0; x < shot.width(); ++x)
+                    best = std::min(best, shot.pixelColor(x, y).lightness());
             return best;
         };
         QWidget *title = article->elementViews().at(0);
@@ -857,16 +856,12 @@ private Q_SLOTS:
         QWidget *video = article->elementViews().at(2);
         QCOMPARE(title->objectName(), QStringLiteral("helpTitle"));
         QCOMPARE(title->grab().toImage().pixelColor(0, 0), background);
-        for (QWidget *text : {title, paragraph}) {
-            if (dark)
-                QVERIFY2(strongest(text) > 180, qPrintable(text->objectName()));
-            else
-                QVERIFY2(strongest(text) < 60, qPrintable(text->objectName()));
-        }
+        for (QWidget *text : {title, paragraph})
+            QVERIFY2(strongest(text) < 60, qPrintable(text->objectName()));
         // The video's box is a block of its own, not the page's colour.
         const QColor box = video->grab().toImage().pixelColor(video->width() / 2, 20);
         QVERIFY(std::abs(box.lightness() - background.lightness()) >= 10);
-        QVERIFY(dark ? box.lightness() < 100 : box.lightness() > 150);
+        QVERIFY(box.lightness() > 150);
     }
 
     void theViewerShowsThePictureFittedAndZoomsToTwice()
@@ -992,6 +987,45 @@ private Q_SLOTS:
             QCOMPARE(label->property("plainText").toString(), shown);
         else if (object == QLatin1String("helpVideoBox"))
             QCOMPARE(view->property("glyph").toString(), shown);
+    }
+
+    // An empty title or paragraph shows its hint in the block's own font and
+    // colours: drawn, its strokes are as dark (light, in dark mode) as a
+    // written block's.
+    void hintsTakeTheTextsColours_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("dark");
+        for (const char *type : {"title", "paragraph"})
+            for (const bool dark : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(type), dark ? "dark" : "light")))
+                    << QString::fromLatin1(type) << dark;
+    }
+    void hintsTakeTheTextsColours()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, dark);
+        const AppLocalizationsFa fa;
+        const auto drawn = [&](const QString &data) {
+            std::unique_ptr<QWidget> view(toWidget(HelpElement{QStringLiteral("c"), type, data}, fa, dark));
+            view->setAutoFillBackground(true);
+            QPalette pal = view->palette();
+            pal.setColor(QPalette::Window, theme::palette(dark).screenBackground);
+            view->setPalette(pal);
+            view->resize(400, view->heightForWidth(400));
+            const QImage shot = view->grab().toImage();
+            int extreme = dark ? 0 : 255;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const int l = shot.pixelColor(x, y).lightness();
+                    extreme = dark ? std::max(extreme, l) : std::min(extreme, l);
+                }
+            return std::pair{extreme, view->font().weight()};
+        };
+        const auto [hintInk, hintWeight] = drawn(QString());
+        const auto [textInk, textWeight] = drawn(QStringLiteral("سلام دنیا"));
+        QVERIFY2(std::abs(hintInk - textInk) <= 25, qPrintable(QStringLiteral("%1 against %2").arg(hintInk).arg(textInk)));
+        QCOMPARE(hintWeight, textWeight);
     }
 
     void paragraphLinksAreShortAndOpenSafely()

@@ -734,9 +734,9 @@ private slots:
         QCOMPARE(blocks->at(1).data, code);  // kept as typed for the server
     }
 
-    // An empty title block shows its hint light and in the placeholder colour,
-    // not bold like a title already written.
-    void anEmptyTitleShowsAHintNotATitle()
+    // An empty title block shows its hint in the heading style and colours of
+    // a title already written.
+    void anEmptyTitleShowsItsHintAsATitle()
     {
         auto blocks = std::make_shared<QList<HelpElement>>(
             QList<HelpElement>{block("t", "title", ""), block("u", "title", "Written")});
@@ -745,9 +745,9 @@ private slots:
         auto *written = maker.blockViews()[1]->findChild<QLabel *>(QStringLiteral("helpTitle"));
         QVERIFY(hint && written);
         QCOMPARE(hint->property("plainText").toString(), QString::fromUtf8("عنوان را وارد کنید"));
-        QVERIFY(hint->font().weight() < QFont::DemiBold);
-        QVERIFY(written->font().weight() >= QFont::Bold);
-        QCOMPARE(hint->palette().color(QPalette::WindowText), QColor::fromRgba(theme::kPlaceholderText));
+        QCOMPARE(hint->font().weight(), written->font().weight());
+        QCOMPARE(hint->font().pixelSize(), written->font().pixelSize());
+        QCOMPARE(hint->palette().color(QPalette::WindowText), written->palette().color(QPalette::WindowText));
     }
 
     // Dialog widths follow the window: less 620 from 948 pixels on, else less 20.

@@ -523,7 +523,7 @@ void ChatScreen::openArticle(const Message &message)
     if (!question)
         return;
     const MWidget *widget = m_shown && m_shown->visitor ? widgetFor(m_shown->visitor->widgetAu, *m_widgets) : nullptr;
-    pushPage(new WidgetArticle(*question, widget ? *widget : MWidget{}, m_dark));
+    pushPage(new WidgetArticle(*question, widget ? *widget : MWidget{}));
 }
 
 }  // namespace lumeno
