@@ -1028,6 +1028,36 @@ private Q_SLOTS:
         QCOMPARE(hintWeight, textWeight);
     }
 
+    // The file card's column of texts stands after the download icon with
+    // both its lines at the column's end, beside the badge: a short name
+    // starts where the longer kind and size line does.
+    void theFileCardsTextsStandAtTheColumnsEnd()
+    {
+        FileWidget::Info info;
+        info.name = QStringLiteral("a.zip");
+        info.kindText = QStringLiteral("ZIP File");
+        info.sizeText = QStringLiteral("12.5 KB");
+        QImage card(300, 60, QImage::Format_ARGB32);
+        card.fill(Qt::white);
+        {
+            QPainter p(&card);
+            FileWidget::paintCard(p, card.rect(), info, 400, false);
+        }
+        const auto leftmostInk = [&](int top, int bottom) {
+            for (int x = 44; x < card.width() - 30; ++x)
+                for (int y = top; y < bottom; ++y)
+                    if (card.pixelColor(x, y).lightness() < 160)
+                        return x;
+            return -1;
+        };
+        const int nameTop = 6;
+        const int nameBottom = 6 + QFontMetrics(theme::font(theme::kBubbleTextSize, 700)).height();
+        const int name = leftmostInk(nameTop, nameBottom);
+        const int line = leftmostInk(nameBottom + 2, nameBottom + 20);
+        QVERIFY(name > 0 && line > 0);
+        QVERIFY2(std::abs(name - line) <= 3, qPrintable(QStringLiteral("name from %1, line from %2").arg(name).arg(line)));
+    }
+
     void paragraphLinksAreShortAndOpenSafely()
     {
         std::unique_ptr<QWidget> view(toWidget(

@@ -11,6 +11,7 @@
 #include "ui/help_center/help_questions_dialog_screen.h"
 #include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_info/wi_info_bloc.h"
 #include "ui/widget_info/widget_info_screen.h"
@@ -265,6 +266,14 @@ private slots:
         QCOMPARE(menu->actions().size(), 3);
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("سوالات مربوط به دسته بندی"));
         QCOMPARE(menu->actions()[1]->text(), QStringLiteral("ویرایش عنوان و توضیحات"));
+        // Their icons: a question mark, a text cursor, a bin.
+        const auto same = [](const QIcon &icon, LineIcon line, const QColor &colour) {
+            return icon.pixmap(18).toImage() == lineIcon(line, colour).pixmap(18).toImage();
+        };
+        const QColor ink = theme::palette(false).bodyText;
+        QVERIFY(same(menu->actions()[0]->icon(), LineIcon::Help, ink));
+        QVERIFY(same(menu->actions()[1]->icon(), LineIcon::TextCursor, ink));
+        QVERIFY(same(menu->actions()[2]->icon(), LineIcon::Bin, QColor::fromRgba(theme::kDestructive)));
         menu->close();
     }
 

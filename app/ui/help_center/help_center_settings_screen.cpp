@@ -209,7 +209,7 @@ void HelpCenterSettingsScreen::openRowMenu(int row)
     auto *menu = new ConsoleMenu(dark(), QStringLiteral("categoryMenu"), this);
     menu->addEntry(LineIcon::Help, pickText(QStringLiteral("سوالات مربوط به دسته بندی"), QStringLiteral("Questions")),
                    [this, code] { openArticles(code, false); });
-    menu->addEntry(LineIcon::Pen, pickText(QStringLiteral("ویرایش عنوان و توضیحات"), QStringLiteral("Edit title and content")),
+    menu->addEntry(LineIcon::TextCursor, pickText(QStringLiteral("ویرایش عنوان و توضیحات"), QStringLiteral("Edit title and content")),
                    [this, code] {
                        if (const int i = indexOf(code); i >= 0)
                            editCategory(i);
