@@ -142,13 +142,14 @@ QPushButton *filledButton(const QString &text, QWidget *parent)
 {
     auto *button = new IconButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(theme::bodyFont());
+    button->setFont(theme::primaryButtonFont());
     button->setFixedSize(theme::kOkButtonWidth, theme::kOkButtonHeight);
     button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; border-radius: 8px; background: %1; color: %2; }"
+        QStringLiteral("QPushButton { border: none; border-radius: %4px; background: %1; color: %2; }"
                        "QPushButton:disabled { background: %3; }")
             .arg(QColor::fromRgba(theme::kPrimary).name(), QColor::fromRgba(theme::kPrimaryContrasting).name(),
-                 QColor::fromRgba(theme::kPrimary).lighter(150).name()));
+                 QColor::fromRgba(theme::kPrimary).lighter(150).name())
+            .arg(theme::kFilledButtonRadius));
     return button;
 }
 

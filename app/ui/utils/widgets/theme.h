@@ -361,6 +361,8 @@ inline QFont bodyFont() { return font(kBodySize, kBodyWeight); }
 inline QFont navTitleFont() { return font(kNavTitleSize, kNavTitleWeight); }
 inline QFont navActionFont() { return font(kNavActionSize); }
 inline QFont pickerFont() { return font(kPickerSize, kPickerWeight); }
+// The label of a filled main button, the same on every screen.
+inline QFont primaryButtonFont() { return font(kNavTitleSize, QFont::Bold); }
 
 // The dark flag a screen was built with, for the dialogs it opens: the
 // nearest marked ancestor decides; unmarked means light.
