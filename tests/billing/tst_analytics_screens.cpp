@@ -13,6 +13,7 @@
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/widget_analytics/widget_analytics_bloc.h"
 #include "ui/widget_analytics/widget_analytics_screen.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QCalendar>
 #include <QDateEdit>
@@ -189,6 +190,9 @@ private Q_SLOTS:
             QVERIFY2(std::abs(ink.center().x() - edit->width() / 2) < edit->width() / 8, qPrintable(where));
         }
         QPushButton *ok = picker->findChild<QPushButton *>(QStringLiteral("rangeOk"));
+        // "OK" is the console's filled main button, not a bare link.
+        const QImage okDrawn = drawnImage(ok);
+        QCOMPARE(okDrawn.pixelColor(6, okDrawn.height() / 2), QColor::fromRgba(theme::kPrimary));
         QTest::mouseClick(ok, Qt::LeftButton);
         QTRY_VERIFY(!screen->findChild<QLabel *>(QStringLiteral("startDayBox"))->text().isEmpty());
         QTRY_VERIFY(!openPanel<JalaliRangePanel>());
