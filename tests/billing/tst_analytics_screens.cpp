@@ -300,6 +300,15 @@ private Q_SLOTS:
         auto *screen = open(new WidgetAnalyticsScreen(shop(), true));
         QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("navTrailing"))->text(), QStringLiteral("فروشگاه کتاب"));
         QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("headName"))->text(), QStringLiteral("فروشگاه کتاب"));
+        // Beside the name a pencil drawn as the console's line icons are, light in the dark.
+        auto *pencil = screen->findChild<QLabel *>(QStringLiteral("headPencil"));
+        QVERIFY(pencil && pencil->text().isEmpty());
+        const QImage pen = pencil->pixmap().toImage();
+        int strokes = 0;
+        for (int y = 0; y < pen.height(); ++y)
+            for (int x = 0; x < pen.width(); ++x)
+                strokes += pen.pixelColor(x, y).alpha() > 128 && pen.pixelColor(x, y).lightness() > 180;
+        QVERIFY(strokes > 10);
         QVERIFY(!screen->findChild<QLabel *>(QStringLiteral("headPost")));
         QTRY_COMPARE(screen->logo()->shownPath(), QStringLiteral("pictures/op/defwi.png"));
         screen->setRange(kSampleDay, kSampleDay.addDays(1));
