@@ -764,10 +764,27 @@ private Q_SLOTS:
         const RowGeometry g = screen->bubbles()->geometry(row, screen->listView()->rowRect(row));
         const QImage list = screen->listView()->viewport()->grab().toImage();
         const QColor fill = list.pixelColor(g.content.topLeft() + QPoint(20, 20));
-        QCOMPARE(fill, QColor::fromRgba(dark ? theme::kDarkMissingPicture : theme::kMissingPicture));
+        QCOMPARE(fill, theme::palette(dark).missingPicture);
         QVERIFY2(!dark || fill.lightness() < 80, "a light box in a dark chat");
+        // Its camera reads against the tile: the mark most unlike the tile, around the middle, at 4.5:1 or better.
+        const auto luminance = [](const QColor &c) {
+            const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        double best = 1;
+        const QPoint middle = g.content.center();
+        for (int y = middle.y() - 20; y <= middle.y() + 4; ++y)
+            for (int x = middle.x() - 20; x <= middle.x() + 20; ++x) {
+                const double a = luminance(list.pixelColor(x, y)) + 0.05;
+                const double b = luminance(fill) + 0.05;
+                best = std::max(best, std::max(a, b) / std::min(a, b));
+            }
+        QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
         // It says that it failed, under its camera: a box still loading says nothing.
-        const QColor words = QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText);
+        // The words' colour as drawn over the tile.
+        const QColor ink = QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText);
+        const auto over = [&](int a, int b) { return int(a * ink.alphaF() + b * (1 - ink.alphaF())); };
+        const QColor words(over(ink.red(), fill.red()), over(ink.green(), fill.green()), over(ink.blue(), fill.blue()));
         const auto wordsBelow = [&](const QImage &shot) {
             int marks = 0;
             for (int y = g.content.center().y() + 8; y < g.content.bottom(); ++y)

@@ -172,10 +172,14 @@ inline constexpr QRgb kRowSelected = 0x1F007AFF;
 inline constexpr QRgb kDarkRowSelected = 0x33007AFF;
 inline constexpr QRgb kGreyText = 0xFF8E8E93;
 // Where a picture cannot be shown: the fill and its glyph.
-inline constexpr QRgb kMissingPicture = 0xFF8E8E93;
-inline constexpr QRgb kMissingPictureGlyph = 0xFFFFFFFF;
+// A picture that is missing: its tile and the mark on it, the mark readable
+// against the tile (better than 4.5:1) in either mode.
+inline constexpr QRgb kMissingPicture = 0xFFE5E5EA;
+inline constexpr QRgb kMissingPictureMark = 0xFF636366;
 inline constexpr QRgb kDarkMissingPicture = 0xFF3A3A3C;
-inline constexpr QRgb kDarkMissingPictureGlyph = 0xFF8E8E93;
+inline constexpr QRgb kDarkMissingPictureMark = 0xFFAEAEB2;
+// The mark over a colour of the caller's (a widget's logo over its colour).
+inline constexpr QRgb kMissingPictureGlyph = 0xFFFFFFFF;
 inline constexpr QRgb kPageLinkBlue = 0xFF2196F3;
 inline constexpr QRgb kRowDivider = 0xFFEFEFF4;
 inline constexpr QRgb kDarkRowDivider = 0xFF2C2C2E;
@@ -339,16 +343,20 @@ struct Palette {
     QColor bodyText;
     QColor primary;
     QColor primaryContrasting;
+    QColor missingPicture;      // the tile of a picture that is not there
+    QColor missingPictureMark;  // the person or camera on it
 };
 
 inline Palette palette(bool dark)
 {
     return dark ? Palette{QColor::fromRgba(kDarkScreenBackground), QColor::fromRgba(kDarkBarBackground),
                           QColor::fromRgba(kDarkBodyText), QColor::fromRgba(kPrimary),
-                          QColor::fromRgba(kPrimaryContrasting)}
+                          QColor::fromRgba(kPrimaryContrasting), QColor::fromRgba(kDarkMissingPicture),
+                          QColor::fromRgba(kDarkMissingPictureMark)}
                 : Palette{QColor::fromRgba(kScreenBackground), QColor::fromRgba(kBarBackground),
                           QColor::fromRgba(kBodyText), QColor::fromRgba(kPrimary),
-                          QColor::fromRgba(kPrimaryContrasting)};
+                          QColor::fromRgba(kPrimaryContrasting), QColor::fromRgba(kMissingPicture),
+                          QColor::fromRgba(kMissingPictureMark)};
 }
 
 // Sizes are logical pixels.
