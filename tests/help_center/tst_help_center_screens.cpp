@@ -743,6 +743,35 @@ private slots:
         QCOMPARE(blocks->at(1).data, code);  // kept as typed for the server
     }
 
+    // A grip shows where a row can be dragged and nowhere else: on every
+    // category row, on every block of an article but the first, which never moves.
+    void gripsStandWhereRowsMove()
+    {
+        Opened o;
+        QVERIFY(o.loaded());
+        HelpCategoryView *view = o.screen->categoryView();
+        QTRY_VERIFY(view->isVisible() && view->model()->rowCount() > 0);
+        const QRect row = view->visualRect(view->model()->index(0, 0));
+        const QImage drawn = view->viewport()->grab().toImage();
+        const QColor paper = drawn.pixelColor(row.center().x(), row.top() + 2);
+        const int edge = theme::kHelpRowPadding + theme::kHelpNoticeIconSize;
+        const QRect end = view->isRightToLeft() ? QRect(row.left(), row.top(), edge, row.height() - 2)
+                                                : QRect(row.right() - edge, row.top(), edge, row.height() - 2);
+        int ink = 0;
+        for (int y = end.top(); y <= end.bottom(); ++y)
+            for (int x = end.left(); x <= end.right(); ++x)
+                ink += qAbs(drawn.pixelColor(x, y).lightness() - paper.lightness()) > 40;
+        QVERIFY2(ink > 10, qPrintable(QString::number(ink)));
+
+        auto blocks = std::make_shared<QList<HelpElement>>(
+            QList<HelpElement>{block("t", "title", "Hi"), block("u", "paragraph", "Text"), block("v", "title", "End")});
+        ArticleMakerScreen maker(blocks, false);
+        QCOMPARE(maker.blockViews().size(), 3);
+        QVERIFY(!maker.blockViews()[0]->findChild<QWidget *>(QStringLiteral("blockGrip")));
+        for (int i = 1; i < 3; ++i)
+            QVERIFY(maker.blockViews()[i]->findChild<QWidget *>(QStringLiteral("blockGrip")));
+    }
+
     // An empty title block shows its hint in the heading style and colours of
     // a title already written.
     void anEmptyTitleShowsItsHintAsATitle()

@@ -578,6 +578,31 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2 %3").arg(heights[0]).arg(heights[1]).arg(heights[2])));
     }
 
+    // A dark page's scroll bar shows its thumb plainly against the page.
+    void aDarkPagesScrollThumbStandsOut()
+    {
+        QWidget screen;
+        theme::markDark(&screen, true);
+        auto *layout = new QVBoxLayout(&screen);
+        auto *scroll = new QScrollArea(&screen);
+        auto *tall = new QWidget;
+        tall->setFixedSize(200, 3000);
+        scroll->setWidget(tall);
+        usePageBackground(scroll, true);
+        layout->addWidget(scroll);
+        screen.resize(300, 400);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        const QImage drawn = bar->grab().toImage();
+        const int x = drawn.width() / 2;
+        const int thumb = drawn.pixelColor(x, 6).lightness();
+        const int track = drawn.pixelColor(x, drawn.height() - 6).lightness();
+        const int page = theme::palette(true).screenBackground.lightness();
+        QVERIFY2(thumb - std::max(track, page) >= 60, qPrintable(QStringLiteral("thumb %1, track %2").arg(thumb).arg(track)));
+    }
+
     void passwordsHideBehindDots()
     {
         QWidget screen;

@@ -265,7 +265,15 @@ void ArticleMakerScreen::render()
         const int pad = theme::kHelpBlockSpacing;
         layout->setContentsMargins(pad, pad, pad, pad / 2);
         auto *top = new QHBoxLayout;
-        top->addWidget(new BlockGrip(i, this, m_dark, card), 0, Qt::AlignTop);
+        if (i == 0) {
+            // The first block never moves: no grip, its room kept so the blocks line up.
+            auto *room = new QWidget(card);
+            room->setObjectName(QStringLiteral("blockGripRoom"));
+            room->setFixedSize(theme::kHelpNoticeIconSize, theme::kHelpNoticeIconSize);
+            top->addWidget(room, 0, Qt::AlignTop);
+        } else {
+            top->addWidget(new BlockGrip(i, this, m_dark, card), 0, Qt::AlignTop);
+        }
         top->addWidget(toWidget(block, l10n, m_dark, card), 1);
         layout->addLayout(top);
         auto *buttons = new QHBoxLayout;

@@ -161,13 +161,8 @@ void usePageBackground(QScrollArea *scroll, bool dark)
     scroll->setPalette(back);
     scroll->viewport()->setPalette(back);
     scroll->viewport()->setAutoFillBackground(true);
-    if (dark) {
-        scroll->verticalScrollBar()->setStyleSheet(
-            QStringLiteral("QScrollBar:vertical { background: %1; width: 8px; }"
-                           "QScrollBar::handle:vertical { background: %2; border-radius: 4px; min-height: 24px; }"
-                           "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
-                .arg(theme::palette(dark).screenBackground.name(), QColor::fromRgba(theme::kDarkInputBorder).name()));
-    }
+    // The console's one scroll bar, its thumb plain on the page in either mode.
+    scroll->verticalScrollBar()->setStyleSheet(scrollBarStyleSheet(dark));
 }
 
 QHBoxLayout *makeCloseOkBinRow(QWidget *close, QWidget *ok, QWidget *bin)
