@@ -151,6 +151,7 @@ inline constexpr int kMenuPictureSize = 35;
 inline constexpr int kMenuPictureRadius = 8;
 inline constexpr int kMenuItemPadding = 6;  // above and below a menu entry's text
 inline constexpr int kMenuCaptionSize = 11;
+inline constexpr int kSessionNoticeGap = 6;  // under the list's session band, as under its segments
 inline constexpr int kMenuWindowMargin = 8;  // a pull-down menu keeps off its window's edges
 inline constexpr int kMenuWideDividerHeight = 6;  // the main menu's wide dividers
 inline constexpr int kEmptyIconSize = 80;
