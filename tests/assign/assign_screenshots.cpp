@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QTest>
+#include <QToolButton>
 
 using namespace lumeno;
 using namespace lumeno::test;
@@ -61,6 +63,13 @@ LUMENO_PICTURE_MAIN(int argc, char **argv)
             }
             if (AsignMakeScreen *editor = page->openRule(-1)) {
                 ok &= saveWithPopups(window.window(), {editor}, name("dialog-new"));
+                // The selector's list, as a click on it opens it.
+                QTest::mouseClick(editor->selector(), Qt::LeftButton);
+                if (QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; })) {
+                    auto *kinds = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                    ok &= saveWithPopups(window.window(), {editor, kinds}, name("dialog-kinds-open"));
+                    kinds->close();
+                }
                 editor->pickKind(0);
                 ok &= saveWithPopups(window.window(), {editor}, name("dialog-kind"));
                 editor->close();

@@ -11,7 +11,10 @@
 #include "ui/asign/asign_screen_bloc.h"
 #include "ui/conv_screen/conv_lists.h"
 #include "ui/departments/departement_operators_screen.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/theme.h"
+#include "ui/widget_hooks/condition_maker_screen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace lumeno;
@@ -415,6 +419,58 @@ private slots:
         const auto stored = nlohmann::json::parse(m_fixture.storedConfigText(kShopWidget).toStdString());
         QCOMPARE(stored["asigns"].size(), std::size_t(4));
         QCOMPARE(str(stored["asigns"][3]["value"]), QStringLiteral("/q2"));
+    }
+
+    // The rule dialog and the condition dialog are one dialog: the heading
+    // under the cross, the selector and the value field of one height, and a
+    // selector drawn with a downward chevron at its end that opens the
+    // console's menu under it.
+    void theRuleAndConditionDialogsAreOneDialog_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("rule") << "rule";
+        QTest::newRow("condition") << "condition";
+    }
+    void theRuleAndConditionDialogsAreOneDialog()
+    {
+        QFETCH(QString, which);
+        // As the Persian console lays it out.
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto leftToRight = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        QWidget window;
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ConditionPanel *panel = which == QLatin1String("rule")
+                                    ? static_cast<ConditionPanel *>(AsignMakeScreen::open(&window, false, std::nullopt, {}))
+                                    : ConditionMakerScreen::open(&window, false);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QTest::mouseClick(panel->selector(), Qt::LeftButton);
+        ConsoleMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<ConsoleMenu *>(QApplication::activePopupWidget())));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QCOMPARE(menu->y(), panel->selector()->mapToGlobal(QPoint(0, panel->selector()->height())).y());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
+        QTRY_VERIFY(panel->valueField()->isVisible());
+        QCOMPARE(panel->selector()->height(), theme::kConditionFieldHeight);
+        QCOMPARE(panel->valueField()->height(), theme::kConditionFieldHeight);
+        auto *heading = panel->findChild<QLabel *>(which == QLatin1String("rule") ? "asignHeading" : "conditionHeading");
+        QVERIFY(heading);
+        QVERIFY(heading->mapTo(panel, QPoint(0, 0)).y() >= panel->closeButton()->mapTo(panel, QPoint(0, panel->closeButton()->height())).y());
+        // The chevron at the end (the left, right to left), the caption at the start.
+        const QImage drawn = panel->selector()->grab().toImage();
+        const QColor ground = drawn.pixelColor(drawn.width() / 2, 2);
+        const auto inked = [&](int from, int to) {
+            int n = 0;
+            for (int x = from; x < to; ++x)
+                for (int y = 4; y < drawn.height() - 4; ++y)
+                    n += qAbs(drawn.pixelColor(x, y).lightness() - ground.lightness()) > 80;
+            return n;
+        };
+        const int end = theme::kInputPadding * 2 + theme::kLineIconSize;
+        QVERIFY(inked(0, end) > 5);
+        QVERIFY(inked(drawn.width() - end, drawn.width()) > 5);
+        panel->close();
     }
 
     void theDialogShowsWhatTheRuleNeeds()

@@ -14,6 +14,7 @@
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/widget_analytics/widget_analytics_bloc.h"
 #include "ui/widget_analytics/widget_analytics_screen.h"
+#include "ui/utils/widgets/theme.h"
 
 #include <QCalendar>
 #include <QDateEdit>
@@ -190,6 +191,9 @@ private Q_SLOTS:
             QVERIFY2(std::abs(ink.center().x() - edit->width() / 2) < edit->width() / 8, qPrintable(where));
         }
         QPushButton *ok = picker->findChild<QPushButton *>(QStringLiteral("rangeOk"));
+        // "OK" is the console's filled main button, not a bare link.
+        const QImage okDrawn = drawnImage(ok);
+        QCOMPARE(okDrawn.pixelColor(6, okDrawn.height() / 2), QColor::fromRgba(theme::kPrimary));
         QTest::mouseClick(ok, Qt::LeftButton);
         QTRY_VERIFY(!screen->findChild<QLabel *>(QStringLiteral("startDayBox"))->text().isEmpty());
         QTRY_VERIFY(!openPanel<JalaliRangePanel>());
@@ -335,6 +339,15 @@ private Q_SLOTS:
         auto *screen = open(new WidgetAnalyticsScreen(shop(), true));
         QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("navTrailing"))->text(), QStringLiteral("فروشگاه کتاب"));
         QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("headName"))->text(), QStringLiteral("فروشگاه کتاب"));
+        // Beside the name a pencil drawn as the console's line icons are, light in the dark.
+        auto *pencil = screen->findChild<QLabel *>(QStringLiteral("headPencil"));
+        QVERIFY(pencil && pencil->text().isEmpty());
+        const QImage pen = pencil->pixmap().toImage();
+        int strokes = 0;
+        for (int y = 0; y < pen.height(); ++y)
+            for (int x = 0; x < pen.width(); ++x)
+                strokes += pen.pixelColor(x, y).alpha() > 128 && pen.pixelColor(x, y).lightness() > 180;
+        QVERIFY(strokes > 10);
         QVERIFY(!screen->findChild<QLabel *>(QStringLiteral("headPost")));
         QTRY_COMPARE(screen->logo()->shownPath(), QStringLiteral("pictures/op/defwi.png"));
         screen->setRange(kSampleDay, kSampleDay.addDays(1));

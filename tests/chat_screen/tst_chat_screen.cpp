@@ -6,6 +6,7 @@
 #include "drawn_ink.h"
 
 #include "http_listener.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/isolated_widget.h"
 #include "ui/utils/widgets/network_picture.h"
 
@@ -517,6 +518,7 @@ private Q_SLOTS:
         QMenu *menu = screen->findChild<QMenu *>(QStringLiteral("messageActions"));
         QVERIFY(menu);
         QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(qobject_cast<ConsoleMenu *>(QApplication::activePopupWidget()), menu);
         for (const char *name : {"deleteAction", "editAction", "replyAction"}) {
             auto *button = menu->findChild<QPushButton *>(QLatin1String(name));
             QVERIFY(button);
@@ -762,10 +764,27 @@ private Q_SLOTS:
         const RowGeometry g = screen->bubbles()->geometry(row, screen->listView()->rowRect(row));
         const QImage list = screen->listView()->viewport()->grab().toImage();
         const QColor fill = list.pixelColor(g.content.topLeft() + QPoint(20, 20));
-        QCOMPARE(fill, QColor::fromRgba(dark ? theme::kDarkMissingPicture : theme::kMissingPicture));
+        QCOMPARE(fill, theme::palette(dark).missingPicture);
         QVERIFY2(!dark || fill.lightness() < 80, "a light box in a dark chat");
+        // Its camera reads against the tile: the mark most unlike the tile, around the middle, at 4.5:1 or better.
+        const auto luminance = [](const QColor &c) {
+            const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        double best = 1;
+        const QPoint middle = g.content.center();
+        for (int y = middle.y() - 20; y <= middle.y() + 4; ++y)
+            for (int x = middle.x() - 20; x <= middle.x() + 20; ++x) {
+                const double a = luminance(list.pixelColor(x, y)) + 0.05;
+                const double b = luminance(fill) + 0.05;
+                best = std::max(best, std::max(a, b) / std::min(a, b));
+            }
+        QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
         // It says that it failed, under its camera: a box still loading says nothing.
-        const QColor words = QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText);
+        // The words' colour as drawn over the tile.
+        const QColor ink = QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText);
+        const auto over = [&](int a, int b) { return int(a * ink.alphaF() + b * (1 - ink.alphaF())); };
+        const QColor words(over(ink.red(), fill.red()), over(ink.green(), fill.green()), over(ink.blue(), fill.blue()));
         const auto wordsBelow = [&](const QImage &shot) {
             int marks = 0;
             for (int y = g.content.center().y() + 8; y < g.content.bottom(); ++y)
@@ -822,10 +841,11 @@ private Q_SLOTS:
             QCOMPARE(blues, 0);
     }
 
-    // The article opened from a dark chat reads light on dark: its page, its
-    // text blocks and the box of a video; from a light chat dark on light.
-    void theArticleTakesTheChatsColours_data() { theViewerTakesTheChatsColours_data(); }
-    void theArticleTakesTheChatsColours()
+    // The article reads as the visitor's widget shows it, from a dark chat as
+    // from a light one: its page, its text blocks and the box of a video in
+    // the light colours, dark text on a light page.
+    void theArticleIsLightFromEitherChat_data() { theViewerTakesTheChatsColours_data(); }
+    void theArticleIsLightFromEitherChat()
     {
         QFETCH(bool, dark);
         ChatScreen *screen = nullptr;
@@ -836,18 +856,16 @@ private Q_SLOTS:
         auto *article = qobject_cast<WidgetArticle *>(PageStack::of(screen)->top());
         QVERIFY(article);
         QTRY_VERIFY(article->isVisible());
-        const QColor background = theme::palette(dark).screenBackground;
+        const QColor background = theme::palette(false).screenBackground;
         const QImage page = article->grab().toImage();
         QCOMPARE(page.pixelColor(page.width() / 2, page.height() - 40), background);
         // The text's strokes stand out from the page: light ones in the dark, dark ones in the light.
         const auto strongest = [&](QWidget *view) {
             const QImage shot = view->grab().toImage();
-            int best = dark ? 0 : 255;
+            int best = 255;
             for (int y = 0; y < shot.height(); ++y)
-                for (int x = 0; x < shot.width(); ++x) {
-                    const int l = shot.pixelColor(x, y).lightness();
-                    best = dark ? std::max(best, l) : std::min(best, l);
-                }
+                for (int x = 0; x < shot.width(); ++x)
+                    best = std::min(best, shot.pixelColor(x, y).lightness());
             return best;
         };
         QWidget *title = article->elementViews().at(0);
@@ -855,16 +873,12 @@ private Q_SLOTS:
         QWidget *video = article->elementViews().at(2);
         QCOMPARE(title->objectName(), QStringLiteral("helpTitle"));
         QCOMPARE(title->grab().toImage().pixelColor(0, 0), background);
-        for (QWidget *text : {title, paragraph}) {
-            if (dark)
-                QVERIFY2(strongest(text) > 180, qPrintable(text->objectName()));
-            else
-                QVERIFY2(strongest(text) < 60, qPrintable(text->objectName()));
-        }
+        for (QWidget *text : {title, paragraph})
+            QVERIFY2(strongest(text) < 60, qPrintable(text->objectName()));
         // The video's box is a block of its own, not the page's colour.
         const QColor box = video->grab().toImage().pixelColor(video->width() / 2, 20);
         QVERIFY(std::abs(box.lightness() - background.lightness()) >= 10);
-        QVERIFY(dark ? box.lightness() < 100 : box.lightness() > 150);
+        QVERIFY(box.lightness() > 150);
     }
 
     void theViewerShowsThePictureFittedAndZoomsToTwice()
@@ -990,6 +1004,75 @@ private Q_SLOTS:
             QCOMPARE(label->property("plainText").toString(), shown);
         else if (object == QLatin1String("helpVideoBox"))
             QCOMPARE(view->property("glyph").toString(), shown);
+    }
+
+    // An empty title or paragraph shows its hint in the block's own font and
+    // colours: drawn, its strokes are as dark (light, in dark mode) as a
+    // written block's.
+    void hintsTakeTheTextsColours_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("dark");
+        for (const char *type : {"title", "paragraph"})
+            for (const bool dark : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(type), dark ? "dark" : "light")))
+                    << QString::fromLatin1(type) << dark;
+    }
+    void hintsTakeTheTextsColours()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, dark);
+        const AppLocalizationsFa fa;
+        const auto drawn = [&](const QString &data) {
+            std::unique_ptr<QWidget> view(toWidget(HelpElement{QStringLiteral("c"), type, data}, fa, dark));
+            view->setAutoFillBackground(true);
+            QPalette pal = view->palette();
+            pal.setColor(QPalette::Window, theme::palette(dark).screenBackground);
+            view->setPalette(pal);
+            view->resize(400, view->heightForWidth(400));
+            const QImage shot = view->grab().toImage();
+            int extreme = dark ? 0 : 255;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const int l = shot.pixelColor(x, y).lightness();
+                    extreme = dark ? std::max(extreme, l) : std::min(extreme, l);
+                }
+            return std::pair{extreme, view->font().weight()};
+        };
+        const auto [hintInk, hintWeight] = drawn(QString());
+        const auto [textInk, textWeight] = drawn(QStringLiteral("سلام دنیا"));
+        QVERIFY2(std::abs(hintInk - textInk) <= 25, qPrintable(QStringLiteral("%1 against %2").arg(hintInk).arg(textInk)));
+        QCOMPARE(hintWeight, textWeight);
+    }
+
+    // The file card's column of texts stands after the download icon with
+    // both its lines at the column's end, beside the badge: a short name
+    // starts where the longer kind and size line does.
+    void theFileCardsTextsStandAtTheColumnsEnd()
+    {
+        FileWidget::Info info;
+        info.name = QStringLiteral("a.zip");
+        info.kindText = QStringLiteral("ZIP File");
+        info.sizeText = QStringLiteral("12.5 KB");
+        QImage card(300, 60, QImage::Format_ARGB32);
+        card.fill(Qt::white);
+        {
+            QPainter p(&card);
+            FileWidget::paintCard(p, card.rect(), info, 400, false);
+        }
+        const auto leftmostInk = [&](int top, int bottom) {
+            for (int x = 44; x < card.width() - 30; ++x)
+                for (int y = top; y < bottom; ++y)
+                    if (card.pixelColor(x, y).lightness() < 160)
+                        return x;
+            return -1;
+        };
+        const int nameTop = 6;
+        const int nameBottom = 6 + QFontMetrics(theme::font(theme::kBubbleTextSize, 700)).height();
+        const int name = leftmostInk(nameTop, nameBottom);
+        const int line = leftmostInk(nameBottom + 2, nameBottom + 20);
+        QVERIFY(name > 0 && line > 0);
+        QVERIFY2(std::abs(name - line) <= 3, qPrintable(QStringLiteral("name from %1, line from %2").arg(name).arg(line)));
     }
 
     void paragraphLinksAreShortAndOpenSafely()

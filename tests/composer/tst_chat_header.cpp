@@ -5,6 +5,8 @@
 #include "drawn_ink.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/chat/chat_header.h"
+#include "ui/chat/department_chip.h"
+#include "ui/chat/department_chips.h"
 #include "ui/chat/composer_icons.h"
 #include "ui/chat_info_screen/chat_info_screen.h"
 #include "ui/chat_info_screen/visits_list.h"
@@ -199,6 +201,9 @@ private Q_SLOTS:
         QTest::mouseClick(opener, Qt::LeftButton);
         QMenu *menu = m_header->menu();
         QTRY_VERIFY(menu->isVisible());
+        // The console's one menu, not rows of its own.
+        QCOMPARE(qobject_cast<ConsoleMenu *>(QApplication::activePopupWidget()), menu);
+        QVERIFY(menu->findChildren<QAbstractButton *>().isEmpty());
         const QRect openerRect(opener->mapToGlobal(QPoint(0, 0)), opener->size());
         const QRect window(m_stack->mapToGlobal(QPoint(0, 0)), m_stack->size());
         QCOMPARE(menu->width(), 200);

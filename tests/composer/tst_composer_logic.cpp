@@ -4,6 +4,8 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/chat/chat_header.h"
+#include "ui/chat/department_chip.h"
+#include "ui/chat/department_chips.h"
 #include "ui/chat/composer.h"
 #include "ui/chat/composer_logic.h"
 

@@ -80,6 +80,23 @@ private Q_SLOTS:
     }
     void cleanup() { m_screen.reset(); }
 
+    // The session's band keeps the same room above the segments that the
+    // segments keep above the list, instead of standing on them.
+    void theSessionBandKeepsItsRoomAboveTheSegments()
+    {
+        make(partners());
+        m_screen->showState(valueUpdate({}));
+        m_screen->setNotice(QStringLiteral("اتصال برقرار نیست؛ در حال اتصال دوباره…"));
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        auto *band = m_screen->notice()->findChild<QWidget *>(QStringLiteral("sessionNoticeBand"));
+        QVERIFY(band);
+        QTRY_VERIFY(band->isVisible());
+        const int bandBottom = band->mapTo(m_screen.get(), QPoint(0, band->height())).y();
+        const int segmentsTop = m_screen->segments()->mapTo(m_screen.get(), QPoint(0, 0)).y();
+        QVERIFY2(segmentsTop - bandBottom >= theme::kSessionNoticeGap,
+                 qPrintable(QStringLiteral("band ends at %1, segments start at %2").arg(bandBottom).arg(segmentsTop)));
+    }
+
     void spinnerUntilTheFirstValue()
     {
         make(partners());
@@ -325,7 +342,7 @@ private Q_SLOTS:
         const auto leftToRight = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
         QTest::mouseClick(m_screen->header()->mainMenuButton(), Qt::LeftButton);
         QMenu *menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QTRY_VERIFY((menu = qobject_cast<ConsoleMenu *>(QApplication::activePopupWidget())));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
 
         auto *picture = menu->findChild<QWidget *>(QStringLiteral("profilePicture"));

@@ -16,6 +16,7 @@
 #include "ui/departments/departements_bloc.h"
 #include "ui/departments/departements_screen.h"
 #include "ui/departments/emoji_wheel.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/scroll_behavior.h"
 #include "ui/widget_info/widget_info_screen.h"
@@ -557,6 +558,51 @@ private slots:
         QTRY_COMPARE(codes(p.teams()), QStringList{"sales00001"});
         QTRY_COMPARE(sentConfigs().size(), 3);
         QTRY_COMPARE(storedCodes(m_fixture, kShopWidget), QStringList{"sales00001"});
+    }
+
+    // The operator picker, the department editor and its emoji alert, each
+    // opened by the operator's clicks, come as the console's one dialog over
+    // a shade that dims the whole window.
+    void theDialogsDimTheWindow()
+    {
+        Page p(loadWidget(kShopWidget));
+        QVERIFY(p.waitLoaded());
+        QWidget *window = p.window.window();
+        const auto dimmed = [window] {
+            for (QWidget *shade : window->findChildren<QWidget *>(QStringLiteral("panelShade")))
+                if (shade->isVisible() && shade->geometry() == window->rect())
+                    return true;
+            return false;
+        };
+        const auto choose = [&](int row, int entry) {
+            QTest::mouseClick(p.page->list()->viewport(), Qt::LeftButton, {}, p.rowRect(row).center());
+            auto *menu = waitForPopup<ConsoleMenu>();
+            QVERIFY(menu);
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[entry]).center());
+        };
+        choose(1, 0);
+        auto *picker = waitForPopup<DepartementOperatorsScreen>();
+        QVERIFY(picker);
+        QVERIFY(dimmed());
+        picker->close();
+        QTRY_VERIFY(!dimmed());
+
+        choose(0, 1);
+        auto *editor = waitForPopup<DepartementTitleScreen>();
+        QVERIFY(editor);
+        QVERIFY(dimmed());
+        QTest::mouseClick(editor->changeEmojiButton(), Qt::LeftButton);
+        auto *alert = waitForPopup<ChangeEmojiAlert>();
+        QVERIFY(alert);
+        QCOMPARE(window->findChildren<QWidget *>(QStringLiteral("panelShade")).size(), 2);
+        for (QWidget *shade : window->findChildren<QWidget *>(QStringLiteral("panelShade")))
+            QVERIFY(shade->isVisible());
+        QTest::mouseClick(alert->okButton(), Qt::LeftButton);
+        QTRY_VERIFY(!alert->isVisible());
+        QVERIFY(dimmed());
+        QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!dimmed());
     }
 
     // A row dragged over another place moves there; a short drag back is nothing.

@@ -9,8 +9,10 @@
 #include "ui/help_center/help_category_list.h"
 #include "ui/help_center/help_center_settings_screen.h"
 #include "ui/help_center/help_questions_dialog_screen.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/light_input.h"
+#include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_info/wi_info_bloc.h"
 #include "ui/widget_info/widget_info_screen.h"
@@ -18,6 +20,7 @@
 #include "ui/widget_settings/wi_settings_bloc.h"
 #include "ui/widget_settings/widget_settings.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -300,6 +303,14 @@ private slots:
         QCOMPARE(menu->actions().size(), 3);
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("سوالات مربوط به دسته بندی"));
         QCOMPARE(menu->actions()[1]->text(), QStringLiteral("ویرایش عنوان و توضیحات"));
+        // Their icons: a question mark, a text cursor, a bin.
+        const auto same = [](const QIcon &icon, LineIcon line, const QColor &colour) {
+            return icon.pixmap(18).toImage() == lineIcon(line, colour).pixmap(18).toImage();
+        };
+        const QColor ink = theme::palette(false).bodyText;
+        QVERIFY(same(menu->actions()[0]->icon(), LineIcon::Help, ink));
+        QVERIFY(same(menu->actions()[1]->icon(), LineIcon::TextCursor, ink));
+        QVERIFY(same(menu->actions()[2]->icon(), LineIcon::Bin, QColor::fromRgba(theme::kDestructive)));
         menu->close();
     }
 
@@ -376,6 +387,31 @@ private slots:
         QCOMPARE(text(articles[0]["title"]), QStringLiteral("رمز عبور"));
         QCOMPARE(int(articles[0]["elements"].size()), 6);
         QCOMPARE(text(articles[0]["elements"][5]["type"]), QStringLiteral("aparat"));
+    }
+
+    // The round "+" opens the console's menu: the five kinds in order, each
+    // with its icon, and a click on one adds a block of that kind at the end.
+    void thePlusOpensTheAddMenuWithItsIcons()
+    {
+        Opened o;
+        QVERIFY(o.loaded());
+        ArticleMakerScreen *maker = openMaker(o, 1, -1);
+        QVERIFY(maker);
+        auto *plus = maker->findChild<QPushButton *>(QStringLiteral("addBlock"));
+        QVERIFY(plus);
+        QTRY_VERIFY(plus->isVisible());
+        QTest::mouseClick(plus, Qt::LeftButton);
+        ConsoleMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<ConsoleMenu *>(QApplication::activePopupWidget())));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QStringList texts;
+        for (QAction *a : menu->actions()) {
+            texts << a->text();
+            QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
+        }
+        QCOMPARE(texts, (QStringList{"عنوان", "پاراگراف", "تصویر", "ویدیو", "ویدیو آپارت"}));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[1]).center());
+        QTRY_COMPARE(typesOf(maker->blocks()), (QStringList{"title", "paragraph"}));
     }
 
     void anArticleIsDeletedAfterAsking()
@@ -744,9 +780,38 @@ private slots:
         QCOMPARE(blocks->at(1).data, code);  // kept as typed for the server
     }
 
-    // An empty title block shows its hint light and in the placeholder colour,
-    // not bold like a title already written.
-    void anEmptyTitleShowsAHintNotATitle()
+    // A grip shows where a row can be dragged and nowhere else: on every
+    // category row, on every block of an article but the first, which never moves.
+    void gripsStandWhereRowsMove()
+    {
+        Opened o;
+        QVERIFY(o.loaded());
+        HelpCategoryView *view = o.screen->categoryView();
+        QTRY_VERIFY(view->isVisible() && view->model()->rowCount() > 0);
+        const QRect row = view->visualRect(view->model()->index(0, 0));
+        const QImage drawn = view->viewport()->grab().toImage();
+        const QColor paper = drawn.pixelColor(row.center().x(), row.top() + 2);
+        const int edge = theme::kHelpRowPadding + theme::kHelpNoticeIconSize;
+        const QRect end = view->isRightToLeft() ? QRect(row.left(), row.top(), edge, row.height() - 2)
+                                                : QRect(row.right() - edge, row.top(), edge, row.height() - 2);
+        int ink = 0;
+        for (int y = end.top(); y <= end.bottom(); ++y)
+            for (int x = end.left(); x <= end.right(); ++x)
+                ink += qAbs(drawn.pixelColor(x, y).lightness() - paper.lightness()) > 40;
+        QVERIFY2(ink > 10, qPrintable(QString::number(ink)));
+
+        auto blocks = std::make_shared<QList<HelpElement>>(
+            QList<HelpElement>{block("t", "title", "Hi"), block("u", "paragraph", "Text"), block("v", "title", "End")});
+        ArticleMakerScreen maker(blocks, false);
+        QCOMPARE(maker.blockViews().size(), 3);
+        QVERIFY(!maker.blockViews()[0]->findChild<QWidget *>(QStringLiteral("blockGrip")));
+        for (int i = 1; i < 3; ++i)
+            QVERIFY(maker.blockViews()[i]->findChild<QWidget *>(QStringLiteral("blockGrip")));
+    }
+
+    // An empty title block shows its hint in the heading style and colours of
+    // a title already written.
+    void anEmptyTitleShowsItsHintAsATitle()
     {
         auto blocks = std::make_shared<QList<HelpElement>>(
             QList<HelpElement>{block("t", "title", ""), block("u", "title", "Written")});
@@ -755,9 +820,9 @@ private slots:
         auto *written = maker.blockViews()[1]->findChild<QLabel *>(QStringLiteral("helpTitle"));
         QVERIFY(hint && written);
         QCOMPARE(hint->property("plainText").toString(), QString::fromUtf8("عنوان را وارد کنید"));
-        QVERIFY(hint->font().weight() < QFont::DemiBold);
-        QVERIFY(written->font().weight() >= QFont::Bold);
-        QCOMPARE(hint->palette().color(QPalette::WindowText), QColor::fromRgba(theme::kPlaceholderText));
+        QCOMPARE(hint->font().weight(), written->font().weight());
+        QCOMPARE(hint->font().pixelSize(), written->font().pixelSize());
+        QCOMPARE(hint->palette().color(QPalette::WindowText), written->palette().color(QPalette::WindowText));
     }
 
     // Dialog widths follow the window: less 620 from 948 pixels on, else less 20.

@@ -11,6 +11,8 @@
 
 #include "data/json.h"
 #include "ui/chat/chat_header.h"
+#include "ui/chat/department_chip.h"
+#include "ui/chat/department_chips.h"
 #include "ui/chat/message_list_model.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/conv_screen/conv_screen_parts.h"

@@ -384,9 +384,10 @@ private Q_SLOTS:
                                  15000);
         header->menuOpener()->click();
         QTRY_VERIFY(header->menu() && header->menu()->isVisible());
-        auto *transfer = qobject_cast<QWidgetAction *>(header->menuAction(ChatHeader::MenuEntry::Transfer));
+        QAction *transfer = header->menuAction(ChatHeader::MenuEntry::Transfer);
         QVERIFY(transfer);
-        QTest::mouseClick(transfer->defaultWidget(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(header->menu()));
+        QTest::mouseClick(header->menu(), Qt::LeftButton, {}, header->menu()->actionGeometry(transfer).center());
 
         QListView *partners = list->partnerView();
         int john = -1;

@@ -6,6 +6,8 @@
 #include "home/console_driving.h"
 
 #include "ui/chat/chat_header.h"
+#include "ui/chat/department_chip.h"
+#include "ui/chat/department_chips.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -8,7 +8,7 @@
 #include "ui/widget_hooks/widget_hooks_bloc.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/form_switch.h"
-#include "ui/utils/widgets/row_menu.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/setting_rows.h"
 
 #include <QApplication>
@@ -71,7 +71,7 @@ Hook hook(const char *t, const char *m, bool once = false, QList<Condition> c = 
 void clickDelete(QMenu *menu)
 {
     for (QAction *action : menu->actions())
-        if (RowMenu::isDestructive(action)) {
+        if (ConsoleMenu::isDestructive(action)) {
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
             return;
         }
@@ -472,7 +472,7 @@ private slots:
         QCOMPARE(menu->actions().size(), 2);
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("ویرایش"));
         QCOMPARE(menu->actions()[1]->text(), QStringLiteral("حذف"));
-        QVERIFY(RowMenu::isDestructive(menu->actions()[1]));
+        QVERIFY(ConsoleMenu::isDestructive(menu->actions()[1]));
 
         m_fixture.standIn().fault(kHooksUpload, QStringLiteral("refuse"));
         clickDelete(menu);

@@ -4,6 +4,7 @@
 // a button with an icon draws its whole label.
 
 #include "ui/utils/widgets/bar_page.h"
+#include "ui/utils/widgets/billing_parts.h"
 #include "ui/utils/widgets/centred_panel.h"
 #include "ui/utils/widgets/console_style.h"
 #include "ui/utils/widgets/failure_report.h"
@@ -11,7 +12,8 @@
 #include "ui/utils/widgets/icon_button.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/line_icons.h"
-#include "ui/utils/widgets/row_menu.h"
+#include "ui/utils/widgets/console_menu.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/setting_rows.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -436,7 +438,7 @@ private slots:
         auto *layout = darkOrLightScreen(screen, dark);
         auto *opener = new QPushButton(QStringLiteral("open"), &screen);
         layout->addWidget(opener);
-        auto *menu = new RowMenu(dark, QStringLiteral("rowMenu"), &screen);
+        auto *menu = new ConsoleMenu(dark, QStringLiteral("rowMenu"), &screen);
         QAction *pick = menu->addEntry(LineIcon::Group, QString::fromUtf8("انتخاب اپراتور ها"), [] {});
         QAction *edit = menu->addEntry(LineIcon::Pen, QString::fromUtf8("ویرایش"), [] {});
         QAction *off = menu->addEntry(LineIcon::Search, QString::fromUtf8("جستجو"), [] {});
@@ -597,6 +599,64 @@ private slots:
 
     // A password shows one small "•" per character, in the sign-in field and
     // in a plain field set to hide its text (the add-operator rows).
+    // Every filled main button, whichever screen makes it, draws its label
+    // at one size and weight: the same word comes out the same height.
+    void filledButtonsDrawOneLabel()
+    {
+        QWidget screen;
+        auto *layout = new QVBoxLayout(&screen);
+        const QString word = QString::fromUtf8("تائید");
+        QList<QPushButton *> buttons{new FilledButton(word, &screen), filledButton(word, &screen),
+                                     filledButton(word, 180, 49, false, &screen)};
+        for (QPushButton *b : buttons) {
+            b->setFixedSize(180, 49);
+            layout->addWidget(b);
+        }
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QList<int> heights;
+        for (QPushButton *b : buttons) {
+            const QImage drawn = b->grab().toImage();
+            const QColor fill = drawn.pixelColor(6, drawn.height() / 2);
+            int top = -1, bottom = -1;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 20; x < drawn.width() - 20; ++x)
+                    if (qAbs(drawn.pixelColor(x, y).lightness() - fill.lightness()) > 100) {
+                        if (top < 0)
+                            top = y;
+                        bottom = y;
+                    }
+            heights << bottom - top;
+        }
+        QVERIFY2(heights[0] > 0 && heights.count(heights[0]) == heights.size(),
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(heights[0]).arg(heights[1]).arg(heights[2])));
+    }
+
+    // A dark page's scroll bar shows its thumb plainly against the page.
+    void aDarkPagesScrollThumbStandsOut()
+    {
+        QWidget screen;
+        theme::markDark(&screen, true);
+        auto *layout = new QVBoxLayout(&screen);
+        auto *scroll = new QScrollArea(&screen);
+        auto *tall = new QWidget;
+        tall->setFixedSize(200, 3000);
+        scroll->setWidget(tall);
+        usePageBackground(scroll, true);
+        layout->addWidget(scroll);
+        screen.resize(300, 400);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        const QImage drawn = bar->grab().toImage();
+        const int x = drawn.width() / 2;
+        const int thumb = drawn.pixelColor(x, 6).lightness();
+        const int track = drawn.pixelColor(x, drawn.height() - 6).lightness();
+        const int page = theme::palette(true).screenBackground.lightness();
+        QVERIFY2(thumb - std::max(track, page) >= 60, qPrintable(QStringLiteral("thumb %1, track %2").arg(thumb).arg(track)));
+    }
+
     void passwordsHideBehindDots()
     {
         QWidget screen;

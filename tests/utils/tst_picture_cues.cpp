@@ -115,8 +115,8 @@ private Q_SLOTS:
         QCOMPARE(pointing(inkOf(cue), rtl), rtl ? -1 : 1);
     }
 
-    // Still on its way or failed: the white person, over the grey, or over
-    // the fill the picture stands on (a widget's logo over its colour).
+    // Still on its way or failed: the theme's person on its tile, or a white
+    // one over the fill the picture stands on (a widget's logo over its colour).
     void missingPictureLooksTheSame_data()
     {
         QTest::addColumn<bool>("withFill");
@@ -135,10 +135,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QVERIFY(picture->shownPath().isEmpty());
         const QImage image = picture->grab().toImage().scaled(size, size);
-        // Inside the circle above the head: the grey or the fill; the head itself: white.
+        // Inside the circle above the head: the tile or the fill; then the head.
+        const theme::Palette pal = theme::palette(false);
         QCOMPARE(QColor(image.pixel(size / 2, size / 10)).rgb(),
-                 withFill ? QColor(Qt::red).rgb() : QColor::fromRgba(theme::kGreyText).rgb());
-        QCOMPARE(QColor(image.pixel(size / 2, size * 32 / 100)).rgb(), QColor(Qt::white).rgb());
+                 withFill ? QColor(Qt::red).rgb() : pal.missingPicture.rgb());
+        QCOMPARE(QColor(image.pixel(size / 2, size * 32 / 100)).rgb(),
+                 withFill ? QColor(Qt::white).rgb() : pal.missingPictureMark.rgb());
     }
 };
 

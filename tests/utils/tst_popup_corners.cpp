@@ -5,6 +5,7 @@
 
 #include "dialogs/alert_helpers.h"
 #include "ui/utils/widgets/centred_panel.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/console_style.h"
 #include "ui/utils/widgets/popup_list.h"
 #include "ui/utils/widgets/popup_shape.h"
@@ -87,7 +88,13 @@ private:
             return QTest::qWaitFor([panel] { return panel->isVisible(); }) ? panel : nullptr;
         }
         QWidget *shown = nullptr;
-        if (kind == QLatin1String("menu")) {
+        if (kind == QLatin1String("console menu")) {
+            auto *menu = new ConsoleMenu(dark, QStringLiteral("consoleMenu"), m_opener);
+            menu->addEntry(LineIcon::Pen, QStringLiteral("Edit"), {});
+            menu->addDestructive(QStringLiteral("Delete"), {});
+            connect(m_opener, &QPushButton::clicked, menu, [this, menu] { menu->popUpUnder(m_opener, m_opener->rect()); });
+            shown = menu;
+        } else if (kind == QLatin1String("menu")) {
             auto *menu = new QMenu(m_opener);
             menu->addAction(QStringLiteral("Edit"));
             menu->addAction(QStringLiteral("Delete"));
@@ -142,7 +149,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("dark");
-        for (const char *kind : {"alert", "panel", "menu", "pop-up list"})
+        for (const char *kind : {"alert", "panel", "menu", "console menu", "pop-up list"})
             for (const bool dark : {false, true})
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(kind), dark ? "dark" : "light")))
                     << QString::fromLatin1(kind) << dark;
@@ -163,6 +170,38 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(onScreen(corner), onScreen(beside), 5000);
         }
         QVERIFY(onScreen(box.center() + QPoint(0, 2)) != onScreen(box.topLeft() - QPoint(1, 0)));
+    }
+
+    // Cut corners leave no dark specks on a light popup: the pixels its
+    // rounded edge covers only in part are cut, not drawn half see-through
+    // (which without a compositing manager comes out near black).
+    void lightCornersHaveNoDarkSpecks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"panel", "menu", "console menu", "pop-up list"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void lightCornersHaveNoDarkSpecks()
+    {
+        QFETCH(QString, kind);
+        QWidget *popup = open(kind, false);
+        QVERIFY(popup);
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        const QRect box = popup->frameGeometry();
+        const int n = 8;
+        // Lighter than the page's green beside it, whatever shows there.
+        const int floor = QColor(0x40, 0xA0, 0x40).lightness() - 10;
+        for (const QPoint &corner : {box.topLeft(), box.topRight() - QPoint(n - 1, 0), box.bottomLeft() - QPoint(0, n - 1),
+                                     box.bottomRight() - QPoint(n - 1, n - 1)}) {
+            const QImage shown =
+                QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), n, n).toImage();
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x)
+                    QVERIFY2(shown.pixelColor(x, y).lightness() >= floor,
+                             qPrintable(QStringLiteral("%1 at %2,%3 of the corner at %4,%5")
+                                            .arg(shown.pixelColor(x, y).name()).arg(x).arg(y)
+                                            .arg(corner.x()).arg(corner.y())));
+        }
     }
 
     // A compositing manager blends the corners: no mask then, so the edge

@@ -6,6 +6,7 @@
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/chat_info_screen/chat_info_screen.h"
 #include "ui/chat_info_screen/visits_list.h"
+#include "ui/utils/widgets/centred_panel.h"
 #include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/global_focus.h"
@@ -408,8 +409,14 @@ private Q_SLOTS:
         auto panel = open(loadVisitor(kMaryam));
         panel->statisticsButton()->click();
         QTRY_VERIFY(panel->infoButton()->isVisible());
-        panel->infoButton()->click();
+        QTest::mouseClick(panel->infoButton(), Qt::LeftButton);
         QTRY_VERIFY(panel->visitDialog() && panel->visitDialog()->isVisible());
+        // The console's one dialog, over a shade that dims the window.
+        QCOMPARE(CentredPanel::current(), panel->visitDialog());
+        QWidget *window = panel->window();
+        auto *shade = window->findChild<QWidget *>(QStringLiteral("panelShade"));
+        QVERIFY(shade && shade->isVisible());
+        QCOMPARE(shade->geometry(), window->rect());
         QListView *list = panel->visitDialog()->list();
         QVERIFY(list);
         QStringList pages;

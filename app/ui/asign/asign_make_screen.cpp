@@ -2,6 +2,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/departments/departement_operators_screen.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "server/codes.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -101,53 +101,16 @@ QWidget *makeOperatorStrip(QWidget *parent, const Asign &rule, const QList<Di> &
 }
 
 AsignMakeScreen::AsignMakeScreen(QWidget *context, bool dark, std::optional<Asign> rule, QList<Di> dis)
-    : CentredPanel(context, dark, PanelSize{theme::kConditionPanelWidth, 0, theme::kConditionPanelHeight, 0}),
-      m_rule(std::move(rule)), m_dis(std::move(dis))
+    : ConditionPanel(context, dark, QStringLiteral("asign")), m_rule(std::move(rule)), m_dis(std::move(dis))
 {
     setObjectName(QStringLiteral("asignMaker"));
-    const theme::Palette pal = theme::palette(dark);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding / 2, theme::kInfoPanelPadding,
-                               theme::kInfoPanelPadding);
-    layout->setSpacing(theme::kAsignDialogSpacing);
-    auto *top = new QHBoxLayout;
-    auto *heading = new QLabel(pickText(QString::fromUtf8("درصورتیکه"), QStringLiteral("If")), this);
-    heading->setFont(theme::navTitleFont());
-    setTextColour(heading, pal.bodyText);
-    top->addWidget(heading);
-    top->addStretch();
-    m_close = new QToolButton(this);
-    m_close->setObjectName(QStringLiteral("asignClose"));
-    m_close->setIcon(lineIcon(LineIcon::Close, QColor::fromRgba(theme::kDestructive), 20));
-    m_close->setAutoRaise(true);
-    connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
-    top->addWidget(m_close);
-    layout->addLayout(top);
-
-    m_selector = new QToolButton(this);
-    m_selector->setObjectName(QStringLiteral("asignKind"));
-    m_selector->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_selector->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_selector->setFixedHeight(theme::kAsignFieldHeight);
-    m_selector->setFont(theme::pickerFont());
-    connect(m_selector, &QToolButton::clicked, this, &AsignMakeScreen::openMenu);
-    layout->addWidget(m_selector);
-
-    m_value = new QLineEdit(this);
-    m_value->setObjectName(QStringLiteral("asignValue"));
-    m_value->setPlaceholderText(pickText(QString::fromUtf8("مقدار را وارد کنید"), QStringLiteral("Enter value")));
-    m_value->setFixedHeight(theme::kAsignFieldHeight);
-    m_value->setFont(theme::pickerFont());
-    styleTextField(m_value, dark);
-    setGlobalFocous(m_value, QStringLiteral("conditionTextValue"));
-    connect(m_value, &QLineEdit::textChanged, this, [this](const QString &text) {
+    connect(valueField(), &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_rule)
             m_rule->value = text;
         render();
     });
-    layout->addWidget(m_value);
 
-    m_operatorsRow = new QPushButton(this);
+    m_operatorsRow = new QPushButton;
     m_operatorsRow->setObjectName(QStringLiteral("asignOperators"));
     m_operatorsRow->setCursor(Qt::PointingHandCursor);
     m_operatorsRow->setFlat(true);
@@ -160,15 +123,7 @@ AsignMakeScreen::AsignMakeScreen(QWidget *context, bool dark, std::optional<Asig
     row->addStretch();
     row->addWidget(label);
     connect(m_operatorsRow, &QPushButton::clicked, this, &AsignMakeScreen::openPicker);
-    layout->addWidget(m_operatorsRow);
-    layout->addStretch();
-
-    auto *ok = new FilledButton(pickText(QString::fromUtf8("تائید"), QStringLiteral("OK")), this);
-    ok->setObjectName(QStringLiteral("asignOk"));
-    ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
-    connect(ok, &FilledButton::activated, this, &AsignMakeScreen::confirm);
-    m_ok = ok;
-    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    addRow(m_operatorsRow);
     render();
 }
 
@@ -200,19 +155,17 @@ void AsignMakeScreen::setOperators(const QStringList &ids)
     render();
 }
 
-void AsignMakeScreen::openMenu()
+QStringList AsignMakeScreen::kindCaptions() const
 {
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QIcon icon = lineIcon(LineIcon::Help, theme::palette(theme::isDark(this)).bodyText, theme::kLineIconSize);
-    const auto &kinds = asignKinds();
-    for (int i = 0; i < kinds.size(); ++i) {
-        QAction *action = menu->addAction(icon, pickText(kinds[i].fa, kinds[i].en));
-        action->setCheckable(true);
-        action->setChecked(m_rule && asignCaption(*m_rule) == action->text());
-        connect(action, &QAction::triggered, this, [this, i] { pickKind(i); });
-    }
-    menu->popup(m_selector->mapToGlobal(m_selector->rect().bottomLeft()));
+    QStringList captions;
+    for (const AsignKind &kind : asignKinds())
+        captions << pickText(kind.fa, kind.en);
+    return captions;
+}
+
+int AsignMakeScreen::chosenKind() const
+{
+    return m_rule ? int(kindCaptions().indexOf(asignCaption(*m_rule))) : -1;
 }
 
 void AsignMakeScreen::openPicker()
@@ -231,7 +184,7 @@ void AsignMakeScreen::openPicker()
 
 void AsignMakeScreen::confirm()
 {
-    if (!m_rule || m_value->text().isEmpty())
+    if (!m_rule || valueField()->text().isEmpty())
         return;
     if (m_rule->tag.isEmpty())
         m_rule->tag = generateCode(kTagLength);
@@ -241,30 +194,18 @@ void AsignMakeScreen::confirm()
 
 void AsignMakeScreen::render()
 {
-    const theme::Palette pal = theme::palette(isDarkPanel());
-    QColor dim = pal.bodyText;
-    dim.setAlphaF(0.45);
-    const QColor border = QColor::fromRgba(isDarkPanel() ? theme::kDarkInputBorder : theme::kInputBorder);
-    m_selector->setText(m_rule ? asignCaption(*m_rule)
-                               : pickText(QString::fromUtf8("یک شرط را انتخاب کنید"),
-                                          QStringLiteral("Choose a condition")));
-    m_selector->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: %2px; color: %3; "
-                                             "padding: 0 %4px; text-align: left; }")
-                                  .arg(border.name(QColor::HexArgb))
-                                  .arg(theme::kAsignFieldHeight / 2)
-                                  .arg((m_rule ? pal.bodyText : dim).name(QColor::HexArgb))
-                                  .arg(theme::kInputPadding));
-    m_value->setVisible(m_rule.has_value());
+    showChoice(m_rule ? std::optional<QString>(asignCaption(*m_rule)) : std::nullopt);
+    valueField()->setVisible(m_rule.has_value());
     m_operatorsRow->setVisible(m_rule.has_value());
     if (m_rule) {
         // An empty field takes the rule's value; typing writes it back.
-        if (m_value->text().isEmpty() && !m_rule->value.isEmpty())
-            m_value->setText(m_rule->value);
+        if (valueField()->text().isEmpty() && !m_rule->value.isEmpty())
+            valueField()->setText(m_rule->value);
         delete m_strip;
         m_strip = makeOperatorStrip(m_operatorsRow, *m_rule, m_dis, theme::kStripAvatarSize, isDarkPanel());
         static_cast<QHBoxLayout *>(m_operatorsRow->layout())->insertWidget(0, m_strip);
     }
-    m_ok->setVisible(m_rule && !m_value->text().isEmpty());
+    okButton()->setVisible(m_rule && !valueField()->text().isEmpty());
 }
 
 }  // namespace lumeno

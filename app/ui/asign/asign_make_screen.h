@@ -2,15 +2,12 @@
 
 #include "data/operator.h"
 #include "data/widget_parts.h"
-#include "ui/utils/widgets/centred_panel.h"
+#include "ui/utils/widgets/condition_panel.h"
 
 #include <QList>
 #include <optional>
 
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 namespace lumeno {
 
@@ -35,39 +32,34 @@ QWidget *makeOperatorStrip(QWidget *parent, const Asign &rule, const QList<Di> &
 //
 //   auto *editor = AsignMakeScreen::open(this, dark, rule, dis);
 //   connect(editor, &AsignMakeScreen::made, this, [](const Asign &r) { ... });
-class AsignMakeScreen : public CentredPanel {
+class AsignMakeScreen : public ConditionPanel {
     Q_OBJECT
 public:
     AsignMakeScreen(QWidget *context, bool dark, std::optional<Asign> rule, QList<Di> dis);
     static AsignMakeScreen *open(QWidget *context, bool dark, std::optional<Asign> rule, QList<Di> dis);
 
     // Picking the kind at this index of asignKinds().
-    void pickKind(int index);
+    void pickKind(int index) override;
     void setOperators(const QStringList &ids);
     const std::optional<Asign> &rule() const { return m_rule; }
-    QToolButton *selector() const { return m_selector; }
-    QLineEdit *valueField() const { return m_value; }
     QPushButton *operatorsRow() const { return m_operatorsRow; }
-    QPushButton *okButton() const { return m_ok; }
-    QToolButton *closeButton() const { return m_close; }
     void openPicker();
-    void confirm();
+    void confirm() override;
 
 Q_SIGNALS:
     void made(const Asign &rule);
 
+protected:
+    QStringList kindCaptions() const override;
+    int chosenKind() const override;
+
 private:
     void render();
-    void openMenu();
 
     std::optional<Asign> m_rule;
     QList<Di> m_dis;
-    QToolButton *m_close = nullptr;
-    QToolButton *m_selector = nullptr;
-    QLineEdit *m_value = nullptr;
     QPushButton *m_operatorsRow = nullptr;
     QWidget *m_strip = nullptr;
-    QPushButton *m_ok = nullptr;
 };
 
 }  // namespace lumeno

@@ -11,7 +11,7 @@
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/line_icons.h"
-#include "ui/utils/widgets/row_menu.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -130,7 +130,7 @@ QMenu *AsignScreen::openRowMenu(int row)
     if (!loaded || row < 0 || row >= loaded->asigns.size() || row >= m_ruleRows.size())
         return nullptr;
     const Asign rule = loaded->asigns[row];
-    auto *menu = new RowMenu(dark(), QStringLiteral("asignRowMenu"), this);
+    auto *menu = new ConsoleMenu(dark(), QStringLiteral("asignRowMenu"), this);
     menu->addEntry(LineIcon::Pen, pickText(QString::fromUtf8("ویرایش"), QStringLiteral("Edit")), [this, tag = rule.tag] {
         // The rule itself, wherever an answer meanwhile moved it.
         const auto *now = std::get_if<AsignScreenLoaded>(&m_bloc->state());

@@ -4,12 +4,14 @@
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
 #include "ui/chat/chat_header.h"
+#include "ui/chat/department_chips.h"
 #include "ui/chat/chat_screen_bloc.h"
 #include "ui/chat/composer.h"
 #include "ui/chat/message_list_model.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/image_view/image_view_screen.h"
 #include "ui/utils/widgets/activity_indicator.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/net/external_links.h"
 #include "ui/utils/core/page_stack.h"
@@ -24,13 +26,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 
 namespace lumeno {
 
@@ -472,47 +472,19 @@ QMenu *ChatScreen::openActions(int row)
     if (v.kind != RowView::Kind::Bubble || v.visitorSide)
         return nullptr;
     const MessagePtr message = m_model->message(row);
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("messageActions"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto *action = new QWidgetAction(menu);
-    auto *strip = new QWidget(menu);
-    auto *layout = new QHBoxLayout(strip);
-    layout->setContentsMargins(8, 6, 8, 6);
+    auto *menu = new ConsoleMenu(m_dark, QStringLiteral("messageActions"), this);
     const AppLocalizations &l10n = AppLocalizations::of(this);
-    auto button = [&](const QString &name, const QString &fa, const QString &en, QRgb colour) {
-        auto *b = new QPushButton(pickText(l10n, fa, en), strip);
-        b->setObjectName(name);
-        b->setFlat(true);
-        b->setFont(theme::font(theme::kBodySize + 1, 500));
-        b->setStyleSheet(QStringLiteral("color: %1; padding: 6px 12px;").arg(QColor::fromRgba(colour).name()));
-        layout->addWidget(b);
-        return b;
-    };
-    const QRgb plain = m_dark ? 0xFFFFFFFF : 0xFF000000;
-    QPushButton *remove = button(QStringLiteral("deleteAction"), QStringLiteral("حذف"), QStringLiteral("Delete"),
-                                 theme::kDestructive);
-    QPushButton *edit = button(QStringLiteral("editAction"), QStringLiteral("ویرایش"), QStringLiteral("Edite"), plain);
-    QPushButton *reply = button(QStringLiteral("replyAction"), QStringLiteral("پاسخ"), QStringLiteral("Reply"), plain);
-    edit->setEnabled(v.editEnabled);
     const std::optional<Team> team = m_shown ? m_shown->team : std::nullopt;
-    connect(remove, &QPushButton::clicked, this, [this, menu, message, team] {
-        send(ChatScreenSendMessage{std::make_shared<Message>(deleteRecord(*message, team))});
-        menu->close();
+    menu->addActionRow({
+        {QStringLiteral("deleteAction"), pickText(l10n, QStringLiteral("حذف"), QStringLiteral("Delete")), true, true,
+         [this, message, team] {
+             send(ChatScreenSendMessage{std::make_shared<Message>(deleteRecord(*message, team))});
+         }},
+        {QStringLiteral("editAction"), pickText(l10n, QStringLiteral("ویرایش"), QStringLiteral("Edite")), false,
+         v.editEnabled, [this, message] { send(ChatScreenEditMessage{message}); }},
+        {QStringLiteral("replyAction"), pickText(l10n, QStringLiteral("پاسخ"), QStringLiteral("Reply")), false, true,
+         [this, message] { send(ChatScreenReplyMessage{message}); }},
     });
-    connect(edit, &QPushButton::clicked, this, [this, menu, message] {
-        send(ChatScreenEditMessage{message});
-        menu->close();
-    });
-    connect(reply, &QPushButton::clicked, this, [this, menu, message] {
-        send(ChatScreenReplyMessage{message});
-        menu->close();
-    });
-    action->setDefaultWidget(strip);
-    menu->addAction(action);
-    // The shared menu surface, in the screen's colours, as wide as its three actions.
-    styleMenu(menu, m_dark);
-    menu->setMinimumWidth(strip->sizeHint().width() + 2 * theme::kMenuFrame);
     // Beside the "..." that opened it, from its reading start, leaving it in sight.
     QWidget *viewport = m_list->viewport();
     const QRect opener = m_delegate->geometry(row, m_list->rowRect(row)).opener;
@@ -522,7 +494,7 @@ QMenu *ChatScreen::openActions(int row)
     int y = opener.top() - gap - size.height();
     if (y < 0)
         y = opener.bottom() + 1 + gap;
-    menu->popup(viewport->mapToGlobal(QPoint(x, y)));
+    menu->popUpAt(viewport, viewport->mapToGlobal(QPoint(x, y)));
     return menu;
 }
 
@@ -551,7 +523,7 @@ void ChatScreen::openArticle(const Message &message)
     if (!question)
         return;
     const MWidget *widget = m_shown && m_shown->visitor ? widgetFor(m_shown->visitor->widgetAu, *m_widgets) : nullptr;
-    pushPage(new WidgetArticle(*question, widget ? *widget : MWidget{}, m_dark));
+    pushPage(new WidgetArticle(*question, widget ? *widget : MWidget{}));
 }
 
 }  // namespace lumeno

@@ -141,18 +141,23 @@ void FileWidget::paintCard(QPainter &p, const QRect &rect, const Info &info, dou
     paintLineIcon(p, LineIcon::File, badge.adjusted(9, 9, -9, -9), Qt::white);
     const int nameW = std::min(nameWidth(maxWidth), download.left() - badge.right() - 16);
     const QRect texts(badge.right() + 8, rect.top(), download.left() - 8 - badge.right() - 8, rect.height());
-    QFont bold = theme::font(theme::kBubbleTextSize, 700);
+    const QFont bold = theme::font(theme::kBubbleTextSize, 700);
+    const QFont small = theme::font(theme::kChatSmallTextSize, 300);
+    const QFontMetrics fm(bold);
+    const QString name = fm.elidedText(shownLine(info.name), Qt::ElideRight, nameW);
+    const QString line = info.kindText + QStringLiteral("  \u2022  ") + info.sizeText;
+    // One column after the download icon, as wide as its wider line; both
+    // lines stand at its end, beside the badge.
+    const int columnW = std::min(texts.width(), std::max(fm.horizontalAdvance(name), QFontMetrics(small).horizontalAdvance(line)));
+    const QRect column(texts.right() + 1 - columnW, texts.top(), columnW, texts.height());
     p.setFont(bold);
     p.setPen(text);
-    const QFontMetrics fm(bold);
-    p.drawText(QRect(texts.right() - nameW, texts.top() + 6, nameW, fm.height()),
-               Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
-               fm.elidedText(shownLine(info.name), Qt::ElideRight, nameW));
-    p.setFont(theme::font(theme::kChatSmallTextSize, 300));
+    p.drawText(QRect(column.left(), column.top() + 6, column.width(), fm.height()),
+               Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter, name);
+    p.setFont(small);
     p.setPen(light);
-    const QString line = info.kindText + QStringLiteral("  \u2022  ") + info.sizeText;
-    p.drawText(QRect(texts.left(), texts.top() + 8 + fm.height(), texts.width(), 18),
-               Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, line);
+    p.drawText(QRect(column.left(), column.top() + 8 + fm.height(), column.width(), 18),
+               Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter, line);
     p.restore();
 }
 

@@ -6,7 +6,6 @@
 #include "ui/utils/core/pick_text.h"
 #include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/line_icons.h"
-#include "ui/utils/widgets/popup_shape.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
@@ -125,25 +124,15 @@ void VisitRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 }
 
 VisitDialog::VisitDialog(QList<Visit> visits, const AppLocalizations &l10n, bool dark, QWidget *parent)
-    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint), m_visits(std::move(visits)), m_dark(dark)
+    : CentredPanel(parent, dark, &visitDialogSize, PanelFrame::Shaded), m_visits(std::move(visits)), m_dark(dark)
 {
     setObjectName(QStringLiteral("visitDialog"));
-    shapeRoundedPopup(this, theme::kInputRadius);
     const theme::Palette pal = theme::palette(dark);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding / 2, theme::kInfoPanelPadding,
                                theme::kInfoPanelPadding);
-    auto *top = new QHBoxLayout;
-    top->addStretch();
-    m_close = new QToolButton(this);
-    m_close->setObjectName(QStringLiteral("visitDialogClose"));
-    m_close->setIcon(lineIcon(LineIcon::Close, QColor::fromRgba(theme::kDestructive), 20));
-    m_close->setAutoRaise(true);
-    m_close->setCursor(Qt::PointingHandCursor);
-    connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
-    top->addWidget(m_close);
-    layout->addLayout(top);
+    m_close = static_cast<QToolButton *>(addCloseRow(layout, QStringLiteral("visitDialogClose")));
 
     auto *title = new QLabel(pickText(l10n, "بازدید ها", "Visists"), this);
     title->setObjectName(QStringLiteral("visitDialogTitle"));
@@ -183,27 +172,11 @@ VisitDialog::VisitDialog(QList<Visit> visits, const AppLocalizations &l10n, bool
     layout->addWidget(m_list, 1);
 }
 
-void VisitDialog::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor::fromRgba(m_dark ? theme::kDarkInfoDivider : theme::kInfoDivider));
-    p.setBrush(theme::palette(m_dark).screenBackground);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::kInputRadius, theme::kInputRadius);
-}
-
 VisitDialog *VisitDialog::open(QWidget *context, QList<Visit> visits, const AppLocalizations &l10n, bool dark)
 {
-    QWidget *window = context ? context->window() : nullptr;
-    auto *dialog = new VisitDialog(std::move(visits), l10n, dark, window);
+    auto *dialog = new VisitDialog(std::move(visits), l10n, dark, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (window) {
-        const QSize size = visitDialogSize(window->size());
-        dialog->resize(size);
-        const QPoint centre = window->mapToGlobal(window->rect().center());
-        dialog->move(centre - QPoint(size.width() / 2, size.height() / 2));
-    }
-    dialog->show();
+    dialog->present();
     return dialog;
 }
 

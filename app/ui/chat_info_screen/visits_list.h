@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/utils/widgets/centred_panel.h"
+
 #include "data/visitor.h"
 
 #include <QAbstractListModel>
@@ -55,7 +57,7 @@ private:
 // The pages a visitor has seen, in the given order, each with its Jalali date
 // and time; a press opens the page. Closed by its close button or a click
 // outside it.
-class VisitDialog : public QDialog {
+class VisitDialog : public CentredPanel {
     Q_OBJECT
 public:
     VisitDialog(QList<Visit> visits, const AppLocalizations &localizations, bool dark, QWidget *parent = nullptr);
@@ -67,9 +69,6 @@ public:
     // Opens the dialog over the context's window; it deletes itself when closed.
     static VisitDialog *open(QWidget *context, QList<Visit> visits, const AppLocalizations &localizations,
                              bool dark);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QList<Visit> m_visits;

@@ -5,7 +5,7 @@
 #include "ui/app_setting/app_settings_screen.h"
 #include "ui/utils/core/pick_text.h"
 #include "ui/utils/core/shown_text.h"
-#include "ui/utils/widgets/console_style.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/widgets/network_picture.h"
@@ -45,25 +45,18 @@ constexpr int kMenuSidePadding = 14;
 constexpr int kMenuIconSize = 16;
 constexpr int kMainMenuTextInset = kMenuSidePadding + theme::kMenuPictureSize + 4;
 
-QAction *entry(QMenu *menu, const QString &name, const QString &text, const QIcon &icon, bool enabled,
+QAction *entry(ConsoleMenu *menu, const QString &name, const QString &text, const QIcon &icon, bool enabled,
                std::function<void()> run)
 {
-    QAction *a = menu->addAction(icon, text);
+    QAction *a = menu->addEntry(icon, text, std::move(run));
     a->setObjectName(name);
     a->setEnabled(enabled);
-    QObject::connect(a, &QAction::triggered, menu, [run = std::move(run)] {
-        if (run)
-            run();
-    });
     return a;
 }
 
-// A divider twice as thick as the menu's own.
-void addWideDivider(QMenu *menu, bool dark)
+void addWideDivider(ConsoleMenu *menu)
 {
-    QWidgetAction *action = menuDivider(menu, theme::kMenuWideDividerHeight, dark);
-    action->setObjectName(QStringLiteral("wideDivider"));
-    menu->addAction(action);
+    menu->addBand(ConsoleMenu::Band::Thick)->setObjectName(QStringLiteral("wideDivider"));
 }
 
 void addCaption(QMenu *menu, const QString &text)
@@ -300,30 +293,16 @@ void ConvHeader::refreshOperatorPicture()
                                    PictureCache::operatorFallbackPicture());
 }
 
-void ConvHeader::popUp(QToolButton *button, QMenu *menu)
+void ConvHeader::popUp(QToolButton *button, ConsoleMenu *menu)
 {
-    if (menu->styleSheet().isEmpty())
-        styleMenu(menu, m_model.dark);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setLayoutDirection(layoutDirection());
     // Under its button from the button's start, kept a little off the window's edges.
-    const QSize size = menu->sizeHint();
-    const QWidget *window = button->window();
-    const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
-    const QPoint below =
-        button->mapToGlobal(QPoint(isRightToLeft() ? button->width() - size.width() : 0, button->height()));
-    const int margin = theme::kMenuWindowMargin;
-    const int lowest = frame.left() + margin;
-    const int highest = std::max(lowest, frame.right() + 1 - margin - size.width());
-    menu->popup(QPoint(std::clamp(below.x(), lowest, highest), below.y()));
+    menu->popUpUnder(button, button->rect());
 }
 
-QMenu *ConvHeader::buildMainMenu(QWidget *parent)
+ConsoleMenu *ConvHeader::buildMainMenu(QWidget *parent)
 {
-    auto *menu = new QMenu(parent);
-    menu->setObjectName(QStringLiteral("mainMenu"));
+    auto *menu = new ConsoleMenu(m_model.dark, QStringLiteral("mainMenu"), parent);
     const ConvHeaderModel &m = m_model;
-    styleMenu(menu, m.dark);
     menu->setStyleSheet(menu->styleSheet()
                         + QStringLiteral("QMenu::item { padding-left: %1px; }")
                               .arg(kMenuSidePadding + theme::kMenuPictureSize - kMenuIconSize));
@@ -345,24 +324,24 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
               if (MenuScreens::instance().wallet && m_model.op && m_actions.openPage)
                   m_actions.openPage(MenuScreens::instance().wallet(m_model.dark, *m_model.op, m_model.partners));
           });
-    menu->addSeparator();
+    menu->addBand(ConsoleMenu::Band::Thin);
     if (m.online)
         entry(menu, QStringLiteral("statusEntry"), pickText("وضعیت آنلاین (تغییر)", "You are Online (change)"),
               lineIcon(LineIcon::Sync, blue), true, m_actions.changeStatus);
     else
         entry(menu, QStringLiteral("statusEntry"), pickText("وضعیت آفلاین (تغییر)", "You are Offline (change)"),
               lineIcon(LineIcon::SyncDisabled, text), true, m_actions.changeStatus);
-    menu->addSeparator();
+    menu->addBand(ConsoleMenu::Band::Thin);
     entry(menu, QStringLiteral("logoutEntry"), pickText("خروج از حساب", "Logout"), lineIcon(LineIcon::Logout, text), true,
           m_actions.logout);
-    addWideDivider(menu, m.dark);
+    addWideDivider(menu);
     const bool dark = m.dark;
     entry(menu, QStringLiteral("dayNightEntry"), dark ? pickText("حالت روز", "Day Mode") : pickText("حالت شب", "Night Mode"),
           lineIcon(dark ? LineIcon::Sun : LineIcon::Moon, text), true, [this, dark] {
               if (m_actions.darkChanged)
                   m_actions.darkChanged(!dark);
           });
-    menu->addSeparator();
+    menu->addBand(ConsoleMenu::Band::Thin);
     entry(menu, QStringLiteral("appSettingsEntry"), pickText("تنظیمات اپ", "App Settings"), lineIcon(LineIcon::Gear, text),
           menuEntryEnabled(MenuEntry::AppSettings, m.isCreator, hasOp), [this] {
               if (MenuScreens::instance().appSettings && m_model.op && m_actions.openPage) {
@@ -372,7 +351,7 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
                                                                          m_model.widgets));
               }
           });
-    addWideDivider(menu, m.dark);
+    addWideDivider(menu);
     if (!m.widgets.isEmpty())
         addCaption(menu, pickText("تنظیمات ویجت", "Widget Settings"));
     for (qsizetype i = 0; i < m.widgets.size(); ++i) {
@@ -388,12 +367,12 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
                       m_actions.openPage(MenuScreens::instance().widgetSettings(au, m_model.dark, grade, *m_model.op));
               });
         if (i + 1 < m.widgets.size())
-            menu->addSeparator();
+            menu->addBand(ConsoleMenu::Band::Thin);
         else
-            addWideDivider(menu, m.dark);
+            addWideDivider(menu);
     }
     if (m.widgets.isEmpty())
-        addWideDivider(menu, m.dark);
+        addWideDivider(menu);
     entry(menu, QStringLiteral("newWidgetEntry"), pickText("ویجت جدید", "New Widget"), lineIcon(LineIcon::Plus, text),
           menuEntryEnabled(MenuEntry::NewWidget, m.isCreator, hasOp), [this] {
               if (MenuScreens::instance().newWidget && m_actions.openPage)
@@ -402,10 +381,9 @@ QMenu *ConvHeader::buildMainMenu(QWidget *parent)
     return menu;
 }
 
-QMenu *ConvHeader::buildFilterMenu(QWidget *parent)
+ConsoleMenu *ConvHeader::buildFilterMenu(QWidget *parent)
 {
-    auto *menu = new QMenu(parent);
-    menu->setObjectName(QStringLiteral("filterMenu"));
+    auto *menu = new ConsoleMenu(m_model.dark, QStringLiteral("filterMenu"), parent);
     auto *group = new QActionGroup(menu);
     group->setExclusive(true);
     const QColor text = textColour(m_model.dark);
@@ -427,10 +405,9 @@ QMenu *ConvHeader::buildFilterMenu(QWidget *parent)
     return menu;
 }
 
-QMenu *ConvHeader::buildListMenu(QWidget *parent)
+ConsoleMenu *ConvHeader::buildListMenu(QWidget *parent)
 {
-    auto *menu = new QMenu(parent);
-    menu->setObjectName(QStringLiteral("listMenu"));
+    auto *menu = new ConsoleMenu(m_model.dark, QStringLiteral("listMenu"), parent);
     const QColor text = textColour(m_model.dark);
     entry(menu, QStringLiteral("closeAllEntry"), pickText("بستن همه", "Close All"), lineIcon(LineIcon::Close, text),
           menuEntryEnabled(MenuEntry::CloseAll, m_model.isCreator), m_actions.closeAll);

@@ -3,6 +3,7 @@
 #include "data/operator.h"
 #include "data/widget.h"
 #include "ui/utils/core/navigation.h"
+#include "ui/utils/widgets/console_menu.h"
 
 #include <QList>
 #include <QString>
@@ -13,10 +14,10 @@
 #include <optional>
 
 class QLabel;
-class QMenu;
 class QToolButton;
 
 namespace lumeno {
+
 
 enum class MenuEntry {
     Profile, Billing, OnlineStatus, Logout, DayNight, AppSettings, WidgetSettings, NewWidget, CloseAll, Search,
@@ -58,9 +59,9 @@ public:
     const ConvHeaderModel &model() const { return m_model; }
 
     // Built afresh from the model each time they open; tests read them.
-    QMenu *buildMainMenu(QWidget *parent);
-    QMenu *buildFilterMenu(QWidget *parent);
-    QMenu *buildListMenu(QWidget *parent);
+    ConsoleMenu *buildMainMenu(QWidget *parent);
+    ConsoleMenu *buildFilterMenu(QWidget *parent);
+    ConsoleMenu *buildListMenu(QWidget *parent);
 
     QToolButton *mainMenuButton() const { return m_mainButton; }
     QToolButton *filterButton() const { return m_filterButton; }
@@ -68,7 +69,7 @@ public:
     QLabel *titleLabel() const { return m_title; }
 
 private:
-    void popUp(QToolButton *button, QMenu *menu);
+    void popUp(QToolButton *button, ConsoleMenu *menu);
     void refreshFace();
     void refreshOperatorPicture();
 

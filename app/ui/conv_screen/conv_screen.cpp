@@ -150,21 +150,27 @@ ConvScreen::ConvScreen(ConvScreenArgs args, QWidget *parent)
     m_header = new ConvHeader(std::move(actions), m_content);
     content->addWidget(m_header);
 
+    // The band, and under it the same room the segments keep below them.
     m_notice = new QWidget(m_content);
     m_notice->setObjectName(QStringLiteral("sessionNotice"));
-    m_notice->setAutoFillBackground(true);
-    QPalette noticePal = m_notice->palette();
+    auto *noticeHolder = new QVBoxLayout(m_notice);
+    noticeHolder->setContentsMargins(0, 0, 0, theme::kSessionNoticeGap);
+    auto *band = new QWidget(m_notice);
+    band->setObjectName(QStringLiteral("sessionNoticeBand"));
+    band->setAutoFillBackground(true);
+    QPalette noticePal = band->palette();
     noticePal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkBoxBackground : theme::kBoxBackground));
     noticePal.setColor(QPalette::WindowText, QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText));
-    m_notice->setPalette(noticePal);
-    auto *noticeRow = new QHBoxLayout(m_notice);
+    band->setPalette(noticePal);
+    noticeHolder->addWidget(band);
+    auto *noticeRow = new QHBoxLayout(band);
     noticeRow->setContentsMargins(10, 4, 10, 4);
-    m_noticeText = new QLabel(m_notice);
+    m_noticeText = new QLabel(band);
     m_noticeText->setObjectName(QStringLiteral("sessionNoticeText"));
     m_noticeText->setWordWrap(true);
     m_noticeText->setFont(theme::bodyFont());
     noticeRow->addWidget(m_noticeText, 1);
-    m_noticeAction = makeTextButton(m_notice, QString(), [this] {
+    m_noticeAction = makeTextButton(band, QString(), [this] {
         // Once: the request is out, and the button goes until the next notice.
         m_noticeAction->hide();
         if (auto action = std::exchange(m_onNoticeAction, nullptr))
@@ -176,7 +182,7 @@ ConvScreen::ConvScreen(ConvScreenArgs args, QWidget *parent)
     content->addWidget(m_notice);
     m_segmentRow = new QWidget(m_content);
     auto *segmentBox = new QHBoxLayout(m_segmentRow);
-    segmentBox->setContentsMargins(10, 2, 10, 6);
+    segmentBox->setContentsMargins(10, 2, 10, theme::kSessionNoticeGap);
     m_segments = new SegmentedControl(dark, m_segmentRow);
     segmentBox->addWidget(m_segments);
     connect(m_segments, &SegmentedControl::chosen, this, [this](int i) {

@@ -14,7 +14,7 @@
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/screen_parts.h"
-#include "ui/utils/widgets/row_menu.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_info/widget_info_screen.h"
 
@@ -209,7 +209,7 @@ void DepartementsScreen::openRowMenu(int row)
     if (row < 0 || row >= m_model->teams().size())
         return;
     const QString code = m_model->teams()[row].code;
-    auto *menu = new RowMenu(dark(), QStringLiteral("departementMenu"), this);
+    auto *menu = new ConsoleMenu(dark(), QStringLiteral("departementMenu"), this);
     menu->addEntry(LineIcon::Group, pickText("انتخاب اپراتور ها", "Select Operators"), [this, code] { selectOperators(code); });
     menu->addEntry(LineIcon::Pen, pickText("ویرایش عنوان و توضیحات", "Edit title and content"),
                    [this, code] { editDepartement(code); });

@@ -12,7 +12,7 @@
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/screen_parts.h"
-#include "ui/utils/widgets/row_menu.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -274,7 +274,7 @@ void DialogFlowScreen::renderEditor(const DialogFlowLoaded &s)
 
 void DialogFlowScreen::openRowMenu(QPushButton *row, const MDialog &dialog)
 {
-    auto *menu = new RowMenu(dark(), QStringLiteral("flowRowMenu"), this);
+    auto *menu = new ConsoleMenu(dark(), QStringLiteral("flowRowMenu"), this);
     menu->addEntry(LineIcon::Pen, pickText("ویرایش", "Edit"), [this, dialog] { m_bloc->add(DialogEdit{dialog}); });
     menu->addDestructive(pickText("حذف", "Delete"), [this, dialog] { m_bloc->add(DialogDelete{dialog.c}); });
     menu->popUpUnder(row, row->rect());

@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/help_center/article_dialogs.h"
 #include "ui/help_center/help_dialog.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "server/codes.h"
 #include "ui/utils/widgets/dialogs.h"
@@ -18,7 +19,6 @@
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -170,11 +170,11 @@ private:
 const QList<ArticleMakerScreen::BlockKind> &ArticleMakerScreen::blockKinds()
 {
     static const QList<BlockKind> kinds{
-        {QStringLiteral("title"), QStringLiteral("عنوان"), QStringLiteral("Title")},
-        {QStringLiteral("paragraph"), QStringLiteral("پاراگراف"), QStringLiteral("Paragraph")},
-        {QStringLiteral("picture"), QStringLiteral("تصویر"), QStringLiteral("Image")},
-        {QStringLiteral("video"), QStringLiteral("ویدیو"), QStringLiteral("Video")},
-        {QStringLiteral("aparat"), QStringLiteral("ویدیو آپارت"), QStringLiteral("Aparat Video")},
+        {QStringLiteral("title"), QStringLiteral("عنوان"), QStringLiteral("Title"), LineIcon::Title},
+        {QStringLiteral("paragraph"), QStringLiteral("پاراگراف"), QStringLiteral("Paragraph"), LineIcon::Paragraph},
+        {QStringLiteral("picture"), QStringLiteral("تصویر"), QStringLiteral("Image"), LineIcon::Picture},
+        {QStringLiteral("video"), QStringLiteral("ویدیو"), QStringLiteral("Video"), LineIcon::PlayCircle},
+        {QStringLiteral("aparat"), QStringLiteral("ویدیو آپارت"), QStringLiteral("Aparat Video"), LineIcon::Web},
     };
     return kinds;
 }
@@ -265,7 +265,15 @@ void ArticleMakerScreen::render()
         const int pad = theme::kHelpBlockSpacing;
         layout->setContentsMargins(pad, pad, pad, pad / 2);
         auto *top = new QHBoxLayout;
-        top->addWidget(new BlockGrip(i, this, m_dark, card), 0, Qt::AlignTop);
+        if (i == 0) {
+            // The first block never moves: no grip, its room kept so the blocks line up.
+            auto *room = new QWidget(card);
+            room->setObjectName(QStringLiteral("blockGripRoom"));
+            room->setFixedSize(theme::kHelpNoticeIconSize, theme::kHelpNoticeIconSize);
+            top->addWidget(room, 0, Qt::AlignTop);
+        } else {
+            top->addWidget(new BlockGrip(i, this, m_dark, card), 0, Qt::AlignTop);
+        }
         top->addWidget(toWidget(block, l10n, m_dark, card), 1);
         layout->addLayout(top);
         auto *buttons = new QHBoxLayout;
@@ -288,11 +296,9 @@ void ArticleMakerScreen::render()
 
 void ArticleMakerScreen::openAddMenu()
 {
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("addBlockMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto *menu = new ConsoleMenu(m_dark, QStringLiteral("addBlockMenu"), this);
     for (const BlockKind &kind : blockKinds())
-        menu->addAction(pickText(kind.fa, kind.en), this, [this, type = kind.type] { addBlock(type); });
+        menu->addEntry(kind.icon, pickText(kind.fa, kind.en), [this, type = kind.type] { addBlock(type); });
     // The button is scrolled into sight first, so the menu opens beside it
     // rather than wherever it was pushed to over the blocks.
     for (QWidget *w = m_plus->parentWidget(); w; w = w->parentWidget())
@@ -300,8 +306,7 @@ void ArticleMakerScreen::openAddMenu()
             scroll->ensureWidgetVisible(m_plus, 0, theme::kHelpBlockSpacing);
             break;
         }
-    menu->setLayoutDirection(layoutDirection());
-    menu->popup(m_plus->mapToGlobal(QPoint(isRightToLeft() ? m_plus->width() : 0, m_plus->height())));
+    menu->popUpUnder(m_plus, m_plus->rect());
 }
 
 void ArticleMakerScreen::addBlock(const QString &type)

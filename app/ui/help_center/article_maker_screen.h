@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/utils/widgets/line_icons.h"
+
 #include "data/help_center.h"
 
 #include "ui/utils/widgets/bar_page.h"
@@ -53,6 +55,7 @@ public:
         QString type;
         QString fa;
         QString en;
+        LineIcon icon;
     };
     static const QList<BlockKind> &blockKinds();
 

@@ -1,5 +1,6 @@
 #include "ui/help_center/help_category_list.h"
 
+#include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
@@ -111,7 +112,12 @@ void HelpCategoryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->fillRect(r, QColor::fromRgba(m_dark ? theme::kDarkEditorRowBackground : theme::kEditorRowBackground));
     const Qt::Alignment side = QStyle::visualAlignment(option.direction, Qt::AlignLeft) | Qt::AlignTop;
     const int pad = theme::kHelpRowPadding;
-    QRect text = r.adjusted(pad, pad, -pad, -pad);
+    // The grip at the end says the row can be dragged, as the article's blocks show it.
+    const bool rtl = option.direction == Qt::RightToLeft;
+    const int grip = theme::kHelpNoticeIconSize;
+    const QRect gripRect(rtl ? r.left() + pad : r.right() - pad - grip, r.center().y() - grip / 2, grip, grip);
+    paintLineIcon(*painter, LineIcon::Menu, gripRect, settingsMutedColour(m_dark));
+    QRect text = r.adjusted(rtl ? 2 * pad + grip : pad, pad, rtl ? -pad : -(2 * pad + grip), -pad);
 
     const QFont titleFont = theme::navTitleFont();
     const QFontMetrics titleMetrics(titleFont);

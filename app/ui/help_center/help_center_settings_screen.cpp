@@ -16,7 +16,7 @@
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/screen_parts.h"
-#include "ui/utils/widgets/row_menu.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
@@ -196,10 +196,10 @@ void HelpCenterSettingsScreen::openRowMenu(int row)
         return;
     const QString code = m_categories[row].code;
     m_editors.next();
-    auto *menu = new RowMenu(dark(), QStringLiteral("categoryMenu"), this);
+    auto *menu = new ConsoleMenu(dark(), QStringLiteral("categoryMenu"), this);
     menu->addEntry(LineIcon::Help, pickText(QStringLiteral("سوالات مربوط به دسته بندی"), QStringLiteral("Questions")),
                    [this, code] { openArticles(code, false); });
-    menu->addEntry(LineIcon::Pen, pickText(QStringLiteral("ویرایش عنوان و توضیحات"), QStringLiteral("Edit title and content")),
+    menu->addEntry(LineIcon::TextCursor, pickText(QStringLiteral("ویرایش عنوان و توضیحات"), QStringLiteral("Edit title and content")),
                    [this, code] {
                        if (const int i = indexOf(code); i >= 0)
                            editCategory(i);

@@ -6,6 +6,7 @@
 #include "ui/departments/departement_operators_screen.h"
 #include "ui/menu_maker/menu_maker_bloc.h"
 #include "ui/utils/core/pick_text.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "server/codes.h"
 #include "ui/utils/widgets/dialogs.h"
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -158,11 +158,10 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     });
     column->addWidget(m_message);
     m_action = makeMoreRow(nodeContent, QString(), QString(), dark, [this] {
-        auto *menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
+        auto *menu = new ConsoleMenu(m_dark, QStringLiteral("menuActionMenu"), this);
         for (int i = 0; i < menuActions().size(); ++i)
-            menu->addAction(pickText(menuActions()[i].fa, menuActions()[i].en), this, [this, i] { pickAction(i); });
-        menu->popup(m_action->mapToGlobal(m_action->rect().bottomLeft()));
+            menu->addEntry(QIcon(), pickText(menuActions()[i].fa, menuActions()[i].en), [this, i] { pickAction(i); });
+        menu->popUpUnder(m_action, m_action->rect());
     });
     m_action->setObjectName(QStringLiteral("menuAction"));
     column->addWidget(m_action);

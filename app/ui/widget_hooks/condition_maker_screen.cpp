@@ -1,20 +1,9 @@
 #include "ui/widget_hooks/condition_maker_screen.h"
 
-#include "gen_l10n/app_localizations.h"
-#include "ui/utils/widgets/input_rows.h"
-#include "ui/utils/widgets/automation_parts.h"
-#include "ui/utils/widgets/global_focus.h"
-#include "ui/utils/widgets/line_icons.h"
-#include "ui/utils/widgets/screen_parts.h"
-#include "ui/utils/widgets/theme.h"
+#include "ui/utils/core/pick_text.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QStyle>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QPushButton>
 
 namespace lumeno {
 
@@ -32,54 +21,10 @@ const QList<ConditionKind> &conditionKinds()
 }
 
 ConditionMakerScreen::ConditionMakerScreen(QWidget *context, bool dark)
-    : CentredPanel(context, dark, PanelSize{theme::kConditionPanelWidth, 0, theme::kConditionPanelHeight, 0})
+    : ConditionPanel(context, dark, QStringLiteral("condition"))
 {
     setObjectName(QStringLiteral("conditionMaker"));
-    const theme::Palette pal = theme::palette(dark);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding / 2, theme::kInfoPanelPadding,
-                               theme::kInfoPanelPadding);
-    auto *top = new QHBoxLayout;
-    top->addStretch();
-    m_close = new QToolButton(this);
-    m_close->setObjectName(QStringLiteral("conditionClose"));
-    m_close->setIcon(lineIcon(LineIcon::Close, QColor::fromRgba(theme::kDestructive), 20));
-    m_close->setAutoRaise(true);
-    connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
-    top->addWidget(m_close);
-    layout->addLayout(top);
-
-    auto *heading = new QLabel(pickText(QString::fromUtf8("درصورتیکه"), QStringLiteral("If")), this);
-    heading->setFont(theme::navTitleFont());
-    setTextColour(heading, pal.bodyText);
-    layout->addWidget(heading);
-
-    m_selector = new QToolButton(this);
-    m_selector->setObjectName(QStringLiteral("conditionKind"));
-    m_selector->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_selector->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_selector->setFixedHeight(theme::kInputRowHeight);
-    m_selector->setFont(theme::pickerFont());
-    connect(m_selector, &QToolButton::clicked, this, &ConditionMakerScreen::openMenu);
-    layout->addWidget(m_selector);
-
-    m_value = new QLineEdit(this);
-    m_value->setObjectName(QStringLiteral("conditionValue"));
-    m_value->setPlaceholderText(pickText(QString::fromUtf8("مقدار را وارد کنید"), QStringLiteral("Enter value")));
-    m_value->setFixedHeight(theme::kInputRowHeight);
-    m_value->setFont(theme::pickerFont());
-    styleTextField(m_value, dark);
-    setGlobalFocous(m_value, QStringLiteral("conditionTextValue"));
-    connect(m_value, &QLineEdit::textChanged, this, &ConditionMakerScreen::render);
-    layout->addWidget(m_value);
-    layout->addStretch();
-
-    auto *ok = new FilledButton(pickText(QString::fromUtf8("تائید"), QStringLiteral("OK")), this);
-    ok->setObjectName(QStringLiteral("conditionOk"));
-    ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
-    connect(ok, &FilledButton::activated, this, &ConditionMakerScreen::confirm);
-    m_ok = ok;
-    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    connect(valueField(), &QLineEdit::textChanged, this, &ConditionMakerScreen::render);
     render();
 }
 
@@ -105,48 +50,38 @@ void ConditionMakerScreen::pickKind(int index)
     render();
 }
 
-void ConditionMakerScreen::openMenu()
+QStringList ConditionMakerScreen::kindCaptions() const
 {
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QIcon icon = lineIcon(LineIcon::Help, theme::palette(theme::isDark(this)).bodyText, theme::kLineIconSize);
+    QStringList captions;
+    for (const ConditionKind &kind : conditionKinds())
+        captions << pickText(kind.fa, kind.en);
+    return captions;
+}
+
+int ConditionMakerScreen::chosenKind() const
+{
     const auto &kinds = conditionKinds();
-    for (int i = 0; i < kinds.size(); ++i) {
-        QAction *action = menu->addAction(icon, pickText(kinds[i].fa, kinds[i].en));
-        action->setCheckable(true);
-        action->setChecked(m_chosen && m_chosen->c == kinds[i].c);
-        connect(action, &QAction::triggered, this, [this, i] { pickKind(i); });
-    }
-    menu->popup(m_selector->mapToGlobal(m_selector->rect().bottomLeft()));
+    for (int i = 0; i < kinds.size(); ++i)
+        if (m_chosen && m_chosen->c == kinds[i].c)
+            return i;
+    return -1;
 }
 
 void ConditionMakerScreen::confirm()
 {
-    if (!m_chosen || (m_chosen->hv && m_value->text().isEmpty()))
+    if (!m_chosen || (m_chosen->hv && valueField()->text().isEmpty()))
         return;
     Condition out = *m_chosen;
-    out.v = out.hv ? m_value->text() : QString();
+    out.v = out.hv ? valueField()->text() : QString();
     Q_EMIT made(out);
     accept();
 }
 
 void ConditionMakerScreen::render()
 {
-    const theme::Palette pal = theme::palette(isDarkPanel());
-    QColor dim = pal.bodyText;
-    dim.setAlphaF(0.45);
-    const QColor border = QColor::fromRgba(isDarkPanel() ? theme::kDarkInputBorder : theme::kInputBorder);
-    m_selector->setText(m_chosen ? m_chosen->t
-                                 : pickText(QString::fromUtf8("یک شرط را انتخاب کنید"),
-                                            QStringLiteral("Choose a condition")));
-    m_selector->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: %2px; color: %3; "
-                                             "padding: 0 %4px; text-align: left; }")
-                                  .arg(border.name(QColor::HexArgb))
-                                  .arg(theme::kInputRowHeight / 2)
-                                  .arg((m_chosen ? pal.bodyText : dim).name(QColor::HexArgb))
-                                  .arg(theme::kInputPadding));
-    m_value->setVisible(m_chosen && m_chosen->hv);
-    m_ok->setVisible(m_chosen && (!m_chosen->hv || !m_value->text().isEmpty()));
+    showChoice(m_chosen ? std::optional<QString>(m_chosen->t) : std::nullopt);
+    valueField()->setVisible(m_chosen && m_chosen->hv);
+    okButton()->setVisible(m_chosen && (!m_chosen->hv || !valueField()->text().isEmpty()));
 }
 
 }  // namespace lumeno

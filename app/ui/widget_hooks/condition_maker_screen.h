@@ -1,15 +1,10 @@
 #pragma once
 
 #include "data/automation.h"
-#include "ui/utils/widgets/centred_panel.h"
+#include "ui/utils/widgets/condition_panel.h"
 
 #include <QList>
 #include <optional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 
 namespace lumeno {
 
@@ -31,33 +26,28 @@ const QList<ConditionKind> &conditionKinds();
 //
 //   auto *editor = ConditionMakerScreen::open(this, dark);
 //   connect(editor, &ConditionMakerScreen::made, this, [](const Condition &c) { ... });
-class ConditionMakerScreen : public CentredPanel {
+class ConditionMakerScreen : public ConditionPanel {
     Q_OBJECT
 public:
     ConditionMakerScreen(QWidget *context, bool dark);
     static ConditionMakerScreen *open(QWidget *context, bool dark);
 
     // Picking the kind at this index of conditionKinds().
-    void pickKind(int index);
+    void pickKind(int index) override;
     const std::optional<Condition> &current() const { return m_chosen; }
-    QToolButton *selector() const { return m_selector; }
-    QLineEdit *valueField() const { return m_value; }
-    QPushButton *okButton() const { return m_ok; }
-    QToolButton *closeButton() const { return m_close; }
-    void confirm();
+    void confirm() override;
 
 Q_SIGNALS:
     void made(const Condition &condition);
 
+protected:
+    QStringList kindCaptions() const override;
+    int chosenKind() const override;
+
 private:
     void render();
-    void openMenu();
 
     std::optional<Condition> m_chosen;
-    QToolButton *m_close = nullptr;
-    QToolButton *m_selector = nullptr;
-    QLineEdit *m_value = nullptr;
-    QPushButton *m_ok = nullptr;
 };
 
 }  // namespace lumeno

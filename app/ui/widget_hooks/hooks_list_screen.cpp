@@ -10,7 +10,7 @@
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/core/page_stack.h"
 #include "ui/utils/widgets/screen_parts.h"
-#include "ui/utils/widgets/row_menu.h"
+#include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/theme.h"
 #include "ui/widget_hooks/hook_maker_screen.h"
 #include "ui/widget_hooks/widget_hooks_bloc.h"
@@ -144,7 +144,7 @@ QMenu *HooksListScreen::openRowMenu(int index)
                     return i;
         return -1;
     };
-    auto *menu = new RowMenu(dark(), QStringLiteral("hookMenu"), this);
+    auto *menu = new ConsoleMenu(dark(), QStringLiteral("hookMenu"), this);
     menu->addEntry(LineIcon::Pen, pickText("ویرایش", "Edit"), [this, at] { edit(at()); });
     menu->addDestructive(pickText("حذف", "Delete"), [this, at] { remove(at()); });
     menu->popUpUnder(row, row->rect());

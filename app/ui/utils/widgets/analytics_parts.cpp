@@ -293,9 +293,10 @@ void AnalyticsScreenBase::addNameRow(const QString &name)
     label->setObjectName(QStringLiteral("headName"));
     label->setFont(theme::font(theme::kNavTitleSize, QFont::Bold));
     row->addWidget(label);
-    auto *pencil = new QLabel(QStringLiteral("✎"), this);  // shown only; it does nothing
-    pencil->setFont(theme::font(theme::kTileTitleSize));
-    row->addWidget(pencil);
+    auto *pencil = new QLabel(this);  // shown only; it does nothing
+    pencil->setObjectName(QStringLiteral("headPencil"));
+    pencil->setPixmap(lineIconPixmap(LineIcon::Pen, theme::palette(m_dark).bodyText, theme::kTileTitleSize + 4));
+    row->addWidget(pencil, 0, Qt::AlignVCenter);
     row->addStretch();
     m_head->addLayout(row);
 }

@@ -7,6 +7,7 @@
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/picture_cues.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
@@ -151,16 +152,10 @@ void openPaymentPage(const QString &code)
         qWarning().noquote() << "mylog : no browser to open the payment page";
 }
 
-QPushButton *filledButton(const QString &text, int width, int height, bool dark, QWidget *parent)
+QPushButton *filledButton(const QString &text, int width, int height, bool, QWidget *parent)
 {
-    const auto colours = theme::palette(dark);
-    auto *button = new QPushButton(text, parent);
+    QPushButton *button = filledButton(text, parent);
     button->setFixedSize(width, height);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(theme::bodyFont());
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; }")
-                              .arg(colours.primary.name(), colours.primaryContrasting.name())
-                              .arg(theme::kFilledButtonRadius));
     return button;
 }
 

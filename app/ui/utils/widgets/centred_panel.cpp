@@ -23,7 +23,6 @@ namespace {
 qreal cornerRadius(PanelFrame frame)
 {
     switch (frame) {
-    case PanelFrame::Card:
     case PanelFrame::Shaded:
         return theme::kAutomationPanelRadius;
     case PanelFrame::Sheet:
@@ -65,11 +64,9 @@ CentredPanel::CentredPanel(QWidget *context, bool dark, SizeRule size, PanelFram
     if (closing == PanelClosing::AnswerOnly)
         setWindowModality(Qt::WindowModal);
     theme::markDark(this, dark);
-    if (frame != PanelFrame::Card) {
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, theme::palette(dark).bodyText);
-        setPalette(pal);
-    }
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, theme::palette(dark).bodyText);
+    setPalette(pal);
     // A sheet is made for one answer and goes once closed.
     if (frame == PanelFrame::Sheet)
         setAttribute(Qt::WA_DeleteOnClose);
@@ -189,7 +186,6 @@ void CentredPanel::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QColor background = theme::palette(m_dark).screenBackground;
     switch (m_frame) {
-    case PanelFrame::Card:
     case PanelFrame::Shaded:
         // The edge keeps a dark panel apart from the dark (or dimmed) page behind it.
         p.setRenderHint(QPainter::Antialiasing);

@@ -28,9 +28,8 @@ struct PanelSize {
 
 // How a panel is drawn; the job is the same whatever it looks like.
 enum class PanelFrame {
-    Card,   // well rounded, a divider line round it, an icon cross
+    Shaded, // well rounded, a divider line round it, an icon cross, over a shade that dims the whole window
     Sheet,  // slightly rounded, an alert's separator round it, a glyph cross; deletes itself once closed
-    Shaded, // a card over a shade that dims the whole window
     Alert,  // well rounded, in the alert's colours, over the shade
 };
 
@@ -50,7 +49,7 @@ class CentredPanel : public QDialog {
 public:
     using SizeRule = std::function<QSize(const QSize &window)>;
 
-    CentredPanel(QWidget *context, bool dark, SizeRule size, PanelFrame frame = PanelFrame::Card,
+    CentredPanel(QWidget *context, bool dark, SizeRule size, PanelFrame frame = PanelFrame::Shaded,
                  PanelClosing closing = PanelClosing::Dismissable);
 
     bool isDarkPanel() const { return m_dark; }

@@ -81,6 +81,12 @@ private:
     bool m_dark;
 };
 
+// A text block's colour, its hint's too: white in dark mode, near-black otherwise.
+QColor textColour(bool dark)
+{
+    return dark ? theme::palette(true).bodyText : QColor::fromRgba(theme::kArticleNearBlack);
+}
+
 QLabel *textBlock(const QString &name, const QString &text, const QFont &font, bool dark, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -90,9 +96,8 @@ QLabel *textBlock(const QString &name, const QString &text, const QFont &font, b
     label->setTextFormat(Qt::RichText);
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);
     label->setOpenExternalLinks(false);
-    const QColor colour = dark ? theme::palette(true).bodyText : QColor::fromRgba(theme::kArticleNearBlack);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
+    pal.setColor(QPalette::WindowText, textColour(dark));
     label->setPalette(pal);
     label->setText(linkifiedHtml(text, LinkOptions{}, QColor::fromRgba(theme::kLinkColour))
                        .replace(QLatin1Char('\n'), QStringLiteral("<br>")));
@@ -101,9 +106,8 @@ QLabel *textBlock(const QString &name, const QString &text, const QFont &font, b
     return label;
 }
 
-// The hint of an empty text block: light and in the placeholder colour, so it
-// does not read as a title already written.
-QLabel *hintBlock(const QString &name, const QString &hint, const QFont &font, QWidget *parent)
+// The hint of an empty text block, in the block's own font and colours.
+QLabel *hintBlock(const QString &name, const QString &hint, const QFont &font, bool dark, QWidget *parent)
 {
     auto *label = new QLabel(hint, parent);
     label->setObjectName(name);
@@ -111,7 +115,7 @@ QLabel *hintBlock(const QString &name, const QString &hint, const QFont &font, Q
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor::fromRgba(theme::kPlaceholderText));
+    pal.setColor(QPalette::WindowText, textColour(dark));
     label->setPalette(pal);
     label->setProperty("plainText", hint);
     label->setProperty("hint", true);
@@ -123,19 +127,19 @@ QLabel *hintBlock(const QString &name, const QString &hint, const QFont &font, Q
 QWidget *toWidget(const HelpElement &element, const AppLocalizations &l10n, bool dark, QWidget *parent)
 {
     if (element.type == QLatin1String("title")) {
+        const QFont font = theme::font(theme::kArticleTitleSize, 700);
         if (element.data.isEmpty())
             return hintBlock(QStringLiteral("helpTitle"),
                              pickText(l10n, QStringLiteral("عنوان را وارد کنید"), QStringLiteral("Enter the title")),
-                             theme::font(theme::kArticleTitleSize, theme::kArticleParagraphWeight), parent);
-        return textBlock(QStringLiteral("helpTitle"), element.data, theme::font(theme::kArticleTitleSize, 700), dark,
-                         parent);
+                             font, dark, parent);
+        return textBlock(QStringLiteral("helpTitle"), element.data, font, dark, parent);
     }
     if (element.type == QLatin1String("paragraph")) {
         const QFont font = theme::font(theme::kArticleParagraphSize, theme::kArticleParagraphWeight);
         if (element.data.isEmpty())
             return hintBlock(QStringLiteral("helpParagraph"),
                              pickText(l10n, QStringLiteral("پاراگراف را وارد نمایید"), QStringLiteral("Enter the paragraph")),
-                             font, parent);
+                             font, dark, parent);
         return textBlock(QStringLiteral("helpParagraph"), element.data, font, dark, parent);
     }
     if (element.type == QLatin1String("picture") && !element.data.isEmpty())

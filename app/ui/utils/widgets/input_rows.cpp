@@ -110,7 +110,7 @@ FilledButton::FilledButton(const QString &label, QWidget *parent) : QPushButton(
 {
     const auto colours = theme::palette(false);
     setFixedHeight(theme::kLoginButtonHeight);
-    setFont(theme::font(theme::kNavTitleSize, QFont::Bold));
+    setFont(theme::primaryButtonFont());
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; }")
                       .arg(colours.primary.name(QColor::HexArgb), colours.primaryContrasting.name(QColor::HexArgb))

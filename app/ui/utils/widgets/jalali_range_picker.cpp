@@ -2,6 +2,7 @@
 
 #include "data/clock.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QCalendar>
@@ -89,15 +90,12 @@ JalaliRangePanel::JalaliRangePanel(QWidget *context, const AppLocalizations &l10
     grid->setColumnStretch(2, 1);
     layout->addLayout(grid);
     layout->addStretch();
-    auto *ok = new QPushButton(pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK")), this);
+    // The console's filled main button, as every dialog's "OK".
+    QPushButton *ok = filledButton(pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK")), this);
     ok->setObjectName(QStringLiteral("rangeOk"));
     ok->setDefault(true);
-    ok->setFont(theme::font(theme::kNavActionSize, QFont::Bold));
-    ok->setMinimumHeight(theme::kAlertActionHeight);
-    ok->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                          .arg(theme::palette(dark).primary.name()));
     connect(ok, &QPushButton::clicked, this, &JalaliRangePanel::confirm);
-    layout->addWidget(ok);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
 }
 
 void JalaliRangePanel::confirm()

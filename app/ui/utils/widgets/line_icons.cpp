@@ -243,6 +243,9 @@ void draw(QPainter &p, LineIcon icon)
     case LineIcon::ChevronRight:
         p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}));
         break;
+    case LineIcon::ChevronDown:
+        p.drawPolyline(QPolygonF({QPointF(6, 9), QPointF(12, 15), QPointF(18, 9)}));
+        break;
     case LineIcon::Menu:
         for (double y : {6.0, 12.0, 18.0})
             line(p, 4, y, 20, y);
@@ -442,6 +445,30 @@ void draw(QPainter &p, LineIcon icon)
         p.drawEllipse(QPointF(12, 17), 0.6, 0.6);
         break;
     }
+    case LineIcon::Title:
+        line(p, 5, 5, 19, 5);
+        line(p, 5, 5, 5, 8);
+        line(p, 19, 5, 19, 8);
+        line(p, 12, 5, 12, 20);
+        line(p, 9, 20, 15, 20);
+        break;
+    case LineIcon::Paragraph:
+        line(p, 4, 6, 20, 6);
+        line(p, 4, 10, 20, 10);
+        line(p, 4, 14, 20, 14);
+        line(p, 4, 18, 14, 18);
+        break;
+    case LineIcon::Picture:
+        p.drawRoundedRect(QRectF(3, 4, 18, 16), 2, 2);
+        p.drawEllipse(QPointF(8.5, 9), 1.8, 1.8);
+        p.drawPolyline(QPolygonF{QPointF(3, 17), QPointF(9, 12), QPointF(13, 15.5), QPointF(16, 13), QPointF(21, 17)});
+        break;
+    case LineIcon::TextCursor:
+        line(p, 12, 5, 12, 19);
+        p.drawPolyline(QPolygonF{QPointF(8, 4), QPointF(10, 4), QPointF(12, 5), QPointF(14, 4), QPointF(16, 4)});
+        p.drawPolyline(QPolygonF{QPointF(8, 20), QPointF(10, 20), QPointF(12, 19), QPointF(14, 20), QPointF(16, 20)});
+        line(p, 10, 12, 14, 12);
+        break;
     case LineIcon::Info:
         p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
         line(p, 12, 11, 12, 17);

@@ -30,6 +30,7 @@ enum class LineIcon {
     History,
     ChevronLeft,   // fixed directions, whatever the layout
     ChevronRight,
+    ChevronDown,   // a pull-down that opens a list
     // The conversation list, its header and menus, the home shell.
     Menu, MoreVertical, ChatBubble, Group, AllInbox, Widgets, Dollar, Sync, SyncDisabled, Logout, Sun, Moon,
     Gear, Plus, Search, PersonFilled, MissedCall, Check, Link, Sparkle, NoAccounts, Refresh, LightBulb, Camera,
@@ -40,6 +41,8 @@ enum class LineIcon {
     Pen,
     // Copying, opening outside, notices.
     Copy, OpenInNew, Warning, Info,
+    // An article's blocks, and editing a text.
+    Title, Paragraph, Picture, TextCursor,
 };
 
 QPixmap lineIconPixmap(LineIcon icon, const QColor &colour, int size);

@@ -40,8 +40,8 @@ void paintChevron(QPainter &p, const QRectF &box, const QColor &colour, bool rtl
 
 void paintMissingPicture(QPainter &p, const QPainterPath &shape, bool dark, MissingPicture kind)
 {
-    paintMissingPicture(p, shape, QColor::fromRgba(dark ? theme::kDarkMissingPicture : theme::kMissingPicture),
-                        QColor::fromRgba(dark ? theme::kDarkMissingPictureGlyph : theme::kMissingPictureGlyph), kind);
+    const theme::Palette pal = theme::palette(dark);
+    paintMissingPicture(p, shape, pal.missingPicture, pal.missingPictureMark, kind);
 }
 
 void paintMissingPicture(QPainter &p, const QPainterPath &shape, const QColor &fill, const QColor &glyph,

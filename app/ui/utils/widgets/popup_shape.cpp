@@ -3,6 +3,7 @@
 #include <QBitmap>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
@@ -44,15 +45,30 @@ bool compositorRuns(xcb_connection_t *connection)
 }
 #endif
 
+// The pixels the rounded shape covers whole. An edge pixel the shape covers
+// only in part would be drawn half see-through, and where windows do not blend
+// that comes out as a dark speck at each corner; those are cut off instead.
 QBitmap roundedMask(const QSize &size, qreal radius)
 {
-    QBitmap mask(size);
-    mask.fill(Qt::color0);
-    QPainter p(&mask);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
-    p.fillPath(path, Qt::color1);
-    return mask;
+    QImage coverage(size, QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    {
+        QPainter p(&coverage);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
+        p.fillPath(path, Qt::black);
+    }
+    QImage mask(size, QImage::Format_MonoLSB);
+    mask.setColorCount(2);
+    mask.setColor(0, qRgb(255, 255, 255));
+    mask.setColor(1, qRgb(0, 0, 0));
+    for (int y = 0; y < size.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(coverage.constScanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            mask.setPixel(x, y, qAlpha(line[x]) == 255 ? 1 : 0);
+    }
+    return QBitmap::fromImage(mask);
 }
 
 constexpr char kRadiusProperty[] = "lumenoPopupRadius";

@@ -31,13 +31,6 @@ void setTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(pal);
 }
 
-void styleMenu(QMenu *menu, bool dark)
-{
-    // The one look of the console's menus, whatever the application's palette.
-    menu->setStyleSheet(menuStyleSheet(dark));
-    shapeRoundedPopup(menu, theme::kInputRadius);
-}
-
 void drawTypedText(QPainter &painter, const QRectF &box, int alignment, const QString &text)
 {
     const Qt::LayoutDirection before = painter.layoutDirection();
@@ -149,13 +142,14 @@ QPushButton *filledButton(const QString &text, QWidget *parent)
 {
     auto *button = new IconButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(theme::bodyFont());
+    button->setFont(theme::primaryButtonFont());
     button->setFixedSize(theme::kOkButtonWidth, theme::kOkButtonHeight);
     button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; border-radius: 8px; background: %1; color: %2; }"
+        QStringLiteral("QPushButton { border: none; border-radius: %4px; background: %1; color: %2; }"
                        "QPushButton:disabled { background: %3; }")
             .arg(QColor::fromRgba(theme::kPrimary).name(), QColor::fromRgba(theme::kPrimaryContrasting).name(),
-                 QColor::fromRgba(theme::kPrimary).lighter(150).name()));
+                 QColor::fromRgba(theme::kPrimary).lighter(150).name())
+            .arg(theme::kFilledButtonRadius));
     return button;
 }
 
@@ -167,13 +161,8 @@ void usePageBackground(QScrollArea *scroll, bool dark)
     scroll->setPalette(back);
     scroll->viewport()->setPalette(back);
     scroll->viewport()->setAutoFillBackground(true);
-    if (dark) {
-        scroll->verticalScrollBar()->setStyleSheet(
-            QStringLiteral("QScrollBar:vertical { background: %1; width: 8px; }"
-                           "QScrollBar::handle:vertical { background: %2; border-radius: 4px; min-height: 24px; }"
-                           "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
-                .arg(theme::palette(dark).screenBackground.name(), QColor::fromRgba(theme::kDarkInputBorder).name()));
-    }
+    // The console's one scroll bar, its thumb plain on the page in either mode.
+    scroll->verticalScrollBar()->setStyleSheet(scrollBarStyleSheet(dark));
 }
 
 QHBoxLayout *makeCloseOkBinRow(QWidget *close, QWidget *ok, QWidget *bin)

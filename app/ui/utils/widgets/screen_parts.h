@@ -10,7 +10,6 @@ class QIcon;
 class QLabel;
 class QPainter;
 class QRectF;
-class QMenu;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -35,9 +34,6 @@ struct WaitingPages {
     QScrollArea *scroll = nullptr;
 };
 WaitingPages makeWaitingPages(QWidget *parent, bool dark);
-
-// A pull-down menu in the colours of the dark flag, not the application's palette.
-void styleMenu(QMenu *menu, bool dark);
 
 // Text someone typed, drawn in its own reading direction wherever the row
 // places it: an English line in a right-to-left row keeps its closing mark

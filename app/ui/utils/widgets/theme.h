@@ -151,6 +151,7 @@ inline constexpr int kMenuPictureSize = 35;
 inline constexpr int kMenuPictureRadius = 8;
 inline constexpr int kMenuItemPadding = 6;  // above and below a menu entry's text
 inline constexpr int kMenuCaptionSize = 11;
+inline constexpr int kSessionNoticeGap = 6;  // under the list's session band, as under its segments
 inline constexpr int kMenuWindowMargin = 8;  // a pull-down menu keeps off its window's edges
 inline constexpr int kMenuWideDividerHeight = 6;  // the main menu's wide dividers
 inline constexpr int kEmptyIconSize = 80;
@@ -172,10 +173,14 @@ inline constexpr QRgb kRowSelected = 0x1F007AFF;
 inline constexpr QRgb kDarkRowSelected = 0x33007AFF;
 inline constexpr QRgb kGreyText = 0xFF8E8E93;
 // Where a picture cannot be shown: the fill and its glyph.
-inline constexpr QRgb kMissingPicture = 0xFF8E8E93;
-inline constexpr QRgb kMissingPictureGlyph = 0xFFFFFFFF;
+// A picture that is missing: its tile and the mark on it, the mark readable
+// against the tile (better than 4.5:1) in either mode.
+inline constexpr QRgb kMissingPicture = 0xFFE5E5EA;
+inline constexpr QRgb kMissingPictureMark = 0xFF636366;
 inline constexpr QRgb kDarkMissingPicture = 0xFF3A3A3C;
-inline constexpr QRgb kDarkMissingPictureGlyph = 0xFF8E8E93;
+inline constexpr QRgb kDarkMissingPictureMark = 0xFFAEAEB2;
+// The mark over a colour of the caller's (a widget's logo over its colour).
+inline constexpr QRgb kMissingPictureGlyph = 0xFFFFFFFF;
 inline constexpr QRgb kPageLinkBlue = 0xFF2196F3;
 inline constexpr QRgb kRowDivider = 0xFFEFEFF4;
 inline constexpr QRgb kDarkRowDivider = 0xFF2C2C2E;
@@ -339,16 +344,20 @@ struct Palette {
     QColor bodyText;
     QColor primary;
     QColor primaryContrasting;
+    QColor missingPicture;      // the tile of a picture that is not there
+    QColor missingPictureMark;  // the person or camera on it
 };
 
 inline Palette palette(bool dark)
 {
     return dark ? Palette{QColor::fromRgba(kDarkScreenBackground), QColor::fromRgba(kDarkBarBackground),
                           QColor::fromRgba(kDarkBodyText), QColor::fromRgba(kPrimary),
-                          QColor::fromRgba(kPrimaryContrasting)}
+                          QColor::fromRgba(kPrimaryContrasting), QColor::fromRgba(kDarkMissingPicture),
+                          QColor::fromRgba(kDarkMissingPictureMark)}
                 : Palette{QColor::fromRgba(kScreenBackground), QColor::fromRgba(kBarBackground),
                           QColor::fromRgba(kBodyText), QColor::fromRgba(kPrimary),
-                          QColor::fromRgba(kPrimaryContrasting)};
+                          QColor::fromRgba(kPrimaryContrasting), QColor::fromRgba(kMissingPicture),
+                          QColor::fromRgba(kMissingPictureMark)};
 }
 
 // Sizes are logical pixels.
@@ -361,6 +370,8 @@ inline QFont bodyFont() { return font(kBodySize, kBodyWeight); }
 inline QFont navTitleFont() { return font(kNavTitleSize, kNavTitleWeight); }
 inline QFont navActionFont() { return font(kNavActionSize); }
 inline QFont pickerFont() { return font(kPickerSize, kPickerWeight); }
+// The label of a filled main button, the same on every screen.
+inline QFont primaryButtonFont() { return font(kNavTitleSize, QFont::Bold); }
 
 // The dark flag a screen was built with, for the dialogs it opens: the
 // nearest marked ancestor decides; unmarked means light.
@@ -455,8 +466,8 @@ inline constexpr double kDisabledRowOpacity = 0.4;  // rows whose screens are st
 inline constexpr int kAsignListAvatarSize = 27;
 inline constexpr int kAsignStripGap = 4;
 inline constexpr int kAsignRowTitleSize = 14;
-inline constexpr int kAsignDialogSpacing = 8;
-inline constexpr int kAsignFieldHeight = 44;
+inline constexpr int kConditionDialogSpacing = 8;
+inline constexpr int kConditionFieldHeight = 44;  // the selector and the value field of a condition
 inline constexpr int kRatingSpacing = 16;
 
 // Working hours, the pre-chat form and offline mode: columns, message box, kind chips.

@@ -12,10 +12,12 @@
 
 namespace lumeno {
 
-WidgetArticle::WidgetArticle(HelpQustion question, MWidget widget, bool dark, QWidget *parent)
+WidgetArticle::WidgetArticle(HelpQustion question, MWidget widget, QWidget *parent)
     : QWidget(parent), m_question(std::move(question)), m_widget(std::move(widget))
 {
     setObjectName(QStringLiteral("widgetArticle"));
+    // The article as the visitor's widget shows it: in the light colours, whatever the console's mode.
+    const bool dark = false;
     theme::markDark(this, dark);
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -16,7 +16,7 @@ namespace lumeno {
 class WidgetArticle : public QWidget {
     Q_OBJECT
 public:
-    WidgetArticle(HelpQustion question, MWidget widget, bool dark = false, QWidget *parent = nullptr);
+    WidgetArticle(HelpQustion question, MWidget widget, QWidget *parent = nullptr);
 
     const HelpQustion &question() const { return m_question; }
     QPushButton *backButton() const { return m_back; }
