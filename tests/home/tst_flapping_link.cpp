@@ -410,9 +410,10 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT((header = chat->findChild<ChatHeader *>()) && header->menuOpener(), 15000);
             header->menuOpener()->click();
             QTRY_VERIFY(header->menu() && header->menu()->isVisible());
-            auto *transfer = qobject_cast<QWidgetAction *>(header->menuAction(ChatHeader::MenuEntry::Transfer));
+            QAction *transfer = header->menuAction(ChatHeader::MenuEntry::Transfer);
             QVERIFY(transfer);
-            QTest::mouseClick(transfer->defaultWidget(), Qt::LeftButton);
+            QVERIFY(QTest::qWaitForWindowExposed(header->menu()));
+            QTest::mouseClick(header->menu(), Qt::LeftButton, {}, header->menu()->actionGeometry(transfer).center());
             QTRY_VERIFY_WITH_TIMEOUT(list()->partnerView()->isVisible() && (johnRow = partnerRow(*list(), john)) >= 0,
                                      15000);
         }
