@@ -22,9 +22,11 @@ QCoro::Task<UploadEnd> DocumentUploads::hand(QString widgetAu, QString kind, Doc
     const quint64 mine = ++line->handed;
     line->newest = std::move(upload.state);
     ++m_open;
+    const auto described = m_whats.emplace(++m_handedSoFar, upload.what.isEmpty() ? upload.followUpWhat : upload.what);
     while (line->sending && mine == line->handed)
         co_await qCoro(this, &DocumentUploads::settled);
     if (mine != line->handed) {
+        m_whats.erase(described);
         ended();
         co_return UploadEnd::Replaced;
     }
@@ -65,6 +67,7 @@ QCoro::Task<UploadEnd> DocumentUploads::hand(QString widgetAu, QString kind, Doc
         line->newest.reset();
     if (end != UploadEnd::Saved && end != UploadEnd::Replaced && !owner && m_teller && !what.isEmpty())
         m_teller(reached, what);
+    m_whats.erase(described);
     ended();
     co_return end;
 }
@@ -82,6 +85,21 @@ void DocumentUploads::forgetWidget(const QString &widgetAu)
         it = m_lines.erase(it);
     }
     settle();
+}
+
+QStringList DocumentUploads::onItsWay() const
+{
+    QStringList out;
+    for (const auto &[order, what] : m_whats)
+        if (!what.isEmpty() && !out.contains(what))
+            out << what;
+    return out;
+}
+
+void DocumentUploads::forgetAll()
+{
+    while (!m_lines.empty())
+        forgetWidget(m_lines.begin()->second->widgetAu);
 }
 
 void DocumentUploads::ended()

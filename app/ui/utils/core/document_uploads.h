@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QCoro/QCoroTask>
 
 #include <any>
@@ -97,6 +98,17 @@ private:
     int m_open = 0;
     bool m_settling = false;
     Teller m_teller;
+
+public:
+    // What is on its way or waiting, as the alert names it, oldest first.
+    QStringList onItsWay() const;
+    // Sign-out with changes still out: nothing waiting goes, nothing on its
+    // way is followed, and no end is told here (the caller tells them).
+    void forgetAll();
+
+private:
+    std::multimap<quint64, QString> m_whats;
+    quint64 m_handedSoFar = 0;
 };
 
 }  // namespace lumeno
