@@ -44,6 +44,16 @@ class TestComposerStandIn : public QObject, public ChatFixture {
         }
         return upload;
     }
+    // The file the picker answers next: `size` bytes under that name.
+    bool pickNext(const QString &name, int size)
+    {
+        const QString path = m_files_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(size, 'x')) != size)
+            return false;
+        m_files->answer = path;
+        return true;
+    }
     QStringList shownData() const
     {
         QStringList out;
@@ -98,12 +108,7 @@ private Q_SLOTS:
 
     void fileFromTheComposer()
     {
-        const QString path = m_files_dir.filePath(QStringLiteral("فاکتور.pdf"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(2048, 'x'));
-        f.close();
-        m_files->answer = path;
+        QVERIFY(pickNext(QStringLiteral("فاکتور.pdf"), 2048));
         m_composer->attachButton()->click();
         QTRY_COMPARE(sends(), 1);
         QCOMPARE(text(lastUpload()["path"]), QStringLiteral("php/chat/upload-file.php"));
@@ -163,12 +168,7 @@ private Q_SLOTS:
         QTest::keyClick(composer->input(), Qt::Key_Return);
         QTRY_VERIFY(confirmedRow(QStringLiteral("TEXT"), [&](const QString &d) { return d == text; }));
 
-        const QString path = m_files_dir.filePath(QStringLiteral("رسید.pdf"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(1024, 'r'));
-        f.close();
-        m_files->answer = path;
+        QVERIFY(pickNext(QStringLiteral("رسید.pdf"), 1024));
         composer->attachButton()->click();
         QTRY_VERIFY(confirmedRow(QStringLiteral("FILE"), [](const QString &d) { return d.contains(QStringLiteral("رسید.pdf")); }));
 
@@ -380,12 +380,7 @@ private Q_SLOTS:
             composertest::typeInto(composer->input(), QStringLiteral("یک لحظه صبر کنید"));
             QTest::keyClick(composer->input(), Qt::Key_Return);
         } else if (write == QLatin1String("file")) {
-            const QString path = m_files_dir.filePath(fileName);
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray(1024, 'r'));
-            f.close();
-            m_files->answer = path;
+            QVERIFY(pickNext(fileName, 1024));
             composer->attachButton()->click();
         } else if (write == QLatin1String("voice")) {
             m_recorders->log = {};
