@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QCoro/QCoroTask>
 
 class QPushButton;
@@ -19,6 +20,11 @@ QCoro::Task<> reportRefusedSave(QWidget *context, QString text);
 // A widget document's upload that fails once its screen is gone is told
 // with the same alert, over whatever window is shown. Done once.
 void tellLateUploadFailures();
+
+// Asked when the window closes, or the operator signs out, with changes
+// still on their way (named in `onItsWay`): true when he leaves anyway
+// (`leave` names the button), false to wait.
+QCoro::Task<bool> askLeaveUnsaved(QWidget *context, QStringList onItsWay, QString leave);
 
 // "The server did not save …" when it answered no, "… did not reach the
 // server" when no answer came; `what` names the thing, in the language picked.
