@@ -3,6 +3,8 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "dialogs/alert_helpers.h"
+#include "ui/utils/core/document_uploads.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/light_input.h"
 #include "ui/widget_add_operator/add_operator_bloc.h"
@@ -10,6 +12,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 
 using namespace lumeno;
 using namespace lumeno::test;
@@ -71,6 +75,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_fixture.start());
+        tellLateUploadFailures();
         auto widget = WidgetRepository::instance().getWidget(OperatorRepository::instance().broswerId(), kShopWidget);
         auto pending = startTask(std::move(widget));
         QVERIFY(QTest::qWaitFor([&] { return pending->done; }, 5000));
@@ -110,6 +115,42 @@ private slots:
                  QStringLiteral(R"({"browser":"%1","widget":"%2","mail":"John@Example.test","pass":""})")
                      .arg(browser, kShopWidget));
         QVERIFY(memberMails().contains(QStringLiteral("john@example.test")));
+    }
+
+    // Back while a known mail's adding is out: it is the session's, so the
+    // window waits for it and the service takes it; a refusal is told once
+    // the screen is gone, naming whom.
+    void anAddingOutlivesTheScreen_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("taken") << QString();
+        QTest::newRow("refused") << QStringLiteral("refuse");
+    }
+    void anAddingOutlivesTheScreen()
+    {
+        QFETCH(QString, answer);
+        const QString path = QStringLiteral("op/create.php");
+        AddingScreen screen(m_widget);
+        m_fixture.standIn().fault(path, QStringLiteral("hold"));
+        screen.type(screen.page->mailRow(), QStringLiteral("john@example.test"));
+        screen.ok();
+        QTRY_COMPARE(m_fixture.requestsTo(path).size(), 1u);
+        QPointer<AddOperatorScreen> page = screen.page;
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+        QTRY_VERIFY(!page);
+        QVERIFY(DocumentUploads::instance().busy());
+        m_fixture.standIn().fault(path, answer);
+        QTRY_VERIFY(!DocumentUploads::instance().busy());
+        if (answer.isEmpty()) {
+            QVERIFY(!AlertDialog::current());
+            QVERIFY(memberMails().contains(QStringLiteral("john@example.test")));
+        } else {
+            AlertDialog *told = nullptr;
+            QTRY_VERIFY((told = AlertDialog::current()));
+            QVERIFY2(told->text().contains(QStringLiteral("john@example.test")), qPrintable(told->text()));
+            told->deleteLater();
+            QTRY_VERIFY(!AlertDialog::current());
+        }
     }
 
     // A new mail asks for a password, keeps the mail, and makes the account with it.

@@ -2,6 +2,8 @@
 
 #include "dialogs/alert_helpers.h"
 #include "ui/op_analytics/op_analytics_screen.h"
+#include "ui/utils/core/document_uploads.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/widget_add_operator/add_operator_screen.h"
 #include "ui/widget_operators/operator_rows.h"
@@ -10,6 +12,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -63,7 +66,11 @@ class TestWiOperators : public QObject {
     SettingsFixture m_fixture;
 
 private slots:
-    void initTestCase() { QVERIFY(m_fixture.start()); }
+    void initTestCase()
+    {
+        QVERIFY(m_fixture.start());
+        tellLateUploadFailures();
+    }
     void init()
     {
         m_fixture.reset();
@@ -208,6 +215,42 @@ private slots:
         QCOMPARE(screen.names().size(), 2);
         QCOMPARE(screen.page->pages()->currentIndex(), int(WiOperators::List));
         QCOMPARE(int(m_fixture.requestsTo(QStringLiteral("wi/get-di.php")).size()), loads);
+    }
+
+    // Back while the removal is out: it is the session's, so the window waits
+    // for it and the service takes it; a refusal is told once the page is gone.
+    void aRemovalOutlivesThePage_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("taken") << QString();
+        QTest::newRow("refused") << QStringLiteral("refuse");
+    }
+    void aRemovalOutlivesThePage()
+    {
+        QFETCH(QString, answer);
+        const QString path = QStringLiteral("op/delete-di.php");
+        Screen screen;
+        QVERIFY(screen.waitList());
+        m_fixture.reset();
+        m_fixture.standIn().fault(path, QStringLiteral("hold"));
+        screen.press(1, true);
+        QVERIFY(pressAction(waitForAlert(), QStringLiteral("بله، قطع شود")));
+        QTRY_COMPARE(m_fixture.requestsTo(path).size(), 1u);
+        QPointer<WiOperators> page = screen.page;
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+        QTRY_VERIFY(!page);
+        QVERIFY(DocumentUploads::instance().busy());
+        m_fixture.standIn().fault(path, answer);
+        QTRY_VERIFY(!DocumentUploads::instance().busy());
+        if (answer.isEmpty()) {
+            QVERIFY(!AlertDialog::current());
+        } else {
+            AlertDialog *told = nullptr;
+            QTRY_VERIFY((told = AlertDialog::current()));
+            QVERIFY2(told->text().contains(QString::fromUtf8("حذف ")), qPrintable(told->text()));
+            told->deleteLater();
+            QTRY_VERIFY(!AlertDialog::current());
+        }
     }
 
     // A widget that cannot be read, refused or unanswered, says so and can be asked again.

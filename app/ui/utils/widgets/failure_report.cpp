@@ -12,6 +12,7 @@
 #include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
@@ -38,6 +39,10 @@ QWidget *shownWindow()
     for (QWidget *top : QApplication::topLevelWidgets())
         if (!shown && top->isVisible())
             shown = top;
+    // Over the window itself, not over an alert that is answered and goes
+    // (taking the ones it parents with it).
+    while (qobject_cast<QDialog *>(shown) && shown->parentWidget())
+        shown = shown->parentWidget()->window();
     return shown;
 }
 
