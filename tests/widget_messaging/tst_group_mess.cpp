@@ -3,7 +3,7 @@
 #include "ui/utils/widgets/theme.h"
 
 #include "ui/utils/widgets/activity_indicator.h"
-#include "ui/utils/core/document_uploads.h"
+#include "outbox_ends.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/widget_group_mess/group_mess_bloc.h"
@@ -222,23 +222,10 @@ private slots:
         g.type(QStringLiteral("تخفیف امروز"));
         g.send();
         QTRY_COMPARE(m_fixture.payloads(kPath).size(), 1);
-        QPointer<GroupMessScreen> screen = g.screen;
-        QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
-        QTRY_VERIFY(!screen);
-        QVERIFY(DocumentUploads::instance().busy());
+        QVERIFY(backWhileOut(g.screen));
         m_fixture.standIn().fault(kPath, answer);
-        QTRY_VERIFY(!DocumentUploads::instance().busy());
-        AlertDialog *told = nullptr;
-        if (answer.isEmpty()) {
-            QVERIFY(!AlertDialog::current());
-        } else {
-            QTRY_VERIFY((told = AlertDialog::current()));
-            QVERIFY2(told->text().contains(QString::fromUtf8("پیام گروهی"))
-                         || told->text().contains(QStringLiteral("the group message")),
-                     qPrintable(told->text()));
-            told->deleteLater();
-            QTRY_VERIFY(!AlertDialog::current());
-        }
+        QCOMPARE(endedAs(!answer.isEmpty(), {QString::fromUtf8("پیام گروهی"), QStringLiteral("the group message")}),
+                 QString());
     }
 };
 

@@ -4,7 +4,7 @@
 
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/theme.h"
-#include "ui/utils/core/document_uploads.h"
+#include "outbox_ends.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/widget_quick_reply/quick_reply_bloc.h"
@@ -122,24 +122,11 @@ private slots:
         r.fill(QStringLiteral("سلام"), QStringLiteral("سلام، در خدمتم"));
         r.ok();
         QTRY_COMPARE(m_fixture.requestsTo(path).size(), 1u);
-        QPointer<QuickReplyScreen> screen = r.screen;
-        QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
-        QTRY_VERIFY(!screen);
-        QVERIFY(DocumentUploads::instance().busy());
+        QVERIFY(backWhileOut(r.screen));
         m_fixture.standIn().fault(path, answer);
-        QTRY_VERIFY(!DocumentUploads::instance().busy());
-        if (answer.isEmpty()) {
-            QVERIFY(!AlertDialog::current());
-            QCOMPARE(serverTitles(m_fixture, kBlogWidget), QStringList{QStringLiteral("سلام")});
-        } else {
-            AlertDialog *told = nullptr;
-            QTRY_VERIFY((told = AlertDialog::current()));
-            QVERIFY2(told->text().contains(QString::fromUtf8("پاسخ های سریع"))
-                         || told->text().contains(QStringLiteral("the quick replies")),
-                     qPrintable(told->text()));
-            told->deleteLater();
-            QTRY_VERIFY(!AlertDialog::current());
-        }
+        QCOMPARE(endedAs(!answer.isEmpty(), {QString::fromUtf8("پاسخ های سریع"), QStringLiteral("the quick replies")}),
+                 QString());
+        QCOMPARE(serverTitles(m_fixture, kBlogWidget).size(), answer.isEmpty() ? 1 : 0);
     }
 
     void initTestCase()

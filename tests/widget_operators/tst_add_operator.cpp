@@ -3,7 +3,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "dialogs/alert_helpers.h"
-#include "ui/utils/core/document_uploads.h"
+#include "outbox_ends.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/light_input.h"
@@ -135,22 +135,10 @@ private slots:
         screen.type(screen.page->mailRow(), QStringLiteral("john@example.test"));
         screen.ok();
         QTRY_COMPARE(m_fixture.requestsTo(path).size(), 1u);
-        QPointer<AddOperatorScreen> page = screen.page;
-        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
-        QTRY_VERIFY(!page);
-        QVERIFY(DocumentUploads::instance().busy());
+        QVERIFY(backWhileOut(screen.page));
         m_fixture.standIn().fault(path, answer);
-        QTRY_VERIFY(!DocumentUploads::instance().busy());
-        if (answer.isEmpty()) {
-            QVERIFY(!AlertDialog::current());
-            QVERIFY(memberMails().contains(QStringLiteral("john@example.test")));
-        } else {
-            AlertDialog *told = nullptr;
-            QTRY_VERIFY((told = AlertDialog::current()));
-            QVERIFY2(told->text().contains(QStringLiteral("john@example.test")), qPrintable(told->text()));
-            told->deleteLater();
-            QTRY_VERIFY(!AlertDialog::current());
-        }
+        QCOMPARE(endedAs(!answer.isEmpty(), {QStringLiteral("john@example.test")}), QString());
+        QCOMPARE(memberMails().contains(QStringLiteral("john@example.test")), answer.isEmpty());
     }
 
     // A new mail asks for a password, keeps the mail, and makes the account with it.

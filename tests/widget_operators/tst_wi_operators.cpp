@@ -2,7 +2,7 @@
 
 #include "dialogs/alert_helpers.h"
 #include "ui/op_analytics/op_analytics_screen.h"
-#include "ui/utils/core/document_uploads.h"
+#include "outbox_ends.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/widget_add_operator/add_operator_screen.h"
@@ -236,21 +236,9 @@ private slots:
         screen.press(1, true);
         QVERIFY(pressAction(waitForAlert(), QStringLiteral("بله، قطع شود")));
         QTRY_COMPARE(m_fixture.requestsTo(path).size(), 1u);
-        QPointer<WiOperators> page = screen.page;
-        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
-        QTRY_VERIFY(!page);
-        QVERIFY(DocumentUploads::instance().busy());
+        QVERIFY(backWhileOut(screen.page));
         m_fixture.standIn().fault(path, answer);
-        QTRY_VERIFY(!DocumentUploads::instance().busy());
-        if (answer.isEmpty()) {
-            QVERIFY(!AlertDialog::current());
-        } else {
-            AlertDialog *told = nullptr;
-            QTRY_VERIFY((told = AlertDialog::current()));
-            QVERIFY2(told->text().contains(QString::fromUtf8("حذف ")), qPrintable(told->text()));
-            told->deleteLater();
-            QTRY_VERIFY(!AlertDialog::current());
-        }
+        QCOMPARE(endedAs(!answer.isEmpty(), {QString::fromUtf8("حذف ")}), QString());
     }
 
     // A widget that cannot be read, refused or unanswered, says so and can be asked again.
