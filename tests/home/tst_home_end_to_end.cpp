@@ -210,7 +210,8 @@ private Q_SLOTS:
         AlertDialog *asked = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((asked = AlertDialog::current()), 10000);
         const QString what = QString::fromUtf8("پیام شما به مریم احمدی");
-        QVERIFY2(asked->text().contains(what), qPrintable(asked->text()));
+        const QString question = asked->text();
+        QVERIFY2(question.contains(what), qPrintable(question));
         QVERIFY(!m_fixture.storedLogin().isEmpty());
         const auto press = [](AlertDialog *alert, const QString &label) {
             for (int i = 0; i < alert->actionCount(); ++i)
@@ -230,8 +231,9 @@ private Q_SLOTS:
         if (drop) {
             QVERIFY(press(asked, QString::fromUtf8("خروج از حساب")));
             QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Login *>(firstScreen(*window)), 10000);
+            // The question has gone (its memory may hold the next alert).
             AlertDialog *told = nullptr;
-            QTRY_VERIFY((told = AlertDialog::current()) && told != asked);
+            QTRY_VERIFY((told = AlertDialog::current()) && told->text() != question);
             QVERIFY2(told->text().contains(what), qPrintable(told->text()));
             QCOMPARE(m_fixture.storedLogin(), QString());
             told->deleteLater();

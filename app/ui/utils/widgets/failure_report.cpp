@@ -39,9 +39,9 @@ QWidget *shownWindow()
     for (QWidget *top : QApplication::topLevelWidgets())
         if (!shown && top->isVisible())
             shown = top;
-    // Over the window itself, not over an alert that is answered and goes
-    // (taking the ones it parents with it).
-    while (qobject_cast<QDialog *>(shown) && shown->parentWidget())
+    // Over the window itself, not over an alert or a menu that is going
+    // (taking what it parents with it).
+    while (shown && shown->parentWidget() && (qobject_cast<QDialog *>(shown) || shown->windowType() == Qt::Popup))
         shown = shown->parentWidget()->window();
     return shown;
 }
