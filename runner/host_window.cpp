@@ -9,6 +9,7 @@
 #include "ui/utils/core/document_uploads.h"
 #include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "version_block.h"
 
 #include <QApplication>
@@ -154,15 +155,12 @@ QCoro::Task<> HostWindow::askCloseAnyway()
         co_return;
     m_askingClose = true;
     QPointer<HostWindow> self(this);
-    const std::optional<int> answer = co_await twoBtnDialog(
-        this, pickText("ذخیره در جریان است", "A change is being saved"),
-        pickText("تغییری که داده اید هنوز به سرور نرسیده است. اگر اکنون ببندید، ممکن است ذخیره نشود.",
-                 "A change you made has not reached the server yet. If you close now, it may not be saved."),
-        pickText("صبر می کنم", "Wait"), pickText("بستن", "Close"));
+    QCoro::Task<bool> asking = askLeaveUnsaved(this, DocumentUploads::instance().onItsWay(), pickText("بستن", "Close"));
+    const bool leave = co_await std::move(asking);
     if (!self)
         co_return;
     m_askingClose = false;
-    if (answer == 1) {
+    if (leave) {
         m_closeAnyway = true;
         close();
     }

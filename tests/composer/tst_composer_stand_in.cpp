@@ -5,17 +5,23 @@
 #include "chat_controller/chat_fixture.h"
 #include "composer_fakes.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/chat/chat_header.h"
 #include "ui/chat/chat_screen.h"
+#include "ui/chat/chat_screen_bloc.h"
 #include "ui/chat/composer.h"
 #include "ui/chat/message_bubble.h"
 #include "ui/chat/message_list_model.h"
 #include "ui/chat/message_list_view.h"
+#include "ui/utils/core/document_uploads.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/failure_report.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWidgetAction>
 
 using namespace lumeno;
 using namespace chattest;
@@ -38,6 +44,16 @@ class TestComposerStandIn : public QObject, public ChatFixture {
         }
         return upload;
     }
+    // The file the picker answers next: `size` bytes under that name.
+    bool pickNext(const QString &name, int size)
+    {
+        const QString path = m_files_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(size, 'x')) != size)
+            return false;
+        m_files->answer = path;
+        return true;
+    }
     QStringList shownData() const
     {
         QStringList out;
@@ -53,6 +69,7 @@ private Q_SLOTS:
         platform::services().fileSelector = m_files;
         platform::services().recorder = m_recorders;
         setUpProgram();
+        tellLateUploadFailures();
     }
     void init()
     {
@@ -91,12 +108,7 @@ private Q_SLOTS:
 
     void fileFromTheComposer()
     {
-        const QString path = m_files_dir.filePath(QStringLiteral("فاکتور.pdf"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(2048, 'x'));
-        f.close();
-        m_files->answer = path;
+        QVERIFY(pickNext(QStringLiteral("فاکتور.pdf"), 2048));
         m_composer->attachButton()->click();
         QTRY_COMPARE(sends(), 1);
         QCOMPARE(text(lastUpload()["path"]), QStringLiteral("php/chat/upload-file.php"));
@@ -156,12 +168,7 @@ private Q_SLOTS:
         QTest::keyClick(composer->input(), Qt::Key_Return);
         QTRY_VERIFY(confirmedRow(QStringLiteral("TEXT"), [&](const QString &d) { return d == text; }));
 
-        const QString path = m_files_dir.filePath(QStringLiteral("رسید.pdf"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(1024, 'r'));
-        f.close();
-        m_files->answer = path;
+        QVERIFY(pickNext(QStringLiteral("رسید.pdf"), 1024));
         composer->attachButton()->click();
         QTRY_VERIFY(confirmedRow(QStringLiteral("FILE"), [](const QString &d) { return d.contains(QStringLiteral("رسید.pdf")); }));
 
@@ -309,6 +316,145 @@ private Q_SLOTS:
         QCOMPARE(text(p["data"]), typed);
         QCOMPARE(text(p["type"]), thenEdit ? QStringLiteral("EDIT") : QStringLiteral("TEXT"));
         QCOMPARE(text(p["reply"]), thenEdit ? mineId : visitorsId);
+    }
+
+    // A write belongs to the session, not to its conversation: left while
+    // the answer is held, the service still gets it and what follows it (the
+    // message that names an upload, a bot response's article), and a
+    // refusal is told over whatever is shown.
+    void aWriteOutlivesItsConversation_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("answer");
+        const QStringList leaves{QStringLiteral("back"), QStringLiteral("close"), QStringLiteral("block"),
+                                 QStringLiteral("another conversation")};
+        for (const char *write : {"file", "voice", "bot response"})
+            for (const QString &leave : leaves)
+                QTest::addRow("%s, %s", write, qPrintable(leave)) << QString::fromLatin1(write) << leave << QString();
+        for (const QString &leave : leaves)
+            QTest::addRow("text refused, %s", qPrintable(leave)) << QStringLiteral("text") << leave
+                                                                  << QStringLiteral("refuse");
+        for (const char *write : {"file", "voice", "bot response"})
+            QTest::addRow("%s refused, back", write) << QString::fromLatin1(write) << QStringLiteral("back")
+                                                     << QStringLiteral("refuse");
+    }
+    void aWriteOutlivesItsConversation()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, leave);
+        QFETCH(QString, answer);
+        m_composer.reset();
+        m_bloc.reset();
+        Invoice credit;
+        credit.upload = 5;
+        bool left = false;
+        auto screen = std::make_unique<ChatScreen>(
+            storedVisitor(kMaryam), [&](const QString &a, const QString &) { left = left || a.isEmpty(); }, sara(),
+            false, m_widgets, QList<HelpQustion>{}, QList<PartnerWidget>{{kShop, kSara, credit}});
+        MDialog shipping;
+        shipping.c = QStringLiteral("n1");
+        shipping.r = QStringLiteral("ارسال ۲ تا ۳ روز کاری است.");
+        shipping.a = QStringLiteral("12");
+        if (write == QLatin1String("bot response"))
+            screen->bloc()->setBotResponses({{shipping, 0.9}});
+        screen->resize(1000, 800);
+        screen->show();
+        QTRY_VERIFY(screen->shown());
+        auto *composer = screen->findChild<Composer *>();
+        QVERIFY(composer);
+
+        const QString held = write == QLatin1String("file")    ? QStringLiteral("php/chat/upload-file.php")
+                             : write == QLatin1String("voice") ? QStringLiteral("php/chat/upload-voice-file.php")
+                                                               : QStringLiteral("chat/send.php");
+        const auto came = [&] {
+            int n = 0;
+            for (const auto &r : m_standIn.receivedInOrder())
+                n += text(r["path"]) == held;
+            return n;
+        };
+        m_standIn.fault(held, QStringLiteral("hold"));
+        static int rows = 0;
+        const QString fileName = QStringLiteral("receipt-%1.pdf").arg(++rows);
+        if (write == QLatin1String("text")) {
+            composertest::typeInto(composer->input(), QStringLiteral("یک لحظه صبر کنید"));
+            QTest::keyClick(composer->input(), Qt::Key_Return);
+        } else if (write == QLatin1String("file")) {
+            QVERIFY(pickNext(fileName, 1024));
+            composer->attachButton()->click();
+        } else if (write == QLatin1String("voice")) {
+            m_recorders->log = {};
+            m_recorders->log.recorded = QByteArray(2048, 'v');
+            composer->microphoneButton()->click();
+            QTRY_VERIFY(composer->recording());
+            composer->microphoneButton()->click();
+        } else {
+            QToolButton *line = nullptr;
+            QTRY_VERIFY((line = composer->findChild<QToolButton *>(QStringLiteral("composerBotResponse"))));
+            QTest::mouseClick(line, Qt::LeftButton);
+        }
+        QTRY_COMPARE(came(), 1);
+
+        std::unique_ptr<ChatScreen> other;
+        if (leave == QLatin1String("back")) {
+            auto *header = screen->findChild<ChatHeader *>();
+            QVERIFY(header);
+            QTest::mouseClick(header->backButton(), Qt::LeftButton);
+        } else if (leave == QLatin1String("another conversation")) {
+            other = std::make_unique<ChatScreen>(storedVisitor(kEmma), nullptr, sara(), false, m_widgets,
+                                                 QList<HelpQustion>{}, QList<PartnerWidget>{});
+            other->show();
+            QTRY_VERIFY(other->shown());
+            QVERIFY(screen->bloc()->isClosed());
+            left = true;
+        } else {
+            auto *header = screen->findChild<ChatHeader *>();
+            QVERIFY(header && header->menuOpener());
+            QTest::mouseClick(header->menuOpener(), Qt::LeftButton);
+            QTRY_VERIFY(header->menu()->isVisible());
+            auto *entry = qobject_cast<QWidgetAction *>(header->menuAction(
+                leave == QLatin1String("close") ? ChatHeader::MenuEntry::Close : ChatHeader::MenuEntry::Block));
+            QVERIFY(entry);
+            QTest::mouseClick(entry->defaultWidget(), Qt::LeftButton);
+        }
+        QTRY_VERIFY(left);
+        screen.reset();
+        QVERIFY(DocumentUploads::instance().busy());
+
+        m_standIn.fault(held, answer);
+        const auto stored = [&](const QString &type, const std::function<bool(const QString &)> &data) {
+            const nlohmann::json state = m_standIn.state();
+            for (const auto &m : state["messages"])
+                if (m.value("channel", "") == kMaryamChannel.toStdString() && m.value("type", "") == type.toStdString()
+                    && data(QString::fromStdString(m.value("data", ""))))
+                    return true;
+            return false;
+        };
+        if (answer.isEmpty()) {
+            if (write == QLatin1String("file"))
+                QTRY_VERIFY(stored(QStringLiteral("FILE"), [&](const QString &d) { return d.contains(fileName); }));
+            else if (write == QLatin1String("voice"))
+                QTRY_VERIFY(stored(QStringLiteral("VOICE"), [](const QString &d) { return d.startsWith(u"http"); }));
+            else
+                QTRY_VERIFY_WITH_TIMEOUT(stored(QStringLiteral("article"), [](const QString &d) { return d == u"12"; }),
+                                         8000);
+            QTRY_VERIFY(!DocumentUploads::instance().busy());
+            const AlertDialog *told = AlertDialog::current();
+            QVERIFY2(!told, told ? qPrintable(told->text()) : "");
+        } else {
+            const QString what = write == QLatin1String("file")    ? QString::fromUtf8("فایل شما برای مریم احمدی")
+                                 : write == QLatin1String("voice") ? QString::fromUtf8("پیام صوتی شما برای مریم احمدی")
+                                                                   : QString::fromUtf8("پیام شما به مریم احمدی");
+            QTRY_VERIFY(AlertDialog::current());
+            QVERIFY2(AlertDialog::current()->text().contains(what), qPrintable(AlertDialog::current()->text()));
+            QVERIFY(!stored(QStringLiteral("FILE"), [&](const QString &d) { return d.contains(fileName); }));
+            QVERIFY(!stored(QStringLiteral("article"), [](const QString &d) { return d == u"12"; }));
+            AlertDialog::current()->deleteLater();
+            QTRY_VERIFY(!AlertDialog::current());
+            QTRY_VERIFY(!DocumentUploads::instance().busy());
+        }
+        if (write == QLatin1String("voice"))
+            QFile::remove(m_recorders->log.started.value(0));
     }
 
 private:

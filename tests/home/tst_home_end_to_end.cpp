@@ -17,6 +17,8 @@
 #include "ui/app_setting/app_settings_screen.h"
 #include "ui/chat/chat_header.h"
 #include "ui/chat/chat_screen.h"
+#include "ui/chat/composer.h"
+#include "ui/chat/composer_input.h"
 #include "ui/chat/message_list_model.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/conv_screen/conv_header.h"
@@ -42,6 +44,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -173,6 +176,77 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Login *>(firstScreen(*window)), 10000);
         QCOMPARE(m_fixture.storedLogin(), QString());
         QCOMPARE(window->panel()->pages()->count(), 1);
+    }
+
+    // Signing out with a message on its way: the login stays until it is
+    // answered; a few seconds on, the operator is asked whether to wait for
+    // it or to drop it, and a dropped one is told as not saved.
+    void signOutFinishesWhatIsOut_data()
+    {
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("wait for it") << false;
+        QTest::newRow("drop it") << true;
+    }
+    void signOutFinishesWhatIsOut()
+    {
+        QFETCH(bool, drop);
+        auto window = openConsole(1300);
+        ConvScreen *list = loadedList(*window);
+        QVERIFY(list);
+        HomeScreen *home = homeOf(*window);
+        QVERIFY(opensWide(list, home, kMaryam));
+        QPointer<ChatScreen> chat = wideChat(home);
+        QTRY_VERIFY_WITH_TIMEOUT(chat->shown(), 15000);
+        auto *composer = chat->findChild<Composer *>();
+        QVERIFY(composer);
+        const QString path = QStringLiteral("chat/send.php");
+        m_fixture.standIn().fault(path, QStringLiteral("hold"));
+        const auto release = qScopeGuard([&] { m_fixture.standIn().fault(path, QString()); });
+        composer->input()->setFocus();
+        QTest::keyClicks(composer->input(), QStringLiteral("one moment"));
+        QTest::keyClick(composer->input(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.requestsOf(path).size(), 1, 10000);
+
+        QVERIFY(clickMenuEntry(list->header()->mainMenuButton(), QStringLiteral("logoutEntry")));
+        AlertDialog *asked = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((asked = AlertDialog::current()), 10000);
+        const QString what = QString::fromUtf8("پیام شما به مریم احمدی");
+        const QString question = asked->text();
+        QVERIFY2(question.contains(what), qPrintable(question));
+        QVERIFY(!m_fixture.storedLogin().isEmpty());
+        const auto press = [](AlertDialog *alert, const QString &label) {
+            for (int i = 0; i < alert->actionCount(); ++i)
+                if (alert->action(i)->text() == label) {
+                    QTest::mouseClick(alert->action(i), Qt::LeftButton);
+                    return true;
+                }
+            return false;
+        };
+        const auto stored = [&] {
+            const nlohmann::json state = m_fixture.standIn().state();
+            for (const auto &m : state["messages"])
+                if (m.value("data", "") == "one moment")
+                    return true;
+            return false;
+        };
+        if (drop) {
+            QVERIFY(press(asked, QString::fromUtf8("خروج از حساب")));
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Login *>(firstScreen(*window)), 10000);
+            // The question has gone (its memory may hold the next alert).
+            AlertDialog *told = nullptr;
+            QTRY_VERIFY((told = AlertDialog::current()) && told->text() != question);
+            QVERIFY2(told->text().contains(what), qPrintable(told->text()));
+            QCOMPARE(m_fixture.storedLogin(), QString());
+            told->deleteLater();
+        } else {
+            QVERIFY(press(asked, QString::fromUtf8("صبر می کنم")));
+            QTRY_VERIFY(!AlertDialog::current());
+            QVERIFY(!m_fixture.storedLogin().isEmpty());
+            m_fixture.standIn().fault(path, QString());
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Login *>(firstScreen(*window)), 10000);
+            QVERIFY(stored());
+            QCOMPARE(m_fixture.storedLogin(), QString());
+        }
     }
 
     // A stored login whose operator id is gone leads to the sign-in page, not to a spinner for ever.

@@ -119,6 +119,10 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
         QVERIFY(!AlertDialog::current());
         window.close();
+        // The question says what is still on its way.
+        QTRY_VERIFY(AlertDialog::current());
+        QVERIFY2(AlertDialog::current()->text().contains(QStringLiteral("the hooks")),
+                 qPrintable(AlertDialog::current()->text()));
         QVERIFY(pressAlert(pressed));
         if (closes)
             QTRY_VERIFY(!window.isVisible());

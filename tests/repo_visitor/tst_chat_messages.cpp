@@ -264,7 +264,8 @@ private Q_SLOTS:
 
         const nlohmann::json stored = m_standIn.state()["messages"].back();
         const QString serverId = QString::fromStdString(stored["id"]);
-        QCOMPARE(answer ? answer->id : QStringLiteral("null"), pending ? serverId : QStringLiteral("null"));
+        QCOMPARE(answer ? answer->id : QStringLiteral("null"), serverId);
+        QCOMPARE(answer == m, pending);
         QCOMPARE(idsOf(channelBox()), QStringList{serverId});
         QCOMPARE(repo().sp().after(kMaryamChannel), QString::fromStdString(stored["time"]));
     }
@@ -273,7 +274,8 @@ private Q_SLOTS:
     {
         waitForResult(repo().updateMessagesBox(kMaryam, kShop, kMaryamChannel, kShop));
         const MessagePtr del = draft(QStringLiteral("d1"), QStringLiteral("DELETE"), QStringLiteral("5002"));
-        QCOMPARE(waitForResult(send(del)), MessagePtr());
+        const MessagePtr taken = waitForResult(send(del));
+        QVERIFY(taken && taken->type == QLatin1String("DELETE"));
         QVERIFY(idsOf(channelBox()).contains(QStringLiteral("5002")));
         const QStringList ids = idsOf(repo().getMessageBox(kMaryamChannel));
         QCOMPARE(ids, (QStringList{"5001", "5003", "5004", "5005"}));

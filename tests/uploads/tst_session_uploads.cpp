@@ -4,6 +4,7 @@
 // it, with what follows an accepted upload; a refusal is told though the
 // screen is gone, and the screen opened meanwhile shows the newest state.
 
+#include "ui/utils/core/outbox_writes.h"
 #include "automation/automation_fixture.h"
 #include "uploads/upload_taps.h"
 #include "dialogs/alert_helpers.h"
@@ -934,7 +935,7 @@ private slots:
         if (saveRefused)
             m_fixture.standIn().fault(kWidgetSave, QStringLiteral("refuse"));
         if (dropped)
-            Outbox::instance().dropWaiting();
+            dropOutbox();
         m_fixture.standIn().fault(upload, QString());
         if (saveRefused || dropped) {
             AlertDialog *alert = waitForAlert(10000);
@@ -965,7 +966,7 @@ private slots:
         StackWindow window;
         const QList<WidgetEdit> edits{departementAdded(), ratingFlipped()};
         QVERIFY(editOneAfterAnother(m_fixture, window, edits));
-        Outbox::instance().dropWaiting();
+        dropOutbox();
         AlertDialog *alert = waitForAlert(5000);
         QVERIFY(alert);
         QVERIFY2(alert->text().contains(QString::fromUtf8("تنظیمات نظرسنجی")), qPrintable(alert->text()));

@@ -7,6 +7,7 @@
 #include "ui/chat_info_screen/chat_info_screen.h"
 #include "ui/chat_info_screen/visits_list.h"
 #include "ui/utils/widgets/centred_panel.h"
+#include "ui/utils/core/document_uploads.h"
 #include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/global_focus.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     {
         AppLocalizations::install(std::make_unique<AppLocalizationsEn>());
         startStandIn();
+        tellLateUploadFailures();
     }
     void init() { freshCase(); }
     void cleanup() { closeAlerts(); }
@@ -306,6 +308,68 @@ private Q_SLOTS:
         QCOMPARE(tagsOf(serverVisitor(kMaryam)), shown);
         closeAlerts();
         QCOMPARE(visitorOnDisk(kMaryam)->tags, before);
+    }
+
+    // The panel goes (another visitor is shown) while a save of Maryam's is
+    // out: the service still gets it and her record takes its answer; a
+    // refusal, told over whatever is shown, names whose change it was.
+    void aSaveOutlivesThePanel_data()
+    {
+        QTest::addColumn<bool>("tags");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("details") << false << QString();
+        QTest::newRow("details refused") << false << QStringLiteral("refuse");
+        QTest::newRow("tags") << true << QString();
+        QTest::newRow("tags refused") << true << QStringLiteral("refuse");
+    }
+    void aSaveOutlivesThePanel()
+    {
+        QFETCH(bool, tags);
+        QFETCH(QString, answer);
+        // Both records as the box holds them, read once.
+        const VisitorPtr maryam = loadVisitor(kMaryam);
+        const VisitorPtr emma = WidgetRepository::instance().getVisitor(kEmma);
+        QVERIFY(emma);
+        const QString tagsBefore = maryam->tags;
+        auto panel = open(maryam);
+        QTRY_VERIFY(panel->showsContent());
+        const char *path = tags ? "vi/set-tags.php" : "vi/set-data.php";
+        m_standIn.fault(QString::fromLatin1(path), QStringLiteral("hold"));
+        const QString phone = QStringLiteral("09350000000");
+        if (tags) {
+            panel->tagController()->setText(QStringLiteral("vip"));
+            QTest::keyClick(panel->tagController(), Qt::Key_Return);
+        } else {
+            retype(panel->phoneController(), phone);
+            panel->saveButton()->click();
+        }
+        QTRY_COMPARE(payloadsTo(path).size(), 1);
+        auto other = open(emma);
+        panel.reset();
+        QVERIFY(DocumentUploads::instance().busy());
+
+        m_standIn.fault(QString::fromLatin1(path), answer);
+        if (answer.isEmpty()) {
+            if (tags) {
+                QTRY_VERIFY(tagsOf(serverVisitor(kMaryam)).contains(QStringLiteral("vip")));
+                QTRY_VERIFY(decodeTags(maryam->tags).value_or(QStringList()).contains(QStringLiteral("vip")));
+            } else {
+                QTRY_COMPARE(QString::fromStdString(serverVisitor(kMaryam).value("phone", "")), phone);
+                QTRY_COMPARE(maryam->phone, std::optional<QString>(phone));
+            }
+            QTRY_VERIFY(!DocumentUploads::instance().busy());
+            QVERIFY(!AlertDialog::current());
+        } else {
+            AlertDialog *alert = waitForAlert(5000);
+            QVERIFY(alert);
+            const QString whose = (tags ? QStringLiteral("the tags of ") : QStringLiteral("the details of "))
+                                  + *maryam->name;
+            QVERIFY2(alert->text().contains(whose), qPrintable(alert->text()));
+            if (tags)
+                QCOMPARE(maryam->tags, tagsBefore);
+            else
+                QVERIFY(maryam->phone != std::optional<QString>(phone));
+        }
     }
 
     void tagsStillChangeAfterASave()

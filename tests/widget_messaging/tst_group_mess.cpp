@@ -3,6 +3,9 @@
 #include "ui/utils/widgets/theme.h"
 
 #include "ui/utils/widgets/activity_indicator.h"
+#include "outbox_ends.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/widget_group_mess/group_mess_bloc.h"
 #include "ui/widget_group_mess/group_mess_screen.h"
 #include "ui/utils/widgets/form_switch.h"
@@ -11,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace lumeno;
@@ -55,6 +59,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_fixture.start());
+        tellLateUploadFailures();
         m_shop = m_fixture.widget(kShopWidget);
         QVERIFY(!m_shop.au.isEmpty());
     }
@@ -197,6 +202,28 @@ private slots:
         QVERIFY(!g.spinnerShown());
         QCOMPARE(g.screen->messageField()->toPlainText(), QStringLiteral("پیام"));
         QVERIFY(g.screen->conversationSwitch()->value());
+    }
+
+    // Back while the message is out: it is the session's, so the window
+    // waits for it, and a refusal is told once the screen is gone.
+    void aMessageOutlivesItsScreen_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("taken") << QString();
+        QTest::newRow("refused") << QStringLiteral("refuse");
+    }
+    void aMessageOutlivesItsScreen()
+    {
+        QFETCH(QString, answer);
+        Group g(m_shop);
+        m_fixture.standIn().fault(kPath, QStringLiteral("hold"));
+        g.type(QStringLiteral("تخفیف امروز"));
+        g.send();
+        QTRY_COMPARE(m_fixture.payloads(kPath).size(), 1);
+        QVERIFY(backWhileOut(g.screen));
+        m_fixture.standIn().fault(kPath, answer);
+        QCOMPARE(endedAs(!answer.isEmpty(), {QString::fromUtf8("پیام گروهی"), QStringLiteral("the group message")}),
+                 QString());
     }
 };
 

@@ -4,6 +4,9 @@
 
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/theme.h"
+#include "outbox_ends.h"
+#include "ui/utils/widgets/dialogs.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/widget_quick_reply/quick_reply_bloc.h"
 #include "ui/widget_quick_reply/quick_reply_list.h"
 #include "ui/widget_quick_reply/quick_reply_screen.h"
@@ -12,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -97,9 +101,38 @@ class TestQuickReply : public QObject {
     MWidget m_blog;
 
 private slots:
+    // Back while an added reply is out: the change is the session's, so the
+    // window waits for it and the service holds it; a refusal is told once
+    // the screen is gone.
+    void aChangeOutlivesItsScreen_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("taken") << QString();
+        QTest::newRow("refused") << QStringLiteral("refuse");
+    }
+    void aChangeOutlivesItsScreen()
+    {
+        QFETCH(QString, answer);
+        const QString path = QStringLiteral("quick-reply/add.php");
+        Replies r(m_blog);
+        QVERIFY(r.waitPage(Page::Empty));
+        r.tapAdd();
+        QVERIFY(r.waitPage(Page::Form));
+        m_fixture.standIn().fault(path, QStringLiteral("hold"));
+        r.fill(QStringLiteral("سلام"), QStringLiteral("سلام، در خدمتم"));
+        r.ok();
+        QTRY_COMPARE(m_fixture.requestsTo(path).size(), 1u);
+        QVERIFY(backWhileOut(r.screen));
+        m_fixture.standIn().fault(path, answer);
+        QCOMPARE(endedAs(!answer.isEmpty(), {QString::fromUtf8("پاسخ های سریع"), QStringLiteral("the quick replies")}),
+                 QString());
+        QCOMPARE(serverTitles(m_fixture, kBlogWidget).size(), answer.isEmpty() ? 1 : 0);
+    }
+
     void initTestCase()
     {
         QVERIFY(m_fixture.start());
+        tellLateUploadFailures();
         m_shop = m_fixture.widget(kShopWidget);
         m_blog = m_fixture.widget(kBlogWidget);
         QVERIFY(!m_shop.au.isEmpty() && !m_blog.au.isEmpty());

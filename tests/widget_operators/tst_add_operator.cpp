@@ -3,6 +3,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "dialogs/alert_helpers.h"
+#include "outbox_ends.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/light_input.h"
@@ -11,6 +12,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 
 using namespace lumeno;
 using namespace lumeno::test;
@@ -76,6 +79,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_fixture.start());
+        tellLateUploadFailures();
         auto widget = WidgetRepository::instance().getWidget(OperatorRepository::instance().broswerId(), kShopWidget);
         auto pending = startTask(std::move(widget));
         QVERIFY(QTest::qWaitFor([&] { return pending->done; }, 5000));
@@ -115,6 +119,30 @@ private slots:
                  QStringLiteral(R"({"browser":"%1","widget":"%2","mail":"John@Example.test","pass":""})")
                      .arg(browser, kShopWidget));
         QVERIFY(memberMails().contains(QStringLiteral("john@example.test")));
+    }
+
+    // Back while a known mail's adding is out: it is the session's, so the
+    // window waits for it and the service takes it; a refusal is told once
+    // the screen is gone, naming whom.
+    void anAddingOutlivesTheScreen_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("taken") << QString();
+        QTest::newRow("refused") << QStringLiteral("refuse");
+    }
+    void anAddingOutlivesTheScreen()
+    {
+        QFETCH(QString, answer);
+        const QString path = QStringLiteral("op/create.php");
+        AddingScreen screen(m_widget);
+        m_fixture.standIn().fault(path, QStringLiteral("hold"));
+        screen.type(screen.page->mailRow(), QStringLiteral("john@example.test"));
+        screen.ok();
+        QTRY_COMPARE(m_fixture.requestsTo(path).size(), 1u);
+        QVERIFY(backWhileOut(screen.page));
+        m_fixture.standIn().fault(path, answer);
+        QCOMPARE(endedAs(!answer.isEmpty(), {QStringLiteral("john@example.test")}), QString());
+        QCOMPARE(memberMails().contains(QStringLiteral("john@example.test")), answer.isEmpty());
     }
 
     // A new mail asks for a password, keeps the mail, and makes the account with it.

@@ -3,6 +3,8 @@
 #include "dialogs/alert_helpers.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/op_analytics/op_analytics_screen.h"
+#include "outbox_ends.h"
+#include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/widget_add_operator/add_operator_screen.h"
 #include "ui/widget_operators/operator_rows.h"
@@ -11,6 +13,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -64,7 +67,11 @@ class TestWiOperators : public QObject {
     SettingsFixture m_fixture;
 
 private slots:
-    void initTestCase() { QVERIFY(m_fixture.start()); }
+    void initTestCase()
+    {
+        QVERIFY(m_fixture.start());
+        tellLateUploadFailures();
+    }
     void init()
     {
         m_fixture.reset();
@@ -209,6 +216,30 @@ private slots:
         QCOMPARE(screen.names().size(), 2);
         QCOMPARE(screen.page->pages()->currentIndex(), int(WiOperators::List));
         QCOMPARE(int(m_fixture.requestsTo(QStringLiteral("wi/get-di.php")).size()), loads);
+    }
+
+    // Back while the removal is out: it is the session's, so the window waits
+    // for it and the service takes it; a refusal is told once the page is gone.
+    void aRemovalOutlivesThePage_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("taken") << QString();
+        QTest::newRow("refused") << QStringLiteral("refuse");
+    }
+    void aRemovalOutlivesThePage()
+    {
+        QFETCH(QString, answer);
+        const QString path = QStringLiteral("op/delete-di.php");
+        Screen screen;
+        QVERIFY(screen.waitList());
+        m_fixture.reset();
+        m_fixture.standIn().fault(path, QStringLiteral("hold"));
+        screen.press(1, true);
+        QVERIFY(pressAction(waitForAlert(), QStringLiteral("بله، قطع شود")));
+        QTRY_COMPARE(m_fixture.requestsTo(path).size(), 1u);
+        QVERIFY(backWhileOut(screen.page));
+        m_fixture.standIn().fault(path, answer);
+        QCOMPARE(endedAs(!answer.isEmpty(), {QString::fromUtf8("حذف ")}), QString());
     }
 
     // A widget that cannot be read, refused or unanswered, says so and can be asked again.

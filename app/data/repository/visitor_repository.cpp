@@ -191,7 +191,7 @@ QCoro::Task<MessagePtr> VisitorRepository::sendMessage(MessagePtr message, QStri
     // Past a gap the watermark stays where the channel was last whole.
     if (isCaughtUp(**answer->channel))
         m_sp.after(**answer->channel, *answer->time);
-    co_return text ? message : MessagePtr();
+    co_return text ? message : answer;
 }
 
 bool VisitorRepository::isNotSent(const Message &message) const

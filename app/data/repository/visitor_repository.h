@@ -58,7 +58,8 @@ public:
     // Sends a message. A text message shows at once as a pending copy in its
     // channel's box (this very object, id "sending" + id, the pending time)
     // and becomes the server's message when the server takes it. Answers:
-    // the confirmed message for a text; null for the other kinds; the
+    // the confirmed message for a text; the server's for the other kinds
+    // (null when refused); the
     // no-charge message when the credit is used up, its copy then removed.
     // A refused text answers its copy, which stays pending in the box; a
     // failed one throws after the copy was stored, and it stays too. A

@@ -2,6 +2,8 @@
 
 #include "data/repository/app_repository.h"
 #include "data/repository/operator_repository.h"
+#include "ui/utils/core/outbox_writes.h"
+#include "ui/utils/core/pick_text.h"
 
 #include <QDebug>
 
@@ -86,24 +88,25 @@ QCoro::Task<> AppSettingsBloc::save()
     const std::shared_ptr<Operator> record = m_op;
     const quint64 editsAtStart = m_edits;
     const QString browser = m_operatorRepository.broswerId();
-    std::optional<Operator> answer;
-    bool reached = true;
-    try {
-        answer = co_await m_appRepository.setAppSettings(browser, sent);
-    } catch (const std::exception &e) {
-        reached = false;
-        qWarning().noquote() << "mylog : the application settings were not saved:" << e.what();
-    }
-    // Only what the server took goes into the session's record, also when the
-    // screen has gone meanwhile: its sounds, the list and the next opening of
-    // this screen read it there.
-    if (answer)
-        takeEdited(record->settings, sent.settings);
+    // The save is the session's: leaving the screen drops nothing.
+    DocumentUpload write;
+    write.what = pickText("تنظیمات برنامه", "the application settings");
+    write.send = [&settings = m_appRepository, browser, sent, record]() -> QCoro::Task<bool> {
+        const std::optional<Operator> answer = co_await settings.setAppSettings(browser, sent);
+        // Only what the server took goes into the session's record, also when
+        // the screen has gone meanwhile: its sounds, the list and the next
+        // opening of this screen read it there.
+        if (answer)
+            takeEdited(record->settings, sent.settings);
+        co_return answer.has_value();
+    };
+    QCoro::Task<UploadEnd> task = handWrite(QString(), std::move(write), alive);
+    const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
     // An edit made while the save was on its way is not on the server yet.
-    const bool saved = answer.has_value() && m_edits == editsAtStart;
-    publishValues(saved, !answer.has_value() || !reached, true);
+    const bool saved = end == UploadEnd::Saved && m_edits == editsAtStart;
+    publishValues(saved, end != UploadEnd::Saved, true);
 }
 
 }  // namespace lumeno

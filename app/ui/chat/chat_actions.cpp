@@ -13,7 +13,10 @@
 #include "server/codes.h"
 #include "server/http_client.h"
 #include "ui/utils/core/message_display.h"
+#include "ui/utils/core/outbox_writes.h"
 #include "ui/utils/core/ownership.h"
+#include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/shown_text.h"
 
 #include <QDebug>
 #include <QCoro/QCoroTimer>
@@ -49,32 +52,138 @@ QCoro::Task<> ChatScreenBloc::closeSideLater(int ms)
         add(ChatScreenCloseSide{true});
 }
 
-QCoro::Task<> ChatScreenBloc::sendMessage(MessagePtr message)
+ChatScreenBloc::Outgoing ChatScreenBloc::addressed(MessagePtr message) const
+{
+    Outgoing out;
+    if (!message->channel)
+        message->channel = m_channel;  // a text is shown in this conversation while it is sent
+    message->from = m_operator.au;
+    out.message = std::move(message);
+    out.chone = m_visitor->au;
+    out.chtwo = m_visitor->widgetAu;
+    out.client = m_opChat ? QStringLiteral("opop") : m_visitor->widgetAu;
+    out.wiau = m_visitor->widgetAu;
+    std::optional<json::Json> mail;
+    if (const MWidget *w = widget())
+        mail = getMailDataFromWidgetAndVisitor(w, *m_visitor);
+    out.mail = mail.value_or(json::Json());
+    return out;
+}
+
+bool ChatScreenBloc::takeStrip(Message &message)
+{
+    // Only the composer's text becomes the edit: a delete, a file or a bot
+    // response sent meanwhile must not overwrite the edited message.
+    if (m_editMode && message.type == QLatin1String("TEXT")) {
+        m_editMode = false;
+        message.type = QStringLiteral("EDIT");
+        message.reply = m_replyOn ? OptText(m_replyOn->id) : OptText();
+        return true;
+    }
+    if (m_editMode) {
+        message.reply = std::nullopt;  // the edit waits for the composer's text
+    } else {
+        m_replyMode = false;
+        const MessagePtr replied = std::move(m_replyOn);
+        m_replyOn.reset();
+        message.reply = replied ? OptText(replied->id) : OptText();
+    }
+    return false;
+}
+
+QString ChatScreenBloc::sentWhat(const QString &type) const
+{
+    const QString who = shownLine(m_visitor->name.value_or(QString()));
+    if (type == QLatin1String("FILE"))
+        return who.isEmpty() ? pickText("فایل شما", "your file")
+                             : pickText(QString::fromUtf8("فایل شما برای %1").arg(who),
+                                        QStringLiteral("your file for %1").arg(who));
+    if (type == QLatin1String("VOICE"))
+        return who.isEmpty() ? pickText("پیام صوتی شما", "your voice message")
+                             : pickText(QString::fromUtf8("پیام صوتی شما برای %1").arg(who),
+                                        QStringLiteral("your voice message for %1").arg(who));
+    return who.isEmpty() ? pickText("پیام شما", "your message")
+                         : pickText(QString::fromUtf8("پیام شما به %1").arg(who),
+                                    QStringLiteral("your message to %1").arg(who));
+}
+
+namespace {
+
+// The server holds the message.
+bool delivered(const MessagePtr &answer)
+{
+    return answer && !isNoCharge(answer) && !isPendingCopy(*answer);
+}
+
+// The message's request; its answer lands in `answer`.
+QCoro::Task<bool> deliver(VisitorRepository &visitors, ChatScreenBloc::Outgoing out,
+                          std::shared_ptr<MessagePtr> answer)
+{
+    const MessagePtr reply = co_await visitors.sendMessage(out.message, out.chone, out.chtwo, out.client, out.wiau,
+                                                           std::move(out.mail));
+    const bool taken = delivered(reply);
+    // The conversation follows a text's own copy; the server's copy of
+    // another kind is already in the box.
+    *answer = reply == out.message || !taken ? reply : MessagePtr();
+    co_return taken;
+}
+
+}  // namespace
+
+QCoro::Task<> ChatScreenBloc::sendMessage(MessagePtr message, MessagePtr after)
 {
     auto alive = this->alive();
     if (!message || !m_visitor)
         co_return;
     m_operatorRepository.typingTime(QStringLiteral("typing"), QStringLiteral("0"));
-    const QString client = m_opChat ? QStringLiteral("opop") : m_visitor->widgetAu;
-    std::optional<json::Json> mail;
-    if (const MWidget *w = widget())
-        mail = getMailDataFromWidgetAndVisitor(w, *m_visitor);
-    const json::Json mailData = mail.value_or(json::Json());
-    if (!message->channel)
-        message->channel = m_channel;  // a text is shown in this conversation while it is sent
+    const bool edit = takeStrip(*message);
+    const quint64 strip = m_strip.current();
+    auto answer = std::make_shared<MessagePtr>();
+    // The message and what follows it belong to the session: leaving the
+    // conversation drops neither.
+    DocumentUpload write;
+    write.send = [&visitors = m_visitorRepository, out = addressed(message), answer] {
+        return deliver(visitors, out, answer);
+    };
+    write.what = sentWhat(message->type);
+    auto followed = std::make_shared<bool>(false);
+    auto afterAnswer = std::make_shared<MessagePtr>();
+    if (after) {
+        // A bot response's article goes 2 s after its text.
+        write.followUpWhat = sentWhat(after->type);
+        Outgoing later = addressed(after);
+        // The controller is touched only while it lives.
+        write.followUp = [this, &visitors = m_visitorRepository, alive, edit, strip, answer, afterAnswer, followed,
+                          later]() -> QCoro::Task<bool> {
+            if (alive)
+                co_await answered(edit, strip, UploadEnd::Saved, *answer);
+            co_await QCoro::sleepFor(std::chrono::seconds(2));
+            if (alive)
+                takeStrip(*later.message);
+            *followed = true;
+            QCoro::Task<bool> sending = deliver(visitors, later, afterAnswer);
+            co_return co_await std::move(sending);
+        };
+    }
+    QCoro::Task<UploadEnd> task = handWrite(m_visitor->widgetAu, std::move(write), alive);
+    const UploadEnd end = co_await std::move(task);
+    if (!alive)
+        co_return;
+    if (*followed)
+        co_await answered(false, m_strip.current(), end, *afterAnswer);
+    else
+        co_await answered(edit, strip, end, *answer);
+}
 
-    // Only the composer's text becomes the edit: a delete, a file or a bot
-    // response sent meanwhile must not overwrite the edited message.
-    if (m_editMode && message->type == QLatin1String("TEXT")) {
-        m_editMode = false;
-        message->type = QStringLiteral("EDIT");
-        message->from = m_operator.au;
-        message->reply = m_replyOn ? OptText(m_replyOn->id) : OptText();
-        const quint64 strip = m_strip.current();
-        MessagePtr answer = co_await m_visitorRepository.sendMessage(message, m_visitor->au, m_visitor->widgetAu,
-                                                                     client, m_visitor->widgetAu, mailData);
-        if (!alive)
-            co_return;
+QCoro::Task<> ChatScreenBloc::answered(bool edit, quint64 strip, UploadEnd end, MessagePtr answer)
+{
+    if (end == UploadEnd::Failed || end == UploadEnd::Replaced) {
+        // The copy stays in the conversation; draw it again as not sent.
+        if (!edit)
+            add(ChatScreenNewMessage{});
+        co_return;
+    }
+    if (edit) {
         // An edit or reply begun since stays as the operator has it.
         const bool stripShown = m_strip.isCurrent(strip);
         if (stripShown) {
@@ -103,29 +212,6 @@ QCoro::Task<> ChatScreenBloc::sendMessage(MessagePtr message)
             add(ChatScreenCloseSide{false});
         co_return;
     }
-
-    if (m_editMode) {
-        message->reply = std::nullopt;  // the edit waits for the composer's text
-    } else {
-        m_replyMode = false;
-        const MessagePtr replied = std::move(m_replyOn);
-        m_replyOn.reset();
-        message->reply = replied ? OptText(replied->id) : OptText();
-    }
-    const quint64 strip = m_strip.current();
-    message->from = m_operator.au;
-    MessagePtr answer;
-    try {
-        answer = co_await m_visitorRepository.sendMessage(message, m_visitor->au, m_visitor->widgetAu, client,
-                                                          m_visitor->widgetAu, mailData);
-    } catch (...) {
-        // The copy stays in the conversation; draw it again as not sent.
-        if (alive)
-            add(ChatScreenNewMessage{});
-        throw;
-    }
-    if (!alive)
-        co_return;
     if (answer && isNoCharge(answer)) {
         co_await closeSideLater(300);
         co_return;
@@ -151,41 +237,59 @@ QCoro::Task<> ChatScreenBloc::sendUpload(QByteArray file, QString name, qint64 s
         co_return;
     m_uploading = true;
     publishMessages({.focusInput = true});
-    const QString browser = m_operatorRepository.broswerId();
-    std::optional<QString> address;
-    try {
+    // The upload and the message that names it are one entry of the
+    // session's: once the file is up its message goes, conversation open or not.
+    auto message = std::make_shared<Message>(QString(), voice ? QStringLiteral("VOICE") : QStringLiteral("FILE"),
+                                             QString(), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                             teamCode());
+    const Outgoing out = addressed(message);
+    auto address = std::make_shared<QString>();
+    auto answer = std::make_shared<MessagePtr>();
+    auto strip = std::make_shared<std::optional<quint64>>();
+    DocumentUpload write;
+    write.what = sentWhat(message->type);
+    write.followUpWhat = write.what;
+    write.send = [&widgets = m_widgetRepository, browser = m_operatorRepository.broswerId(), file = std::move(file),
+                  name, voice, address]() -> QCoro::Task<bool> {
+        std::optional<QString> got;
         if (voice)
-            address = co_await m_widgetRepository.sendVoice(browser, generateCode(20), std::move(file));
+            got = co_await widgets.sendVoice(browser, generateCode(20), file);
         else
-            address = co_await m_widgetRepository.sendFile(browser, generateCode(20) + extensionOf(name),
-                                                           std::move(file));
-    } catch (...) {
-        // The composer must not stay on "uploading".
+            got = co_await widgets.sendFile(browser, generateCode(20) + extensionOf(name), file);
+        *address = got.value_or(QString());
+        co_return !address->isEmpty();
+    };
+    // The controller is touched only while it lives.
+    write.followUp = [this, &visitors = m_visitorRepository, alive, out, address, answer, strip, name, size,
+                      voice]() -> QCoro::Task<bool> {
+        QString data = *address;
+        if (!voice) {
+            json::Json object = json::Json::object();
+            object["name"] = name.toStdString();
+            object["url"] = address->toStdString();
+            object["size"] = size;
+            data = json::dumpText(object);
+        }
+        out.message->data = data;
         if (alive) {
             m_uploading = false;
             publishMessages();
+            m_operatorRepository.typingTime(QStringLiteral("typing"), QStringLiteral("0"));
+            takeStrip(*out.message);
+            *strip = m_strip.current();
         }
-        throw;
-    }
+        QCoro::Task<bool> sending = deliver(visitors, out, answer);
+        co_return co_await std::move(sending);
+    };
+    QCoro::Task<UploadEnd> task = handWrite(m_visitor->widgetAu, std::move(write), alive);
+    const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
+    // The composer must not stay on "uploading".
     m_uploading = false;
     publishMessages();
-    if (!address || address->isEmpty())
-        co_return;
-
-    QString data = *address;
-    if (!voice) {
-        json::Json object = json::Json::object();
-        object["name"] = name.toStdString();
-        object["url"] = address->toStdString();
-        object["size"] = size;
-        data = json::dumpText(object);
-    }
-    auto message = std::make_shared<Message>(QString(), voice ? QStringLiteral("VOICE") : QStringLiteral("FILE"),
-                                             data, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                             teamCode());
-    add(ChatScreenSendMessage{message});
+    if (*strip)
+        co_await answered(false, **strip, end, *answer);
 }
 
 QCoro::Task<> ChatScreenBloc::closeConversation(bool allTeams)
@@ -245,7 +349,6 @@ void ChatScreenBloc::closeSide(bool noCharge)
 
 QCoro::Task<> ChatScreenBloc::botResponseClicked(MDialog dialog)
 {
-    auto alive = this->alive();
     if (!m_visitor)
         co_return;
     m_sideClosed = false;
@@ -256,11 +359,7 @@ QCoro::Task<> ChatScreenBloc::botResponseClicked(MDialog dialog)
         m->channel = channelIdMaker(m_visitor->widgetAu, m_visitor->au);
         return m;
     };
-    add(ChatScreenSendMessage{botMessage(QStringLiteral("TEXT"), dialog.r)});
-    co_await QCoro::sleepFor(std::chrono::seconds(2));
-    if (!alive)
-        co_return;
-    add(ChatScreenSendMessage{botMessage(QStringLiteral("article"), dialog.a)});
+    co_await sendMessage(botMessage(QStringLiteral("TEXT"), dialog.r), botMessage(QStringLiteral("article"), dialog.a));
 }
 
 }  // namespace lumeno

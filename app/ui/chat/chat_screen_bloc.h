@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/automation.h"
+#include "data/json.h"
 #include "data/message.h"
 #include "data/operator.h"
 #include "data/visitor.h"
@@ -8,6 +9,7 @@
 #include "ui/chat/chat_screen_events.h"
 #include "ui/chat/chat_screen_states.h"
 #include "ui/utils/core/bloc.h"
+#include "ui/utils/core/document_uploads.h"
 #include "ui/utils/core/editor_generation.h"
 
 #include <QList>
@@ -54,6 +56,16 @@ public:
     void setBotResponses(QList<BotResponse> responses) { m_botResponses = std::move(responses); }
     const QList<BotResponse> &botResponses() const { return m_botResponses; }
 
+    // A message as this conversation sends it.
+    struct Outgoing {
+        MessagePtr message;
+        QString chone;
+        QString chtwo;
+        QString client;
+        QString wiau;
+        json::Json mail;
+    };
+
 protected:
     QCoro::Task<> handle(ChatScreenEvent event) override;
     void onClose() override;
@@ -73,7 +85,16 @@ private:
     QCoro::Task<> catchUp();
     void changeTeam(const Team &team);
     void closeScreen();
-    QCoro::Task<> sendMessage(MessagePtr message);
+    // `after`, when given, goes 2 s after the server took `message`.
+    QCoro::Task<> sendMessage(MessagePtr message, MessagePtr after = {});
+    Outgoing addressed(MessagePtr message) const;
+    // The edit or reply strip goes with a message about to be sent: true
+    // when the message becomes the edit.
+    bool takeStrip(Message &message);
+    // How the refused-save alert names a message once its conversation is gone.
+    QString sentWhat(const QString &type) const;
+    // What this conversation does with a message's answer.
+    QCoro::Task<> answered(bool edit, quint64 strip, UploadEnd end, MessagePtr answer);
     QCoro::Task<> sendUpload(QByteArray file, QString name, qint64 size, bool voice);
     QCoro::Task<> closeConversation(bool allTeams);
     QCoro::Task<> blockConversation();

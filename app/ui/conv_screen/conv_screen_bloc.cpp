@@ -4,6 +4,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
+#include "ui/utils/core/outbox_writes.h"
 #include "ui/utils/core/unread.h"
 #include "ui/utils/core/listerners_manager.h"
 #include "ui/utils/core/ownership.h"
@@ -289,6 +290,10 @@ QCoro::Task<> ConvScreenBloc::closeList(ConvScreenCloseList event)
 QCoro::Task<> ConvScreenBloc::logout()
 {
     auto alive = this->alive();
+    // What this operator changed goes under his login, not the next one's.
+    co_await finishOutbox();
+    if (!alive)
+        co_return;
     co_await m_operatorRepository.saveLogin(QString());
     if (!alive)
         co_return;

@@ -8,6 +8,7 @@
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/core/outbox_writes.h"
 #include "ui/utils/core/navigation.h"
 #include "platform/services.h"
 #include "socketio/socket_io_client.h"
@@ -177,6 +178,10 @@ QCoro::Task<> HomeBloc::load(HomeLoad event)
 QCoro::Task<> HomeBloc::signOut(std::chrono::milliseconds delay)
 {
     auto alive = this->alive();
+    // What this operator changed goes under his login, not the next one's.
+    co_await finishOutbox();
+    if (!alive)
+        co_return;
     co_await m_operators.saveLogin(QString());
     if (!alive)
         co_return;

@@ -2,6 +2,8 @@
 
 #include "data/repository/operator_repository.h"
 #include "server/codes.h"
+#include "ui/utils/core/outbox_writes.h"
+#include "ui/utils/core/pick_text.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -35,19 +37,22 @@ QCoro::Task<> OpInfoBloc::handle(OpInfoEvent event)
     } else if (std::holds_alternative<OpInfoDeleteClicked>(event)) {
         co_await changePicture(std::nullopt, QStringLiteral("none"));
     } else if (auto *save = std::get_if<OpInfoEditSaveClicked>(&event)) {
-        std::optional<Operator> changed;
-        OpInfoFailure failure = OpInfoFailure::SaveRefused;
-        try {
-            changed = co_await m_repository.changeOp(m_au, save->name, save->post);
-        } catch (const std::exception &) {
-            failure = OpInfoFailure::Connection;
-        }
+        // The save is the session's: leaving the screen drops nothing.
+        DocumentUpload write;
+        write.what = pickText("نام و سمت شما", "your name and post");
+        write.send = [&operators = m_repository, au = m_au, name = save->name, post = save->post]() -> QCoro::Task<bool> {
+            const std::optional<Operator> changed = co_await operators.changeOp(au, name, post);
+            co_return changed.has_value();
+        };
+        QCoro::Task<UploadEnd> task = handWrite(QString(), std::move(write), alive);
+        const UploadEnd end = co_await std::move(task);
         if (!alive)
             co_return;
-        if (changed) {
+        if (end == UploadEnd::Saved) {
             publish(OpInfoClose{});
         } else if (m_stored) {
-            publish(OpInfoEdit{*m_stored, false, failure});
+            publish(OpInfoEdit{*m_stored, false,
+                               end == UploadEnd::Failed ? OpInfoFailure::Connection : OpInfoFailure::SaveRefused});
         }
     }
 }
@@ -58,14 +63,23 @@ QCoro::Task<> OpInfoBloc::changePicture(std::optional<QByteArray> file, QString 
         co_return;
     auto alive = this->alive();
     publish(OpInfoEdit{*m_stored, true});
-    bool uploaded = false;
-    OpInfoFailure failure = OpInfoFailure::PhotoRefused;
+    // The picture is the session's: leaving the screen drops nothing.
+    DocumentUpload write;
+    write.what = pickText("تصویر نمایه شما", "your profile picture");
+    write.send = [&operators = m_repository, file = std::move(file), newp, old = m_stored->picture,
+                  au = m_stored->au]() { return operators.setProfilePhoto(file, newp, old, au); };
+    QCoro::Task<UploadEnd> task = handWrite(QString(), std::move(write), alive);
+    const UploadEnd end = co_await std::move(task);
+    if (!alive)
+        co_return;
+    const bool uploaded = end == UploadEnd::Saved;
+    OpInfoFailure failure = end == UploadEnd::Failed ? OpInfoFailure::Connection : OpInfoFailure::PhotoRefused;
     try {
-        uploaded = co_await m_repository.setProfilePhoto(std::move(file), newp, m_stored->picture, m_stored->au);
-        if (!alive)
-            co_return;
-        if (std::optional<Operator> again = co_await m_repository.getOp(m_au); again)
-            m_stored = std::move(again);
+        if (uploaded) {
+            QCoro::Task<std::optional<Operator>> read = m_repository.getOp(m_au);
+            if (std::optional<Operator> again = co_await std::move(read); again && alive)
+                m_stored = std::move(again);
+        }
     } catch (const std::exception &) {
         failure = OpInfoFailure::Connection;
     }

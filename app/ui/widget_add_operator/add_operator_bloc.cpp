@@ -1,6 +1,9 @@
 #include "ui/widget_add_operator/add_operator_bloc.h"
 
 #include "data/repository/operator_repository.h"
+#include "ui/utils/core/outbox_writes.h"
+#include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/shown_text.h"
 
 namespace lumeno {
 
@@ -69,12 +72,16 @@ QCoro::Task<> AddOperatorBloc::createNew(AddOperatorCreateNew event)
 
 QCoro::Task<std::optional<bool>> AddOperatorBloc::createOp(QString au, QString mail, QString pass)
 {
-    try {
-        QCoro::Task<bool> create = m_operators.createOp(std::move(au), std::move(mail), std::move(pass));
-        co_return co_await std::move(create);
-    } catch (const std::exception &) {
+    // The new member is the session's: leaving the screen drops nothing.
+    DocumentUpload write;
+    const QString who = shownLine(mail);
+    write.what = pickText(QString::fromUtf8("اپراتور جدید %1").arg(who), QStringLiteral("the new operator %1").arg(who));
+    write.send = [&operators = m_operators, au, mail, pass] { return operators.createOp(au, mail, pass); };
+    QCoro::Task<UploadEnd> task = handWrite(au, std::move(write), alive());
+    const UploadEnd end = co_await std::move(task);
+    if (end == UploadEnd::Failed)
         co_return std::nullopt;
-    }
+    co_return end == UploadEnd::Saved;
 }
 
 }  // namespace lumeno

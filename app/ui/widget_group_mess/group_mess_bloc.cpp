@@ -1,6 +1,8 @@
 #include "ui/widget_group_mess/group_mess_bloc.h"
 
 #include "data/repository/visitor_repository.h"
+#include "ui/utils/core/outbox_writes.h"
+#include "ui/utils/core/pick_text.h"
 
 namespace lumeno {
 
@@ -32,19 +34,21 @@ QCoro::Task<> GroupMessBloc::send(GroupMessSendEvent event)
 {
     auto alive = this->alive();
     publish(GroupMessSending{});
-    QString status;
-    try {
-        QCoro::Task<bool> task = m_visitors.sendToAll(event.message, m_widget.au, QString::number(event.visitCount),
-                                                      flagText(event.phoneOrMail), flagText(event.conversation));
-        const bool sent = co_await std::move(task);
-        status = sent ? kGroupMessSent : kGroupMessError;
-    } catch (const std::exception &) {
-        // Not left waiting: the operator is told and can send again.
-        status = kGroupMessUnreachable;
-    }
+    // The message is the session's: leaving the screen drops nothing.
+    DocumentUpload write;
+    write.what = pickText("پیام گروهی", "the group message");
+    write.send = [&visitors = m_visitors, event, au = m_widget.au]() {
+        return visitors.sendToAll(event.message, au, QString::number(event.visitCount), flagText(event.phoneOrMail),
+                                  flagText(event.conversation));
+    };
+    QCoro::Task<UploadEnd> task = handWrite(m_widget.au, std::move(write), alive);
+    const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
-    publish(GroupMessInitial{status});
+    // Not left waiting: the operator is told and can send again.
+    publish(GroupMessInitial{end == UploadEnd::Saved    ? kGroupMessSent
+                             : end == UploadEnd::Failed ? kGroupMessUnreachable
+                                                        : kGroupMessError});
 }
 
 }  // namespace lumeno

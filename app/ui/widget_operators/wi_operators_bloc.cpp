@@ -2,6 +2,9 @@
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
+#include "ui/utils/core/outbox_writes.h"
+#include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/shown_text.h"
 
 namespace lumeno {
 
@@ -54,17 +57,20 @@ QCoro::Task<> WiOperatorsBloc::remove(Operator op)
     if (!m_widget)
         co_return;
     const QString au = m_widget->au;
-    bool removed = false;
-    try {
-        QCoro::Task<bool> request = m_operators.deleteDi(op.au, au);
-        removed = co_await std::move(request);
-    } catch (const std::exception &) {
-        if (alive)
-            lostConnection();
-        co_return;
-    }
+    // The removal is the session's: leaving the screen drops nothing.
+    DocumentUpload write;
+    const QString who = shownLine(op.name.value_or(op.mail));
+    write.what = pickText(QString::fromUtf8("حذف %1").arg(who), QStringLiteral("the removal of %1").arg(who));
+    write.send = [&operators = m_operators, opAu = op.au, au] { return operators.deleteDi(opAu, au); };
+    QCoro::Task<UploadEnd> task = handWrite(au, std::move(write), alive);
+    const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
+    if (end == UploadEnd::Failed) {
+        lostConnection();
+        co_return;
+    }
+    const bool removed = end == UploadEnd::Saved;
     // Whatever the answer, the list shows the server's state again.
     co_await load(au, removed ? WiOperatorsFailure::None : WiOperatorsFailure::RemovalRefused);
 }

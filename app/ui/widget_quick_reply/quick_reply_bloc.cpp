@@ -2,6 +2,8 @@
 
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
+#include "ui/utils/core/outbox_writes.h"
+#include "ui/utils/core/pick_text.h"
 
 namespace lumeno {
 
@@ -24,10 +26,10 @@ QCoro::Task<> QuickReplyBloc::handle(QuickReplyEvent event)
         showForm(e->reply);
     } else if (auto *e = std::get_if<QuickReplyNew>(&event)) {
         const QuickReply reply = e->reply;
-        std::function<Call(QString, QString)> call = [this, reply](QString browser, QString au) -> Call {
+        std::function<Call(QString, QString)> call = [&widgets = m_widgets, reply](QString browser, QString au) -> Call {
             if (reply.id.isEmpty())
-                return m_widgets.addQuickReply(std::move(browser), std::move(au), reply);
-            return m_widgets.updateQuickReply(std::move(browser), std::move(au), reply);
+                return widgets.addQuickReply(std::move(browser), std::move(au), reply);
+            return widgets.updateQuickReply(std::move(browser), std::move(au), reply);
         };
         QCoro::Task<bool> task = change(std::move(call));
         co_await std::move(task);
@@ -35,8 +37,8 @@ QCoro::Task<> QuickReplyBloc::handle(QuickReplyEvent event)
         if (!e->reply)
             co_return;
         const QString id = e->reply->id;
-        std::function<Call(QString, QString)> call = [this, id](QString browser, QString au) -> Call {
-            return m_widgets.deleteQuickReply(std::move(browser), std::move(au), id);
+        std::function<Call(QString, QString)> call = [&widgets = m_widgets, id](QString browser, QString au) -> Call {
+            return widgets.deleteQuickReply(std::move(browser), std::move(au), id);
         };
         QCoro::Task<bool> task = change(std::move(call));
         co_await std::move(task);
@@ -84,24 +86,27 @@ QCoro::Task<bool> QuickReplyBloc::change(std::function<Call(QString browser, QSt
         sending.saving = true;
         publish(std::move(sending));
     }
-    std::optional<QList<QuickReplyPtr>> list;
-    QuickReplyFailure failure = QuickReplyFailure::Refused;
-    try {
-        QCoro::Task<std::optional<QList<QuickReplyPtr>>> task = call(m_operators.broswerId(), m_widget->au);
-        list = co_await std::move(task);
-    } catch (const std::exception &) {
-        failure = QuickReplyFailure::Unreachable;
-    }
+    // The change is the session's: leaving the screen drops nothing.
+    auto list = std::make_shared<std::optional<QList<QuickReplyPtr>>>();
+    DocumentUpload write;
+    write.what = pickText("پاسخ های سریع", "the quick replies");
+    write.send = [call, browser = m_operators.broswerId(), au = m_widget->au, list]() -> QCoro::Task<bool> {
+        QCoro::Task<std::optional<QList<QuickReplyPtr>>> task = call(browser, au);
+        *list = co_await std::move(task);
+        co_return list->has_value();
+    };
+    QCoro::Task<UploadEnd> task = handWrite(m_widget->au, std::move(write), alive);
+    const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return false;
     m_changing = false;
-    if (!list) {
-        reportFailure(failure);
+    if (end != UploadEnd::Saved) {
+        reportFailure(end == UploadEnd::Failed ? QuickReplyFailure::Unreachable : QuickReplyFailure::Refused);
         co_return false;
     }
     // The server's list, never a local edit of the old one; a form opened
     // since stays as it is typed.
-    m_replies = *list;
+    m_replies = **list;
     if (m_form.isCurrent(asked)) {
         m_form.next();
         showReplies();

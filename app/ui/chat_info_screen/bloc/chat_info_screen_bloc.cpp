@@ -4,6 +4,9 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
+#include "ui/utils/core/outbox_writes.h"
+#include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/shown_text.h"
 
 #include <QDebug>
 
@@ -60,7 +63,7 @@ QCoro::Task<> ChatInfoScreenBloc::handle(ChatInfoScreenEvent event)
     if (auto *e = std::get_if<ChatInfoScreenPageInitial>(&event)) {
         m_visitor = e->visitor;
         m_confirmedTags = m_visitor ? m_visitor->tags : QString();
-        m_confirmedRequest = m_tagRequests;
+        m_confirmedRequest = m_tagChanges.current();
         m_visits.reset();
         m_ipInfo.reset();
         publishLoad();
@@ -99,31 +102,45 @@ QCoro::Task<> ChatInfoScreenBloc::loadStatics(QString opAu)
         publishLoad();
 }
 
+namespace {
+
+// How the refused-save alert names a visitor's details or tags once the
+// panel is gone.
+QString visitorsWhat(const Visitor &visitor, bool tags)
+{
+    const QString who = shownLine(visitor.name.value_or(visitor.ip));
+    return tags ? pickText(QString::fromUtf8("تگ های %1").arg(who), QStringLiteral("the tags of %1").arg(who))
+                : pickText(QString::fromUtf8("اطلاعات %1").arg(who), QStringLiteral("the details of %1").arg(who));
+}
+
+}  // namespace
+
 QCoro::Task<> ChatInfoScreenBloc::updateVisitorData(ChatInfoScreenUpdateVisitorData data)
 {
     auto alive = this->alive();
     const VisitorPtr visitor = m_visitor;
-    VisitorPtr answer;
-    try {
+    // The save is the session's: the panel may go before the answer comes.
+    DocumentUpload write;
+    write.what = visitorsWhat(*visitor, false);
+    write.send = [&visitors = m_visitorRepository, visitor, data]() -> QCoro::Task<bool> {
         // The operation sets the description too: send back the one the record holds.
-        answer = co_await m_visitorRepository.setVisitorData(data.name, visitor->au, visitor->widgetAu, data.phone,
-                                                             data.mail, visitor->descr);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "mylog : the visitor's details were not saved:" << e.what();
-    }
+        const VisitorPtr answer = co_await visitors.setVisitorData(data.name, visitor->au, visitor->widgetAu,
+                                                                   data.phone, data.mail, visitor->descr);
+        if (!answer)
+            co_return false;
+        // The held record takes the server's details, so that the panel and
+        // later tag changes keep working on the one record the box holds.
+        visitor->name = answer->name;
+        visitor->phone = answer->phone;
+        visitor->mail = answer->mail;
+        visitor->descr = answer->descr;
+        co_return true;
+    };
+    QCoro::Task<UploadEnd> task = handWrite(visitor->widgetAu, std::move(write), alive);
+    const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
-    if (!answer) {
-        publishLoad(ChatInfoScreenFailure::Data);
-        co_return;
-    }
-    // The held record takes the server's details, so that the panel and
-    // later tag changes keep working on the one record the box holds.
-    visitor->name = answer->name;
-    visitor->phone = answer->phone;
-    visitor->mail = answer->mail;
-    visitor->descr = answer->descr;
-    publishLoad();
+    publishLoad(end == UploadEnd::Saved ? ChatInfoScreenFailure::None : ChatInfoScreenFailure::Data);
 }
 
 QCoro::Task<> ChatInfoScreenBloc::changeTags(QString tag, bool add)
@@ -143,21 +160,24 @@ QCoro::Task<> ChatInfoScreenBloc::changeTags(QString tag, bool add)
     visitor->tags = encodeTags(*tags);
 
     const QString before = m_confirmedTags;
-    const quint64 request = ++m_tagRequests;
+    const quint64 request = m_tagChanges.next();
 
-    std::optional<QStringList> answer;
-    try {
-        answer = co_await m_visitorRepository.setTags(visitor);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "mylog : the visitor's tags were not saved:" << e.what();
-    }
+    auto answer = std::make_shared<std::optional<QStringList>>();
+    DocumentUpload write;
+    write.what = visitorsWhat(*visitor, true);
+    write.send = [&visitors = m_visitorRepository, visitor, answer]() -> QCoro::Task<bool> {
+        *answer = co_await visitors.setTags(visitor);
+        co_return answer->has_value();
+    };
+    QCoro::Task<UploadEnd> task = handWrite(visitor->widgetAu, std::move(write), alive);
+    co_await std::move(task);
     // The controller may have gone, or moved on to another visitor, meanwhile.
     const bool current = alive && m_visitor == visitor;
     // Only the answer to the latest change decides what is shown; an earlier
     // one still tells what the server took.
-    const bool latest = current && request == m_tagRequests;
-    if (answer) {
-        const QString confirmed = encodeTags(*answer);
+    const bool latest = current && m_tagChanges.isCurrent(request);
+    if (*answer) {
+        const QString confirmed = encodeTags(**answer);
         if (current && request > m_confirmedRequest) {
             m_confirmedTags = confirmed;
             m_confirmedRequest = request;
@@ -175,9 +195,9 @@ QCoro::Task<> ChatInfoScreenBloc::changeTags(QString tag, bool add)
         visitor->tags = current ? m_confirmedTags : before;
     }
     // A later change carries this one too: its answer tells whether it failed.
-    if (!current || (!answer && !latest))
+    if (!current || (!*answer && !latest))
         co_return;
-    publishLoad(answer ? ChatInfoScreenFailure::None : ChatInfoScreenFailure::Tags);
+    publishLoad(*answer ? ChatInfoScreenFailure::None : ChatInfoScreenFailure::Tags);
 }
 
 }  // namespace lumeno

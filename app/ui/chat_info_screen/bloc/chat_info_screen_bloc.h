@@ -3,6 +3,7 @@
 #include "ui/chat_info_screen/bloc/chat_info_screen_event.h"
 #include "ui/chat_info_screen/bloc/chat_info_screen_state.h"
 #include "ui/utils/core/bloc.h"
+#include "ui/utils/core/editor_generation.h"
 
 #include <QStringList>
 
@@ -50,7 +51,7 @@ private:
     // put back when a change does not reach it.
     QString m_confirmedTags;
     quint64 m_confirmedRequest = 0;
-    quint64 m_tagRequests = 0;  // tag changes sent, the latest last
+    EditorGeneration m_tagChanges;  // the latest tag change sent is current
 };
 
 }  // namespace lumeno

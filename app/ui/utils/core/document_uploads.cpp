@@ -34,18 +34,21 @@ QCoro::Task<UploadEnd> Outbox::handLine(QString key, QString widgetAu, DocumentU
     const quint64 mine = ++line->handed;
     line->newest = std::move(upload.state);
     ++m_open;
+    const quint64 entry = ++m_handedSoFar;
+    m_entries[entry] = Entry{upload.what, upload.followUpWhat, false};
     while (line->sending && mine == line->handed && mine > line->dropped)
         co_await qCoro(this, &Outbox::settled);
+    // Dropped while it waited: the dropper tells it.
     if (mine <= line->dropped) {
-        tell(UploadEnd::Failed, false, owner, upload.what);
-        ended();
+        ended(entry);
         co_return UploadEnd::Failed;
     }
     if (mine != line->handed) {
-        ended();
+        ended(entry);
         co_return UploadEnd::Replaced;
     }
     line->sending = true;
+    m_entries[entry].sending = true;
     UploadEnd end = UploadEnd::Refused;
     bool reached = true;
     QString what = upload.what;
@@ -60,11 +63,10 @@ QCoro::Task<UploadEnd> Outbox::handLine(QString key, QString widgetAu, DocumentU
         reached = false;
     }
     // Once the operator deleted its widget nothing follows it; once he
-    // dropped what was out, what would follow it is told as not saved.
+    // dropped what was out, nothing follows it either (the dropper told it).
     if (end == UploadEnd::Saved && upload.followUp && mine <= line->dropped) {
-        what = upload.followUpWhat;
+        what.clear();
         end = UploadEnd::FollowUpRefused;
-        reached = false;
     } else if (end == UploadEnd::Saved && upload.followUp && !line->forgotten) {
         what = upload.followUpWhat;
         try {
@@ -90,7 +92,7 @@ QCoro::Task<UploadEnd> Outbox::handLine(QString key, QString widgetAu, DocumentU
             m_lines.erase(it);
     }
     tell(end, reached, owner, what);
-    ended();
+    ended(entry);
     co_return end;
 }
 
@@ -110,6 +112,8 @@ QCoro::Task<WidgetChange> Outbox::handWidget(MWidget shown, std::function<void(M
     entry->send = std::move(send);
     entry->what = std::move(what);
     entry->owner = std::move(owner);
+    entry->entry = ++m_handedSoFar;
+    m_entries[entry->entry] = Entry{entry->what, {}, false};
     line->waiting.push_back(entry);
     ++m_open;
     while (!entry->end) {
@@ -120,7 +124,7 @@ QCoro::Task<WidgetChange> Outbox::handWidget(MWidget shown, std::function<void(M
             co_await qCoro(this, &Outbox::settled);
         }
     }
-    ended();
+    ended(entry->entry);
     co_return WidgetChange{entry->sent, *entry->end};
 }
 
@@ -135,6 +139,8 @@ QCoro::Task<> Outbox::sendWidgetGroup(std::shared_ptr<WidgetLine> line, QString 
         group.push_back(line->waiting.front());
         line->waiting.pop_front();
         group.back()->apply(built);
+        if (const auto it = m_entries.find(group.back()->entry); it != m_entries.end())
+            it->second.sending = true;
     }
     line->flying = built;
     UploadEnd end = UploadEnd::Refused;
@@ -206,22 +212,39 @@ void Outbox::forgetWidget(const QString &widgetAu)
     settle();
 }
 
-void Outbox::dropWaiting()
+QStringList Outbox::dropWaiting()
 {
+    QStringList dropped;
+    for (const auto &[order, entry] : m_entries) {
+        // One on its way ends with its answer: only what would follow it goes.
+        const QString name = entry.sending ? entry.followUpWhat : (entry.what.isEmpty() ? entry.followUpWhat : entry.what);
+        if (!name.isEmpty() && !dropped.contains(name))
+            dropped << name;
+    }
     for (auto &[key, line] : m_lines) {
         line->dropped = line->handed;
         line->newest.reset();
     }
     m_lines.clear();
     for (auto &[widgetAu, line] : m_widgetLines) {
-        for (const std::shared_ptr<Change> &change : line->waiting) {
+        for (const std::shared_ptr<Change> &change : line->waiting)
             change->end = UploadEnd::Failed;
-            tell(UploadEnd::Failed, false, change->owner, change->what);
-        }
         line->waiting.clear();
     }
     m_widgetLines.clear();
     settle();
+    return dropped;
+}
+
+QStringList Outbox::onItsWay() const
+{
+    QStringList out;
+    for (const auto &[order, entry] : m_entries) {
+        const QString name = entry.what.isEmpty() ? entry.followUpWhat : entry.what;
+        if (!name.isEmpty() && !out.contains(name))
+            out << name;
+    }
+    return out;
 }
 
 void Outbox::tell(UploadEnd end, bool reached, const Alive &owner, const QString &what)
@@ -230,8 +253,9 @@ void Outbox::tell(UploadEnd end, bool reached, const Alive &owner, const QString
         m_teller(reached, what);
 }
 
-void Outbox::ended()
+void Outbox::ended(quint64 entry)
 {
+    m_entries.erase(entry);
     --m_open;
     settle();
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QCoro/QCoroTask>
 
 #include <any>
@@ -60,8 +61,8 @@ struct WidgetChange {
 // for the process, created on first use; the console runs one sign-in at a
 // time and a view restart (dark mode, a deleted widget) keeps it, so what is
 // out goes on while the screens are built again. Window close and sign-out
-// wait for it to be idle; `dropWaiting` ends what has not left yet, told as
-// not saved. A failure whose screen is gone is told by the teller over
+// wait for it to be idle; `dropWaiting` ends what has not left yet, for the
+// caller to tell as not saved. A failure whose screen is gone is told by the teller over
 // whatever is shown.
 //
 // Documents go one at a time per widget and kind, then the newest state again
@@ -113,9 +114,13 @@ public:
     // A deleted widget's waiting states go nowhere; one on its way ends
     // untold, without what would follow it.
     void forgetWidget(const QString &widgetAu);
-    // What waits goes nowhere and is told as not saved; what is on its way
-    // ends with its answer, without what would follow it.
-    void dropWaiting();
+    // What waits goes nowhere; what is on its way ends with its answer,
+    // without what would follow it. Returns what was dropped, as the alert
+    // names it, for the caller to tell: nothing is told here.
+    QStringList dropWaiting();
+
+    // What is on its way or waiting, as the alert names it, oldest first.
+    QStringList onItsWay() const;
 
     // Tells a failure nobody else tells: reached, and what was not saved.
     using Teller = std::function<void(bool reached, const QString &what)>;
@@ -126,6 +131,12 @@ Q_SIGNALS:
     void idle();
 
 private:
+    // Every write handed and not ended, by the order it was handed in.
+    struct Entry {
+        QString what;
+        QString followUpWhat;
+        bool sending = false;  // left for the server: only what follows it can be dropped
+    };
     struct Line {
         QString widgetAu;
         quint64 handed = 0;
@@ -140,6 +151,7 @@ private:
         WidgetSender send;
         QString what;
         Alive owner{nullptr};
+        quint64 entry = 0;
         std::optional<UploadEnd> end;
         MWidget sent;
     };
@@ -158,14 +170,17 @@ private:
     QCoro::Task<UploadEnd> handLine(QString key, QString widgetAu, DocumentUpload upload, Alive owner);
     QCoro::Task<> sendWidgetGroup(std::shared_ptr<WidgetLine> line, QString widgetAu);
     void tell(UploadEnd end, bool reached, const Alive &owner, const QString &what);
-    void ended();
+    void ended(quint64 entry);
     void settle();
 
     std::map<QString, std::shared_ptr<Line>> m_lines;
     std::map<QString, std::shared_ptr<WidgetLine>> m_widgetLines;
+    std::map<quint64, Entry> m_entries;
+    quint64 m_handedSoFar = 0;
     int m_open = 0;
     bool m_settling = false;
     Teller m_teller;
+
 };
 
 // The name the screens knew it by.

@@ -1,8 +1,9 @@
 #include "ui/utils/widgets/failure_report.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/core/pick_text.h"
 #include "ui/utils/core/document_uploads.h"
+#include "ui/utils/core/outbox_writes.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/input_rows.h"
@@ -11,6 +12,7 @@
 #include "ui/utils/widgets/theme.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -112,16 +114,60 @@ void RefusalWatch::seen(QWidget *context, bool saving, const std::optional<Refus
         tellRefusal(context, *refusal);
 }
 
+namespace {
+
+QWidget *shownWindow()
+{
+    QWidget *shown = QApplication::activeWindow();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (!shown && top->isVisible())
+            shown = top;
+    // Over the window itself, not over an alert or a menu that is going
+    // (taking what it parents with it).
+    while (shown && shown->parentWidget() && (qobject_cast<QDialog *>(shown) || shown->windowType() == Qt::Popup))
+        shown = shown->parentWidget()->window();
+    return shown;
+}
+
+// The changes named in one line, in the language picked.
+QString listed(const QStringList &whats)
+{
+    return whats.join(pickText(QString::fromUtf8("، "), QStringLiteral(", ")));
+}
+
+}  // namespace
+
 void tellLateUploadFailures()
 {
     DocumentUploads::instance().setTeller([](bool reached, const QString &what) {
-        QWidget *shown = QApplication::activeWindow();
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (!shown && top->isVisible())
-                shown = top;
         // Its screen is gone; a newer state of the document may still follow.
-        tellRefusal(shown, Refusal{what, reached, InputKept::Closed, {}});
+        tellRefusal(shownWindow(), Refusal{what, reached, InputKept::Closed, {}});
     });
+    OutboxQuestion question;
+    question.ask = [](QStringList onItsWay) {
+        return askLeaveUnsaved(shownWindow(), std::move(onItsWay), pickText("خروج از حساب", "Logout"));
+    };
+    question.tellDropped = [](const QStringList &dropped) {
+        if (!dropped.isEmpty())
+            tellRefusal(shownWindow(), Refusal{listed(dropped), false, InputKept::Lost, {}});
+    };
+    setOutboxQuestion(std::move(question));
+}
+
+QCoro::Task<bool> askLeaveUnsaved(QWidget *context, QStringList onItsWay, QString leave)
+{
+    const QString named = listed(onItsWay);
+    const QString text =
+        named.isEmpty()
+            ? pickText("تغییری که داده اید هنوز به سرور نرسیده است. اگر اکنون ببندید، ممکن است ذخیره نشود.",
+                       "A change you made has not reached the server yet. If you close now, it may not be saved.")
+            : pickText(QString::fromUtf8("هنوز به سرور نرسیده است: %1. اگر اکنون ادامه دهید، ممکن است ذخیره نشود.")
+                           .arg(named),
+                       QStringLiteral("Not on the server yet: %1. If you go on now, it may not be saved.").arg(named));
+    const std::optional<int> answer =
+        co_await twoBtnDialog(context, pickText("ذخیره در جریان است", "A change is being saved"), text,
+                              pickText("صبر می کنم", "Wait"), std::move(leave));
+    co_return answer == 1;
 }
 
 QString readFailureText()

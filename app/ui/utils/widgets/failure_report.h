@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QCoro/QCoroTask>
 
 #include <optional>
@@ -58,6 +59,12 @@ private:
 // A widget document's upload that fails once its screen is gone is told
 // by the same teller, over whatever window is shown. Done once.
 void tellLateUploadFailures();
+
+// Asked when the window closes, or the operator signs out, with changes
+// still on their way (named in `onItsWay`): true when he leaves anyway
+// (`leave` names the button), false to wait.
+QCoro::Task<bool> askLeaveUnsaved(QWidget *context, QStringList onItsWay, QString leave);
+
 
 // A read that failed: a page-centred text and "Try again"; the screen
 // connects the button (handed back through `retry`) to its reload. Without
