@@ -64,7 +64,6 @@ QCoro::Task<bool> MediaRecorder::start(const QString &filePath)
 {
     if (m_session || m_busy)
         co_return false;
-    QPointer<MediaRecorder> self = this;
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull()) {
         Q_EMIT failed(QStringLiteral("no microphone is connected"));
@@ -77,6 +76,38 @@ QCoro::Task<bool> MediaRecorder::start(const QString &filePath)
         co_return false;
     }
 
+    m_path = filePath;
+    m_busy = true;
+    // Recording is only reported once sound reaches the file.
+    const auto deadline = Clock::now() + firstSoundLimit;
+    openSession(device, format);
+    const bool stayed = co_await awaitFirstSound(std::min(deadline, Clock::now() + firstSessionLimit));
+    if (!stayed)
+        co_return false;
+    if (m_duration <= 0 && m_error.isEmpty()) {
+        release();
+        QFile::remove(m_path);
+        openSession(device, format);
+        const bool stayedAgain = co_await awaitFirstSound(deadline);
+        if (!stayedAgain)
+            co_return false;
+    }
+    m_busy = false;
+    if (m_duration <= 0 || !m_error.isEmpty()) {
+        const QString reason = m_error.isEmpty() ? QStringLiteral("no sound came from the microphone") : m_error;
+        release();
+        QFile::remove(m_path);
+        Q_EMIT failed(reason);
+        co_return false;
+    }
+    m_durationAtStart = m_duration;
+    m_sinceStart.start();
+    m_recording = true;
+    co_return true;
+}
+
+void MediaRecorder::openSession(const QAudioDevice &device, const QMediaFormat &format)
+{
     m_session = std::make_unique<QMediaCaptureSession>();
     m_input = new QAudioInput(device);
     m_recorder = new QMediaRecorder;
@@ -87,8 +118,7 @@ QCoro::Task<bool> MediaRecorder::start(const QString &filePath)
     m_recorder->setAudioBitRate(128000);
     m_recorder->setAudioSampleRate(44100);
     m_recorder->setAudioChannelCount(2);
-    m_recorder->setOutputLocation(QUrl::fromLocalFile(filePath));
-    m_path = filePath;
+    m_recorder->setOutputLocation(QUrl::fromLocalFile(m_path));
     m_error.clear();
     m_duration = 0;
 
@@ -108,11 +138,12 @@ QCoro::Task<bool> MediaRecorder::start(const QString &filePath)
         }
         Q_EMIT progressed();
     });
-
-    m_busy = true;
     m_recorder->record();
-    // Recording is only reported once sound reaches the file.
-    const auto deadline = Clock::now() + firstSoundLimit;
+}
+
+QCoro::Task<bool> MediaRecorder::awaitFirstSound(Clock::time_point deadline)
+{
+    QPointer<MediaRecorder> self = this;
     while (m_duration <= 0 && m_error.isEmpty()) {
         const bool changed = co_await nextChange(left(deadline));
         if (!self)
@@ -120,17 +151,6 @@ QCoro::Task<bool> MediaRecorder::start(const QString &filePath)
         if (!changed)
             break;
     }
-    m_busy = false;
-    if (m_duration <= 0 || !m_error.isEmpty()) {
-        const QString reason = m_error.isEmpty() ? QStringLiteral("no sound came from the microphone") : m_error;
-        release();
-        QFile::remove(m_path);
-        Q_EMIT failed(reason);
-        co_return false;
-    }
-    m_durationAtStart = m_duration;
-    m_sinceStart.start();
-    m_recording = true;
     co_return true;
 }
 

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <memory>
 
+class QAudioDevice;
 class QAudioInput;
+class QMediaFormat;
 class QMediaCaptureSession;
 
 namespace lumeno::host {
@@ -37,6 +39,9 @@ public:
     // sound said before it.
     static constexpr std::chrono::milliseconds firstSoundLimit{10000};
     static constexpr std::chrono::milliseconds catchUpLimit{5000};
+    // Now and then a capture session never gets its sound source going; one
+    // with nothing by then is replaced by a fresh one, once.
+    static constexpr std::chrono::milliseconds firstSessionLimit{4000};
 
 Q_SIGNALS:
     // The recorder's duration, state or error changed.
@@ -45,6 +50,11 @@ Q_SIGNALS:
 private:
     // Waits for the next change, at most `limit`; false when none came.
     QCoro::Task<bool> nextChange(std::chrono::milliseconds limit);
+    // A capture session recording into `m_path`.
+    void openSession(const QAudioDevice &device, const QMediaFormat &format);
+    // Until the first sound, an error or `deadline`: false if the recorder
+    // went meanwhile.
+    QCoro::Task<bool> awaitFirstSound(std::chrono::steady_clock::time_point deadline);
     void release();
 
     std::unique_ptr<QMediaCaptureSession> m_session;
