@@ -412,10 +412,11 @@ private Q_SLOTS:
             QVERIFY(header && header->menuOpener());
             QTest::mouseClick(header->menuOpener(), Qt::LeftButton);
             QTRY_VERIFY(header->menu()->isVisible());
-            auto *entry = qobject_cast<QWidgetAction *>(header->menuAction(
-                leave == QLatin1String("close") ? ChatHeader::MenuEntry::Close : ChatHeader::MenuEntry::Block));
+            QAction *entry = header->menuAction(leave == QLatin1String("close") ? ChatHeader::MenuEntry::Close
+                                                                                : ChatHeader::MenuEntry::Block);
             QVERIFY(entry);
-            QTest::mouseClick(entry->defaultWidget(), Qt::LeftButton);
+            QVERIFY(QTest::qWaitForWindowExposed(header->menu()));
+            QTest::mouseClick(header->menu(), Qt::LeftButton, {}, header->menu()->actionGeometry(entry).center());
         }
         QTRY_VERIFY(left);
         screen.reset();

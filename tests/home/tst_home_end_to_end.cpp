@@ -6,6 +6,7 @@
 // without leaving the console; a visitor's message of a megabyte in one run
 // leaves it answering, and the operator can still copy all of it.
 
+#include "ui/utils/core/document_uploads.h"
 #include "home/console_driving.h"
 
 #include "app_main.h"
@@ -232,12 +233,15 @@ private Q_SLOTS:
         if (drop) {
             QVERIFY(press(asked, QString::fromUtf8("خروج از حساب")));
             QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Login *>(firstScreen(*window)), 10000);
-            // The question has gone (its memory may hold the next alert).
-            AlertDialog *told = nullptr;
-            QTRY_VERIFY((told = AlertDialog::current()) && told->text() != question);
-            QVERIFY2(told->text().contains(what), qPrintable(told->text()));
             QCOMPARE(m_fixture.storedLogin(), QString());
-            told->deleteLater();
+            // It had reached the service: it ends with its answer, and one
+            // taken is not told as lost.
+            m_fixture.standIn().fault(path, QString());
+            QTRY_VERIFY_WITH_TIMEOUT(stored(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!DocumentUploads::instance().busy(), 10000);
+            const AlertDialog *told = AlertDialog::current();
+            const QString toldText = told ? told->text() : QString();
+            QVERIFY2(toldText.isEmpty() || toldText == question || !toldText.contains(what), qPrintable(toldText));
         } else {
             QVERIFY(press(asked, QString::fromUtf8("صبر می کنم")));
             QTRY_VERIFY(!AlertDialog::current());
