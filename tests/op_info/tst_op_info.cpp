@@ -1,6 +1,8 @@
 #include "stand_in.h"
 #include "dialogs/alert_helpers.h"
 #include "support/memory_credential_store.h"
+#include "outbox_ends.h"
+#include "support/stack_window.h"
 
 #include "data/repository/operator_repository.h"
 #include "data/source/credential_store.h"
@@ -61,6 +63,7 @@ private Q_SLOTS:
         usePreferenceFile(m_dir.filePath(QStringLiteral("preferences.json")));
         setCredentialStore(std::make_unique<MemoryCredentialStore>());
         QVERIFY(m_standIn.start());
+        tellLateUploadFailures();
     }
     void cleanup()
     {
@@ -119,6 +122,36 @@ private Q_SLOTS:
         page.findChild<QPushButton *>(QStringLiteral("okButton"))->click();
         QTRY_VERIFY(std::holds_alternative<OpInfoClose>(page.bloc()->state()));
         QCOMPARE(QString::fromStdString(m_standIn.state()["operators"][0].value("name", "")), QStringLiteral("سارا"));
+    }
+
+    // Back while the name and post are out: the save is the session's and
+    // ends with its answer; a refusal once the page is gone is told over
+    // whatever is shown, naming what was not saved.
+    void aSaveOutlivesThePage_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("taken") << QString();
+        QTest::newRow("refused") << QStringLiteral("refuse");
+    }
+    void aSaveOutlivesThePage()
+    {
+        QFETCH(QString, answer);
+        const QString path = QStringLiteral("op/change-op.php");
+        m_standIn.reset();
+        StackWindow window;
+        auto *page = new OperatorInfoScreen(OpInfoStartWith{QStringLiteral("edit")}, kSaraAu, false);
+        window.stack()->show(page);
+        QTRY_VERIFY(std::holds_alternative<OpInfoEdit>(page->bloc()->state()));
+        page->nameField()->editor()->selectAll();
+        QTest::keyClicks(page->nameField()->editor(), QStringLiteral("Sara R"));
+        m_standIn.fault(path, QStringLiteral("hold"));
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+        QTRY_VERIFY(QString::fromStdString(m_standIn.received().dump()).contains(path));
+        QVERIFY(backWhileOut(page));
+        m_standIn.fault(path, answer);
+        QCOMPARE(endedAs(!answer.isEmpty(), {QString::fromUtf8("نام و سمت شما")}), QString());
+        const QString stored = QString::fromStdString(m_standIn.state()["operators"][0].value("name", ""));
+        QCOMPARE(stored == QStringLiteral("Sara R"), answer.isEmpty());
     }
 
     void deleteSendsNoneAndARefusalEndsTheWait()
