@@ -3,6 +3,7 @@
 // settings the confirmation sends.
 
 #include "gen_l10n/app_localizations.h"
+#include "outbox_ends.h"
 #include "panel_fixture.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/app_setting/app_settings_screen.h"
@@ -174,6 +175,7 @@ private Q_SLOTS:
         AppLocalizations::install(std::make_unique<AppLocalizationsEn>());
         platform::services().audioPlayer1 = m_players;
         startStandIn();
+        tellLateUploadFailures();
     }
     void init()
     {
@@ -438,6 +440,32 @@ private Q_SLOTS:
         // The edit stays on screen; the session's record stays as the service has it.
         QCOMPARE(screen->waitingSwitch()->value(), true);
         QCOMPARE(op->settings.notifWaiting, false);
+    }
+
+    // The screen goes while its save is out: the save is the session's, the
+    // record takes what the service accepted, and a refusal is told over
+    // whatever is shown, naming what was not saved.
+    void aSaveOutlivesTheScreen_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("taken") << QString();
+        QTest::newRow("refused") << QStringLiteral("refuse");
+    }
+    void aSaveOutlivesTheScreen()
+    {
+        QFETCH(QString, answer);
+        const QString path = QStringLiteral("op/set-settings.php");
+        const auto op = sara();
+        auto screen = open(op);
+        flip(screen->waitingSwitch());
+        m_standIn.fault(path, QStringLiteral("hold"));
+        QTest::mouseClick(screen->okButton(), Qt::LeftButton);
+        QTRY_COMPARE(payloadsTo("op/set-settings.php").size(), 1);
+        screen.reset();
+        QVERIFY(DocumentUploads::instance().busy());
+        m_standIn.fault(path, answer);
+        QCOMPARE(test::endedAs(!answer.isEmpty(), {QStringLiteral("the application settings")}), QString());
+        QCOMPARE(op->settings.notifWaiting, answer.isEmpty());
     }
 
     void anEditDuringTheSaveStaysUnconfirmed()
