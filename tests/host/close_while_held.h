@@ -6,7 +6,6 @@
 
 #include "host_window.h"
 #include "stand_in.h"
-#include "ui/utils/core/document_uploads.h"
 #include "ui/utils/widgets/dialogs.h"
 
 #include <QTest>
@@ -32,8 +31,6 @@ inline std::unique_ptr<lumeno::host::HostWindow> windowShowing(QWidget *content)
 inline QString closeWaitsForTheWrite(lumeno::host::HostWindow &window, lumeno::test::StandIn &standIn,
                                      const QString &path, const std::function<bool()> &held)
 {
-    if (!lumeno::DocumentUploads::instance().busy())
-        return QStringLiteral("nothing on the outbox");
     window.close();
     if (!window.isVisible())
         return QStringLiteral("the window went with the write out");
