@@ -7,6 +7,7 @@
 #include "ui/utils/core/outbox_writes.h"
 #include "automation/automation_fixture.h"
 #include "uploads/upload_taps.h"
+#include "uploads/widget_edits.h"
 #include "dialogs/alert_helpers.h"
 #include "support/stack_window.h"
 
@@ -335,26 +336,6 @@ Case departements()
     return c;
 }
 
-// One screen's change that saves the whole widget, through its controls.
-struct WidgetEdit {
-    std::function<QWidget *()> open;
-    std::function<bool(QWidget *)> loaded;
-    std::function<bool(QWidget *)> change;
-    // The server holds the change.
-    std::function<bool(AutomationFixture &)> holds;
-};
-
-const QString kWidgetSave = QStringLiteral("wi/edit.php");
-
-// Requests the stand-in received on an operation path.
-int requestsTo(AutomationFixture &f, const QString &path)
-{
-    int n = 0;
-    for (const auto &r : f.standIn().received())
-        n += text(r.value("path", nlohmann::json())) == path;
-    return n;
-}
-
 WidgetEdit departementAdded()
 {
     WidgetEdit e;
@@ -494,33 +475,6 @@ WidgetEdit preChatFlipped()
     return e;
 }
 
-
-// The widget editor's name changed and OK pressed.
-WidgetEdit editorRenamed()
-{
-    WidgetEdit e;
-    e.open = [] { return new WidgetInfoScreen(kShop, false); };
-    const auto page = [](QWidget *w) { return static_cast<WidgetInfoScreen *>(w); };
-    e.loaded = [page](QWidget *w) {
-        const auto *show = std::get_if<WiInfoShow>(&page(w)->bloc()->state());
-        return show && show->widget;
-    };
-    e.change = [](QWidget *w) {
-        QLineEdit *name = w->findChild<LightInput *>(QStringLiteral("nameInput"))->editor();
-        name->selectAll();
-        QTest::keyClicks(name, QStringLiteral("Renamed"));
-        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
-        return true;
-    };
-    e.holds = [](AutomationFixture &f) {
-        const nlohmann::json state = f.standIn().state();
-        for (const auto &w : state["widgets"])
-            if (w["au"] == kShop.toStdString())
-                return text(w["name"]) == QLatin1String("Renamed");
-        return false;
-    };
-    return e;
-}
 
 // The "au" of each whole-widget save the stand-in received, in order.
 QStringList savedAus(AutomationFixture &f)
