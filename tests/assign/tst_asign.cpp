@@ -1,5 +1,6 @@
 #include "widget_info/settings_fixture.h"
 #include "assign/screen_helpers.h"
+#include "drawn_text.h"
 #include "picker_drawing.h"
 
 #include "data/repository/operator_repository.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QToolButton>
 
@@ -57,7 +59,9 @@ struct Rules {
     {
         QStringList out;
         for (QPushButton *row : page->ruleRows())
-            out << row->findChild<QLabel *>(QStringLiteral("rowTitle"))->text().remove(QChar(0x200E));
+            out << row->findChild<QLabel *>(QStringLiteral("rowTitle"))
+                       ->text()
+                       .remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{2066}-\\x{2069}]")));
         return out;
     }
 };
@@ -127,6 +131,20 @@ private slots:
         QCOMPARE(rules.rowTitles(), QStringList{QStringLiteral("آدرس صفحه شامل /cart")});
         QCOMPARE(rules.loaded()->dis.size(), 2);
         QCOMPARE(rules.page->ruleRows()[0]->findChildren<CirclePicture *>(QStringLiteral("operatorPicture")).size(), 1);
+    }
+
+    // In the Persian, right-to-left console the address reads as typed
+    // inside its caption, its slash first.
+    void anAddressReadsAsTypedInItsRow()
+    {
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto leftToRight = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        Rules rules(loadWidget(kShopWidget));
+        QVERIFY(rules.waitLoaded());
+        QCOMPARE(rules.page->ruleRows().size(), 1);
+        const auto *title = rules.page->ruleRows()[0]->findChild<QLabel *>(QStringLiteral("rowTitle"));
+        QCOMPARE(title->layoutDirection(), Qt::RightToLeft);
+        QVERIFY2(drawnLeftToRight(title, QStringLiteral("/cart")), qPrintable(title->text()));
     }
 
     // Without the widget's memberships the rules are still listed; without

@@ -2,6 +2,7 @@
 // (the exact widget sent, one at a time, refusals kept and told), the list
 // page with its menu, picker, editor, deletion and dragging, and the editor's
 // emoji wheel.
+#include "drawn_text.h"
 #include "assign/screen_helpers.h"
 #include "widget_info/settings_fixture.h"
 #include "picker_drawing.h"
@@ -650,6 +651,8 @@ private slots:
     // change without an answer stays, with a way to send it again.
     void aRefusalIsToldOnThePage()
     {
+        // Drawn in the console's own fonts, as its wrapping is read below.
+        theme::installFonts();
         Page p(loadWidget(kShopWidget));
         QVERIFY(p.waitLoaded());
         QVERIFY(!AlertDialog::current());
@@ -658,6 +661,10 @@ private slots:
         AlertDialog *alert = nullptr;
         QTRY_VERIFY((alert = AlertDialog::current()));
         QCOMPARE(alert->text(), refusalText(Refusal{QString::fromUtf8("تغییر دپارتمان ها"), true, InputKept::Stored, {}}));
+        // Wrapped evenly: the sentence does not end on a line of one word.
+        const QStringList lines = drawnLines(alert->findChild<QLabel *>(QStringLiteral("alertText")));
+        QVERIFY2(lines.size() > 1, qPrintable(lines.join(QLatin1Char('|'))));
+        QVERIFY2(lines.last().contains(QLatin1Char(' ')), qPrintable(lines.join(QLatin1Char('|'))));
         QTest::mouseClick(alert->action(0), Qt::LeftButton);
         QTRY_VERIFY(!AlertDialog::current());
         QVERIFY(!p.page->retrySaveButton()->isVisibleTo(p.page));

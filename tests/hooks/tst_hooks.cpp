@@ -333,7 +333,10 @@ private slots:
                                           cond("addressCon", "/cart"), cond("opOff", "")}));
         page.show();
         QCOMPARE(page.conditionRows().size(), 4);
-        QCOMPARE(page.conditionRows()[0]->title(), QStringLiteral("caption addressCon /cart"));
+        // The address is isolated, so it reads "/cart" in a Persian row.
+        QCOMPARE(page.conditionRows()[0]->title(),
+                 QStringLiteral("caption addressCon ") + QChar(0x2068) + QStringLiteral("/cart") + QChar(0x2069));
+        QCOMPARE(page.conditionRows()[3]->title(), QStringLiteral("caption opOff"));
         QTest::mouseClick(page.conditionRows()[2], Qt::LeftButton);
         QCOMPARE(page.conditionRows().size(), 2);
         QCOMPARE(page.hook().c[0].v, QStringLiteral("/help"));

@@ -5,6 +5,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/asign/asign_make_screen.h"
 #include "ui/asign/asign_screen_bloc.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/activity_indicator.h"
@@ -105,8 +106,7 @@ void AsignScreen::renderRows(const AsignScreenLoaded &state)
     m_empty->setVisible(state.asigns.isEmpty());
     for (int i = 0; i < state.asigns.size(); ++i) {
         const Asign &rule = state.asigns[i];
-        // The address reads left to right inside the Persian caption.
-        const QString title = asignCaption(rule) + QLatin1Char(' ') + QChar(0x200E) + rule.value + QChar(0x200E);
+        const QString title = captionedValue(asignCaption(rule), rule.value);
         auto *row = makeMoreRow(m_body, title, QString(), dark(), [this, i] { openRowMenu(i); });
         row->setObjectName(QStringLiteral("asignRow"));
         auto *label = row->findChild<QLabel *>(QStringLiteral("rowTitle"));

@@ -2,6 +2,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/core/pick_text.h"
+#include "ui/utils/core/shown_text.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "server/codes.h"
 #include "ui/utils/widgets/global_focus.h"
@@ -74,7 +75,7 @@ void HookMakerScreen::renderConditions()
     m_conditionRows.clear();
     for (int i = 0; i < m_hook.c.size(); ++i) {
         const Condition &c = m_hook.c[i];
-        auto *row = new CategoryButton(c.t + QLatin1Char(' ') + c.v, pickText("حذف", "Delete"),
+        auto *row = new CategoryButton(captionedValue(c.t, c.v), pickText("حذف", "Delete"),
                                        [this, i] { removeCondition(i); }, dark(), columnWidget());
         row->setObjectName(QStringLiteral("hookConditionRow"));
         m_conditions->addWidget(row);

@@ -26,4 +26,14 @@ ShownText shownPart(const QString &text, qsizetype limit);
 inline QString shownLine(const QString &text) { return shownPart(text, kShownLineLength).text; }
 inline QString shownWrapped(const QString &text) { return shownPart(text, kShownTextLength).text; }
 
+// A caption and the value it names on one line. The value is isolated, so it
+// keeps its own direction and stays whole: an address in a Persian row reads
+// "/cart", not "cart/". A condition without a value is its caption alone.
+inline QString captionedValue(const QString &caption, const QString &value)
+{
+    if (value.isEmpty())
+        return caption;
+    return caption + QLatin1Char(' ') + QChar(0x2068) + value + QChar(0x2069);
+}
+
 }  // namespace lumeno

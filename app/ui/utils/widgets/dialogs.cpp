@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace lumeno {
@@ -34,11 +35,51 @@ QString actionStyle(const QColor &colour)
         .arg(colour.name(QColor::HexArgb));
 }
 
+// How many lines the text takes wrapped at that width.
+int wrappedLines(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The narrowest width at which the text still takes as many lines as at the
+// widest: its lines come out of even length, so the last is not left with
+// one word.
+int balancedWidth(const QString &text, const QFont &font, int widest)
+{
+    const int lines = wrappedLines(text, font, widest);
+    if (lines <= 1)
+        return widest;
+    int low = 1;
+    int high = widest;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (wrappedLines(text, font, mid) <= lines)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return high;
+}
+
 QLabel *alertLabel(QWidget *parent, const QString &text, const QFont &font, const QColor &colour)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(font);
     label->setWordWrap(true);
+    // A pixel to spare, so the label's own layout does not round into another line.
+    const int widest = theme::kAlertWidth - 2 * theme::kAlertPadding;
+    label->setFixedWidth(qMin(widest, balancedWidth(text, font, widest) + 1));
     label->setAlignment(Qt::AlignCenter);
     label->setTextFormat(Qt::PlainText);
     QPalette pal = label->palette();
@@ -80,8 +121,8 @@ AlertDialog::AlertDialog(QWidget *context, const QString &title, const QString &
     m_title->setObjectName(QStringLiteral("alertTitle"));
     m_text = alertLabel(this, text, theme::navActionFont(), colours.bodyText);
     m_text->setObjectName(QStringLiteral("alertText"));
-    body->addWidget(m_title);
-    body->addWidget(m_text);
+    body->addWidget(m_title, 0, Qt::AlignHCenter);
+    body->addWidget(m_text, 0, Qt::AlignHCenter);
     layout->addLayout(body);
     layout->addWidget(separatorLine(this, separator, false));
 
