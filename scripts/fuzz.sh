@@ -21,6 +21,7 @@ run_target() {
   mkdir -p "$corpus"
   # New inputs go to the first folder; the seeds and the test fixtures are read only.
   local status=0
+  LSAN_OPTIONS="suppressions=$here/fuzz/lsan_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
   "build-fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
     -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" \
     "$corpus" "$seeds" tests/data/fixtures >"build-fuzz/logs/$target.log" 2>&1 || status=$?
