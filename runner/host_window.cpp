@@ -128,7 +128,7 @@ bool HostWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr
 
 void HostWindow::closeEvent(QCloseEvent *event)
 {
-    DocumentUploads &uploads = DocumentUploads::instance();
+    Outbox &uploads = Outbox::instance();
     if (!uploads.busy() || m_closeAnyway) {
         QMainWindow::closeEvent(event);
         return;
@@ -141,7 +141,7 @@ void HostWindow::closeEvent(QCloseEvent *event)
     }
     m_closeWaiting = true;
     // Queued: the screen or the session tells a failure first.
-    connect(&uploads, &DocumentUploads::idle, this, [this] {
+    connect(&uploads, &Outbox::idle, this, [this] {
         m_closeWaiting = false;
         // A failure told stays in front of the operator; he closes again once he has read it.
         if (!AlertDialog::current())
@@ -155,7 +155,7 @@ QCoro::Task<> HostWindow::askCloseAnyway()
         co_return;
     m_askingClose = true;
     QPointer<HostWindow> self(this);
-    QCoro::Task<bool> asking = askLeaveUnsaved(this, DocumentUploads::instance().onItsWay(), pickText("بستن", "Close"));
+    QCoro::Task<bool> asking = askLeaveUnsaved(this, Outbox::instance().onItsWay(), pickText("بستن", "Close"));
     const bool leave = co_await std::move(asking);
     if (!self)
         co_return;

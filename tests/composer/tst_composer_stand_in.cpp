@@ -420,7 +420,7 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(left);
         screen.reset();
-        QVERIFY(DocumentUploads::instance().busy());
+        QVERIFY(Outbox::instance().busy());
 
         m_standIn.fault(held, answer);
         const auto stored = [&](const QString &type, const std::function<bool(const QString &)> &data) {
@@ -439,7 +439,7 @@ private Q_SLOTS:
             else
                 QTRY_VERIFY_WITH_TIMEOUT(stored(QStringLiteral("article"), [](const QString &d) { return d == u"12"; }),
                                          8000);
-            QTRY_VERIFY(!DocumentUploads::instance().busy());
+            QTRY_VERIFY(!Outbox::instance().busy());
             const AlertDialog *told = AlertDialog::current();
             QVERIFY2(!told, told ? qPrintable(told->text()) : "");
         } else {
@@ -452,7 +452,7 @@ private Q_SLOTS:
             QVERIFY(!stored(QStringLiteral("article"), [](const QString &d) { return d == u"12"; }));
             AlertDialog::current()->deleteLater();
             QTRY_VERIFY(!AlertDialog::current());
-            QTRY_VERIFY(!DocumentUploads::instance().busy());
+            QTRY_VERIFY(!Outbox::instance().busy());
         }
         if (write == QLatin1String("voice"))
             QFile::remove(m_recorders->log.started.value(0));

@@ -238,7 +238,7 @@ private Q_SLOTS:
             // taken is not told as lost.
             m_fixture.standIn().fault(path, QString());
             QTRY_VERIFY_WITH_TIMEOUT(stored(), 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(!DocumentUploads::instance().busy(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!Outbox::instance().busy(), 10000);
             const AlertDialog *told = AlertDialog::current();
             const QString toldText = told ? told->text() : QString();
             QVERIFY2(toldText.isEmpty() || toldText == question || !toldText.contains(what), qPrintable(toldText));

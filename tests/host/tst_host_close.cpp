@@ -38,7 +38,7 @@ void handHeldUpload(Answer &answer, std::optional<UploadEnd> &end)
     };
     upload.what = QStringLiteral("the hooks");
     [](DocumentUpload upload, std::optional<UploadEnd> &end) -> QCoro::Task<> {
-        QCoro::Task<UploadEnd> task = DocumentUploads::instance().hand(QStringLiteral("wishop0001"),
+        QCoro::Task<UploadEnd> task = Outbox::instance().hand(QStringLiteral("wishop0001"),
                                                                        QStringLiteral("hooks"), std::move(upload),
                                                                        Alive(nullptr));
         end = co_await std::move(task);
@@ -76,7 +76,7 @@ private Q_SLOTS:
     void cleanup()
     {
         Q_EMIT m_answer.given(true);
-        QTRY_VERIFY(!DocumentUploads::instance().busy());
+        QTRY_VERIFY(!Outbox::instance().busy());
         m_window.reset();
     }
 
@@ -138,7 +138,7 @@ private Q_SLOTS:
         HostWindow &window = *m_window;
         Answer &answer = m_answer;
         std::optional<UploadEnd> &end = m_end;
-        QVERIFY(DocumentUploads::instance().busy());
+        QVERIFY(Outbox::instance().busy());
 
         window.close();
         QVERIFY(window.isVisible());

@@ -22,7 +22,7 @@ inline bool backWhileOut(QWidget *page)
     if (!back)
         return false;
     QTest::mouseClick(back, Qt::LeftButton);
-    return QTest::qWaitFor([&] { return !shown; }, 5000) && DocumentUploads::instance().busy();
+    return QTest::qWaitFor([&] { return !shown; }, 5000) && Outbox::instance().busy();
 }
 
 // Once the outbox is idle: without `refused` no alert is up; with it the
@@ -30,7 +30,7 @@ inline bool backWhileOut(QWidget *page)
 // alert's text when that is not so, else empty.
 inline QString endedAs(bool refused, const QStringList &names)
 {
-    if (!QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000))
+    if (!QTest::qWaitFor([] { return !Outbox::instance().busy(); }, 10000))
         return QStringLiteral("still out");
     AlertDialog *told = nullptr;
     if (!refused)

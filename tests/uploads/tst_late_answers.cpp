@@ -102,7 +102,7 @@ private slots:
 
         m_fixture.standIn().fault(kFlowUpload, QString());
         QVERIFY(QTest::qWaitFor([&] { return m_fixture.storedList("flows", kBlog).size() == 1; }, 10000));
-        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return !Outbox::instance().busy(); }, 5000));
         QCOMPARE(page->pages()->currentIndex(), int(DialogFlowScreen::Editor));
         QCOMPARE(page->titleField()->text(), QStringLiteral("typed"));
         QTest::mouseClick(page->okButton(), Qt::LeftButton);
@@ -202,7 +202,7 @@ private slots:
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         m_fixture.standIn().fault(upload, QString());
         QVERIFY(QTest::qWaitFor([&] { return !page->saveButton()->isVisibleTo(page); }, 10000));
-        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return !Outbox::instance().busy(); }, 5000));
         QCOMPARE(requests(upload), 1);
     }
 
@@ -244,7 +244,7 @@ private slots:
         QVERIFY(menuEntry(view, 1, QString::fromUtf8("ویرایش عنوان و توضیحات")));
         QVERIFY(QTest::qWaitFor([&] { return panelWith((HelpCatTitleScreen *)nullptr) != nullptr; }, 3000));
         m_fixture.standIn().fault(upload, QString());
-        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !Outbox::instance().busy(); }, 10000));
         // A timer started now fires after any reopen the answer scheduled.
         bool passed = false;
         QTimer::singleShot(2000, [&passed] { passed = true; });

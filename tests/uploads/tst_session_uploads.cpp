@@ -585,7 +585,7 @@ private slots:
             QTest::mouseClick(alert->action(0), Qt::LeftButton);
         }
         QVERIFY(QTest::qWaitFor([&] { return c.holdsSecond(m_fixture); }, 10000));
-        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !Outbox::instance().busy(); }, 10000));
         QVERIFY(!AlertDialog::current());
     }
 
@@ -633,7 +633,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return restarts == 1; }, 5000));
 
         m_fixture.standIn().fault(upload, QString());
-        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !Outbox::instance().busy(); }, 10000));
         QVERIFY(storedConfig(m_fixture, kBlog).is_null());
         QVERIFY2(!AlertDialog::current(), qPrintable(AlertDialog::current() ? AlertDialog::current()->text() : QString()));
     }
@@ -676,7 +676,7 @@ private slots:
         QVERIFY(editOneAfterAnother(m_fixture, window, edits));
 
         m_fixture.standIn().fault(kWidgetSave, QString());
-        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !Outbox::instance().busy(); }, 10000));
         QVERIFY2(edits[0].holds(m_fixture), "the first change was lost");
         QVERIFY2(edits[1].holds(m_fixture), "the second change was lost");
         QVERIFY(!AlertDialog::current());
@@ -733,7 +733,7 @@ private slots:
             QVERIFY(alert);
             QTest::mouseClick(alert->action(0), Qt::LeftButton);
         }
-        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !Outbox::instance().busy(); }, 10000));
         QCOMPARE(savedAus(m_fixture), aus);
         if (firstRefused)
             QVERIFY2(!edits[0].holds(m_fixture), "the refused change was carried by the next save");
@@ -775,7 +775,7 @@ private slots:
         page = open();
         QVERIFY(QTest::qWaitFor([&] { return page->list()->isVisibleTo(page) && rows(page) == 3; }, 10000));
         m_fixture.standIn().fault(kWidgetSave, QString());
-        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !Outbox::instance().busy(); }, 10000));
 
         m_fixture.standIn().fault(kWidgetSave, QStringLiteral("refuse-once"));
         QVERIFY(add(page, QStringLiteral("Second")));
@@ -784,7 +784,7 @@ private slots:
         QTest::mouseClick(alert->action(0), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return rows(page) == 3; }, 5000));
         QVERIFY(add(page, QStringLiteral("Third")));
-        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !Outbox::instance().busy(); }, 10000));
         const QStringList titles = keysOf(storedConfig(m_fixture, kShop)["departements"], "title");
         QVERIFY2(titles.contains(QStringLiteral("First")), qPrintable(titles.join(u',')));
         QVERIFY2(titles.contains(QStringLiteral("Third")), qPrintable(titles.join(u',')));
@@ -825,7 +825,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
 
         m_fixture.standIn().fault(kWidgetSave, QString());
-        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !Outbox::instance().busy(); }, 10000));
         QVERIFY(first.holds(m_fixture) && last.holds(m_fixture));
         QVERIFY(text(storedConfig(m_fixture, kShop)["bpid"]).startsWith(QStringLiteral("emb_")));
         QVERIFY2(OperatorRepository::instance().serverTime(lastEmbeddingKey(kShop)).has_value(),
@@ -897,7 +897,7 @@ private slots:
             QVERIFY2(alert->text().contains(QString::fromUtf8("تصویر ویجت")), qPrintable(alert->text()));
             QTest::mouseClick(alert->action(0), Qt::LeftButton);
         }
-        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !Outbox::instance().busy(); }, 10000));
         QCOMPARE(requestsTo(m_fixture, kWidgetSave), dropped ? 0 : 1);
         const nlohmann::json config = storedConfig(m_fixture, kShop);
         const QString after = text(config[key.toStdString()]);
@@ -925,9 +925,9 @@ private slots:
         QVERIFY(alert);
         QVERIFY2(alert->text().contains(QString::fromUtf8("تنظیمات نظرسنجی")), qPrintable(alert->text()));
         QTest::mouseClick(alert->action(0), Qt::LeftButton);
-        QVERIFY(DocumentUploads::instance().busy());
+        QVERIFY(Outbox::instance().busy());
         m_fixture.standIn().fault(kWidgetSave, QString());
-        QVERIFY(QTest::qWaitFor([] { return !DocumentUploads::instance().busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !Outbox::instance().busy(); }, 10000));
         QCOMPARE(requestsTo(m_fixture, kWidgetSave), 1);
         QVERIFY(edits[0].holds(m_fixture));
         QVERIFY(!edits[1].holds(m_fixture));

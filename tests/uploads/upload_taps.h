@@ -60,7 +60,7 @@ inline bool endCase(automationtest::AutomationFixture &fixture)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<QDialog *>(w))
             w->deleteLater();
-    return QTest::qWaitFor([] { return !lumeno::DocumentUploads::instance().busy(); }, 10000);
+    return QTest::qWaitFor([] { return !lumeno::Outbox::instance().busy(); }, 10000);
 }
 
 }  // namespace uploadtest

@@ -462,7 +462,7 @@ private Q_SLOTS:
         QTest::mouseClick(screen->okButton(), Qt::LeftButton);
         QTRY_COMPARE(payloadsTo("op/set-settings.php").size(), 1);
         screen.reset();
-        QVERIFY(DocumentUploads::instance().busy());
+        QVERIFY(Outbox::instance().busy());
         m_standIn.fault(path, answer);
         QCOMPARE(test::endedAs(!answer.isEmpty(), {QStringLiteral("the application settings")}), QString());
         QCOMPARE(op->settings.notifWaiting, answer.isEmpty());

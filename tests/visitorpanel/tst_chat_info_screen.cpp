@@ -346,7 +346,7 @@ private Q_SLOTS:
         QTRY_COMPARE(payloadsTo(path).size(), 1);
         auto other = open(emma);
         panel.reset();
-        QVERIFY(DocumentUploads::instance().busy());
+        QVERIFY(Outbox::instance().busy());
 
         m_standIn.fault(QString::fromLatin1(path), answer);
         if (answer.isEmpty()) {
@@ -357,7 +357,7 @@ private Q_SLOTS:
                 QTRY_COMPARE(QString::fromStdString(serverVisitor(kMaryam).value("phone", "")), phone);
                 QTRY_COMPARE(maryam->phone, std::optional<QString>(phone));
             }
-            QTRY_VERIFY(!DocumentUploads::instance().busy());
+            QTRY_VERIFY(!Outbox::instance().busy());
             QVERIFY(!AlertDialog::current());
         } else {
             AlertDialog *alert = waitForAlert(5000);

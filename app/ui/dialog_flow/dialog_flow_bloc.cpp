@@ -61,7 +61,7 @@ QCoro::Task<> DialogFlowBloc::load(QString au)
     }
     m_widget = widget;
     // A change still on its way is newer than what the server gave.
-    m_dialogFlow = DocumentUploads::instance().newest(m_widgetAu, kDialogFlowUploads)
+    m_dialogFlow = Outbox::instance().newest(m_widgetAu, kDialogFlowUploads)
                        .value_or(flow.items);
     openEditor(std::nullopt);
 }
@@ -84,7 +84,7 @@ QCoro::Task<UploadEnd> DialogFlowBloc::upload()
     upload.what = pickText(QString::fromUtf8("پاسخ های ربات"), QStringLiteral("the bot's answers"));
     // Named, not a temporary of the awaited expression: those the compiler
     // can destroy twice.
-    QCoro::Task<UploadEnd> task = DocumentUploads::instance().hand(au, kDialogFlowUploads, std::move(upload), m_dialogFlow, alive());
+    QCoro::Task<UploadEnd> task = Outbox::instance().hand(au, kDialogFlowUploads, std::move(upload), m_dialogFlow, alive());
     co_return co_await std::move(task);
 }
 

@@ -112,7 +112,7 @@ QCoro::Task<> HelpCenterSettingsBloc::load()
         m_helpCat = read.items;
     m_stored = read.items;
     // A help centre still on its way is newer than what the server gave.
-    if (auto handed = DocumentUploads::instance().newest(m_widget.au, kHelpCenterUploads)) {
+    if (auto handed = Outbox::instance().newest(m_widget.au, kHelpCenterUploads)) {
         m_helpCat = std::move(*handed);
         m_widget.config.mAr = homePageArticles(m_widget.config.mAr, *m_helpCat);
     }
@@ -145,7 +145,7 @@ QCoro::Task<> HelpCenterSettingsBloc::change(QList<HelpCat> categories, std::opt
     upload.what = pickText(QString::fromUtf8("مرکز راهنما"), QStringLiteral("the help centre"));
     upload.followUpWhat = pickText(QString::fromUtf8("مقاله های صفحه اصلی ویجت"), QStringLiteral("the widget's home-page articles"));
     // Named, not a temporary of the awaited expression.
-    QCoro::Task<UploadEnd> task = DocumentUploads::instance().hand(widget.au, kHelpCenterUploads, std::move(upload), sent, alive);
+    QCoro::Task<UploadEnd> task = Outbox::instance().hand(widget.au, kHelpCenterUploads, std::move(upload), sent, alive);
     const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;

@@ -76,7 +76,7 @@ QCoro::Task<> MenuMakerBloc::load()
         co_return;
     // An empty file is a menu with nothing in it yet, like a missing one; a
     // menu still on its way is newer than what the server gave.
-    const std::optional<QList<MenuChat>> handed = DocumentUploads::instance().newest(m_widget.au, kMenuUploads);
+    const std::optional<QList<MenuChat>> handed = Outbox::instance().newest(m_widget.au, kMenuUploads);
     m_allData = handed.value_or(menu.items);
     m_dis = dis;
     m_path = {menuRoot()};
@@ -102,7 +102,7 @@ QCoro::Task<> MenuMakerBloc::save()
     upload.what = pickText(QString::fromUtf8("منوی گفتگو"), QStringLiteral("the chat menu"));
     // Named, not temporaries of the awaited expression: those the compiler
     // can destroy twice.
-    QCoro::Task<UploadEnd> task = DocumentUploads::instance().hand(au, kMenuUploads, std::move(upload), m_allData, alive);
+    QCoro::Task<UploadEnd> task = Outbox::instance().hand(au, kMenuUploads, std::move(upload), m_allData, alive);
     const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;

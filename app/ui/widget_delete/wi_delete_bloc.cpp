@@ -61,7 +61,7 @@ QCoro::Task<> WiDeleteBloc::handle(WiDeleteEvent)
         }
         if (deleted) {
             // Its documents' waiting changes have nowhere to go.
-            DocumentUploads::instance().forgetWidget(au);
+            Outbox::instance().forgetWidget(au);
             if (alive) {
                 m_pending = false;
                 m_running = false;

@@ -80,7 +80,7 @@ QCoro::Task<> WidgetHooksBloc::load()
     if (read.found == DocumentFound::Items)
         m_hooks = read.items;
     // A list still on its way is newer than what the server gave.
-    if (auto handed = DocumentUploads::instance().newest(m_widget.au, kHooksUploads))
+    if (auto handed = Outbox::instance().newest(m_widget.au, kHooksUploads))
         m_hooks = std::move(*handed);
     m_outcome.reset();
     publishLoaded();
@@ -92,7 +92,7 @@ QCoro::Task<> WidgetHooksBloc::change(std::function<QList<Hook>(const QList<Hook
     // Never over a stored document that was not read.
     if (!std::holds_alternative<WidgetHooksAllLoaded>(state()))
         co_return;
-    DocumentUploads &uploads = DocumentUploads::instance();
+    Outbox &uploads = Outbox::instance();
     const QString au = m_widget.au;
     const QList<Hook> changed = edit(uploads.newest(au, kHooksUploads).value_or(m_hooks));
     const QString browser = m_operators.broswerId();

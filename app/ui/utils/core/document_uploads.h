@@ -183,7 +183,4 @@ private:
 
 };
 
-// The name the screens knew it by.
-using DocumentUploads = Outbox;
-
 }  // namespace lumeno

@@ -8,7 +8,7 @@ QCoro::Task<UploadEnd> handWrite(QString widgetAu, DocumentUpload write, Alive o
 {
     static quint64 written = 0;
     const QString kind = QStringLiteral("once-%1").arg(++written);
-    QCoro::Task<UploadEnd> task = DocumentUploads::instance().hand(std::move(widgetAu), kind, std::move(write), owner);
+    QCoro::Task<UploadEnd> task = Outbox::instance().hand(std::move(widgetAu), kind, std::move(write), owner);
     co_return co_await std::move(task);
 }
 
@@ -23,17 +23,17 @@ OutboxQuestion &question()
 // Ends once nothing is out, or when `limit` has passed (none: no limit).
 QCoro::Task<> idleOrLater(std::optional<std::chrono::milliseconds> limit)
 {
-    DocumentUploads &outbox = DocumentUploads::instance();
+    Outbox &outbox = Outbox::instance();
     const auto until = std::chrono::steady_clock::now() + limit.value_or(std::chrono::milliseconds(0));
     while (outbox.busy()) {
         if (!limit) {
-            co_await qCoro(&outbox, &DocumentUploads::idle);
+            co_await qCoro(&outbox, &Outbox::idle);
             continue;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             co_return;
-        co_await qCoro(&outbox, &DocumentUploads::idle, left);
+        co_await qCoro(&outbox, &Outbox::idle, left);
     }
 }
 
@@ -46,14 +46,14 @@ void setOutboxQuestion(OutboxQuestion asked)
 
 void dropOutbox()
 {
-    const QStringList dropped = DocumentUploads::instance().dropWaiting();
+    const QStringList dropped = Outbox::instance().dropWaiting();
     if (question().tellDropped)
         question().tellDropped(dropped);
 }
 
 QCoro::Task<> finishOutbox(std::chrono::milliseconds patience)
 {
-    DocumentUploads &outbox = DocumentUploads::instance();
+    Outbox &outbox = Outbox::instance();
     co_await idleOrLater(patience);
     if (!outbox.busy())
         co_return;

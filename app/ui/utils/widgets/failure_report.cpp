@@ -139,7 +139,7 @@ QString listed(const QStringList &whats)
 
 void tellLateUploadFailures()
 {
-    DocumentUploads::instance().setTeller([](bool reached, const QString &what) {
+    Outbox::instance().setTeller([](bool reached, const QString &what) {
         // Its screen is gone; a newer state of the document may still follow.
         tellRefusal(shownWindow(), Refusal{what, reached, InputKept::Closed, {}});
     });
