@@ -3,6 +3,8 @@
 // screen they stand in, dark or light, without the screen styling them; and
 // a button with an icon draws its whole label.
 
+#include "ui/utils/widgets/add_button.h"
+#include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/bar_page.h"
 #include "ui/utils/widgets/billing_parts.h"
 #include "ui/utils/widgets/centred_panel.h"
@@ -630,6 +632,33 @@ private slots:
         }
         QVERIFY2(heights[0] > 0 && heights.count(heights[0]) == heights.size(),
                  qPrintable(QStringLiteral("%1 %2 %3").arg(heights[0]).arg(heights[1]).arg(heights[2])));
+    }
+
+    // Every "+ add" stands as high as the main button and at least as wide,
+    // a long label whole in it; the menu's dotted add after its rows too.
+    void addButtonsAreOneSize()
+    {
+        QWidget screen;
+        screen.setLayoutDirection(Qt::RightToLeft);
+        auto *layout = new QVBoxLayout(&screen);
+        QList<QPushButton *> adds{new AddButton(QString::fromUtf8("+ افزودن"), false, &screen),
+                                  new AddButton(QString::fromUtf8("+ ایجاد پرسش و پاسخ جدید در همینجا"), true, &screen),
+                                  new AddButton(QString::fromUtf8("دپارتمان جدید +"), false, &screen),
+                                  makeAddRow(&screen, false, [] {})};
+        for (QPushButton *add : adds)
+            layout->addWidget(add);
+        screen.resize(500, 400);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        for (QPushButton *add : adds) {
+            const QString what = add->text().isEmpty() ? QStringLiteral("dotted") : add->text();
+            QVERIFY2(add->height() == theme::kOkButtonHeight, qPrintable(QStringLiteral("%1: %2 high").arg(what).arg(add->height())));
+            QVERIFY2(add->width() >= theme::kOkButtonWidth, qPrintable(QStringLiteral("%1: %2 wide").arg(what).arg(add->width())));
+            const QRect box = static_cast<IconButton *>(add)->labelRect();
+            QVERIFY2(add->fontMetrics().horizontalAdvance(add->text()) <= box.width(), qPrintable(what));
+            QCOMPARE(add->font().pixelSize(), adds[0]->font().pixelSize());
+            QCOMPARE(add->font().weight(), adds[0]->font().weight());
+        }
     }
 
     // A dark page's scroll bar shows its thumb plainly against the page.

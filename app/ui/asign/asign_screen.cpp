@@ -6,6 +6,7 @@
 #include "ui/asign/asign_make_screen.h"
 #include "ui/asign/asign_screen_bloc.h"
 #include "ui/utils/core/shown_text.h"
+#include "ui/utils/widgets/add_button.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/activity_indicator.h"
@@ -62,10 +63,9 @@ AsignScreen::AsignScreen(MWidget widget, bool dark, QWidget *parent)
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(theme::kSettingRowSpacing);
     body->addLayout(m_rows);
-    auto *add = new FilledButton(pickText(QString::fromUtf8("+ افزودن"), QStringLiteral("+ Add")), m_body);
+    auto *add = new AddButton(pickText(QString::fromUtf8("+ افزودن"), QStringLiteral("+ Add")), dark, m_body);
     add->setObjectName(QStringLiteral("asignAdd"));
-    add->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
-    connect(add, &FilledButton::activated, this, [this] { openRule(-1); });
+    connect(add, &QPushButton::clicked, this, [this] { openRule(-1); });
     m_add = add;
     body->addWidget(add, 0, Qt::AlignHCenter);
     column()->addWidget(m_body);

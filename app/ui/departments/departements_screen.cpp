@@ -8,6 +8,7 @@
 #include "ui/departments/departement_title_screen.h"
 #include "ui/departments/departements_bloc.h"
 #include "ui/utils/core/pick_text.h"
+#include "ui/utils/widgets/add_button.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/dialogs.h"
@@ -129,9 +130,8 @@ DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *paren
     m_retrySave->setObjectName(QStringLiteral("departementsSaveAgain"));
     content->addWidget(m_retrySave, 0, Qt::AlignHCenter);
 
-    m_new = filledButton(pickText("دپارتمان جدید +", "+ New Departement"), m_content);
+    m_new = new AddButton(pickText("دپارتمان جدید +", "+ New Departement"), dark, m_content);
     m_new->setObjectName(QStringLiteral("newDepartement"));
-    m_new->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
     connect(m_new, &QPushButton::clicked, this, &DepartementsScreen::addDepartement);
     content->addWidget(m_new, 0, Qt::AlignHCenter);
     column()->addWidget(m_content);

@@ -5,6 +5,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/dialog_flow/dialog_flow_bloc.h"
 #include "ui/utils/core/pick_text.h"
+#include "ui/utils/widgets/add_button.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/global_focus.h"
@@ -106,9 +107,9 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     column->addLayout(m_rows);
     column->addStretch();
     listLayout->addWidget(makeScrolling(listPage, content), 1);
-    m_add = makeTextButton(listPage, pickText("+ ایجاد پرسش و پاسخ جدید در همینجا", "+ Add new at this position"),
-                           [this] { m_bloc->add(DialogEdit{MDialog{}}); });
+    m_add = new AddButton(pickText("+ ایجاد پرسش و پاسخ جدید در همینجا", "+ Add new at this position"), dark, listPage);
     m_add->setObjectName(QStringLiteral("flowAdd"));
+    connect(m_add, &QPushButton::clicked, this, [this] { m_bloc->add(DialogEdit{MDialog{}}); });
     listLayout->addWidget(m_add, 0, Qt::AlignHCenter);
     m_pages->addWidget(listPage);
 

@@ -9,6 +9,7 @@
 #include "ui/help_center/help_center_settings_bloc.h"
 #include "ui/help_center/help_dialog.h"
 #include "ui/help_center/help_questions_dialog_screen.h"
+#include "ui/utils/widgets/add_button.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "server/codes.h"
@@ -95,8 +96,8 @@ HelpCenterSettingsScreen::HelpCenterSettingsScreen(MWidget widget, bool dark, bo
         // Not inside the view's drop: the rows are replaced.
         QTimer::singleShot(0, this, [this, from, to] { moveCategory(from, to); });
     });
-    m_addCategory = linkButton(pickText(QStringLiteral("+ دسته بندی جدید"), QStringLiteral("+ Add Category")),
-                               QIcon(), list);
+    m_addCategory = new AddButton(pickText(QStringLiteral("+ دسته بندی جدید"), QStringLiteral("+ Add Category")),
+                                  dark, list);
     m_addCategory->setObjectName(QStringLiteral("addCategory"));
     connect(m_addCategory, &QPushButton::clicked, this, [this] { addCategory(); });
     layout->addWidget(m_addCategory, 0, Qt::AlignHCenter);

@@ -1,6 +1,7 @@
 #include "ui/help_center/help_questions_dialog_screen.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/add_button.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "server/codes.h"
 #include "ui/utils/widgets/line_icons.h"
@@ -107,7 +108,7 @@ HelpQuestionsDialogScreen::HelpQuestionsDialogScreen(HelpCat category, bool dark
     usePageBackground(scroll, dark);
     outer->addWidget(scroll, 1);
 
-    m_add = linkButton(pickText(QStringLiteral("+ افزودن مقاله جدید"), QStringLiteral("+ Add article")), QIcon(), this);
+    m_add = new AddButton(pickText(QStringLiteral("+ افزودن مقاله جدید"), QStringLiteral("+ Add article")), dark, this);
     m_add->setObjectName(QStringLiteral("addArticle"));
     connect(m_add, &QPushButton::clicked, this, [this] {
         ArticlePick added;

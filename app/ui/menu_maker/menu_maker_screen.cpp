@@ -6,6 +6,7 @@
 #include "ui/departments/departement_operators_screen.h"
 #include "ui/menu_maker/menu_maker_bloc.h"
 #include "ui/utils/core/pick_text.h"
+#include "ui/utils/widgets/add_button.h"
 #include "ui/utils/widgets/console_menu.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "server/codes.h"
@@ -200,10 +201,10 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     column->addWidget(condHeading);
     m_conditions = new QVBoxLayout;
     column->addLayout(m_conditions);
-    auto *newCondition = makeTextButton(nodeContent, pickText("+ شرط جدید", "+ New Condition"),
-                                        [this] { openConditionMaker(); });
+    auto *newCondition = new AddButton(pickText("+ شرط جدید", "+ New Condition"), dark, nodeContent);
     newCondition->setObjectName(QStringLiteral("menuNewCondition"));
-    column->addWidget(newCondition, 0, Qt::AlignLeading);
+    connect(newCondition, &QPushButton::clicked, this, [this] { openConditionMaker(); });
+    column->addWidget(newCondition, 0, Qt::AlignHCenter);
     column->addStretch();
     nodeLayout->addWidget(makeScrolling(nodePage, nodeContent), 1);
 
@@ -356,9 +357,10 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
                 row->setObjectName(QStringLiteral("menuChildRow"));
                 m_children->addWidget(row);
             }
-            auto *add = makeTextButton(m_childrenBox, pickText("+ دکمه جدید", "+ New Button"), [this] { addButton(); });
+            auto *add = new AddButton(pickText("+ دکمه جدید", "+ New Button"), m_dark, m_childrenBox);
             add->setObjectName(QStringLiteral("menuNewButton"));
-            m_children->addWidget(add, 0, Qt::AlignLeading);
+            connect(add, &QPushButton::clicked, this, [this] { addButton(); });
+            m_children->addWidget(add, 0, Qt::AlignHCenter);
         }
     }
     m_childrenBox->setVisible(childrenShown);

@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/core/pick_text.h"
 #include "ui/utils/core/shown_text.h"
+#include "ui/utils/widgets/add_button.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "server/codes.h"
 #include "ui/utils/widgets/global_focus.h"
@@ -52,10 +53,10 @@ HookMakerScreen::HookMakerScreen(bool dark, Hook hook, QWidget *parent)
     m_conditions = new QVBoxLayout;
     m_conditions->setSpacing(0);
     column()->addLayout(m_conditions);
-    m_newCondition = makeTextButton(columnWidget(), pickText("+ شرط جدید", "+ New Condition"),
-                                    [this] { openConditionMaker(); });
+    m_newCondition = new AddButton(pickText("+ شرط جدید", "+ New Condition"), dark, columnWidget());
     m_newCondition->setObjectName(QStringLiteral("hookNewCondition"));
-    column()->addWidget(m_newCondition, 0, Qt::AlignLeading);
+    connect(m_newCondition, &QPushButton::clicked, this, [this] { openConditionMaker(); });
+    column()->addWidget(m_newCondition, 0, Qt::AlignHCenter);
 
     m_ok = filledButton(pickText("تائید", "OK"), columnWidget());
     m_ok->setObjectName(QStringLiteral("hookOk"));

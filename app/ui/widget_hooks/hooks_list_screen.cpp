@@ -4,6 +4,7 @@
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/core/pick_text.h"
+#include "ui/utils/widgets/add_button.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/failure_report.h"
@@ -51,7 +52,7 @@ HooksListScreen::HooksListScreen(MWidget widget, bool dark, QWidget *parent)
     emptyText->setWordWrap(true);
     emptyText->setAlignment(Qt::AlignCenter);
     empty->addWidget(emptyText);
-    m_add = filledButton(pickText("+ افزودن", "+ Add"), m_empty);
+    m_add = new AddButton(pickText("+ افزودن", "+ Add"), dark, m_empty);
     m_add->setObjectName(QStringLiteral("hooksAdd"));
     connect(m_add, &QPushButton::clicked, this, [this] { newHook(); });
     empty->addWidget(m_add, 0, Qt::AlignHCenter);
@@ -65,8 +66,9 @@ HooksListScreen::HooksListScreen(MWidget widget, bool dark, QWidget *parent)
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(theme::kSettingsSpacing / 2);
     list->addLayout(m_rows);
-    m_newHook = makeTextButton(m_list, QStringLiteral("+ ") + pickText("قلاب جدید", "New Hook"), [this] { newHook(); });
+    m_newHook = new AddButton(QStringLiteral("+ ") + pickText("قلاب جدید", "New Hook"), dark, m_list);
     m_newHook->setObjectName(QStringLiteral("hooksNew"));
+    connect(m_newHook, &QPushButton::clicked, this, [this] { newHook(); });
     list->addWidget(m_newHook, 0, Qt::AlignHCenter);
     column()->addWidget(m_list);
 

@@ -4,6 +4,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "ui/help_center/help_center_settings_screen.h"
 #include "ui/utils/core/page_stack.h"
+#include "ui/utils/widgets/add_button.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/setting_rows.h"
@@ -66,11 +67,12 @@ void WidgetInfoScreen::renderArticles(const WiInfoShow &show)
         }
     }
     if (codes.size() < theme::kMaxHomeArticles) {
-        auto *add = linkButton(pickText(QStringLiteral("+ افزودن مقاله"), QStringLiteral("+ Add article")), QIcon(),
-                               m_articles);
+        auto *add = new AddButton(pickText(QStringLiteral("+ افزودن مقاله"), QStringLiteral("+ Add article")),
+                                  isDarkMode, m_articles);
         add->setObjectName(QStringLiteral("addArticle"));
         connect(add, &QPushButton::clicked, this, [this] { pickArticle(); });
         layout->addWidget(add);
+        layout->setAlignment(add, Qt::AlignHCenter);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
 #include "ui/op_analytics/op_analytics_screen.h"
+#include "ui/utils/widgets/add_button.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/automation_parts.h"
@@ -81,14 +82,9 @@ WiOperators::WiOperators(QString widgetAu, bool dark, QWidget *parent)
     connect(delegate, &WiOperatorsDelegate::statisticsPressed, this, &WiOperators::openStatistics);
     connect(delegate, &WiOperatorsDelegate::deletePressed, this, [this](int row) { askToRemove(row); });
     listLayout->addWidget(m_list);
-    m_add = new QPushButton(pickText(QStringLiteral("+ افزودن اپراتور"), QStringLiteral("+ Add Operator")), listPage);
+    m_add = new AddButton(pickText(QStringLiteral("+ افزودن اپراتور"), QStringLiteral("+ Add Operator")), dark,
+                          listPage);
     m_add->setObjectName(QStringLiteral("addOperator"));
-    m_add->setFlat(true);
-    m_add->setCursor(Qt::PointingHandCursor);
-    m_add->setFont(theme::navTitleFont());
-    m_add->setFixedSize(theme::kAddOperatorWidth, theme::kAddOperatorHeight);
-    m_add->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }")
-                             .arg(QColor::fromRgba(theme::kPrimary).name()));
     connect(m_add, &QPushButton::clicked, this, [this] { addOperator(); });
     listLayout->addWidget(m_add, 0, Qt::AlignHCenter);
     listLayout->addStretch();

@@ -3,6 +3,7 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/add_button.h"
 #include "ui/utils/widgets/activity_indicator.h"
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/automation_parts.h"
@@ -171,9 +172,9 @@ QuickReplyScreen::~QuickReplyScreen()
 
 QPushButton *QuickReplyScreen::addButton(QWidget *parent, const char *name)
 {
-    QPushButton *button = makeTextButton(parent, pickText(QStringLiteral("+ افزودن"), QStringLiteral("+ Add")),
-                                         [this] { m_bloc->add(QuickReplyAdd{}); });
+    QPushButton *button = new AddButton(pickText(QStringLiteral("+ افزودن"), QStringLiteral("+ Add")), dark(), parent);
     button->setObjectName(QString::fromLatin1(name));
+    connect(button, &QPushButton::clicked, this, [this] { m_bloc->add(QuickReplyAdd{}); });
     m_adds << button;
     return button;
 }

@@ -1,6 +1,7 @@
 #include "ui/widget_start_conv/form_body.h"
 
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/add_button.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/screen_parts.h"
@@ -53,10 +54,10 @@ FormBody::FormBody(FormBloc *bloc, const QString &focusName, bool dark, QWidget 
     m_fields = new QVBoxLayout;
     m_fields->setSpacing(0);
     layout->addLayout(m_fields);
-    m_newField = linkButton(pickText(QStringLiteral("+ فیلد جدید"), QStringLiteral("+ New Field")), QIcon(), this);
+    m_newField = new AddButton(pickText(QStringLiteral("+ فیلد جدید"), QStringLiteral("+ New Field")), dark, this);
     m_newField->setObjectName(QStringLiteral("newFieldButton"));
     connect(m_newField, &QPushButton::clicked, this, [this] { openField(std::nullopt); });
-    layout->addWidget(m_newField, 0, Qt::AlignLeading);
+    layout->addWidget(m_newField, 0, Qt::AlignHCenter);
 }
 
 void FormBody::take(const FormShowData &data)

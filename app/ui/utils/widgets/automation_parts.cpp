@@ -3,7 +3,7 @@
 #include "ui/utils/widgets/picture_cues.h"
 
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/widgets/icon_button.h"
+#include "ui/utils/widgets/add_button.h"
 #include "ui/utils/widgets/input_rows.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/screen_parts.h"
@@ -115,11 +115,9 @@ QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function
 QPushButton *makeAddRow(QWidget *parent, bool dark, std::function<void()> onTap)
 {
     const QColor primary = QColor::fromRgba(theme::kPrimary);
-    auto *row = new IconButton(lineIcon(LineIcon::Plus, primary, theme::kLineIconSize), QString(), parent);
-    row->setCursor(Qt::PointingHandCursor);
-    row->setFont(theme::navTitleFont());
-    row->setIconSize(QSize(theme::kLineIconSize, theme::kLineIconSize));
-    row->setMinimumHeight(theme::kEditorRowHeight);
+    // The console's add, drawn across the column as a dotted box after the rows.
+    auto *row = new AddButton(QString(), dark, parent);
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px dashed %1; "
                                       "border-radius: %2px; padding: 0 %3px; }"
                                       "QPushButton:hover { background: %4; }")

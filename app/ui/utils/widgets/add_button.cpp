@@ -1,0 +1,39 @@
+#include "ui/utils/widgets/add_button.h"
+
+#include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/theme.h"
+
+namespace lumeno {
+
+AddButton::AddButton(const QString &text, bool dark, QWidget *parent) : IconButton(text, parent)
+{
+    const QColor primary = theme::palette(dark).primary;
+    if (text.isEmpty()) {
+        setIcon(lineIcon(LineIcon::Plus, primary, theme::kLineIconSize));
+        setIconSize(QSize(theme::kLineIconSize, theme::kLineIconSize));
+    }
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    setFont(theme::navTitleFont());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
+                                 "border-radius: %2px; padding: 0 %3px; }"
+                                 "QPushButton:hover { background: %4; }")
+                      .arg(primary.name())
+                      .arg(theme::kFilledButtonRadius)
+                      .arg(theme::kInputPadding)
+                      .arg(QColor::fromRgba(dark ? theme::kDarkEditorRowBackground : theme::kEditorRowBackground)
+                               .name()));
+}
+
+QSize AddButton::sizeHint() const
+{
+    return QSize(qMax(theme::kOkButtonWidth, IconButton::sizeHint().width()), theme::kOkButtonHeight);
+}
+
+QSize AddButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+}  // namespace lumeno
