@@ -20,6 +20,7 @@
 
 using namespace automationtest;
 using lumeno::test::inBothDirections;
+using lumeno::test::closeOkBinRowDiffers;
 using lumeno::test::separatorPointing;
 
 #include "upload_end_data.h"
@@ -284,6 +285,21 @@ private slots:
         QToolButton *crumb = nullptr;
         QTRY_VERIFY((crumb = page.findChild<QToolButton *>(QStringLiteral("pathEntry"))) && crumb->isVisible());
         QCOMPARE(separatorPointing(crumb), direction == Qt::RightToLeft ? -1 : 1);
+    }
+
+    // The editor's close and OK are the row every form has, at its sizes.
+    void theEditorsRowIsTheFormsRow()
+    {
+        m_fixture.store(kShopFlow, kBlog, "[]");
+        DialogFlowScreen page(kBlog, false);
+        page.resize(900, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == DialogFlowScreen::List; }, 10000));
+        QTest::mouseClick(page.addButton(), Qt::LeftButton);
+        QTRY_VERIFY(page.closeButton()->isVisible());
+        const QString differs = closeOkBinRowDiffers(page.closeButton(), page.okButton(), nullptr, theme::kSettingsSpacing);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }
 
     void pageRoads()

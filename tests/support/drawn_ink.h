@@ -5,7 +5,9 @@
 // labels beside its switches and where a form's buttons stand.
 
 #include "ui/utils/widgets/setting_rows.h"
+#include "ui/utils/widgets/theme.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QFontInfo>
 #include <QImage>
@@ -177,28 +179,46 @@ inline QStringList switchLabelsNotIn(QWidget *screen, const QFont &font)
     return out;
 }
 
-// Empty when a form's close, OK and bin stand side by side in the middle of
-// the row they share, `gap` apart, close first in the reading order; else
-// where they stand.
+// Empty when a form's close, OK and bin (when it has one) stand side by side
+// in the middle of the row they share, `gap` apart, close first in the
+// reading order, the close and the bin square at the OK's height with icons
+// of the one size every form's row has; else where they stand.
 inline QString closeOkBinRowDiffers(QWidget *close, QWidget *ok, QWidget *bin, int gap)
 {
     QWidget *row = ok->parentWidget();
     const auto box = [&](QWidget *w) { return QRect(w->mapTo(row, QPoint(0, 0)), w->size()); };
     const bool rtl = row->isRightToLeft();
     // In the reading order, from the start side.
-    const QList<QRect> order{box(close), box(ok), box(bin)};
-    QString where = QStringLiteral("close %1..%2, OK %3..%4, bin %5..%6 in %7")
-                        .arg(order[0].left()).arg(order[0].right()).arg(order[1].left()).arg(order[1].right())
-                        .arg(order[2].left()).arg(order[2].right()).arg(row->width());
-    for (int i = 1; i < 3; ++i) {
+    QList<QWidget *> widgets{close, ok};
+    if (bin)
+        widgets << bin;
+    QList<QRect> order;
+    for (QWidget *w : widgets)
+        order << box(w);
+    QString where = QStringLiteral("close %1..%2 (%3x%4), OK %5..%6 (%7 high)")
+                        .arg(order[0].left()).arg(order[0].right()).arg(order[0].width()).arg(order[0].height())
+                        .arg(order[1].left()).arg(order[1].right()).arg(order[1].height());
+    if (bin)
+        where += QStringLiteral(", bin %1..%2 (%3x%4)").arg(order[2].left()).arg(order[2].right())
+                     .arg(order[2].width()).arg(order[2].height());
+    where += QStringLiteral(" in %1").arg(row->width());
+    for (QWidget *icon : {close, bin}) {
+        if (!icon)
+            continue;
+        const auto *button = qobject_cast<QAbstractButton *>(icon);
+        if (icon->size() != QSize(ok->height(), ok->height()) || ok->height() != theme::kOkButtonHeight || !button
+            || button->iconSize() != QSize(theme::kFormRowIconSize, theme::kFormRowIconSize))
+            return where + QStringLiteral(", icons %1").arg(button ? button->iconSize().width() : -1);
+    }
+    for (int i = 1; i < order.size(); ++i) {
         const int between = rtl ? order[i - 1].left() - order[i].right() - 1 : order[i].left() - order[i - 1].right() - 1;
         if (std::abs(between - gap) > 1)
             return where;
         if (std::abs(order[i].center().y() - order[0].center().y()) > 1)
             return where;
     }
-    const int left = std::min(order[0].left(), order[2].left());
-    const int right = std::max(order[0].right(), order[2].right());
+    const int left = std::min(order.first().left(), order.last().left());
+    const int right = std::max(order.first().right(), order.last().right());
     if (std::abs((left + right) / 2 - row->rect().center().x()) > 2)
         return where;
     return {};

@@ -134,12 +134,7 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     setGlobalFocous(m_answer, QStringLiteral("dialogFlowContentText"), false);
     connect(m_answer, &QPlainTextEdit::textChanged, this, [this] { m_editAnswer = m_answer->toPlainText(); });
     editorColumn->addWidget(m_answer, 1);
-    auto *buttons = new QHBoxLayout;
-    m_close = new QPushButton(editorColumnWidget);
-    m_close->setObjectName(QStringLiteral("flowClose"));
-    m_close->setIcon(lineIcon(LineIcon::Close, QColor::fromRgba(theme::kDestructive), 20));
-    m_close->setFlat(true);
-    m_close->setFixedSize(theme::kDialogButtonHeight, theme::kDialogButtonHeight);
+    m_close = makeFormRowIcon(LineIcon::Close, QStringLiteral("flowClose"), editorColumnWidget);
     connect(m_close, &QPushButton::clicked, this, [this] {
         leaveEditor();
         m_bloc->add(DialogBackToList{});
@@ -159,11 +154,7 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
         m_bloc->add(DialogEditSave{dialog});
     });
     m_ok = ok;
-    buttons->addStretch();
-    buttons->addWidget(m_close);
-    buttons->addWidget(ok);
-    buttons->addStretch();
-    editorColumn->addLayout(buttons);
+    editorColumn->addLayout(makeCloseOkBinRow(m_close, ok));
     m_pages->addWidget(editorPage);
     body()->addWidget(m_pages, 1);
 

@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace lumeno {
@@ -40,18 +39,6 @@ QWidget *centred(QWidget *parent, QVBoxLayout **layout)
     (*layout)->setContentsMargins(0, 0, 0, 0);
     (*layout)->setSpacing(theme::kSettingsSpacing);
     return page;
-}
-
-QToolButton *iconButton(QWidget *parent, LineIcon icon, const char *name)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize({theme::kQuickReplyIconSize, theme::kQuickReplyIconSize});
-    button->setIcon(lineIcon(icon, QColor::fromRgba(theme::kDestructive), theme::kQuickReplyIconSize));
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    return button;
 }
 
 const QuickReplyFailure *failureOf(const QuickReplyState &state)
@@ -204,13 +191,13 @@ QWidget *QuickReplyScreen::buildForm()
     setGlobalFocous(m_content, QStringLiteral("quickReplyExpanded"));
     layout->addWidget(m_content, 1);
 
-    m_close = iconButton(form, LineIcon::Close, "closeForm");
-    connect(m_close, &QToolButton::clicked, this, [this] { m_bloc->add(QuickReplyAddCancel{}); });
+    m_close = makeFormRowIcon(LineIcon::Close, QStringLiteral("closeForm"), form);
+    connect(m_close, &QPushButton::clicked, this, [this] { m_bloc->add(QuickReplyAddCancel{}); });
     m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), form);
     m_ok->setObjectName(QStringLiteral("okButton"));
     connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
-    m_bin = iconButton(form, LineIcon::Bin, "deleteReply");
-    connect(m_bin, &QToolButton::clicked, this, [this] {
+    m_bin = makeFormRowIcon(LineIcon::Bin, QStringLiteral("deleteReply"), form);
+    connect(m_bin, &QPushButton::clicked, this, [this] {
         if (m_editing)
             m_bloc->add(QuickReplyDelete{m_editing});
     });
@@ -271,10 +258,8 @@ void QuickReplyScreen::render()
         m_title->editor()->setReadOnly(add->saving);
         m_content->setReadOnly(add->saving);
         // Drawn but inert for a new reply.
+        showFormRowIcon(m_bin, LineIcon::Bin, m_editing != nullptr);
         m_bin->setEnabled(m_editing != nullptr && !add->saving);
-        m_bin->setIcon(lineIcon(LineIcon::Bin,
-                                m_editing ? QColor::fromRgba(theme::kDestructive) : QColor(Qt::transparent),
-                                theme::kQuickReplyIconSize));
         m_pages->setCurrentIndex(Form);
     }
 }

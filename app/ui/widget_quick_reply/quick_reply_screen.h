@@ -12,7 +12,6 @@ class QListView;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
-class QToolButton;
 
 namespace lumeno {
 
@@ -37,8 +36,8 @@ public:
     LightInput *titleInput() const { return m_title; }
     QPlainTextEdit *contentField() const { return m_content; }
     QPushButton *okButton() const { return m_ok; }
-    QToolButton *closeButton() const { return m_close; }
-    QToolButton *binButton() const { return m_bin; }
+    QPushButton *closeButton() const { return m_close; }
+    QPushButton *binButton() const { return m_bin; }
 
     // The form's OK: nothing while the title or the text is empty.
     void confirm();
@@ -63,8 +62,8 @@ private:
     QPlainTextEdit *m_content = nullptr;
     QPushButton *m_ok = nullptr;
     QList<QPushButton *> m_adds;  // "+ Add" under the list and on the empty page
-    QToolButton *m_close = nullptr;
-    QToolButton *m_bin = nullptr;
+    QPushButton *m_close = nullptr;
+    QPushButton *m_bin = nullptr;
 };
 
 // What the operator is told when the server did not take a change.

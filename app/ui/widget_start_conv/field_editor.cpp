@@ -20,19 +20,6 @@ namespace lumeno {
 
 namespace {
 
-QPushButton *iconButton(QWidget *parent, LineIcon icon, const QColor &colour, const char *name)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(lineIcon(icon, colour, theme::kFieldEditorIconSize));
-    button->setIconSize(QSize(theme::kFieldEditorIconSize, theme::kFieldEditorIconSize));
-    button->setFixedSize(theme::kOkButtonHeight, theme::kOkButtonHeight);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    return button;
-}
-
 QString chipStyle(bool dark)
 {
     const QColor idle = QColor::fromRgba(dark ? theme::kDarkFormChip : theme::kFormChip);
@@ -111,15 +98,14 @@ FieldEditor::FieldEditor(FormBloc *bloc, std::optional<MField> field, bool dark,
     layout->addWidget(chipScroll);
     showKind();
 
-    const QColor red = QColor::fromRgba(theme::kDestructive);
-    m_close = iconButton(this, LineIcon::Close, red, "fieldClose");
+    m_close = makeFormRowIcon(LineIcon::Close, QStringLiteral("fieldClose"), this);
     connect(m_close, &QPushButton::clicked, this, [this] { m_bloc->add(FormFieldCanceled{}); });
     m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);
     m_ok->setObjectName(QStringLiteral("fieldOk"));
     connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
     // A new field has nothing to delete: the bin keeps its place, unseen and inert.
-    m_delete = iconButton(this, LineIcon::Bin, m_field ? red : QColor(Qt::transparent), "fieldDelete");
-    m_delete->setEnabled(m_field.has_value());
+    m_delete = makeFormRowIcon(LineIcon::Bin, QStringLiteral("fieldDelete"), this);
+    showFormRowIcon(m_delete, LineIcon::Bin, m_field.has_value());
     connect(m_delete, &QPushButton::clicked, this, [this] {
         if (m_field)
             m_bloc->add(FormFieldSave{*m_field, QStringLiteral("delete")});

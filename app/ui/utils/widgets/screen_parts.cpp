@@ -172,9 +172,30 @@ QHBoxLayout *makeCloseOkBinRow(QWidget *close, QWidget *ok, QWidget *bin)
     row->addStretch();
     row->addWidget(close);
     row->addWidget(ok);
-    row->addWidget(bin);
+    if (bin)
+        row->addWidget(bin);
     row->addStretch();
     return row;
+}
+
+QPushButton *makeFormRowIcon(LineIcon icon, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(theme::kFormRowIconSize, theme::kFormRowIconSize));
+    button->setFixedSize(theme::kFormRowIconButton, theme::kFormRowIconButton);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    showFormRowIcon(button, icon, true);
+    return button;
+}
+
+void showFormRowIcon(QPushButton *button, LineIcon icon, bool shown)
+{
+    button->setIcon(lineIcon(icon, shown ? QColor::fromRgba(theme::kDestructive) : QColor(Qt::transparent),
+                             theme::kFormRowIconSize));
+    button->setEnabled(shown);
 }
 
 QFrame *makeHairline(QWidget *parent, bool dark)

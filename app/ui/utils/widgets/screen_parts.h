@@ -18,6 +18,8 @@ class QWidget;
 
 namespace lumeno {
 
+enum class LineIcon;
+
 // Pieces the console's pages share.
 
 void setTextColour(QWidget *widget, const QColor &colour);
@@ -57,9 +59,13 @@ QColor settingsMutedColour(bool dark);
 QPushButton *linkButton(const QString &text, const QIcon &icon, QWidget *parent);
 // The page's own colour behind a scrolling area, in both modes.
 void usePageBackground(QScrollArea *scroll, bool dark);
-// The row under a form's editor: its close icon, its "OK" and its bin,
-// side by side in the middle, in the reading order.
-QHBoxLayout *makeCloseOkBinRow(QWidget *close, QWidget *ok, QWidget *bin);
+// The row under a form's editor: its close icon, its "OK" and its bin (when
+// the form has one), side by side in the middle, in the reading order.
+QHBoxLayout *makeCloseOkBinRow(QWidget *close, QWidget *ok, QWidget *bin = nullptr);
+// The red close or bin of that row, one size on every form. Not shown, it
+// keeps its place, unseen and inert.
+QPushButton *makeFormRowIcon(LineIcon icon, const QString &name, QWidget *parent);
+void showFormRowIcon(QPushButton *button, LineIcon icon, bool shown);
 // The filled "OK"-style button.
 QPushButton *filledButton(const QString &text, QWidget *parent);
 

@@ -477,7 +477,6 @@ inline constexpr int kFieldEditorMaxWidth = 550;
 inline constexpr int kFormMessageHeight = 120;
 inline constexpr int kFormChipHeight = 32;
 inline constexpr int kFormChipPadding = 14;
-inline constexpr int kFieldEditorIconSize = 24;
 inline constexpr QRgb kFormChip = 0xFFF2F2F7;
 inline constexpr QRgb kDarkFormChip = 0xFF2C2C2E;
 
@@ -502,7 +501,11 @@ inline constexpr int kVisitCountFieldWidth = 80;
 inline constexpr int kTextBoxMinHeight = 120;
 inline constexpr int kQuickReplyRowPadding = 10;
 inline constexpr int kQuickReplyRowSpacing = 4;
-inline constexpr int kQuickReplyIconSize = 28;
+
+// The close / OK / bin row under a form's editor: the close and the bin
+// square at the height of the "OK", their icons one size on every form.
+inline constexpr int kFormRowIconButton = kOkButtonHeight;
+inline constexpr int kFormRowIconSize = 24;
 
 // Help centre and article maker: their pages, rows and dialogs.
 inline constexpr int kHelpColumnWidth = 500;
