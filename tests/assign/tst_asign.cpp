@@ -1,5 +1,6 @@
 #include "widget_info/settings_fixture.h"
 #include "assign/screen_helpers.h"
+#include "drawn_ink.h"
 #include "drawn_text.h"
 #include "picker_drawing.h"
 
@@ -131,6 +132,19 @@ private slots:
         QCOMPARE(rules.rowTitles(), QStringList{QStringLiteral("آدرس صفحه شامل /cart")});
         QCOMPARE(rules.loaded()->dis.size(), 2);
         QCOMPARE(rules.page->ruleRows()[0]->findChildren<CirclePicture *>(QStringLiteral("operatorPicture")).size(), 1);
+    }
+
+    // The rule rows have the one row geometry of the automation lists.
+    void theRowsAreTheListsRows()
+    {
+        storeTwoRules();
+        Rules rules(loadWidget(kShopWidget));
+        QVERIFY(QTest::qWaitForWindowExposed(rules.window.window()));
+        QVERIFY(rules.waitLoaded());
+        QTRY_COMPARE(rules.page->ruleRows().size(), 2);
+        QTRY_VERIFY(rules.page->ruleRows()[1]->isVisible());
+        const QString differs = listRowsDiffer(rules.page->ruleRows());
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }
 
     // In the Persian, right-to-left console the address reads as typed

@@ -287,6 +287,21 @@ private slots:
         QCOMPARE(separatorPointing(crumb), direction == Qt::RightToLeft ? -1 : 1);
     }
 
+    // The dialog rows have the one row geometry of the automation lists.
+    void theRowsAreTheListsRows()
+    {
+        m_fixture.store(kShopFlow, kBlog,
+                        R"([{"c":"d1","t":"one","w":[],"r":"x","a":"","df":"main"},)"
+                        R"({"c":"d2","t":"two","w":[],"r":"y\nz","a":"","df":"main"}])");
+        DialogFlowScreen page(kBlog, false);
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitFor([&] { return page.rows().size() == 2 && page.rows()[1]->isVisible(); }, 10000));
+        const QString differs = lumeno::test::listRowsDiffer(page.rows());
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    }
+
     // The editor's close and OK are the row every form has, at its sizes.
     void theEditorsRowIsTheFormsRow()
     {

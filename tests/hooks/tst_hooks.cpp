@@ -1,6 +1,7 @@
 // The hooks controller against the stand-in, the list page and the hook page.
 #include "hooks_fixture.h"
 #include "dialogs/alert_helpers.h"
+#include "drawn_ink.h"
 
 #include "ui/widget_hooks/condition_maker_screen.h"
 #include "ui/widget_hooks/hook_maker_screen.h"
@@ -463,6 +464,20 @@ private slots:
 
     // The row's menu edits or deletes at once; a refused delete keeps the
     // row and says so.
+    // The hook rows have the one row geometry of the automation lists.
+    void theRowsAreTheListsRows()
+    {
+        m_fixture.store(kHooks, kBlog,
+                        R"([{"t":"a","m":"one","o":"false","c":[]},{"t":"b","m":"two","o":"false","c":[]}])");
+        StackWindow window;
+        auto *page = new HooksListScreen(widgetOf(kBlog), false);
+        window.stack()->show(page);
+        QVERIFY(QTest::qWaitForWindowExposed(window.window()));
+        QVERIFY(QTest::qWaitFor([&] { return page->rows().size() == 2 && page->rows()[1]->isVisible(); }, 10000));
+        const QString differs = lumeno::test::listRowsDiffer(page->rows());
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    }
+
     void theRowMenu()
     {
         StackWindow window;

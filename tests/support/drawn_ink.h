@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QList>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -222,6 +223,32 @@ inline QString closeOkBinRowDiffers(QWidget *close, QWidget *ok, QWidget *bin, i
     if (std::abs((left + right) / 2 - row->rect().center().x()) > 2)
         return where;
     return {};
+}
+
+// Empty when the rows of a list of rules, hooks or dialogs have the one row
+// geometry of the three lists: across the column, their titles in the lists'
+// title style, one gap between each two; else what differs.
+inline QString listRowsDiffer(const QList<QPushButton *> &rows)
+{
+    QStringList out;
+    for (int i = 0; i < rows.size(); ++i) {
+        QWidget *row = rows[i];
+        if (row->width() != theme::kListRowWidth)
+            out << QStringLiteral("row %1 is %2 wide").arg(i).arg(row->width());
+        if (row->height() < theme::kEditorRowHeight)
+            out << QStringLiteral("row %1 is %2 high").arg(i).arg(row->height());
+        const auto *title = row->findChild<QLabel *>(QStringLiteral("rowTitle"));
+        if (!title || title->font().pixelSize() != theme::kListRowTitleSize || title->font().weight() != QFont::DemiBold)
+            out << QStringLiteral("row %1's title is %2 px, weight %3").arg(i)
+                       .arg(title ? title->font().pixelSize() : -1).arg(title ? title->font().weight() : -1);
+        if (i > 0) {
+            const int gap = row->mapTo(row->window(), QPoint(0, 0)).y()
+                            - rows[i - 1]->mapTo(row->window(), QPoint(0, rows[i - 1]->height())).y();
+            if (gap != theme::kListRowGap)
+                out << QStringLiteral("%1 px between rows %2 and %3").arg(gap).arg(i - 1).arg(i);
+        }
+    }
+    return out.join(QStringLiteral("; "));
 }
 
 // How many pixels of `area` are lighter than `lightness` (0..255).

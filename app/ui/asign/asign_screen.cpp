@@ -28,7 +28,7 @@ namespace lumeno {
 
 AsignScreen::AsignScreen(MWidget widget, bool dark, QWidget *parent)
     : BarPage(pickText(QString::fromUtf8("اختصاص صفحه به اپراتور"), QStringLiteral("Assign to operator")), QString(), dark,
-              {Body::Scrolling, theme::kEditorColumnWidth}, parent)
+              {Body::Scrolling, theme::kListRowWidth}, parent)
 {
     setObjectName(QStringLiteral("asignScreen"));
     setTrailingText(widget.name);
@@ -60,8 +60,7 @@ AsignScreen::AsignScreen(MWidget widget, bool dark, QWidget *parent)
     m_empty->setFont(theme::bodyFont());
     setTextColour(m_empty, pal.bodyText);
     body->addWidget(m_empty);
-    m_rows = new QVBoxLayout;
-    m_rows->setSpacing(theme::kSettingRowSpacing);
+    m_rows = makeListRows();
     body->addLayout(m_rows);
     auto *add = new AddButton(pickText(QString::fromUtf8("+ افزودن"), QStringLiteral("+ Add")), dark, m_body);
     add->setObjectName(QStringLiteral("asignAdd"));
@@ -107,15 +106,8 @@ void AsignScreen::renderRows(const AsignScreenLoaded &state)
     for (int i = 0; i < state.asigns.size(); ++i) {
         const Asign &rule = state.asigns[i];
         const QString title = captionedValue(asignCaption(rule), rule.value);
-        auto *row = makeMoreRow(m_body, title, QString(), dark(), [this, i] { openRowMenu(i); });
+        auto *row = makeListRow(m_body, title, QString(), dark(), [this, i] { openRowMenu(i); });
         row->setObjectName(QStringLiteral("asignRow"));
-        auto *label = row->findChild<QLabel *>(QStringLiteral("rowTitle"));
-        label->setFont(theme::font(theme::kAsignRowTitleSize, QFont::DemiBold));
-        // Cut only when it does not fit: cutting drops the direction marks.
-        const int room = theme::kEditorColumnWidth - 120;
-        label->setText(label->fontMetrics().horizontalAdvance(title) <= room
-                           ? title
-                           : label->fontMetrics().elidedText(title, Qt::ElideRight, room));
         auto *texts = static_cast<QBoxLayout *>(row->layout()->itemAt(0)->layout());
         texts->insertWidget(0, makeOperatorStrip(row, rule, state.dis, theme::kAsignListAvatarSize, dark()));
         row->setMinimumHeight(qMax(row->minimumHeight(), row->layout()->sizeHint().height() + 8));

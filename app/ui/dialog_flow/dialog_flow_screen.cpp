@@ -79,8 +79,10 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     fillScreenBackground(content, dark);
     auto *centre = new QHBoxLayout(content);
     auto *columnWidget = new QWidget(content);
-    columnWidget->setMaximumWidth(theme::kEditorColumnWidth);
+    columnWidget->setMaximumWidth(theme::kListRowWidth);
     auto *column = new QVBoxLayout(columnWidget);
+    // The rows across the whole column, as on the rule and hook lists.
+    column->setContentsMargins(0, theme::kPagePadding, 0, theme::kPagePadding);
     column->setSpacing(theme::kSettingRowSpacing);
     centre->addWidget(columnWidget, 1);
     m_empty = new QWidget(columnWidget);
@@ -103,7 +105,7 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     emptyLayout->addWidget(qa);
     emptyLayout->addWidget(m_emptyText);
     column->addWidget(m_empty);
-    m_rows = new QVBoxLayout;
+    m_rows = makeListRows();
     column->addLayout(m_rows);
     column->addStretch();
     listLayout->addWidget(makeScrolling(listPage, content), 1);
@@ -232,7 +234,7 @@ void DialogFlowScreen::renderList(const DialogFlowLoaded &s)
         if (d.df != level)
             continue;
         m_shown << d;
-        auto *row = makeMoreRow(m_empty->parentWidget(), d.t, d.r, m_dark, [] {}, 2);
+        auto *row = makeListRow(m_empty->parentWidget(), d.t, d.r, m_dark, [] {}, 2);
         row->setObjectName(QStringLiteral("flowRow"));
         disconnect(row, &QPushButton::clicked, nullptr, nullptr);
         connect(row, &QPushButton::clicked, this, [this, row, d] { openRowMenu(row, d); });

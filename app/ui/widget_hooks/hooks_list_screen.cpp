@@ -26,7 +26,7 @@ namespace lumeno {
 
 HooksListScreen::HooksListScreen(MWidget widget, bool dark, QWidget *parent)
     : BarPage(pickText("قلاب ها", "Hooks"), QString(), dark,
-              {Body::Scrolling, theme::kHooksListWidth}, parent), m_widget(std::move(widget))
+              {Body::Scrolling, theme::kListRowWidth}, parent), m_widget(std::move(widget))
 {
     setObjectName(QStringLiteral("hooksListScreen"));
     setTrailingText(m_widget.name);
@@ -63,8 +63,7 @@ HooksListScreen::HooksListScreen(MWidget widget, bool dark, QWidget *parent)
     auto *list = new QVBoxLayout(m_list);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(theme::kSettingsSpacing);
-    m_rows = new QVBoxLayout;
-    m_rows->setSpacing(theme::kSettingsSpacing / 2);
+    m_rows = makeListRows();
     list->addLayout(m_rows);
     m_newHook = new AddButton(QStringLiteral("+ ") + pickText("قلاب جدید", "New Hook"), dark, m_list);
     m_newHook->setObjectName(QStringLiteral("hooksNew"));
@@ -115,10 +114,8 @@ void HooksListScreen::onState()
     }
     m_rowButtons.clear();
     for (int i = 0; i < loaded->hooks.size(); ++i) {
-        auto *row = makeMoreRow(m_list, loaded->hooks[i].m, QString(), dark(), [this, i] { openRowMenu(i); });
+        auto *row = makeListRow(m_list, loaded->hooks[i].m, QString(), dark(), [this, i] { openRowMenu(i); });
         row->setObjectName(QStringLiteral("hookRow"));
-        if (auto *title = row->findChild<QLabel *>(QStringLiteral("rowTitle")))
-            title->setFont(theme::font(theme::kHookRowTitleSize, QFont::DemiBold));
         m_rows->addWidget(row);
         m_rowButtons << row;
     }

@@ -100,6 +100,29 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
     return row;
 }
 
+QPushButton *makeListRow(QWidget *parent, const QString &title, const QString &subtitle, bool dark,
+                         std::function<void()> onTap, int subtitleLines)
+{
+    QPushButton *row = makeMoreRow(parent, title, subtitle, dark, std::move(onTap), subtitleLines);
+    auto *label = row->findChild<QLabel *>(QStringLiteral("rowTitle"));
+    label->setFont(theme::font(theme::kListRowTitleSize, QFont::DemiBold));
+    // Cut only when it does not fit: cutting drops the direction marks.
+    const int room = theme::kEditorColumnWidth - 120;
+    label->setText(label->fontMetrics().horizontalAdvance(title) <= room
+                       ? title
+                       : label->fontMetrics().elidedText(title, Qt::ElideRight, room));
+    row->setMinimumHeight(qMax(theme::kEditorRowHeight, row->layout()->sizeHint().height() + 8));
+    return row;
+}
+
+QVBoxLayout *makeListRows()
+{
+    auto *rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(theme::kListRowGap);
+    return rows;
+}
+
 QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function<void()> onTap)
 {
     auto *button = new QPushButton(label, parent);

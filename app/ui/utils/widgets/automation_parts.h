@@ -23,6 +23,13 @@ namespace lumeno {
 QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &subtitle, bool dark,
                          std::function<void()> onTap, int subtitleLines = 1, const QString &tapText = QString());
 
+// A row of the lists of rules, hooks and dialogs: a more row whose title is
+// in the lists' title style, cut only when it does not fit.
+QPushButton *makeListRow(QWidget *parent, const QString &title, const QString &subtitle, bool dark,
+                         std::function<void()> onTap, int subtitleLines = 1);
+// The column those rows stand in, one under another.
+QVBoxLayout *makeListRows();
+
 // A flat text button in the primary colour.
 QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function<void()> onTap);
 

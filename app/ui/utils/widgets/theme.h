@@ -465,7 +465,6 @@ inline constexpr double kDisabledRowOpacity = 0.4;  // rows whose screens are st
 // Assignment rules and rating.
 inline constexpr int kAsignListAvatarSize = 27;
 inline constexpr int kAsignStripGap = 4;
-inline constexpr int kAsignRowTitleSize = 14;
 inline constexpr int kConditionDialogSpacing = 8;
 inline constexpr int kConditionFieldHeight = 44;  // the selector and the value field of a condition
 inline constexpr int kRatingSpacing = 16;
@@ -502,6 +501,12 @@ inline constexpr int kTextBoxMinHeight = 120;
 inline constexpr int kQuickReplyRowPadding = 10;
 inline constexpr int kQuickReplyRowSpacing = 4;
 
+// The lists of rules, hooks and dialogs: one row geometry on the three pages,
+// the rows across the column, their titles in one style, one gap between them.
+inline constexpr int kListRowWidth = kEditorColumnWidth;
+inline constexpr int kListRowGap = kSettingRowSpacing;
+inline constexpr int kListRowTitleSize = 14;
+
 // The close / OK / bin row under a form's editor: the close and the bin
 // square at the height of the "OK", their icons one size on every form.
 inline constexpr int kFormRowIconButton = kOkButtonHeight;
@@ -530,9 +535,7 @@ inline constexpr QRgb kHelpDropLine = 0xFF007AFF;
 inline constexpr QRgb kHelpEmbedText = 0xFF8E8E93;  // an embed code shown as text under its box
 
 // Hooks and the AI bot settings.
-inline constexpr int kHooksListWidth = 500;
 inline constexpr int kHookPageWidth = 600;
-inline constexpr int kHookRowTitleSize = 14;
 inline constexpr int kHookMessageHeight = 120;
 inline constexpr int kBotPageWidth = 600;
 inline constexpr int kBotCountWidth = 60;
