@@ -661,6 +661,38 @@ private slots:
         }
     }
 
+    // An add whose change is out does not look ready: its label leaves the
+    // primary colour, in either mode.
+    void aWaitingAddLooksWaiting_data() { piecesInBothModes({"add"}); }
+    void aWaitingAddLooksWaiting()
+    {
+        QFETCH(bool, dark);
+        QWidget screen;
+        fillScreenBackground(&screen, dark);
+        auto *layout = new QVBoxLayout(&screen);
+        auto *ready = new AddButton(QString::fromUtf8("+ افزودن"), dark, &screen);
+        auto *waiting = new AddButton(QString::fromUtf8("+ افزودن"), dark, &screen);
+        waiting->setEnabled(false);
+        layout->addWidget(ready);
+        layout->addWidget(waiting);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        const auto primaryInk = [](QWidget *w) {
+            const QImage image = w->grab().toImage();
+            const QColor primary = QColor::fromRgba(theme::kPrimary);
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += qAbs(c.red() - primary.red()) + qAbs(c.green() - primary.green())
+                                 + qAbs(c.blue() - primary.blue()) < 60;
+                }
+            return count;
+        };
+        QVERIFY(primaryInk(ready) > 20);
+        QCOMPARE(primaryInk(waiting), 0);
+    }
+
     // A dark page's scroll bar shows its thumb plainly against the page.
     void aDarkPagesScrollThumbStandsOut()
     {

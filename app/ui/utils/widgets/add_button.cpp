@@ -18,12 +18,16 @@ AddButton::AddButton(const QString &text, bool dark, QWidget *parent) : IconButt
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
                                  "border-radius: %2px; padding: 0 %3px; }"
-                                 "QPushButton:hover { background: %4; }")
+                                 "QPushButton:hover { background: %4; }"
+                                 // While its change is out it reads as waiting, not as ready.
+                                 "QPushButton:disabled { color: %5; background: transparent; }")
                       .arg(primary.name())
                       .arg(theme::kFilledButtonRadius)
                       .arg(theme::kInputPadding)
                       .arg(QColor::fromRgba(dark ? theme::kDarkEditorRowBackground : theme::kEditorRowBackground)
-                               .name()));
+                               .name())
+                      .arg(QColor::fromRgba(dark ? theme::kDarkSettingsMutedText : theme::kSettingsMutedText)
+                               .name(QColor::HexArgb)));
 }
 
 QSize AddButton::sizeHint() const
