@@ -8,8 +8,6 @@
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
-#include "ui/utils/core/outbox_writes.h"
-#include "ui/utils/core/navigation.h"
 #include "platform/services.h"
 #include "socketio/socket_io_client.h"
 #include "ui/utils/core/unread.h"
@@ -20,7 +18,6 @@
 #include "ui/utils/core/ownership.h"
 
 #include <QDebug>
-#include <QCoro/QCoroTimer>
 
 #include <chrono>
 #include <stdexcept>
@@ -102,12 +99,6 @@ HomeBloc::~HomeBloc()
     close();
 }
 
-std::function<void()> &HomeBloc::restarter()
-{
-    static std::function<void()> restart = restartApp;
-    return restart;
-}
-
 void HomeBloc::onClose()
 {
     qDebug().noquote() << "mylog : HomeBloc closed";
@@ -173,25 +164,6 @@ QCoro::Task<> HomeBloc::load(HomeLoad event)
         Q_EMIT reloadFailed(classifyLoadFailure(failure), retryFilter);
     } else
         publish(HomeLoadFailed{classifyLoadFailure(failure), retryFilter});
-}
-
-QCoro::Task<> HomeBloc::signOut(std::chrono::milliseconds delay)
-{
-    auto alive = this->alive();
-    // What this operator changed goes under his login, not the next one's.
-    co_await finishOutbox();
-    if (!alive)
-        co_return;
-    co_await m_operators.saveLogin(QString());
-    if (!alive)
-        co_return;
-    if (delay.count() > 0) {
-        co_await QCoro::sleepFor(delay);
-        if (!alive)
-            co_return;
-    }
-    restarter()();
-    publish(HomeNoAuError{});
 }
 
 QCoro::Task<> HomeBloc::loadSession(HomeLoad event)
