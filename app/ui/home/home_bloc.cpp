@@ -132,23 +132,7 @@ QCoro::Task<> HomeBloc::selectVisitor(HomeVisitorSelected event)
     m_operators.typingTime(QStringLiteral("typing"), QStringLiteral("0"));
 
     if (moveVisitor && partner(event.au)) {
-        const VisitorPtr moving = moveVisitor;
-        const QString activeOp = putChatOnOp(moveTeamCode.value_or(QString()), moving->activeOp, event.au);
-        bool moved = false;
-        try {
-            moved = bool(co_await m_visitors.setActiveOp(moving, activeOp));
-        } catch (const std::exception &e) {
-            // The list must leave move mode whatever happened to the request.
-            qWarning().noquote() << "mylog : the transfer was not sent:" << e.what();
-        }
-        if (!alive)
-            co_return;
-        pushControl(kMoveModeCanceled);
-        moveVisitor = nullptr;
-        moveTeamCode.reset();
-        if (!moved)
-            Q_EMIT transferFailed(pickText(QStringLiteral("گفتگو منتقل نشد. لطفاً دوباره تلاش کنید."),
-                                           QStringLiteral("The conversation was not transferred. Please try again.")));
+        co_await transferTo(event.au);
         co_return;
     }
 
@@ -188,26 +172,6 @@ QCoro::Task<> HomeBloc::selectVisitor(HomeVisitorSelected event)
         selectedVisitor = std::move(fetched);
     }
     publishSession(selectedVisitor);
-}
-
-void HomeBloc::chatMoved(const HomeOnChatMoved &event)
-{
-    // Nothing open, nothing to transfer.
-    if (!selectedVisitor)
-        return;
-    moveVisitor = selectedVisitor;
-    moveTeamCode = event.teamCode;
-    selectedVisitor = nullptr;
-    pushControl(kMoveMode);
-    publishSession(nullptr, QStringLiteral("partners"), moveVisitor->widgetAu);
-}
-
-void HomeBloc::cancelMove()
-{
-    moveVisitor = nullptr;
-    moveTeamCode.reset();
-    selectedVisitor = nullptr;
-    pushControl(kMoveModeCanceled);
 }
 
 void HomeBloc::chatClosed()

@@ -107,6 +107,7 @@ private:
     void chatClosed();
 
     // home_transfers.cpp
+    QCoro::Task<> transferTo(QString partnerAu);
     void chatMoved(const HomeOnChatMoved &event);
     void cancelMove();
 
