@@ -137,6 +137,8 @@ private:
     // The conversations from the server into the visitors box; a record
     // applied while they were on their way is not undone by them.
     QCoro::Task<std::optional<QList<VisitorPtr>>> refreshVisitors();
+    // A head a record changed while the conversations are on their way.
+    void noteHeadFromRecord(const Visitor &head);
 
     // home_presence.cpp: the presence tick (once per controller) and the list.
     void loop();
