@@ -1,28 +1,19 @@
-// The session's real-time socket and the records it delivers.
+// The socket's records: what a message, a presence, a changed head or a
+// broadcast reload does to the boxes, the presence list and the sounds.
 #include "ui/home/home_bloc.h"
 
 #include "data/box/box.h"
+#include "data/clock.h"
 #include "data/json.h"
 #include "data/repository/operator_repository.h"
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
-#include "data/source/server_settings.h"
 #include "platform/services.h"
-#include "socketio/socket_io_client.h"
-#include "ui/chat/chat_screen_bloc.h"
 #include "ui/home/stream_records.h"
-#include "data/channels.h"
-#include "server/cipher.h"
-#include "data/clock.h"
-#include "base/on_thread.h"
 #include "ui/utils/core/ownership.h"
 #include "ui/utils/net/sound_url.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QTimer>
-
-#include <utility>
 
 namespace lumeno {
 
