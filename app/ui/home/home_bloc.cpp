@@ -117,30 +117,4 @@ void HomeBloc::darkChanged(const HomeDarkChanged &event)
     publishSession(selectedVisitor);
 }
 
-bool HomeBloc::checkOnlineIdsIsChanged() const
-{
-    if (m_onlineList.size() != lastPushedList.size())
-        return true;
-    for (qsizetype i = 0; i < m_onlineList.size(); ++i) {
-        if (entryValue(m_onlineList.at(i), QStringLiteral("au")) != entryValue(lastPushedList.at(i), QStringLiteral("au")))
-            return true;
-    }
-    return false;
-}
-
-void HomeBloc::pushOnlineList()
-{
-    if (!m_stream || m_stream->isClosed() || !checkOnlineIdsIsChanged())
-        return;
-    lastPushedList = m_onlineList;
-    m_stream->add(m_onlineList);
-}
-
-void HomeBloc::sortOnlineList()
-{
-    std::stable_sort(m_onlineList.begin(), m_onlineList.end(), [](const HomeStreamEntry &a, const HomeStreamEntry &b) {
-        return entryValue(a, QStringLiteral("au")) < entryValue(b, QStringLiteral("au"));
-    });
-}
-
 }  // namespace lumeno

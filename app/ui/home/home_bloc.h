@@ -144,6 +144,11 @@ private:
     void loop();
     QCoro::Task<> tick();
     json::Json presencePayload() const;
+    // The presence list: at most one entry per au, "lat" renewed by each
+    // presence record and expired by the tick.
+    bool isListedOnline(const QString &au) const;
+    void listOnline(const char *kind, const QString &au);
+    void renewOnline(const QString &au);
     bool checkOnlineIdsIsChanged() const;
     void pushOnlineList();
     void sortOnlineList();

@@ -35,19 +35,6 @@ std::optional<QString> textMember(const json::Json &object, const char *key)
     return json::toQString(*it);
 }
 
-bool hasEntry(const QList<HomeStreamEntry> &list, const QString &au)
-{
-    return std::any_of(list.cbegin(), list.cend(),
-                       [&](const HomeStreamEntry &e) { return entryValue(e, QStringLiteral("au")) == au; });
-}
-
-HomeStreamEntry presenceEntry(const char *kind, const QString &au)
-{
-    return HomeStreamEntry{{QStringLiteral("t"), QString::fromLatin1(kind)},
-                           {QStringLiteral("au"), au},
-                           {QStringLiteral("lat"), nowMillisText()}};
-}
-
 }  // namespace
 
 QCoro::Task<> HomeBloc::onStram(MStream record)
@@ -214,29 +201,21 @@ QCoro::Task<> HomeBloc::onOnlineRecord(MStream record)
         }
         if (!head)
             co_return;
-        if (!hasEntry(m_onlineList, head->au)) {
+        if (!isListedOnline(head->au)) {
             playSound(visitorOnlinePlayer.get(), op.settings.newMessageFromVisitorSound);
             if (filter == QLatin1String("All") || filter == head->widgetAu)
-                m_onlineList.append(presenceEntry("vi", head->au));
+                listOnline("vi", head->au);
         } else {
-            const QString lat = nowMillisText();
-            for (HomeStreamEntry &entry : m_onlineList) {
-                if (entryValue(entry, QStringLiteral("au")) == head->au)
-                    setEntryValue(entry, QStringLiteral("lat"), lat);
-            }
+            renewOnline(head->au);
         }
         sortOnlineList();
         pushOnlineList();
     } else if (name == QLatin1String("operator")) {
-        if (!hasEntry(m_onlineList, record.from)) {
-            m_onlineList.append(presenceEntry("op", record.from));
+        if (!isListedOnline(record.from)) {
+            listOnline("op", record.from);
         } else {
             // Renewed like a visitor's, so an operator who stays online stays listed.
-            const QString lat = nowMillisText();
-            for (HomeStreamEntry &entry : m_onlineList) {
-                if (entryValue(entry, QStringLiteral("au")) == record.from)
-                    setEntryValue(entry, QStringLiteral("lat"), lat);
-            }
+            renewOnline(record.from);
         }
         sortOnlineList();
         pushOnlineList();
