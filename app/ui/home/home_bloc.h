@@ -52,8 +52,8 @@ public:
              AppRepository &app, QObject *parent = nullptr);
     ~HomeBloc() override;
 
-    // Applies one real-time record. The time test runs before the first wait,
-    // so records are accepted in the order they arrive.
+    // Applies one real-time record (home_socket_records.cpp). The time test
+    // runs before the first wait, so records are accepted in the order they arrive.
     QCoro::Task<> onStram(MStream record);
 
     // The presence list: entries "t", "au", "lat", sorted by au.
