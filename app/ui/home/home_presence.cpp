@@ -1,4 +1,5 @@
-// The 2-second tick: presence, a pending push token, and the presence list's expiry.
+// Presence: the 2-second tick (this console's presence, a pending push token,
+// the expiry of others') and the presence list it shares with the records.
 #include "ui/home/home_bloc.h"
 
 #include "data/clock.h"
@@ -106,6 +107,54 @@ QCoro::Task<> HomeBloc::tick()
         // The next tick runs as usual.
         qDebug().noquote() << "A presence tick ended early:" << e.what();
     }
+}
+
+bool HomeBloc::isListedOnline(const QString &au) const
+{
+    return std::any_of(m_onlineList.cbegin(), m_onlineList.cend(),
+                       [&](const HomeStreamEntry &e) { return entryValue(e, QStringLiteral("au")) == au; });
+}
+
+void HomeBloc::listOnline(const char *kind, const QString &au)
+{
+    m_onlineList.append(HomeStreamEntry{{QStringLiteral("t"), QString::fromLatin1(kind)},
+                                        {QStringLiteral("au"), au},
+                                        {QStringLiteral("lat"), nowMillisText()}});
+}
+
+void HomeBloc::renewOnline(const QString &au)
+{
+    const QString lat = nowMillisText();
+    for (HomeStreamEntry &entry : m_onlineList) {
+        if (entryValue(entry, QStringLiteral("au")) == au)
+            setEntryValue(entry, QStringLiteral("lat"), lat);
+    }
+}
+
+bool HomeBloc::checkOnlineIdsIsChanged() const
+{
+    if (m_onlineList.size() != lastPushedList.size())
+        return true;
+    for (qsizetype i = 0; i < m_onlineList.size(); ++i) {
+        if (entryValue(m_onlineList.at(i), QStringLiteral("au")) != entryValue(lastPushedList.at(i), QStringLiteral("au")))
+            return true;
+    }
+    return false;
+}
+
+void HomeBloc::pushOnlineList()
+{
+    if (!m_stream || m_stream->isClosed() || !checkOnlineIdsIsChanged())
+        return;
+    lastPushedList = m_onlineList;
+    m_stream->add(m_onlineList);
+}
+
+void HomeBloc::sortOnlineList()
+{
+    std::stable_sort(m_onlineList.begin(), m_onlineList.end(), [](const HomeStreamEntry &a, const HomeStreamEntry &b) {
+        return entryValue(a, QStringLiteral("au")) < entryValue(b, QStringLiteral("au"));
+    });
 }
 
 }  // namespace lumeno
