@@ -130,7 +130,6 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
     m_prompt->setObjectName(QStringLiteral("botPrompt"));
     m_prompt->setPlaceholderText(pickText("پرامپت اولیه", "Initial prompt"));
     m_prompt->setFixedHeight(theme::kBotPromptHeight);
-    m_prompt->setFont(theme::pickerFont());
     styleTextField(m_prompt, dark);
     setGlobalFocous(m_prompt, QStringLiteral("promptController"), false);
     connect(m_prompt, &QPlainTextEdit::textChanged, this, &BotConfig::renderSaveArea);

@@ -63,7 +63,6 @@ ArticleTextDialog::ArticleTextDialog(QString placeholder, QString text, bool dar
     m_input = new QPlainTextEdit(this);
     m_input->setObjectName(QStringLiteral("blockText"));
     m_input->setPlaceholderText(placeholder);
-    m_input->setFont(theme::pickerFont());
     styleTextField(m_input, dark);
     // Set once: the operator's typing is never overwritten.
     m_input->setPlainText(text);

@@ -148,7 +148,6 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     m_message->setObjectName(QStringLiteral("menuMessage"));
     m_message->setPlaceholderText(pickText("متن پرسش یا پیامی که میخواهید به کاربر نمایش داده شود", "Question text"));
     m_message->setFixedHeight(theme::kInputRowHeight * 2);
-    m_message->setFont(theme::pickerFont());
     styleTextField(m_message, dark);
     setGlobalFocous(m_message, QStringLiteral("groupMessTitle"), false);
     connect(m_message, &QPlainTextEdit::textChanged, this, [this] {
@@ -185,7 +184,6 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     m_value = new QLineEdit(nodeContent);
     m_value->setObjectName(QStringLiteral("menuValue"));
     m_value->setFixedHeight(theme::kInputRowHeight);
-    m_value->setFont(theme::pickerFont());
     styleTextField(m_value, dark);
     connect(m_value, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_open.jobs.isEmpty())

@@ -41,7 +41,6 @@ HookMakerScreen::HookMakerScreen(bool dark, Hook hook, QWidget *parent)
     m_message->setObjectName(QStringLiteral("hookMessage"));
     m_message->setPlaceholderText(pickText("متن پیام", "Message Text"));
     m_message->setFixedHeight(theme::kHookMessageHeight);
-    m_message->setFont(theme::pickerFont());
     styleTextField(m_message, dark);
     m_message->setPlainText(m_hook.m);
     setGlobalFocous(m_message, QStringLiteral("groupMessTitle"), false);

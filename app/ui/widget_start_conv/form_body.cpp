@@ -39,7 +39,6 @@ FormBody::FormBody(FormBloc *bloc, const QString &focusName, bool dark, QWidget 
     m_message->setObjectName(QStringLiteral("messageField"));
     m_message->setPlaceholderText(pickText(QStringLiteral("متن پیام"), QStringLiteral("Message Text")));
     m_message->setFixedHeight(theme::kFormMessageHeight);
-    m_message->setFont(theme::pickerFont());
     styleTextField(m_message, dark);
     setGlobalFocous(m_message, focusName);
     connect(m_message, &QPlainTextEdit::textChanged, this, [this] {

@@ -188,6 +188,11 @@ void styleTextField(QWidget *field, bool dark)
                                   pal.bodyText.name(QColor::HexArgb), border.name())
                              .arg(theme::kInputRadius)
                              .arg(theme::kInputPadding));
+    // The value as the labelled rows show theirs, whatever the caller set.
+    field->setFont(theme::inputValueFont());
+    QPalette colours = field->palette();
+    colours.setColor(QPalette::PlaceholderText, QColor::fromRgba(theme::kPlaceholderText));
+    field->setPalette(colours);
     if (auto *box = qobject_cast<QPlainTextEdit *>(field)) {
         QTextOption option = box->document()->defaultTextOption();
         option.setTextDirection(QGuiApplication::layoutDirection());

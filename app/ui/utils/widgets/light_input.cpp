@@ -13,7 +13,7 @@ namespace lumeno {
 RowLook RowLook::light()
 {
     return RowLook{theme::kInputRowHeight, theme::kInputRadius, false, theme::navTitleFont(),
-                   theme::font(theme::kBodySize, theme::kInputTextWeight), theme::kInputLabelMinWidth};
+                   theme::inputValueFont(), theme::kInputLabelMinWidth};
 }
 
 LabelledRow::LabelledRow(const QString &label, bool dark, const RowLook &look, QWidget *parent) : QFrame(parent)

@@ -561,4 +561,10 @@ inline constexpr int kEmojiWheelSettleMs = 150;
 inline constexpr int kEmojiAlertWidth = 300;
 inline constexpr int kEmojiAlertHeight = 400;
 inline constexpr int kPanelCloseIconSize = 20;
+
+// Fields: a typed value reads the same in a one-line row and in a text box
+// (the rows' body size, extra-light, in the body colour), and a dialog's "OK"
+// stands one gap under its last field.
+inline QFont inputValueFont() { return font(kBodySize, kInputTextWeight); }
+inline constexpr int kFieldOkGap = 12;
 }  // namespace lumeno::theme
