@@ -1,6 +1,7 @@
 #include "widget_info/settings_fixture.h"
 #include "assign/screen_helpers.h"
 #include "drawn_text.h"
+#include "missing_picture.h"
 #include "picker_drawing.h"
 
 #include "data/repository/operator_repository.h"
@@ -48,9 +49,9 @@ struct Rules {
     StackWindow window;
     AsignScreen *page = nullptr;
 
-    explicit Rules(const MWidget &widget)
+    explicit Rules(const MWidget &widget, bool dark = false)
     {
-        page = new AsignScreen(widget, false);
+        page = new AsignScreen(widget, dark);
         window.stack()->show(page);
     }
     const AsignScreenLoaded *loaded() const { return std::get_if<AsignScreenLoaded>(&page->bloc()->state()); }
@@ -131,6 +132,27 @@ private slots:
         QCOMPARE(rules.rowTitles(), QStringList{QStringLiteral("آدرس صفحه شامل /cart")});
         QCOMPARE(rules.loaded()->dis.size(), 2);
         QCOMPARE(rules.page->ruleRows()[0]->findChildren<CirclePicture *>(QStringLiteral("operatorPicture")).size(), 1);
+    }
+
+    // An operator's picture that cannot be had shows the one mark of every
+    // person's missing picture, not a disc of the rules' own.
+    void aRulesOperatorWithoutAPictureShowsTheOneMark_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void aRulesOperatorWithoutAPictureShowsTheOneMark()
+    {
+        QFETCH(bool, dark);
+        Rules rules(loadWidget(kShopWidget), dark);
+        QVERIFY(rules.waitLoaded());
+        QTRY_VERIFY(!rules.page->ruleRows().isEmpty());
+        auto *picture = rules.page->ruleRows()[0]->findChild<CirclePicture *>(QStringLiteral("operatorPicture"));
+        QVERIFY(picture);
+        QTRY_VERIFY(picture->isVisible() && !picture->shownPath().isEmpty());
+        const QString differs = notTheMissingPersonMark(picture, dark);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }
 
     // In the Persian, right-to-left console the address reads as typed

@@ -380,9 +380,7 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
             ->setText(ids.isEmpty() ? pickText("همه ی اپراتور ها", "All Operators") : QString());
         clearLayout(m_strip);
         for (const QString &id : ids.mid(0, 3)) {
-            auto *picture = new CirclePicture(theme::kStripAvatarSize,
-                                              QColor::fromRgba(m_dark ? theme::kDarkAvatarFill : theme::kAvatarFill),
-                                              m_transfer);
+            auto *picture = new CirclePicture(theme::kStripAvatarSize, m_transfer);
             picture->setAttribute(Qt::WA_TransparentForMouseEvents);
             picture->setToolTip(names.value(int(m_strip->count())));
             QString file = QStringLiteral("none");

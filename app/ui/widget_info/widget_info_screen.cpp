@@ -216,7 +216,7 @@ void WidgetInfoScreen::buildForm()
     upload->setContentsMargins(0, 0, 0, 0);
     upload->addWidget(settingsLabel(pickText(QStringLiteral("لوگوی خود را آپلود کنید"), QStringLiteral("Upload your logo")),
                                     body, text, m_landingUploadRow), 1);
-    m_landingPreview = new CirclePicture(theme::kLandingPreviewSize, std::nullopt, m_landingUploadRow);
+    m_landingPreview = new CirclePicture(theme::kLandingPreviewSize, m_landingUploadRow);
     m_landingPreview->setObjectName(QStringLiteral("landingPreview"));
     m_landingPreview->setCursor(Qt::PointingHandCursor);
     auto *previewButton = new QToolButton(m_landingPreview);
@@ -371,7 +371,7 @@ void WidgetInfoScreen::render()
 
     const QColor colour = QColor::fromRgba(m_form.color);
     m_logoButtons->setVisible(editing);
-    m_logo->setFill(colour);
+    m_logo->setLogoColour(colour);
     m_logo->load(widgetLogo(show->widget), kDefaultLogo);
     m_logoBusy->setVisible(show->logoBusy);
 
