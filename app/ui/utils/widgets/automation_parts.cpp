@@ -114,7 +114,7 @@ QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function
 
 QPushButton *makeAddRow(QWidget *parent, bool dark, std::function<void()> onTap)
 {
-    const QColor primary = QColor::fromRgba(theme::kPrimary);
+    const QColor primary = QColor::fromRgba(dark ? theme::kDarkDottedAddInk : theme::kPrimary);
     auto *row = new IconButton(lineIcon(LineIcon::Plus, primary, theme::kLineIconSize), QString(), parent);
     row->setCursor(Qt::PointingHandCursor);
     row->setFont(theme::navTitleFont());

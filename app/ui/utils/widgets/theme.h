@@ -567,4 +567,8 @@ inline constexpr int kPanelCloseIconSize = 20;
 // stands one gap under its last field.
 inline QFont inputValueFont() { return font(kBodySize, kInputTextWeight); }
 inline constexpr int kFieldOkGap = 12;
+
+// The dotted add box in dark mode: its dots are drawn at half strength, so
+// the blue is light enough for them to stand at 3:1 on the dark page.
+inline constexpr QRgb kDarkDottedAddInk = 0xFFA0C4FF;
 }  // namespace lumeno::theme
