@@ -82,9 +82,9 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
               &m_btactWO);
 
     auto *countRow = new QHBoxLayout;
-    auto *countLabel = settingsLabel(pickText("حداکثر تعداد پاسخ به کاربر در ۲۴ ساعت",
-                                              "The maximum number of responses to the user in 24 hours"),
-                                     theme::bodyFont(), text, m_content);
+    auto *countLabel = editorLabel(pickText("حداکثر تعداد پاسخ به کاربر در ۲۴ ساعت",
+                                            "The maximum number of responses to the user in 24 hours"),
+                                   dark, m_content);
     countLabel->setWordWrap(true);
     countRow->addWidget(countLabel, 1);
     m_count = new QLineEdit(m_content);
@@ -104,9 +104,7 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
     content->addLayout(countRow);
 
     auto *tempRow = new QHBoxLayout;
-    tempRow->addWidget(settingsLabel(pickText("خلاقیت در پاسخگویی", "Creativity in responding"), theme::bodyFont(), text,
-                                     m_content),
-                       1);
+    tempRow->addWidget(editorLabel(pickText("خلاقیت در پاسخگویی", "Creativity in responding"), dark, m_content), 1);
     m_percent = settingsLabel(QString(), theme::font(theme::kBodySize, QFont::Bold), text, m_content);
     m_percent->setObjectName(QStringLiteral("botPercent"));
     tempRow->addWidget(m_percent);

@@ -65,9 +65,9 @@ GroupMessScreen::GroupMessScreen(MWidget widget, bool dark, QWidget *parent)
     auto *countLayout = new QVBoxLayout(m_countLine);
     countLayout->setContentsMargins(0, 0, 0, 0);
     auto *countRow = new QHBoxLayout;
-    auto *countLabel = settingsLabel(pickText(QStringLiteral("تعداد بازدید بیشتر از"),
-                                              QStringLiteral("The number of visits is more than")),
-                                     theme::font(theme::kBodySize), settingsTextColour(dark), m_countLine);
+    auto *countLabel = editorLabel(pickText(QStringLiteral("تعداد بازدید بیشتر از"),
+                                            QStringLiteral("The number of visits is more than")),
+                                   dark, m_countLine);
     countRow->addWidget(countLabel, 1);
     m_count = new QLineEdit(m_countLine);
     m_count->setObjectName(QStringLiteral("visitCount"));

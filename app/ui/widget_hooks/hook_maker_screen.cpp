@@ -25,7 +25,6 @@ HookMakerScreen::HookMakerScreen(bool dark, Hook hook, QWidget *parent)
               {Body::Scrolling, theme::kHookPageWidth}, parent), m_hook(std::move(hook))
 {
     setObjectName(QStringLiteral("hookMakerScreen"));
-    const QColor text = settingsTextColour(dark);
 
     auto *onceRow = new QHBoxLayout;
     onceRow->addWidget(switchLabel(pickText("فقط یک بار نمایش داده شود", "Show only once"), dark, columnWidget()), 1);
@@ -47,7 +46,7 @@ HookMakerScreen::HookMakerScreen(bool dark, Hook hook, QWidget *parent)
     connect(m_message, &QPlainTextEdit::textChanged, this, &HookMakerScreen::renderOk);
     column()->addWidget(m_message);
 
-    column()->addWidget(settingsLabel(pickText("شرط ها", "Conditions"), theme::navTitleFont(), text, columnWidget()));
+    column()->addWidget(editorLabel(pickText("شرط ها", "Conditions"), dark, columnWidget()));
     m_conditions = new QVBoxLayout;
     m_conditions->setSpacing(0);
     column()->addLayout(m_conditions);

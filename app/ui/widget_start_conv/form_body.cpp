@@ -47,8 +47,8 @@ FormBody::FormBody(FormBloc *bloc, const QString &focusName, bool dark, QWidget 
     });
     layout->addWidget(m_message);
 
-    layout->addWidget(settingsLabel(pickText(QStringLiteral("دریافت اطلاعات با فرم"), QStringLiteral("Get Data With Form")),
-                                    theme::navTitleFont(), settingsTextColour(dark), this));
+    layout->addWidget(editorLabel(pickText(QStringLiteral("دریافت اطلاعات با فرم"), QStringLiteral("Get Data With Form")),
+                                  dark, this));
     m_fields = new QVBoxLayout;
     m_fields->setSpacing(0);
     layout->addLayout(m_fields);
