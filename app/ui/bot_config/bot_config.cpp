@@ -91,11 +91,12 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
     m_count->setObjectName(QStringLiteral("botCount"));
     m_count->setFixedSize(theme::kBotCountWidth, theme::kBotCountHeight);
     m_count->setAlignment(Qt::AlignCenter);
-    m_count->setFont(theme::font(theme::kBodySize, QFont::Bold));
     // No length limit of the field's own: it would cut a paste before its
     // other characters are dropped.
     m_count->setInputMethodHints(Qt::ImhDigitsOnly);
     styleTextField(m_count, dark);
+    // The count is drawn bold, unlike other values.
+    m_count->setFont(theme::font(theme::kBodySize, QFont::Bold));
     m_count->setStyleSheet(m_count->styleSheet() + QStringLiteral(" QLineEdit { padding: 0px; }"));
     setGlobalFocous(m_count, QStringLiteral("groupVisitCount"), false);
     connect(m_count, &QLineEdit::textEdited, this, &BotConfig::filterCount);
