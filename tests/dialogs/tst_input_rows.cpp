@@ -179,6 +179,40 @@ private Q_SLOTS:
         QCOMPARE(changes, (QStringList{QStringLiteral("kept!"), QStringLiteral("kept!x")}));
     }
 
+    // Rows stacked in one form start their values at one edge, whatever
+    // their labels' lengths, in either reading direction.
+    void stackedRowsStartTheirValuesAtOneEdge_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("right to left") << Qt::RightToLeft;
+        QTest::newRow("left to right") << Qt::LeftToRight;
+    }
+    void stackedRowsStartTheirValuesAtOneEdge()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        m_window->setLayoutDirection(direction);
+        auto *form = new QWidget;
+        auto *column = new QVBoxLayout(form);
+        QList<LightInput *> rows;
+        for (const char *label : {"عنوان", "متن توضیح", "A much longer label than both"}) {
+            rows << new LightInput(QStringLiteral("value"), QString(), QString::fromUtf8(label), false, form);
+            column->addWidget(rows.last());
+        }
+        m_layout->addWidget(form);
+        showWindow();
+        const auto valueStart = [&](LightInput *row) {
+            const QRect box(row->editor()->mapTo(form, QPoint()), row->editor()->size());
+            return direction == Qt::RightToLeft ? box.right() : box.left();
+        };
+        for (LightInput *row : rows)
+            QCOMPARE(valueStart(row), valueStart(rows.first()));
+        // Every label whole.
+        for (LightInput *row : rows) {
+            auto *label = row->findChild<QLabel *>(QStringLiteral("rowLabel"));
+            QVERIFY(label->width() >= label->sizeHint().width());
+        }
+    }
+
     // A typed value reads the same in a labelled row, a bare field and a text
     // box: one size, weight and colour, the placeholder too, whatever font the
     // caller gave its field before styling it.
