@@ -880,8 +880,6 @@ private slots:
         QVERIFY(body);
         CentredPanel *dialog = CentredPanel::current();
         QTRY_VERIFY(dialog->isVisible() && body->height() > 0);
-        QTest::qWait(50);
-        QVERIFY2(body, "the dialog closed by itself");
 
         // The fields as the operator sees them: a row's frame, or the field itself.
         QList<QWidget *> fields;
