@@ -2,6 +2,7 @@
 #include "assign/screen_helpers.h"
 #include "drawn_ink.h"
 #include "drawn_text.h"
+#include "missing_picture.h"
 #include "picker_drawing.h"
 
 #include "data/repository/operator_repository.h"
@@ -49,9 +50,9 @@ struct Rules {
     StackWindow window;
     AsignScreen *page = nullptr;
 
-    explicit Rules(const MWidget &widget)
+    explicit Rules(const MWidget &widget, bool dark = false)
     {
-        page = new AsignScreen(widget, false);
+        page = new AsignScreen(widget, dark);
         window.stack()->show(page);
     }
     const AsignScreenLoaded *loaded() const { return std::get_if<AsignScreenLoaded>(&page->bloc()->state()); }
@@ -144,6 +145,27 @@ private slots:
         QTRY_COMPARE(rules.page->ruleRows().size(), 2);
         QTRY_VERIFY(rules.page->ruleRows()[1]->isVisible());
         const QString differs = listRowsDiffer(rules.page->ruleRows());
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    }
+
+    // An operator's picture that cannot be had shows the one mark of every
+    // person's missing picture, not a disc of the rules' own.
+    void aRulesOperatorWithoutAPictureShowsTheOneMark_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void aRulesOperatorWithoutAPictureShowsTheOneMark()
+    {
+        QFETCH(bool, dark);
+        Rules rules(loadWidget(kShopWidget), dark);
+        QVERIFY(rules.waitLoaded());
+        QTRY_VERIFY(!rules.page->ruleRows().isEmpty());
+        auto *picture = rules.page->ruleRows()[0]->findChild<CirclePicture *>(QStringLiteral("operatorPicture"));
+        QVERIFY(picture);
+        QTRY_VERIFY(picture->isVisible() && !picture->shownPath().isEmpty());
+        const QString differs = notTheMissingPersonMark(picture, dark);
         QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }
 

@@ -1,5 +1,6 @@
 // The chat-menu controller against the stand-in, and the builder page on it.
 #include "automation_fixture.h"
+#include "contrast.h"
 #include "dialogs/alert_helpers.h"
 #include "drawn_ink.h"
 #include "picker_drawing.h"
@@ -10,6 +11,7 @@
 #include "ui/utils/widgets/light_input.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/picture_cues.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/widget_hooks/condition_maker_screen.h"
 
 #include <QToolButton>
@@ -466,6 +468,44 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return empty.pages()->currentIndex() == MenuMakerScreen::Root; }, 10000));
         QCOMPARE(empty.findChild<QPushButton *>(QStringLiteral("menuAddGroup"))->text(),
                  QString::fromUtf8("ساخت مجموعه جدید"));
+    }
+
+    // The dotted add box stands out from the page: its dots and its plus at
+    // 3:1 at least in dark mode, as in the light one's blue.
+    void theDottedAddBoxStandsOutInDarkMode()
+    {
+        m_fixture.store("qa", kShop, menuText({node("g1", true)}).toStdString());
+        MenuMakerScreen page(true, widgetOf(kShop));
+        page.resize(900, 700);
+        page.show();
+        QVERIFY(QTest::qWaitFor([&] { return page.pages()->currentIndex() == MenuMakerScreen::Root; }, 10000));
+        auto *add = page.findChild<QPushButton *>(QStringLiteral("menuAddGroup"));
+        QVERIFY(add);
+        QTRY_VERIFY(add->isVisible() && add->width() > 40);
+        // As drawn on the page, which shows through the box.
+        QImage drawn = page.grab(QRect(add->mapTo(&page, QPoint()), add->size())).toImage();
+        drawn = drawn.scaled(add->size());
+        const QColor paper = lumeno::theme::palette(true).screenBackground;
+        // The dots along the top edge, and the plus in the middle: the most
+        // common colour that is not the page.
+        const auto commonInk = [&](const QRect &area) {
+            QHash<QRgb, int> seen;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (const QColor c = drawn.pixelColor(x, y); lumeno::test::colourDistance(c, paper) > 12)
+                        ++seen[c.rgb()];
+            QRgb best = paper.rgb();
+            for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+                if (it.value() > seen.value(best))
+                    best = it.key();
+            return QColor(best);
+        };
+        const QColor dots = commonInk(QRect(add->width() / 4, 0, add->width() / 2, 2));
+        const QColor plus = commonInk(QRect(add->width() / 2 - 10, add->height() / 2 - 10, 20, 20));
+        QVERIFY2(lumeno::test::contrast(dots, paper) >= 3.0,
+                 qPrintable(QStringLiteral("dots %1: %2").arg(dots.name()).arg(lumeno::test::contrast(dots, paper))));
+        QVERIFY2(lumeno::test::contrast(plus, paper) >= 3.0,
+                 qPrintable(QStringLiteral("plus %1: %2").arg(plus.name()).arg(lumeno::test::contrast(plus, paper))));
     }
 
     // Stores a menu of group g1 holding `button` (code b1), then opens a page

@@ -1,5 +1,6 @@
 #include "platform/services.h"
 #include "ui/utils/widgets/copyable_text.h"
+#include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/isolated_widget.h"
 #include "ui/utils/widgets/light_input.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -175,6 +177,76 @@ private Q_SLOTS:
         row->editor()->end(false);
         QTest::keyClicks(row->editor(), QStringLiteral("!x"));
         QCOMPARE(changes, (QStringList{QStringLiteral("kept!"), QStringLiteral("kept!x")}));
+    }
+
+    // Rows stacked in one form start their values at one edge, whatever
+    // their labels' lengths, in either reading direction.
+    void stackedRowsStartTheirValuesAtOneEdge_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("right to left") << Qt::RightToLeft;
+        QTest::newRow("left to right") << Qt::LeftToRight;
+    }
+    void stackedRowsStartTheirValuesAtOneEdge()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        m_window->setLayoutDirection(direction);
+        auto *form = new QWidget;
+        auto *column = new QVBoxLayout(form);
+        QList<LightInput *> rows;
+        for (const char *label : {"عنوان", "متن توضیح", "A much longer label than both"}) {
+            rows << new LightInput(QStringLiteral("value"), QString(), QString::fromUtf8(label), false, form);
+            column->addWidget(rows.last());
+        }
+        m_layout->addWidget(form);
+        showWindow();
+        const auto valueStart = [&](LightInput *row) {
+            const QRect box(row->editor()->mapTo(form, QPoint()), row->editor()->size());
+            return direction == Qt::RightToLeft ? box.right() : box.left();
+        };
+        for (LightInput *row : rows)
+            QCOMPARE(valueStart(row), valueStart(rows.first()));
+        // Every label whole.
+        for (LightInput *row : rows) {
+            auto *label = row->findChild<QLabel *>(QStringLiteral("rowLabel"));
+            QVERIFY(label->width() >= label->sizeHint().width());
+        }
+    }
+
+    // A typed value reads the same in a labelled row, a bare field and a text
+    // box: one size, weight and colour, the placeholder too, whatever font the
+    // caller gave its field before styling it.
+    void aValueReadsTheSameOnOneLineOrMany_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void aValueReadsTheSameOnOneLineOrMany()
+    {
+        QFETCH(bool, dark);
+        auto *row = new LightInput(QStringLiteral("one"), QStringLiteral("hint"), QStringLiteral("Title"), dark);
+        auto *line = new QLineEdit(QStringLiteral("two"));
+        line->setFont(theme::pickerFont());
+        styleTextField(line, dark);
+        auto *box = new QPlainTextEdit(QStringLiteral("three\nfour"));
+        box->setFont(theme::pickerFont());
+        styleTextField(box, dark);
+        m_layout->addWidget(row);
+        m_layout->addWidget(line);
+        m_layout->addWidget(box);
+        showWindow();
+        const QLineEdit *value = row->editor();
+        QCOMPARE(value->font().pixelSize(), theme::kBodySize);
+        QCOMPARE(value->font().weight(), theme::kInputTextWeight);
+        for (const QWidget *field : std::initializer_list<const QWidget *>{line, box}) {
+            QCOMPARE(field->font().pixelSize(), value->font().pixelSize());
+            QCOMPARE(field->font().weight(), value->font().weight());
+            QCOMPARE(field->palette().color(QPalette::Text), value->palette().color(QPalette::Text));
+            QCOMPARE(field->palette().color(QPalette::PlaceholderText),
+                     value->palette().color(QPalette::PlaceholderText));
+        }
+        QCOMPARE(value->palette().color(QPalette::Text), theme::palette(dark).bodyText);
     }
 
     void linkDetection_data()

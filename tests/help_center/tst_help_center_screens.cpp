@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace helptest;
@@ -823,6 +824,110 @@ private slots:
         QCOMPARE(hint->font().weight(), written->font().weight());
         QCOMPARE(hint->font().pixelSize(), written->font().pixelSize());
         QCOMPARE(hint->palette().color(QPalette::WindowText), written->palette().color(QPalette::WindowText));
+    }
+
+    // Every field of the help centre's dialogs is the console's one field: a
+    // thin light outline on the dialog's own paper, the value in the rows'
+    // font; and "OK" stands one gap under the last field, in every dialog.
+    void dialogFieldsAreOneKindWithOneGapToOk_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<bool>("dark");
+        for (const bool dark : {false, true}) {
+            const char *mode = dark ? "dark" : "light";
+            for (const char *opened : {"category", "title", "paragraph", "picture", "aparat"})
+                QTest::addRow("%s %s", opened, mode) << QString::fromLatin1(opened) << dark;
+        }
+    }
+    void dialogFieldsAreOneKindWithOneGapToOk()
+    {
+        QFETCH(QString, opened);
+        QFETCH(bool, dark);
+        StackWindow window;
+        // Active, as the operator's window is: a pop-up closes with an inactive application.
+        QApplication::setActiveWindow(window.window());
+        QVERIFY(QTest::qWaitForWindowActive(window.window()));
+        std::shared_ptr<Pending<std::optional<QVariant>>> pushed;
+        if (opened == QLatin1String("category")) {
+            auto *screen = new HelpCenterSettingsScreen(shopWidget(), dark, false);
+            pushed = startTask(window.stack()->push(screen));
+            HelpCategoryView *view = screen->categoryView();
+            QTRY_VERIFY(view->isVisible() && view->model()->rowCount() > 0);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = screen->findChild<QMenu *>(QStringLiteral("categoryMenu"))) && menu->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[1]).center());
+        } else {
+            auto blocks = std::make_shared<QList<HelpElement>>(
+                QList<HelpElement>{block("t", "title", "T"), block("b", opened, "old")});
+            auto *maker = new ArticleMakerScreen(blocks, dark);
+            window.stack()->show(maker);
+            QPushButton *edit = nullptr;
+            QTRY_VERIFY((edit = maker->blockViews().value(1)
+                                    ? maker->blockViews()[1]->findChild<QPushButton *>(QStringLiteral("editBlock"))
+                                    : nullptr) &&
+                        edit->isVisible());
+            QTest::mouseClick(edit, Qt::LeftButton);
+        }
+        QPointer<HelpDialogBody> body;
+        if (opened == QLatin1String("category"))
+            body = openDialog<HelpCatTitleScreen>();
+        else if (opened == QLatin1String("title") || opened == QLatin1String("paragraph"))
+            body = openDialog<ArticleTextDialog>();
+        else
+            body = openDialog<ArticleMediareDialog>();
+        QVERIFY(body);
+        CentredPanel *dialog = CentredPanel::current();
+        QTRY_VERIFY(dialog->isVisible() && body->height() > 0);
+
+        // The fields as the operator sees them: a row's frame, or the field itself.
+        QList<QWidget *> fields;
+        for (QWidget *w : body->findChildren<QWidget *>()) {
+            if (!qobject_cast<QLineEdit *>(w) && !qobject_cast<QPlainTextEdit *>(w))
+                continue;
+            QWidget *frame = qobject_cast<LabelledRow *>(w->parentWidget()) ? w->parentWidget() : w;
+            if (!fields.contains(frame))
+                fields << frame;
+        }
+        QVERIFY(!fields.isEmpty());
+        std::sort(fields.begin(), fields.end(), [&](QWidget *a, QWidget *b) {
+            return a->mapTo(body, QPoint()).y() < b->mapTo(body, QPoint()).y();
+        });
+        const QImage drawn = dialog->grab().toImage();
+        const qreal ratio = drawn.devicePixelRatio();
+        const auto at = [&](QWidget *w, QPoint p) {
+            const QPoint q = w->mapTo(dialog, p) * ratio;
+            return drawn.pixelColor(q);
+        };
+        const QColor outline = QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder);
+        const QColor paper = at(body, QPoint(body->width() / 2, 2));
+        const auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 24;
+        };
+        for (QWidget *frame : fields) {
+            const int middle = frame->height() / 2;
+            const QColor edge = at(frame, QPoint(0, middle));
+            QVERIFY2(near(edge, outline), qPrintable(frame->objectName() + u' ' + edge.name()));
+            const QColor inside = at(frame, QPoint(3, middle));
+            QVERIFY2(near(inside, paper), qPrintable(frame->objectName() + u' ' + inside.name() + u' ' + paper.name()));
+        }
+        for (QWidget *w : body->findChildren<QWidget *>()) {
+            if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)) {
+                QCOMPARE(w->font().pixelSize(), theme::inputValueFont().pixelSize());
+                QCOMPARE(w->font().weight(), theme::inputValueFont().weight());
+            }
+        }
+        QPushButton *ok = nullptr;
+        for (QPushButton *b : body->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("تائید"))
+                ok = b;
+        QVERIFY(ok);
+        const int lastBottom = fields.last()->mapTo(body, QPoint(0, fields.last()->height())).y();
+        QCOMPARE(ok->mapTo(body, QPoint()).y() - lastBottom, theme::kFieldOkGap);
+        // The whole button is inside the dialog.
+        QVERIFY(ok->mapTo(body, QPoint(0, ok->height())).y() <= body->height());
+        dialog->reject();
     }
 
     // Dialog widths follow the window: less 620 from 948 pixels on, else less 20.

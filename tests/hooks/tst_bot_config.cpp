@@ -9,6 +9,7 @@
 #include "ui/utils/widgets/setting_rows.h"
 
 #include <QLabel>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -154,6 +155,9 @@ private slots:
         auto page = openPage(kBlog, window);
         QVERIFY(page);
         QLineEdit *count = page->countField();
+        // Its digits centred and bold.
+        QCOMPARE(count->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(QFontInfo(count->font()).weight(), int(QFont::Bold));
         count->selectAll();
         QTest::keyClicks(count, QStringLiteral("1a"));
         QCOMPARE(count->text(), QStringLiteral("1"));

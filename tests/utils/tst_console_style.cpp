@@ -3,6 +3,7 @@
 // screen they stand in, dark or light, without the screen styling them; and
 // a button with an icon draws its whole label.
 
+#include "contrast.h"
 #include "ui/utils/widgets/add_button.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/bar_page.h"
@@ -39,6 +40,7 @@
 #include <cmath>
 
 using namespace lumeno;
+using lumeno::test::contrast;
 
 namespace {
 
@@ -75,17 +77,6 @@ QVBoxLayout *darkOrLightScreen(QWidget &screen, bool dark)
     screen.setLayoutDirection(Qt::RightToLeft);
     theme::markDark(&screen, dark);
     return new QVBoxLayout(&screen);
-}
-
-// How far apart two colours are to the eye, 1 (the same) to 21.
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto part = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * part(c.redF()) + 0.7152 * part(c.greenF()) + 0.0722 * part(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // Whether the column x of the image, from row `from` down, shows a mark on the page.

@@ -128,7 +128,7 @@ private Q_SLOTS:
         QFETCH(bool, withFill);
         QWidget page;
         const int size = 60;
-        auto *picture = new CirclePicture(size, withFill ? std::optional<QColor>(QColor(Qt::red)) : std::nullopt, &page);
+        auto *picture = withFill ? CirclePicture::widgetLogo(size, QColor(Qt::red), &page) : new CirclePicture(size, &page);
         picture->setGeometry(0, 0, size, size);
         picture->load(QStringLiteral("pictures/op/nobody-here.png"), QString());
         page.show();

@@ -334,6 +334,38 @@ private slots:
         QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
     }
 
+    // Every caption of the editor's form reads as its inputs' labels do: one
+    // weight and one size, whether it stands by an input, a switch, a picker
+    // or over the pattern tiles.
+    void theEditorsCaptionsShareOneStyle()
+    {
+        Opened o(kShopWidget);
+        QVERIFY(o.loaded());
+        QVERIFY(QTest::qWaitForWindowExposed(o.window.window()));
+        QTRY_VERIFY(o.screen->isVisible() && child<QWidget>(o.screen, "voiceSwitch")->isVisible());
+        const auto labelled = [&](const QString &text) -> QLabel * {
+            for (QLabel *label : o.screen->findChildren<QLabel *>())
+                if (label->text() == text && label->isVisible())
+                    return label;
+            return nullptr;
+        };
+        QLabel *name = labelled(QStringLiteral("نام ویجت"));
+        QVERIFY(name);
+        const QFontInfo expected(name->font());
+        QStringList off;
+        for (const char *caption : {"رنگ تم", "زبان ویجت", "امکان ارسال صدا", "سر تیتر", "الگوی پس زمینه"}) {
+            QLabel *label = labelled(QString::fromUtf8(caption));
+            if (!label) {
+                off << QString::fromUtf8(caption) + QStringLiteral(": not shown");
+                continue;
+            }
+            const QFontInfo shown(label->font());
+            if (shown.pixelSize() != expected.pixelSize() || shown.weight() != expected.weight())
+                off << QStringLiteral("%1: %2 px, weight %3").arg(label->text()).arg(shown.pixelSize()).arg(shown.weight());
+        }
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
+    }
+
     // The colour dialog runs as the page that opened it: in right to left
     // its quick colours start on the right and the code field stands at the
     // left, the reading end.

@@ -2,8 +2,10 @@
 
 #include "data/repository/operator_repository.h"
 #include "dialogs/alert_helpers.h"
+#include "missing_picture.h"
 #include "platform/services.h"
 #include "ui/utils/widgets/failure_report.h"
+#include "ui/utils/widgets/network_picture.h"
 #include "ui/install_widget/install_widget_screen.h"
 #include "ui/widget_info/widget_info_screen.h"
 #include "ui/utils/widgets/setting_rows.h"
@@ -34,11 +36,11 @@ struct Hub {
     WidgetSettings *page = nullptr;
     QList<WiSettingsState> states;
 
-    Hub(const QString &au, const QString &grade)
+    Hub(const QString &au, const QString &grade, bool dark = false)
     {
         Operator me;
         me.au = kSara;
-        page = new WidgetSettings(au, false, grade, me);
+        page = new WidgetSettings(au, dark, grade, me);
         QObject::connect(page->bloc(), &WiSettingsBloc::stateChanged, page,
                          [this] { states << page->bloc()->state(); });
         window.stack()->show(page);
@@ -262,6 +264,26 @@ private slots:
         for (int i = 0; i < 3; ++i)
             shown += hub.page->findChild<QWidget *>(QStringLiteral("avatar%1").arg(i))->isVisibleTo(hub.page);
         QCOMPARE(shown, avatars);
+    }
+
+    // A member whose picture cannot be had shows the mark every person's
+    // missing picture shows, in the console's lists too.
+    void anAvatarWithoutItsPictureShowsTheOneMark_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void anAvatarWithoutItsPictureShowsTheOneMark()
+    {
+        QFETCH(bool, dark);
+        Hub hub(kShopWidget, QStringLiteral("creator"), dark);
+        QVERIFY(hub.waitLoaded());
+        auto *avatar = hub.page->findChild<CirclePicture *>(QStringLiteral("avatar0"));
+        QVERIFY(avatar);
+        QTRY_VERIFY(avatar->isVisible() && !avatar->shownPath().isEmpty());
+        const QString differs = notTheMissingPersonMark(avatar, dark);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }
 
     // A reload the server does not answer keeps the rows shown.

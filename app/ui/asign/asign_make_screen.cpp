@@ -89,8 +89,7 @@ QWidget *makeOperatorStrip(QWidget *parent, const Asign &rule, const QList<Di> &
                 break;
             const QString au = id.is_string() ? QString::fromStdString(id.get<std::string>())
                                               : QString::fromStdString(id.dump());
-            auto *picture =
-                new CirclePicture(box, QColor::fromRgba(dark ? theme::kDarkAvatarFill : theme::kAvatarFill), strip);
+            auto *picture = new CirclePicture(box, strip);
             picture->setObjectName(QStringLiteral("operatorPicture"));
             picture->load(pictureOf(au, dis), QStringLiteral("pictures/op/none.png"));
             layout->addWidget(picture);

@@ -82,20 +82,21 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
               &m_btactWO);
 
     auto *countRow = new QHBoxLayout;
-    auto *countLabel = settingsLabel(pickText("حداکثر تعداد پاسخ به کاربر در ۲۴ ساعت",
-                                              "The maximum number of responses to the user in 24 hours"),
-                                     theme::bodyFont(), text, m_content);
+    auto *countLabel = editorLabel(pickText("حداکثر تعداد پاسخ به کاربر در ۲۴ ساعت",
+                                            "The maximum number of responses to the user in 24 hours"),
+                                   dark, m_content);
     countLabel->setWordWrap(true);
     countRow->addWidget(countLabel, 1);
     m_count = new QLineEdit(m_content);
     m_count->setObjectName(QStringLiteral("botCount"));
     m_count->setFixedSize(theme::kBotCountWidth, theme::kBotCountHeight);
     m_count->setAlignment(Qt::AlignCenter);
-    m_count->setFont(theme::font(theme::kBodySize, QFont::Bold));
     // No length limit of the field's own: it would cut a paste before its
     // other characters are dropped.
     m_count->setInputMethodHints(Qt::ImhDigitsOnly);
     styleTextField(m_count, dark);
+    // The count is drawn bold, unlike other values.
+    m_count->setFont(theme::font(theme::kBodySize, QFont::Bold));
     m_count->setStyleSheet(m_count->styleSheet() + QStringLiteral(" QLineEdit { padding: 0px; }"));
     setGlobalFocous(m_count, QStringLiteral("groupVisitCount"), false);
     connect(m_count, &QLineEdit::textEdited, this, &BotConfig::filterCount);
@@ -104,9 +105,7 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
     content->addLayout(countRow);
 
     auto *tempRow = new QHBoxLayout;
-    tempRow->addWidget(settingsLabel(pickText("خلاقیت در پاسخگویی", "Creativity in responding"), theme::bodyFont(), text,
-                                     m_content),
-                       1);
+    tempRow->addWidget(editorLabel(pickText("خلاقیت در پاسخگویی", "Creativity in responding"), dark, m_content), 1);
     m_percent = settingsLabel(QString(), theme::font(theme::kBodySize, QFont::Bold), text, m_content);
     m_percent->setObjectName(QStringLiteral("botPercent"));
     tempRow->addWidget(m_percent);
@@ -130,7 +129,6 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
     m_prompt->setObjectName(QStringLiteral("botPrompt"));
     m_prompt->setPlaceholderText(pickText("پرامپت اولیه", "Initial prompt"));
     m_prompt->setFixedHeight(theme::kBotPromptHeight);
-    m_prompt->setFont(theme::pickerFont());
     styleTextField(m_prompt, dark);
     setGlobalFocous(m_prompt, QStringLiteral("promptController"), false);
     connect(m_prompt, &QPlainTextEdit::textChanged, this, &BotConfig::renderSaveArea);

@@ -12,6 +12,7 @@
 #include "ui/utils/widgets/failure_report.h"
 #include "ui/utils/widgets/flow_layout.h"
 #include "ui/utils/widgets/global_focus.h"
+#include "ui/utils/widgets/picture_cues.h"
 #include "ui/utils/core/linkify.h"
 #include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainterPath>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -50,12 +52,9 @@ QLabel *avatar(QWidget *parent)
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(theme::kInfoAvatar));
-    p.drawRoundedRect(QRectF(0, 0, size, size), theme::kInfoAvatarRadius, theme::kInfoAvatarRadius);
-    const int icon = size * 6 / 10;
-    p.drawPixmap((size - icon) / 2, (size - icon) / 2, lineIconPixmap(LineIcon::Person, Qt::white, icon));
+    QPainterPath square;
+    square.addRoundedRect(QRectF(0, 0, size, size), theme::kInfoAvatarRadius, theme::kInfoAvatarRadius);
+    paintMissingPicture(p, square, QColor::fromRgba(theme::kInfoAvatar), Qt::white);
     p.end();
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("visitorAvatar"));

@@ -298,10 +298,9 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     const auto [r, avatar] = beginRow(p, option, index.row(), model->isSelected(index.row()), m_dark);
     const int pad = theme::kRowPadding;
     const double a = theme::kAvatarSize;
-    p->setPen(Qt::NoPen);
-    p->setBrush(rgba(theme::kAvatarBlue));
-    p->drawEllipse(avatar);
-    paintLineIcon(*p, LineIcon::PersonFilled, avatar.adjusted(a * 0.2, a * 0.18, -a * 0.2, -a * 0.22), Qt::white);
+    QPainterPath disc;
+    disc.addEllipse(avatar);
+    paintMissingPicture(*p, disc, rgba(theme::kAvatarBlue), Qt::white);
     if (online)
         paintOnlineDot(p, avatar, rtl, m_dark);
     if (row.robot) {

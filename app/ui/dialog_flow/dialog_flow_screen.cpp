@@ -131,7 +131,6 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     m_answer = new QPlainTextEdit(editorColumnWidget);
     m_answer->setObjectName(QStringLiteral("flowAnswer"));
     m_answer->setPlaceholderText(pickText("متن پاسخ را وارد کنید", "Enter the text of the answer"));
-    m_answer->setFont(theme::pickerFont());
     styleTextField(m_answer, dark);
     setGlobalFocous(m_answer, QStringLiteral("dialogFlowContentText"), false);
     connect(m_answer, &QPlainTextEdit::textChanged, this, [this] { m_editAnswer = m_answer->toPlainText(); });

@@ -4,8 +4,6 @@
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/eliding_line_edit.h"
 #include "ui/utils/widgets/global_focus.h"
-#include "ui/utils/widgets/input_rows.h"
-#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QFontMetrics>
@@ -15,19 +13,10 @@
 #include <QPushButton>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
-#include <QVBoxLayout>
 
 namespace lumeno {
 
 namespace {
-
-QVBoxLayout *dialogLayout(QWidget *body)
-{
-    auto *layout = new QVBoxLayout(body);
-    const int pad = theme::kHelpRowPadding;
-    layout->setContentsMargins(pad, pad / 2, pad, pad);
-    return layout;
-}
 
 // The text cut after `count` characters as a reader counts them.
 QString firstCharacters(const QString &text, int count)
@@ -58,12 +47,9 @@ ArticleTextDialog::ArticleTextDialog(QString placeholder, QString text, bool dar
       m_oneLine(maxLines.has_value())
 {
     setObjectName(QStringLiteral("ArticleTextDialog"));
-    auto *layout = dialogLayout(this);
-    layout->addWidget(makeCloseButton(), 0, Qt::AlignTrailing);
     m_input = new QPlainTextEdit(this);
     m_input->setObjectName(QStringLiteral("blockText"));
     m_input->setPlaceholderText(placeholder);
-    m_input->setFont(theme::pickerFont());
     styleTextField(m_input, dark);
     // Set once: the operator's typing is never overwritten.
     m_input->setPlainText(text);
@@ -72,18 +58,13 @@ ArticleTextDialog::ArticleTextDialog(QString placeholder, QString text, bool dar
     if (maxLines) {
         const QFontMetrics metrics(m_input->font());
         m_input->setFixedHeight(metrics.lineSpacing() * *maxLines + 2 * theme::kInputPadding);
-        layout->addWidget(m_input);
-        layout->addStretch();
-    } else {
-        layout->addWidget(m_input, 1);
     }
     if (m_oneLine)
         m_input->installEventFilter(this);
     if (m_maxLength || m_oneLine)
         connect(m_input, &QPlainTextEdit::textChanged, this, &ArticleTextDialog::keepWithinLimit);
-    m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);
+    m_ok = layOutFields({m_input}, maxLines ? nullptr : m_input);
     m_ok->setObjectName(QStringLiteral("blockOk"));
-    layout->addWidget(m_ok, 0, Qt::AlignHCenter);
     connect(m_ok, &QPushButton::clicked, this, [this] { Q_EMIT chosen(m_input->toPlainText()); });
 }
 
@@ -121,22 +102,17 @@ ArticleMediareDialog::ArticleMediareDialog(QString placeholder, QString text, bo
     : HelpDialogBody(dark, parent)
 {
     setObjectName(QStringLiteral("ArticleMediareDialog"));
-    auto *layout = dialogLayout(this);
-    layout->addWidget(makeCloseButton(), 0, Qt::AlignTrailing);
     // An embed code is long: cut with an ellipsis until the operator edits it.
     m_input = new ElidingLineEdit(this);
     m_input->setObjectName(QStringLiteral("blockText"));
     m_input->setPlaceholderText(placeholder);
-    m_input->setFont(theme::pickerFont());
-    styleFilledField(m_input, dark);
+    styleTextField(m_input, dark);
     m_input->setText(text);
     // Opened on its beginning, not scrolled to the end of a long code.
     m_input->setCursorPosition(0);
     setGlobalFocous(m_input, QStringLiteral("articleMediaExpanded"));
-    layout->addWidget(m_input);
-    m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);
+    m_ok = layOutFields({m_input});
     m_ok->setObjectName(QStringLiteral("blockOk"));
-    layout->addWidget(m_ok, 0, Qt::AlignHCenter);
     connect(m_ok, &QPushButton::clicked, this, [this] { Q_EMIT chosen(m_input->text()); });
 }
 

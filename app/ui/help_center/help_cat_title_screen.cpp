@@ -2,13 +2,10 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/light_input.h"
-#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace lumeno {
 
@@ -16,10 +13,6 @@ HelpCatTitleScreen::HelpCatTitleScreen(HelpCat category, bool dark, QWidget *par
     : HelpDialogBody(dark, parent), m_category(std::move(category))
 {
     setObjectName(QStringLiteral("HelpCatTitleScreen"));
-    auto *layout = new QVBoxLayout(this);
-    const int pad = theme::kHelpRowPadding;
-    layout->setContentsMargins(pad, pad / 2, pad, pad);
-    layout->addWidget(makeCloseButton(), 0, Qt::AlignTrailing);
     m_title = new LightInput(m_category.title,
                              pickText(QStringLiteral("مثال : دسته بندی حسابداری"), QStringLiteral("For example: Accounting")),
                              pickText(QStringLiteral("عنوان"), QStringLiteral("Title")), dark, this);
@@ -33,12 +26,8 @@ HelpCatTitleScreen::HelpCatTitleScreen(HelpCat category, bool dark, QWidget *par
     // Long texts show from their start.
     m_title->editor()->setCursorPosition(0);
     m_description->editor()->setCursorPosition(0);
-    layout->addWidget(m_title);
-    layout->addWidget(m_description);
-    layout->addStretch();
-    m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);
+    m_ok = layOutFields({m_title, m_description});
     m_ok->setObjectName(QStringLiteral("catOk"));
-    layout->addWidget(m_ok, 0, Qt::AlignHCenter);
     connect(m_ok, &QPushButton::clicked, this, [this] {
         HelpCat edited = m_category;
         edited.title = m_title->editor()->text();

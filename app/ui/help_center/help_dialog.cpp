@@ -1,9 +1,12 @@
 #include "ui/help_center/help_dialog.h"
 
+#include "gen_l10n/app_localizations.h"
 #include "ui/utils/widgets/line_icons.h"
+#include "ui/utils/widgets/screen_parts.h"
 #include "ui/utils/widgets/theme.h"
 
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace lumeno {
 
@@ -23,6 +26,27 @@ QPushButton *HelpDialogBody::makeCloseButton()
     close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     connect(close, &QPushButton::clicked, this, &HelpDialogBody::closeRequested);
     return close;
+}
+
+QPushButton *HelpDialogBody::layOutFields(const QList<QWidget *> &fields, QWidget *filling)
+{
+    auto *layout = new QVBoxLayout(this);
+    const int pad = theme::kHelpRowPadding;
+    layout->setContentsMargins(pad, pad / 2, pad, pad);
+    layout->setSpacing(0);
+    layout->addWidget(makeCloseButton(), 0, Qt::AlignTrailing);
+    auto *group = new QVBoxLayout;
+    group->setSpacing(theme::kFieldOkGap);
+    for (QWidget *field : fields)
+        group->addWidget(field, field == filling ? 1 : 0);
+    auto *ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);
+    group->addWidget(ok, 0, Qt::AlignHCenter);
+    if (!filling)
+        layout->addStretch();
+    layout->addLayout(group, filling ? 1 : 0);
+    if (!filling)
+        layout->addStretch();
+    return ok;
 }
 
 int helpDialogWidth(int windowWidth)

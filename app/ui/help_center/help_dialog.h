@@ -34,7 +34,13 @@ Q_SIGNALS:
     void closeRequested();
 
 protected:
-    // The red cross that closes the dialog without an answer.
+    // Lays the dialog out and answers its "OK": the red cross that closes it
+    // without an answer at the top, then the fields and "OK" under them, one
+    // gap apart. A field given as `filling` takes the room the dialog has
+    // left; otherwise the fields and "OK" stand together in the middle of it.
+    QPushButton *layOutFields(const QList<QWidget *> &fields, QWidget *filling = nullptr);
+
+    // The red cross alone, for a dialog without fields.
     QPushButton *makeCloseButton();
 
 private:

@@ -149,7 +149,6 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     m_message->setObjectName(QStringLiteral("menuMessage"));
     m_message->setPlaceholderText(pickText("متن پرسش یا پیامی که میخواهید به کاربر نمایش داده شود", "Question text"));
     m_message->setFixedHeight(theme::kInputRowHeight * 2);
-    m_message->setFont(theme::pickerFont());
     styleTextField(m_message, dark);
     setGlobalFocous(m_message, QStringLiteral("groupMessTitle"), false);
     connect(m_message, &QPlainTextEdit::textChanged, this, [this] {
@@ -186,7 +185,6 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     m_value = new QLineEdit(nodeContent);
     m_value->setObjectName(QStringLiteral("menuValue"));
     m_value->setFixedHeight(theme::kInputRowHeight);
-    m_value->setFont(theme::pickerFont());
     styleTextField(m_value, dark);
     connect(m_value, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_open.jobs.isEmpty())
@@ -384,9 +382,7 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
             ->setText(ids.isEmpty() ? pickText("همه ی اپراتور ها", "All Operators") : QString());
         clearLayout(m_strip);
         for (const QString &id : ids.mid(0, 3)) {
-            auto *picture = new CirclePicture(theme::kStripAvatarSize,
-                                              QColor::fromRgba(m_dark ? theme::kDarkAvatarFill : theme::kAvatarFill),
-                                              m_transfer);
+            auto *picture = new CirclePicture(theme::kStripAvatarSize, m_transfer);
             picture->setAttribute(Qt::WA_TransparentForMouseEvents);
             picture->setToolTip(names.value(int(m_strip->count())));
             QString file = QStringLiteral("none");

@@ -2,6 +2,8 @@
 
 #include "data/repository/operator_repository.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/op_analytics/op_analytics_bloc.h"
 
 namespace lumeno {
@@ -11,8 +13,8 @@ OpAnalyticsScreen::OpAnalyticsScreen(Operator op, QString widgetAu, bool dark, Q
                           parent)
 {
     setObjectName(QStringLiteral("OpAnalyticsScreen"));
-    addPicture(QStringLiteral("pictures/op/") + op.picture + QStringLiteral(".png"),
-               QStringLiteral("pictures/op/none.png"), std::nullopt);
+    addPicture(new CirclePicture(theme::kBillingPictureSize), QStringLiteral("pictures/op/") + op.picture + QStringLiteral(".png"),
+               QStringLiteral("pictures/op/none.png"));
     addNameRow(op.name.value_or(QString()));
     addLine(op.post.value_or(QString()), "headPost");
     m_bloc = new OpAnalyticsBloc(OperatorRepository::instance(), std::move(op), std::move(widgetAu), this);

@@ -77,7 +77,6 @@ RatingScreen::RatingScreen(MWidget widget, bool dark, QWidget *parent)
 
     m_message = new QPlainTextEdit(form);
     m_message->setObjectName(QStringLiteral("ratingMessage"));
-    m_message->setFont(theme::pickerFont());
     styleTextField(m_message, dark);
     setGlobalFocous(m_message, QStringLiteral("ratingContentText"), false);
     connect(m_message, &QPlainTextEdit::textChanged, this, [this] {

@@ -3,6 +3,8 @@
 #include "data/repository/operator_repository.h"
 #include "data/repository/widget_repository.h"
 #include "gen_l10n/app_localizations.h"
+#include "ui/utils/widgets/network_picture.h"
+#include "ui/utils/widgets/theme.h"
 #include "ui/widget_analytics/widget_analytics_bloc.h"
 
 namespace lumeno {
@@ -15,9 +17,10 @@ WidgetAnalyticsScreen::WidgetAnalyticsScreen(MWidget widget, bool dark, QWidget 
     std::optional<QColor> fill;
     if (widget.config.color)
         fill = QColor::fromRgba(*widget.config.color);
-    m_logo = addPicture(QStringLiteral("pictures/op/") + widget.config.picture.value_or(QStringLiteral("null"))
+    m_logo = addPicture(CirclePicture::widgetLogo(theme::kBillingPictureSize, fill, nullptr),
+                        QStringLiteral("pictures/op/") + widget.config.picture.value_or(QStringLiteral("null"))
                             + QStringLiteral(".png"),
-                        QStringLiteral("pictures/op/defwi.png"), fill);
+                        QStringLiteral("pictures/op/defwi.png"));
     addNameRow(widget.name);
     m_bloc = new WidgetAnalyticsBloc(WidgetRepository::instance(), OperatorRepository::instance(), std::move(widget),
                                      this);

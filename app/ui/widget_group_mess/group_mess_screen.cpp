@@ -41,7 +41,6 @@ GroupMessScreen::GroupMessScreen(MWidget widget, bool dark, QWidget *parent)
     m_message = new QPlainTextEdit(body);
     m_message->setObjectName(QStringLiteral("groupMessage"));
     m_message->setPlaceholderText(pickText(QStringLiteral("متن پیام"), QStringLiteral("Message Text")));
-    m_message->setFont(theme::pickerFont());
     m_message->setMinimumHeight(theme::kTextBoxMinHeight);
     styleTextField(m_message, dark);
     setGlobalFocous(m_message, QStringLiteral("groupMessTitle"));
@@ -66,15 +65,14 @@ GroupMessScreen::GroupMessScreen(MWidget widget, bool dark, QWidget *parent)
     auto *countLayout = new QVBoxLayout(m_countLine);
     countLayout->setContentsMargins(0, 0, 0, 0);
     auto *countRow = new QHBoxLayout;
-    auto *countLabel = settingsLabel(pickText(QStringLiteral("تعداد بازدید بیشتر از"),
-                                              QStringLiteral("The number of visits is more than")),
-                                     theme::font(theme::kBodySize), settingsTextColour(dark), m_countLine);
+    auto *countLabel = editorLabel(pickText(QStringLiteral("تعداد بازدید بیشتر از"),
+                                            QStringLiteral("The number of visits is more than")),
+                                   dark, m_countLine);
     countRow->addWidget(countLabel, 1);
     m_count = new QLineEdit(m_countLine);
     m_count->setObjectName(QStringLiteral("visitCount"));
     m_count->setAlignment(Qt::AlignCenter);
     m_count->setFixedSize(theme::kVisitCountFieldWidth, theme::kInputRowHeight);
-    m_count->setFont(theme::pickerFont());
     m_count->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), m_count));
     m_count->setInputMethodHints(Qt::ImhDigitsOnly);
     styleTextField(m_count, dark);

@@ -26,7 +26,6 @@ HookMakerScreen::HookMakerScreen(bool dark, Hook hook, QWidget *parent)
               {Body::Scrolling, theme::kHookPageWidth}, parent), m_hook(std::move(hook))
 {
     setObjectName(QStringLiteral("hookMakerScreen"));
-    const QColor text = settingsTextColour(dark);
 
     auto *onceRow = new QHBoxLayout;
     onceRow->addWidget(switchLabel(pickText("فقط یک بار نمایش داده شود", "Show only once"), dark, columnWidget()), 1);
@@ -42,14 +41,13 @@ HookMakerScreen::HookMakerScreen(bool dark, Hook hook, QWidget *parent)
     m_message->setObjectName(QStringLiteral("hookMessage"));
     m_message->setPlaceholderText(pickText("متن پیام", "Message Text"));
     m_message->setFixedHeight(theme::kHookMessageHeight);
-    m_message->setFont(theme::pickerFont());
     styleTextField(m_message, dark);
     m_message->setPlainText(m_hook.m);
     setGlobalFocous(m_message, QStringLiteral("groupMessTitle"), false);
     connect(m_message, &QPlainTextEdit::textChanged, this, &HookMakerScreen::renderOk);
     column()->addWidget(m_message);
 
-    column()->addWidget(settingsLabel(pickText("شرط ها", "Conditions"), theme::navTitleFont(), text, columnWidget()));
+    column()->addWidget(editorLabel(pickText("شرط ها", "Conditions"), dark, columnWidget()));
     m_conditions = new QVBoxLayout;
     m_conditions->setSpacing(0);
     column()->addLayout(m_conditions);

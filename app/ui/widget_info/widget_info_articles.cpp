@@ -33,8 +33,8 @@ void WidgetInfoScreen::renderArticles(const WiInfoShow &show)
     if (show.categories.isEmpty() || !show.widget)
         return;
     const bool isDarkMode = dark();
-    layout->addWidget(settingsLabel(pickText(QStringLiteral("مقالات صفحه اصلی"), QStringLiteral("Home page articles")),
-                                    theme::navTitleFont(), settingsTextColour(isDarkMode), m_articles));
+    layout->addWidget(editorLabel(pickText(QStringLiteral("مقالات صفحه اصلی"), QStringLiteral("Home page articles")),
+                                  isDarkMode, m_articles));
     const QStringList codes = show.widget->config.mAr;
     for (const QString &code : codes) {
         for (const HelpCat &category : show.categories) {

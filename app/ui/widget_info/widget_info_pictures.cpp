@@ -53,7 +53,7 @@ QWidget *WidgetInfoScreen::buildLogoBlock()
     layout->addWidget(m_logoButtons, 0, Qt::AlignVCenter);
     layout->addStretch();
 
-    m_logo = new CirclePicture(theme::kEditorLogoSize, QColor::fromRgba(m_form.color), block);
+    m_logo = CirclePicture::widgetLogo(theme::kEditorLogoSize, QColor::fromRgba(m_form.color), block);
     m_logo->setObjectName(QStringLiteral("logo"));
     m_logoBusy = new QWidget(m_logo);
     m_logoBusy->setObjectName(QStringLiteral("logoBusy"));

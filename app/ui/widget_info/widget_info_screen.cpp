@@ -214,9 +214,9 @@ void WidgetInfoScreen::buildForm()
     m_landingUploadRow->setObjectName(QStringLiteral("landingUploadRow"));
     auto *upload = new QHBoxLayout(m_landingUploadRow);
     upload->setContentsMargins(0, 0, 0, 0);
-    upload->addWidget(settingsLabel(pickText(QStringLiteral("لوگوی خود را آپلود کنید"), QStringLiteral("Upload your logo")),
-                                    body, text, m_landingUploadRow), 1);
-    m_landingPreview = new CirclePicture(theme::kLandingPreviewSize, std::nullopt, m_landingUploadRow);
+    upload->addWidget(editorLabel(pickText(QStringLiteral("لوگوی خود را آپلود کنید"), QStringLiteral("Upload your logo")),
+                                  isDarkMode, m_landingUploadRow), 1);
+    m_landingPreview = new CirclePicture(theme::kLandingPreviewSize, m_landingUploadRow);
     m_landingPreview->setObjectName(QStringLiteral("landingPreview"));
     m_landingPreview->setCursor(Qt::PointingHandCursor);
     auto *previewButton = new QToolButton(m_landingPreview);
@@ -235,8 +235,8 @@ void WidgetInfoScreen::buildForm()
     form->addWidget(m_landing);
 
     auto *colourRow = new QHBoxLayout;
-    colourRow->addWidget(settingsLabel(pickText(QStringLiteral("رنگ تم"), QStringLiteral("Color Theme")), body, text,
-                                       m_formWidget), 1);
+    colourRow->addWidget(editorLabel(pickText(QStringLiteral("رنگ تم"), QStringLiteral("Color Theme")), isDarkMode,
+                                     m_formWidget), 1);
     auto *pick = linkButton(pickText(QStringLiteral("انتخاب رنگ"), QStringLiteral("Pick a color")), QIcon(),
                             m_formWidget);
     pick->setObjectName(QStringLiteral("pickColour"));
@@ -256,8 +256,8 @@ void WidgetInfoScreen::buildForm()
     form->addLayout(colourRow);
 
     auto *langRow = new QHBoxLayout;
-    langRow->addWidget(settingsLabel(pickText(QStringLiteral("زبان ویجت"), QStringLiteral("Widget language")), body,
-                                     text, m_formWidget), 1);
+    langRow->addWidget(editorLabel(pickText(QStringLiteral("زبان ویجت"), QStringLiteral("Widget language")), isDarkMode,
+                                   m_formWidget), 1);
     m_persian = new QPushButton(QStringLiteral("فارسی"), m_formWidget);
     m_persian->setObjectName(QStringLiteral("langFa"));
     m_english = new QPushButton(QStringLiteral("English"), m_formWidget);
@@ -288,8 +288,8 @@ void WidgetInfoScreen::buildForm()
     m_description->setObjectName(QStringLiteral("descriptionInput"));
     form->addWidget(m_description);
 
-    form->addWidget(settingsLabel(pickText(QStringLiteral("الگوی پس زمینه"), QStringLiteral("Background pattern")),
-                                  body, text, m_formWidget));
+    form->addWidget(editorLabel(pickText(QStringLiteral("الگوی پس زمینه"), QStringLiteral("Background pattern")),
+                                isDarkMode, m_formWidget));
     auto *grid = new QGridLayout;
     grid->setSpacing(theme::kSettingsSpacing);
     const QStringList names = patternNames();
@@ -371,7 +371,7 @@ void WidgetInfoScreen::render()
 
     const QColor colour = QColor::fromRgba(m_form.color);
     m_logoButtons->setVisible(editing);
-    m_logo->setFill(colour);
+    m_logo->setLogoColour(colour);
     m_logo->load(widgetLogo(show->widget), kDefaultLogo);
     m_logoBusy->setVisible(show->logoBusy);
 

@@ -70,7 +70,6 @@ MailScreen::MailScreen(MWidget widget, bool dark, QWidget *parent)
     m_content = new QPlainTextEdit(m_form);
     m_content->setObjectName(QStringLiteral("mailContent"));
     m_content->setPlaceholderText(pickText(QStringLiteral("متن پیام"), QStringLiteral("Mail Content")));
-    m_content->setFont(theme::pickerFont());
     styleTextField(m_content, dark);
     setGlobalFocous(m_content, QStringLiteral("mailContentText"));
     connect(m_content, &QPlainTextEdit::textChanged, this, [this] { render(); });

@@ -186,7 +186,6 @@ QWidget *QuickReplyScreen::buildForm()
     m_content->setObjectName(QStringLiteral("replyContent"));
     m_content->setPlaceholderText(pickText(QStringLiteral("متن پاسخ آماده را وارد کنید"),
                                            QStringLiteral("Enter the text of the quick reply")));
-    m_content->setFont(theme::pickerFont());
     styleTextField(m_content, dark());
     setGlobalFocous(m_content, QStringLiteral("quickReplyExpanded"));
     layout->addWidget(m_content, 1);

@@ -244,7 +244,7 @@ QWidget *WidgetSettings::buildWidgetRow()
     row->setObjectName(QStringLiteral("widgetRow"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, theme::kSettingsSpacing / 2, 0, theme::kSettingsSpacing / 2);
-    m_logo = new CirclePicture(theme::kHubLogoSize, std::nullopt, row);
+    m_logo = CirclePicture::widgetLogo(theme::kHubLogoSize, std::nullopt, row);
     m_logo->setObjectName(QStringLiteral("widgetLogo"));
     layout->addWidget(m_logo);
     m_widgetName = settingsLabel(QString(), theme::navTitleFont(), settingsTextColour(dark()), row);
@@ -268,7 +268,7 @@ QWidget *WidgetSettings::buildOperatorsRow()
     layout->setContentsMargins(0, theme::kSettingsSpacing / 2, 0, theme::kSettingsSpacing / 2);
     layout->setSpacing(theme::kHubAvatarGap);
     for (int i = 0; i < theme::kHubAvatarCount; ++i) {
-        auto *avatar = new CirclePicture(theme::kHubAvatarSize, settingsMutedColour(dark()), row);
+        auto *avatar = new CirclePicture(theme::kHubAvatarSize, row);
         avatar->setObjectName(QStringLiteral("avatar%1").arg(i));
         m_avatars << avatar;
         layout->addWidget(avatar);
@@ -475,7 +475,7 @@ void WidgetSettings::render()
                                       "register the data again for training (click for training)")));
     notice->update();
 
-    m_logo->setFill(QColor::fromRgba(widget.config.color.value_or(kBlueAccent)));
+    m_logo->setLogoColour(QColor::fromRgba(widget.config.color.value_or(kBlueAccent)));
     m_logo->load(opPicturePath(widget.config.picture.value_or(QStringLiteral("defwi"))), opPicturePath("defwi"));
     m_widgetName->setText(shownLine(widget.name));
     for (int i = 0; i < m_avatars.size(); ++i) {

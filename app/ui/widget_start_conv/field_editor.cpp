@@ -63,8 +63,7 @@ FieldEditor::FieldEditor(FormBloc *bloc, std::optional<MField> field, bool dark,
     mandatoryLine->addWidget(m_mandatory);
     layout->addLayout(mandatoryLine);
 
-    layout->addWidget(settingsLabel(pickText(QStringLiteral("ذخیره به عنوان"), QStringLiteral("Save as")),
-                                    theme::navTitleFont(), settingsTextColour(dark), this));
+    layout->addWidget(editorLabel(pickText(QStringLiteral("ذخیره به عنوان"), QStringLiteral("Save as")), dark, this));
     auto *chipScroll = new QScrollArea(this);
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setWidgetResizable(true);

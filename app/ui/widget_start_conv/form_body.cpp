@@ -40,7 +40,6 @@ FormBody::FormBody(FormBloc *bloc, const QString &focusName, bool dark, QWidget 
     m_message->setObjectName(QStringLiteral("messageField"));
     m_message->setPlaceholderText(pickText(QStringLiteral("متن پیام"), QStringLiteral("Message Text")));
     m_message->setFixedHeight(theme::kFormMessageHeight);
-    m_message->setFont(theme::pickerFont());
     styleTextField(m_message, dark);
     setGlobalFocous(m_message, focusName);
     connect(m_message, &QPlainTextEdit::textChanged, this, [this] {
@@ -49,8 +48,8 @@ FormBody::FormBody(FormBloc *bloc, const QString &focusName, bool dark, QWidget 
     });
     layout->addWidget(m_message);
 
-    layout->addWidget(settingsLabel(pickText(QStringLiteral("دریافت اطلاعات با فرم"), QStringLiteral("Get Data With Form")),
-                                    theme::navTitleFont(), settingsTextColour(dark), this));
+    layout->addWidget(editorLabel(pickText(QStringLiteral("دریافت اطلاعات با فرم"), QStringLiteral("Get Data With Form")),
+                                  dark, this));
     m_fields = new QVBoxLayout;
     m_fields->setSpacing(0);
     layout->addLayout(m_fields);

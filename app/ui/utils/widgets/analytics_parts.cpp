@@ -276,10 +276,9 @@ AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &tr
     m_result->setCurrentWidget(empty);
 }
 
-CirclePicture *AnalyticsScreenBase::addPicture(const QString &path, const QString &fallback,
-                                               std::optional<QColor> fill)
+CirclePicture *AnalyticsScreenBase::addPicture(CirclePicture *picture, const QString &path, const QString &fallback)
 {
-    auto *picture = new CirclePicture(theme::kBillingPictureSize, fill, this);
+    picture->setParent(this);
     picture->load(path, fallback);
     m_head->addWidget(picture, 0, Qt::AlignHCenter);
     return picture;

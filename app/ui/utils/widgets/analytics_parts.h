@@ -80,7 +80,8 @@ protected:
 
     // The head above the date row.
     QVBoxLayout *head() const { return m_head; }
-    CirclePicture *addPicture(const QString &path, const QString &fallback, std::optional<QColor> fill);
+    // The picture on top: `picture` is a person's or a widget's logo.
+    CirclePicture *addPicture(CirclePicture *picture, const QString &path, const QString &fallback);
     void addNameRow(const QString &name);
     void addLine(const QString &text, const char *objectName);
 

@@ -137,9 +137,10 @@ QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function
 
 QPushButton *makeAddRow(QWidget *parent, bool dark, std::function<void()> onTap)
 {
-    const QColor primary = QColor::fromRgba(theme::kPrimary);
+    const QColor primary = QColor::fromRgba(dark ? theme::kDarkDottedAddInk : theme::kPrimary);
     // The console's add, drawn across the column as a dotted box after the rows.
     auto *row = new AddButton(QString(), dark, parent);
+    row->setIcon(lineIcon(LineIcon::Plus, primary, theme::kLineIconSize));
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px dashed %1; "
                                       "border-radius: %2px; padding: 0 %3px; }"
@@ -209,6 +210,11 @@ void styleTextField(QWidget *field, bool dark)
                                   pal.bodyText.name(QColor::HexArgb), border.name())
                              .arg(theme::kInputRadius)
                              .arg(theme::kInputPadding));
+    // The value as the labelled rows show theirs, whatever the caller set.
+    field->setFont(theme::inputValueFont());
+    QPalette colours = field->palette();
+    colours.setColor(QPalette::PlaceholderText, QColor::fromRgba(theme::kPlaceholderText));
+    field->setPalette(colours);
     if (auto *box = qobject_cast<QPlainTextEdit *>(field)) {
         QTextOption option = box->document()->defaultTextOption();
         option.setTextDirection(QGuiApplication::layoutDirection());

@@ -46,7 +46,7 @@ QToolButton *makeCrumb(QWidget *parent, const QString &text, bool dark, std::fun
 QWidget *makeScrolling(QWidget *parent, QWidget *content);
 
 // A text field or text box in the page's colours, its text at the reading
-// side of the application's language.
+// side of the application's language, its value in the labelled rows' font.
 void styleTextField(QWidget *field, bool dark);
 
 // Removes and deletes every item of a layout.

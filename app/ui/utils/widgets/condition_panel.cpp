@@ -105,7 +105,6 @@ ConditionPanel::ConditionPanel(QWidget *context, bool dark, const QString &name)
     m_value->setObjectName(name + QStringLiteral("Value"));
     m_value->setPlaceholderText(pickText(QString::fromUtf8("مقدار را وارد کنید"), QStringLiteral("Enter value")));
     m_value->setFixedHeight(theme::kConditionFieldHeight);
-    m_value->setFont(theme::pickerFont());
     styleTextField(m_value, dark);
     setGlobalFocous(m_value, QStringLiteral("conditionTextValue"));
     layout->addWidget(m_value);

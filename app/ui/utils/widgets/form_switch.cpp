@@ -41,7 +41,7 @@ void FormSwitch::build()
 
 QLabel *switchLabel(const QString &text, bool dark, QWidget *parent)
 {
-    QLabel *label = settingsLabel(text, theme::navTitleFont(), settingsTextColour(dark), parent);
+    QLabel *label = editorLabel(text, dark, parent);
     label->setObjectName(QStringLiteral("switchLabel"));
     label->setWordWrap(true);
     return label;

@@ -8,12 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace lumeno {
 
 RowLook RowLook::light()
 {
     return RowLook{theme::kInputRowHeight, theme::kInputRadius, false, theme::navTitleFont(),
-                   theme::font(theme::kBodySize, theme::kInputTextWeight), theme::kInputLabelMinWidth};
+                   theme::inputValueFont(), theme::kInputLabelMinWidth};
 }
 
 LabelledRow::LabelledRow(const QString &label, bool dark, const RowLook &look, QWidget *parent) : QFrame(parent)
@@ -37,6 +39,7 @@ LabelledRow::LabelledRow(const QString &label, bool dark, const RowLook &look, Q
     m_label = new QLabel(label, this);
     m_label->setObjectName(QStringLiteral("rowLabel"));
     m_label->setFont(look.labelFont);
+    m_labelMinWidth = look.labelMinWidth;
     m_label->setMinimumWidth(look.labelMinWidth);
     QPalette labelPal = m_label->palette();
     labelPal.setColor(QPalette::WindowText, colours.bodyText);
@@ -50,6 +53,25 @@ LabelledRow::LabelledRow(const QString &label, bool dark, const RowLook &look, Q
     m_editor->setPalette(editPal);
     layout->addWidget(m_editor, 1);
     setFocusProxy(m_editor);
+}
+
+void LabelledRow::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    alignLabelsOfTheForm();
+}
+
+void LabelledRow::alignLabelsOfTheForm()
+{
+    QWidget *form = parentWidget();
+    if (!form)
+        return;
+    const QList<LabelledRow *> rows = form->findChildren<LabelledRow *>(Qt::FindDirectChildrenOnly);
+    int widest = 0;
+    for (const LabelledRow *row : rows)
+        widest = std::max(widest, row->m_label->sizeHint().width());
+    for (LabelledRow *row : rows)
+        row->m_label->setMinimumWidth(std::max(row->m_labelMinWidth, widest));
 }
 
 QString LabelledRow::text() const

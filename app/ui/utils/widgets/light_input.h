@@ -28,6 +28,8 @@ struct RowLook {
 
 // A one-line text field inside a rounded frame with its label at the start.
 // The field is the row's text holder; callers read it through editor().
+// Rows stacked in one form start their values at one edge: each label is as
+// wide as the widest label of the rows beside it.
 class LabelledRow : public QFrame {
     Q_OBJECT
 public:
@@ -39,9 +41,15 @@ public:
     // where it fits, otherwise cut short with an ellipsis.
     QString shownText() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void alignLabelsOfTheForm();
+
     QLabel *m_label = nullptr;
     QLineEdit *m_editor = nullptr;
+    int m_labelMinWidth = 0;
 };
 
 // A row that shows the caller's text with a placeholder; its field is

@@ -153,10 +153,17 @@ QCoro::Task<> PictureCache::receive(net::HttpTransport &http, QUrl url, quint64 
     wake(url);
 }
 
-CirclePicture::CirclePicture(int size, std::optional<QColor> fill, QWidget *parent) : QWidget(parent), m_fill(fill)
+CirclePicture::CirclePicture(int size, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("circlePicture"));
     setFixedSize(size, size);
+}
+
+CirclePicture *CirclePicture::widgetLogo(int size, std::optional<QColor> colour, QWidget *parent)
+{
+    auto *logo = new CirclePicture(size, parent);
+    logo->m_fill = colour;
+    return logo;
 }
 
 void CirclePicture::load(const QString &path, const QString &fallbackPath)
@@ -168,11 +175,11 @@ void CirclePicture::load(const QString &path, const QString &fallbackPath)
     fetch(path, fallbackPath);
 }
 
-void CirclePicture::setFill(std::optional<QColor> fill)
+void CirclePicture::setLogoColour(std::optional<QColor> colour)
 {
-    if (fill == m_fill)
+    if (colour == m_fill)
         return;
-    m_fill = fill;
+    m_fill = colour;
     update();
 }
 

@@ -94,16 +94,20 @@ private:
     QSet<QString> m_pending;
 };
 
-// A round picture over a fill colour; shows the fallback when the picture
-// cannot be loaded.
+// A round picture; shows the fallback when the picture cannot be loaded.
+// Until one is in, a person's picture shows the one missing-picture mark
+// of every person's place; a widget's logo keeps the widget's colour.
 class CirclePicture : public QWidget {
     Q_OBJECT
 public:
-    CirclePicture(int size, std::optional<QColor> fill, QWidget *parent = nullptr);
+    // A person's picture.
+    explicit CirclePicture(int size, QWidget *parent = nullptr);
+    // A widget's logo, over the widget's colour when it has one.
+    static CirclePicture *widgetLogo(int size, std::optional<QColor> colour, QWidget *parent);
     // A later load replaces an earlier one still on its way; the same paths
     // again change nothing.
     void load(const QString &path, const QString &fallbackPath);
-    void setFill(std::optional<QColor> fill);
+    void setLogoColour(std::optional<QColor> colour);
     // The path of what is shown, or "" while nothing has arrived.
     QString shownPath() const { return m_shownPath; }
 

@@ -114,6 +114,11 @@ QLabel *settingsLabel(const QString &text, const QFont &font, const QColor &colo
     return label;
 }
 
+QLabel *editorLabel(const QString &text, bool dark, QWidget *parent)
+{
+    return settingsLabel(text, theme::navTitleFont(), settingsTextColour(dark), parent);
+}
+
 QLabel *wrappedTextLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
     // A plain word-wrapped label moves each line it breaks at a space in by

@@ -50,6 +50,10 @@ QFrame *makeShadedBox(QWidget *parent, const QString &objectName, bool dark);
 
 // Small pieces of the settings pages.
 QLabel *settingsLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent);
+// The caption of an editor form's row or part (beside a switch, a picker, a
+// choice or a count, over a list): on every screen in the navigation title's
+// weight and size, in the settings' text colour.
+QLabel *editorLabel(const QString &text, bool dark, QWidget *parent);
 // Plain text of several lines, word-wrapped, its hard breaks kept, every line
 // starting at the same edge in either direction.
 QLabel *wrappedTextLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent);

@@ -567,4 +567,14 @@ inline constexpr int kEmojiWheelSettleMs = 150;
 inline constexpr int kEmojiAlertWidth = 300;
 inline constexpr int kEmojiAlertHeight = 400;
 inline constexpr int kPanelCloseIconSize = 20;
+
+// Fields: a typed value reads the same in a one-line row and in a text box
+// (the rows' body size, extra-light, in the body colour), and a dialog's "OK"
+// stands one gap under its last field.
+inline QFont inputValueFont() { return font(kBodySize, kInputTextWeight); }
+inline constexpr int kFieldOkGap = 12;
+
+// The dotted add box in dark mode: its dots are drawn at half strength, so
+// the blue is light enough for them to stand at 3:1 on the dark page.
+inline constexpr QRgb kDarkDottedAddInk = 0xFFA0C4FF;
 }  // namespace lumeno::theme
