@@ -65,7 +65,7 @@ qint64 dayStartSeconds(QDate day, const QTimeZone &zone)
 }
 
 JalaliRangePanel::JalaliRangePanel(QWidget *context, const AppLocalizations &l10n, QDate start, QDate end, bool dark)
-    : CentredPanel(context, dark, PanelSize{0, theme::kPanelWideMargin, theme::kRangePickerHeight, 0}, PanelFrame::Sheet)
+    : CentredPanel(context, dark, PanelSize{0, theme::kDialogWideInset, theme::kRangePickerHeight, 0}, PanelFrame::Sheet)
 {
     setObjectName(QStringLiteral("jalaliRangePicker"));
     auto *layout = new QVBoxLayout(this);

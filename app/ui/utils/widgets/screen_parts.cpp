@@ -87,20 +87,19 @@ QFrame *makeShadedBox(QWidget *parent, const QString &objectName, bool dark)
     box->setObjectName(objectName);
     box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }")
                            .arg(objectName,
-                                QColor::fromRgba(dark ? theme::kDarkInfoBoxBackground : theme::kInfoBoxBackground)
-                                    .name())
+                                theme::palette(dark).rowFill.name())
                            .arg(theme::kInputRadius));
     return box;
 }
 
 QColor settingsTextColour(bool dark)
 {
-    return dark ? QColor(Qt::white) : QColor::fromRgba(0xFF1A1A1A);
+    return theme::palette(dark).titleText;
 }
 
 QColor settingsMutedColour(bool dark)
 {
-    return QColor::fromRgba(dark ? theme::kDarkSettingsMutedText : theme::kSettingsMutedText);
+    return theme::palette(dark).secondaryText;
 }
 
 QLabel *settingsLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
@@ -134,7 +133,7 @@ QPushButton *linkButton(const QString &text, const QIcon &icon, QWidget *parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(theme::navActionFont());
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                              .arg(QColor::fromRgba(theme::kPrimary).name(QColor::HexArgb)));
+                              .arg(theme::palette(parent).primary.name(QColor::HexArgb)));
     return button;
 }
 
@@ -143,12 +142,12 @@ QPushButton *filledButton(const QString &text, QWidget *parent)
     auto *button = new IconButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(theme::primaryButtonFont());
-    button->setFixedSize(theme::kOkButtonWidth, theme::kOkButtonHeight);
+    button->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     button->setStyleSheet(
         QStringLiteral("QPushButton { border: none; border-radius: %4px; background: %1; color: %2; }"
                        "QPushButton:disabled { background: %3; }")
-            .arg(QColor::fromRgba(theme::kPrimary).name(), QColor::fromRgba(theme::kPrimaryContrasting).name(),
-                 QColor::fromRgba(theme::kPrimary).lighter(150).name())
+            .arg(theme::palette(parent).primary.name(), theme::palette(parent).primaryContrasting.name(),
+                 theme::palette(parent).primary.lighter(150).name())
             .arg(theme::kFilledButtonRadius));
     return button;
 }
@@ -185,7 +184,7 @@ QFrame *makeHairline(QWidget *parent, bool dark)
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
     QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder));
+    pal.setColor(QPalette::Window, theme::palette(dark).fieldBorder);
     line->setPalette(pal);
     return line;
 }
