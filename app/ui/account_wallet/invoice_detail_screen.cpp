@@ -25,7 +25,7 @@ QList<std::pair<QString, QString>> planInvoiceRows(const AppLocalizations &l10n,
 }
 
 InvoiceDetailScreen::InvoiceDetailScreen(QWidget *context, const AppLocalizations &l10n, bool dark, Invoice invoice)
-    : CentredPanel(context, dark, PanelSize{0, theme::kPanelWideMargin, theme::kInvoiceDetailHeight, 0}, PanelFrame::Sheet), m_invoice(std::move(invoice))
+    : CentredPanel(context, dark, PanelSize{0, theme::kDialogWideInset, theme::kInvoiceDetailHeight, 0}, PanelFrame::Sheet), m_invoice(std::move(invoice))
 {
     setObjectName(QStringLiteral("InvoiceDetailScreen"));
     auto *layout = new QVBoxLayout(this);
