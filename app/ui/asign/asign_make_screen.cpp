@@ -90,7 +90,7 @@ QWidget *makeOperatorStrip(QWidget *parent, const Asign &rule, const QList<Di> &
             const QString au = id.is_string() ? QString::fromStdString(id.get<std::string>())
                                               : QString::fromStdString(id.dump());
             auto *picture =
-                new CirclePicture(box, QColor::fromRgba(dark ? theme::kDarkAvatarFill : theme::kAvatarFill), strip);
+                new CirclePicture(box, theme::palette(dark).avatarFill, strip);
             picture->setObjectName(QStringLiteral("operatorPicture"));
             picture->load(pictureOf(au, dis), QStringLiteral("pictures/op/none.png"));
             layout->addWidget(picture);

@@ -64,7 +64,7 @@ AsignScreen::AsignScreen(MWidget widget, bool dark, QWidget *parent)
     body->addLayout(m_rows);
     auto *add = new FilledButton(pickText(QString::fromUtf8("+ افزودن"), QStringLiteral("+ Add")), m_body);
     add->setObjectName(QStringLiteral("asignAdd"));
-    add->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
+    add->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(add, &FilledButton::activated, this, [this] { openRule(-1); });
     m_add = add;
     body->addWidget(add, 0, Qt::AlignHCenter);
