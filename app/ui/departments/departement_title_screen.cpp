@@ -40,7 +40,7 @@ protected:
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor::fromRgba(m_dark ? theme::kDarkBoxBackground : theme::kBoxBackground));
+            p.setBrush(theme::palette(m_dark).card);
             p.drawEllipse(rect());
         }
         QLabel::paintEvent(event);
@@ -88,7 +88,7 @@ DepartementTitleScreen::DepartementTitleScreen(QWidget *context, Team team, cons
 
     auto *ok = new FilledButton(pickText(l10n, "تائید", "OK"), this);
     ok->setObjectName(QStringLiteral("departementOk"));
-    ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
+    ok->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(ok, &FilledButton::activated, this, &DepartementTitleScreen::confirm);
     m_ok = ok;
     layout->addWidget(ok, 0, Qt::AlignHCenter);

@@ -47,7 +47,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(m_dark ? theme::kDarkDepartementBanner : theme::kDepartementBanner));
+        p.setBrush(theme::palette(m_dark).banner);
         p.drawRoundedRect(QRectF(rect()), theme::kNoticeRadius, theme::kNoticeRadius);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -131,7 +131,7 @@ DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *paren
 
     m_new = filledButton(pickText("دپارتمان جدید +", "+ New Departement"), m_content);
     m_new->setObjectName(QStringLiteral("newDepartement"));
-    m_new->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
+    m_new->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(m_new, &QPushButton::clicked, this, &DepartementsScreen::addDepartement);
     content->addWidget(m_new, 0, Qt::AlignHCenter);
     column()->addWidget(m_content);
