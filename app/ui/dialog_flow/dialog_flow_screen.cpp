@@ -98,7 +98,7 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     m_emptyText->setWordWrap(true);
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setFont(theme::navActionFont());
-    setTextColour(m_emptyText, QColor::fromRgba(theme::kInfoSecondaryText));
+    setTextColour(m_emptyText, theme::palette(dark).grey);
     emptyLayout->addWidget(qa);
     emptyLayout->addWidget(m_emptyText);
     column->addWidget(m_empty);
@@ -136,16 +136,16 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     m_close = new QPushButton(editorColumnWidget);
     m_close->setObjectName(QStringLiteral("flowClose"));
-    m_close->setIcon(lineIcon(LineIcon::Close, QColor::fromRgba(theme::kDestructive), 20));
+    m_close->setIcon(lineIcon(LineIcon::Close, theme::palette(dark).destructive, 20));
     m_close->setFlat(true);
-    m_close->setFixedSize(theme::kDialogButtonHeight, theme::kDialogButtonHeight);
+    m_close->setFixedSize(theme::kPrimaryButtonHeight, theme::kPrimaryButtonHeight);
     connect(m_close, &QPushButton::clicked, this, [this] {
         leaveEditor();
         m_bloc->add(DialogBackToList{});
     });
     auto *ok = new FilledButton(pickText("تائید", "OK"), editorColumnWidget);
     ok->setObjectName(QStringLiteral("flowOk"));
-    ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
+    ok->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(ok, &FilledButton::activated, this, [this] {
         const auto *s = std::get_if<DialogFlowLoaded>(&m_bloc->state());
         if (!s || !s->editing || s->saving)
