@@ -105,7 +105,7 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
     hint->setFont(theme::navActionFont());
-    setTextColour(hint, QColor::fromRgba(theme::kInfoSecondaryText));
+    setTextColour(hint, theme::palette(dark).grey);
     emptyLayout->addWidget(qa);
     emptyLayout->addWidget(none);
     emptyLayout->addWidget(hint);
@@ -213,7 +213,7 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     auto *remove = makeTextButton(nodePage, pickText("حذف", "Delete"), [this] { askDelete(); });
     remove->setObjectName(QStringLiteral("menuDelete"));
     remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }")
-                              .arg(QColor::fromRgba(theme::kDestructive).name()));
+                              .arg(theme::palette(dark).destructive.name()));
     bottom->addStretch();
     bottom->addWidget(m_nodeSave);
     bottom->addWidget(remove);
@@ -383,7 +383,7 @@ void MenuMakerScreen::renderNode(const MenuMakerItemLoaded &s)
         clearLayout(m_strip);
         for (const QString &id : ids.mid(0, 3)) {
             auto *picture = new CirclePicture(theme::kStripAvatarSize,
-                                              QColor::fromRgba(m_dark ? theme::kDarkAvatarFill : theme::kAvatarFill),
+                                              theme::palette(m_dark).avatarFill,
                                               m_transfer);
             picture->setAttribute(Qt::WA_TransparentForMouseEvents);
             picture->setToolTip(names.value(int(m_strip->count())));
