@@ -86,9 +86,9 @@ WiOperators::WiOperators(QString widgetAu, bool dark, QWidget *parent)
     m_add->setFlat(true);
     m_add->setCursor(Qt::PointingHandCursor);
     m_add->setFont(theme::navTitleFont());
-    m_add->setFixedSize(theme::kAddOperatorWidth, theme::kAddOperatorHeight);
+    m_add->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     m_add->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }")
-                             .arg(QColor::fromRgba(theme::kPrimary).name()));
+                             .arg(theme::palette(dark).primary.name()));
     connect(m_add, &QPushButton::clicked, this, [this] { addOperator(); });
     listLayout->addWidget(m_add, 0, Qt::AlignHCenter);
     listLayout->addStretch();
