@@ -48,7 +48,7 @@ QToolButton *iconButton(QWidget *parent, LineIcon icon, const char *name)
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize({theme::kQuickReplyIconSize, theme::kQuickReplyIconSize});
-    button->setIcon(lineIcon(icon, QColor::fromRgba(theme::kDestructive), theme::kQuickReplyIconSize));
+    button->setIcon(lineIcon(icon, theme::palette(parent).destructive, theme::kQuickReplyIconSize));
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     return button;
 }
@@ -272,7 +272,7 @@ void QuickReplyScreen::render()
         // Drawn but inert for a new reply.
         m_bin->setEnabled(m_editing != nullptr && !add->saving);
         m_bin->setIcon(lineIcon(LineIcon::Bin,
-                                m_editing ? QColor::fromRgba(theme::kDestructive) : QColor(Qt::transparent),
+                                m_editing ? theme::palette(this).destructive : QColor(Qt::transparent),
                                 theme::kQuickReplyIconSize));
         m_pages->setCurrentIndex(Form);
     }
