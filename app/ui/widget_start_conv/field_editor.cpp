@@ -28,20 +28,20 @@ QPushButton *iconButton(QWidget *parent, LineIcon icon, const QColor &colour, co
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(lineIcon(icon, colour, theme::kFieldEditorIconSize));
     button->setIconSize(QSize(theme::kFieldEditorIconSize, theme::kFieldEditorIconSize));
-    button->setFixedSize(theme::kOkButtonHeight, theme::kOkButtonHeight);
+    button->setFixedSize(theme::kPrimaryButtonHeight, theme::kPrimaryButtonHeight);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     return button;
 }
 
 QString chipStyle(bool dark)
 {
-    const QColor idle = QColor::fromRgba(dark ? theme::kDarkFormChip : theme::kFormChip);
+    const QColor idle = theme::palette(dark).card;
     return QStringLiteral("QPushButton { border: none; border-radius: %1px; padding: 0 %2px; background: %3; color: %4; }"
                           "QPushButton:checked { background: %5; color: %6; }")
         .arg(theme::kFormChipHeight / 2)
         .arg(theme::kFormChipPadding)
-        .arg(idle.name(), settingsTextColour(dark).name(), QColor::fromRgba(theme::kPrimary).name(),
-             QColor::fromRgba(theme::kPrimaryContrasting).name());
+        .arg(idle.name(), settingsTextColour(dark).name(), theme::palette(dark).primary.name(),
+             theme::palette(dark).primaryContrasting.name());
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ FieldEditor::FieldEditor(FormBloc *bloc, std::optional<MField> field, bool dark,
     layout->addWidget(chipScroll);
     showKind();
 
-    const QColor red = QColor::fromRgba(theme::kDestructive);
+    const QColor red = theme::palette(dark).destructive;
     m_close = iconButton(this, LineIcon::Close, red, "fieldClose");
     connect(m_close, &QPushButton::clicked, this, [this] { m_bloc->add(FormFieldCanceled{}); });
     m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);
