@@ -310,7 +310,7 @@ private slots:
         const QColor ink = theme::palette(false).bodyText;
         QVERIFY(same(menu->actions()[0]->icon(), LineIcon::Help, ink));
         QVERIFY(same(menu->actions()[1]->icon(), LineIcon::TextCursor, ink));
-        QVERIFY(same(menu->actions()[2]->icon(), LineIcon::Bin, QColor::fromRgba(theme::kDestructive)));
+        QVERIFY(same(menu->actions()[2]->icon(), LineIcon::Bin, theme::palette(false).destructive));
         menu->close();
     }
 
