@@ -39,10 +39,10 @@ inline constexpr int kSettingRowHeight = 43;  // setting, billing and app-settin
 inline constexpr int kDialogWideFrom = 948;
 inline constexpr int kDialogWideInset = 620;
 inline constexpr int kDialogNarrowInset = 20;
+inline constexpr int kDialogPadding = 16;  // inside dialogs and alerts; nav bars and notice boxes take it too
 
 // Alerts (one- and two-button dialogs, the sign-in alerts).
 inline constexpr int kAlertWidth = 270;
-inline constexpr int kAlertPadding = 16;
 inline constexpr int kAlertActionHeight = 44;
 inline constexpr int kAlertRadius = 14;
 
@@ -53,7 +53,7 @@ inline constexpr int kClockRingWidth = 28;
 inline constexpr int kClockMinuteStep = 5;
 
 // Labelled input rows of the settings forms.
-inline constexpr int kInputRowHeight = 50;
+inline constexpr int kInputRowHeight = 50;  // the fields of settings forms and dialogs
 inline constexpr int kInputLabelMinWidth = 60;
 inline constexpr int kInputRadius = 8;
 inline constexpr int kInputPadding = 10;
@@ -380,7 +380,6 @@ inline constexpr int kColourAreaHeight = 160;  // 0.8 of the picker's natural 20
 inline constexpr int kHueSliderHeight = 16;
 inline constexpr int kQuickColourSize = 28;
 inline constexpr int kHexInputWidth = 150;
-inline constexpr int kHexInputHeight = 50;
 inline constexpr int kEmojiSearchHeight = 34;
 inline constexpr int kCheckMarkSize = 20;
 inline constexpr int kRangeDayFieldWidth = 180;  // a day of the range picker  // the side of a check box
