@@ -82,8 +82,8 @@ ConditionPanel::ConditionPanel(QWidget *context, bool dark, const QString &name)
 {
     const theme::Palette pal = theme::palette(dark);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding / 2, theme::kInfoPanelPadding,
-                               theme::kInfoPanelPadding);
+    layout->setContentsMargins(theme::kDialogPadding, theme::kDialogPadding / 2, theme::kDialogPadding,
+                               theme::kDialogPadding);
     layout->setSpacing(theme::kConditionDialogSpacing);
     m_close = static_cast<QToolButton *>(addCloseRow(layout, name + QStringLiteral("Close")));
 

@@ -78,7 +78,7 @@ QLabel *alertLabel(QWidget *parent, const QString &text, const QFont &font, cons
     label->setFont(font);
     label->setWordWrap(true);
     // A pixel to spare, so the label's own layout does not round into another line.
-    const int widest = theme::kAlertWidth - 2 * theme::kAlertPadding;
+    const int widest = theme::kAlertWidth - 2 * theme::kDialogPadding;
     label->setFixedWidth(qMin(widest, balancedWidth(text, font, widest) + 1));
     label->setAlignment(Qt::AlignCenter);
     label->setTextFormat(Qt::PlainText);
@@ -113,7 +113,7 @@ AlertDialog::AlertDialog(QWidget *context, const QString &title, const QString &
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *body = new QVBoxLayout;
-    const int pad = theme::kAlertPadding;
+    const int pad = theme::kDialogPadding;
     body->setContentsMargins(pad, pad + pad / 4, pad, pad);
     body->setSpacing(pad / 3);
     m_title = alertLabel(this, title, theme::font(theme::kNavActionSize, QFont::Bold),

@@ -69,8 +69,8 @@ JalaliRangePanel::JalaliRangePanel(QWidget *context, const AppLocalizations &l10
 {
     setObjectName(QStringLiteral("jalaliRangePicker"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kAlertPadding, theme::kAlertPadding / 2, theme::kAlertPadding,
-                               theme::kAlertPadding);
+    layout->setContentsMargins(theme::kDialogPadding, theme::kDialogPadding / 2, theme::kDialogPadding,
+                               theme::kDialogPadding);
     addCloseRow(layout, QStringLiteral("closeButton"));
     auto *grid = new QGridLayout;
     m_from = makeDayEdit(this, start, "fromDay");
