@@ -29,8 +29,8 @@ InvoiceDetailScreen::InvoiceDetailScreen(QWidget *context, const AppLocalization
 {
     setObjectName(QStringLiteral("InvoiceDetailScreen"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kPagePadding, theme::kAlertPadding / 2, theme::kPagePadding,
-                               theme::kAlertPadding);
+    layout->setContentsMargins(theme::kPagePadding, theme::kDialogPadding / 2, theme::kPagePadding,
+                               theme::kDialogPadding);
     addCloseRow(layout, QStringLiteral("closeButton"));
     auto rows = planInvoiceRows(l10n, m_invoice);
     rows.append({QStringLiteral("مبلغ قابل پرداخت"), priceToWords(m_invoice.price)});

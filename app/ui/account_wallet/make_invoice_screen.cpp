@@ -18,8 +18,8 @@ MakeInvoiceScreen::MakeInvoiceScreen(QWidget *context, bool dark, const AppLocal
 {
     setObjectName(QStringLiteral("MakeInvoiceScreen"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kPagePadding, theme::kAlertPadding / 2, theme::kPagePadding,
-                               theme::kAlertPadding);
+    layout->setContentsMargins(theme::kPagePadding, theme::kDialogPadding / 2, theme::kPagePadding,
+                               theme::kDialogPadding);
     addCloseRow(layout, QStringLiteral("closeButton"));
 
     // The discount row keeps its height when there is no discount.
