@@ -130,8 +130,8 @@ VisitDialog::VisitDialog(QList<Visit> visits, const AppLocalizations &l10n, bool
     const theme::Palette pal = theme::palette(dark);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding / 2, theme::kInfoPanelPadding,
-                               theme::kInfoPanelPadding);
+    layout->setContentsMargins(theme::kDialogPadding, theme::kDialogPadding / 2, theme::kDialogPadding,
+                               theme::kDialogPadding);
     m_close = static_cast<QToolButton *>(addCloseRow(layout, QStringLiteral("visitDialogClose")));
 
     auto *title = new QLabel(pickText(l10n, "بازدید ها", "Visists"), this);
