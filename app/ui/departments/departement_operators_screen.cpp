@@ -208,8 +208,8 @@ DepartementOperatorsScreen::DepartementOperatorsScreen(QWidget *context, bool da
     setObjectName(QStringLiteral("departementOperators"));
     const theme::Palette pal = theme::palette(dark);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding, theme::kInfoPanelPadding,
-                               theme::kInfoPanelPadding);
+    layout->setContentsMargins(theme::kDialogPadding, theme::kDialogPadding, theme::kDialogPadding,
+                               theme::kDialogPadding);
 
     auto *allRow = new QWidget(this);
     allRow->setObjectName(QStringLiteral("pickerSelectAllRow"));

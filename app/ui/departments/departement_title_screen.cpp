@@ -63,8 +63,8 @@ DepartementTitleScreen::DepartementTitleScreen(QWidget *context, Team team, cons
         m_chosen = at;
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding / 2, theme::kInfoPanelPadding,
-                               theme::kInfoPanelPadding);
+    layout->setContentsMargins(theme::kDialogPadding, theme::kDialogPadding / 2, theme::kDialogPadding,
+                               theme::kDialogPadding);
     layout->setSpacing(theme::kSettingRowSpacing);
     m_close = addCloseRow(layout, QStringLiteral("departementClose"));
 

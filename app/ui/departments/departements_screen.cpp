@@ -100,7 +100,7 @@ DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *paren
     auto *banner = new Banner(dark, [this] { openLandingMode(); }, m_content);
     banner->setObjectName(QStringLiteral("landingBanner"));
     auto *bannerLayout = new QHBoxLayout(banner);
-    const int pad = theme::kAlertPadding;
+    const int pad = theme::kDialogPadding;
     bannerLayout->setContentsMargins(pad, pad, pad, pad);
     auto *icon = new QLabel(banner);
     icon->setPixmap(lineIconPixmap(LineIcon::Info, QColor::fromRgba(theme::kBlueAccentColour), theme::kDepartementBannerIcon));

@@ -164,7 +164,7 @@ ChangeEmojiAlert::ChangeEmojiAlert(QWidget *context, bool dark, int selected)
     setObjectName(QStringLiteral("changeEmojiAlert"));
     const auto &l10n = AppLocalizations::of(context);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kAlertPadding, theme::kAlertPadding, theme::kAlertPadding, theme::kAlertPadding);
+    layout->setContentsMargins(theme::kDialogPadding, theme::kDialogPadding, theme::kDialogPadding, theme::kDialogPadding);
     auto *title = new QLabel(pickText(l10n, QString::fromUtf8("تغییر ایموجی"), QStringLiteral("Change Emoji")), this);
     title->setObjectName(QStringLiteral("changeEmojiTitle"));
     title->setFont(theme::navTitleFont());
