@@ -36,7 +36,7 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget(scroll);
     auto *layout = new QVBoxLayout(content);
-    const int pad = theme::kAlertPadding;
+    const int pad = theme::kDialogPadding;
     layout->setContentsMargins(pad, std::max(0, pad - curve), pad, std::max(0, pad - curve));
     layout->setSpacing(theme::kSettingsSpacing);
 
