@@ -19,8 +19,8 @@ MakeAiInvoiceScreen::MakeAiInvoiceScreen(QWidget *context, bool dark, qint64 uni
 {
     setObjectName(QStringLiteral("MakeAiInvoiceScreen"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kPagePadding, theme::kAlertPadding / 2, theme::kPagePadding,
-                               theme::kAlertPadding);
+    layout->setContentsMargins(theme::kPagePadding, theme::kDialogPadding / 2, theme::kPagePadding,
+                               theme::kDialogPadding);
     addCloseRow(layout, QStringLiteral("closeButton"));
     m_price = new QLabel(this);
     m_price->setObjectName(QStringLiteral("priceWords"));
@@ -98,8 +98,8 @@ AiInvoiceDetailScreen::AiInvoiceDetailScreen(QWidget *context, const AppLocaliza
 {
     setObjectName(QStringLiteral("AiInvoiceDetailScreen"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kPagePadding, theme::kAlertPadding / 2, theme::kPagePadding,
-                               theme::kAlertPadding);
+    layout->setContentsMargins(theme::kPagePadding, theme::kDialogPadding / 2, theme::kPagePadding,
+                               theme::kDialogPadding);
     addCloseRow(layout, QStringLiteral("closeButton"));
     layout->addWidget(new RemaningWidget(pickText(l10n, QStringLiteral("شارژ پنل هوش مصنوعی"),
                                                   QStringLiteral("AI panel charge")),
