@@ -8,7 +8,8 @@ class QWidget;
 
 namespace lumeno::theme {
 
-// Every colour, size and font a view uses comes from here, by name.
+// Every colour, size and font a view uses comes from here, by name: colours
+// by role from palette(), so a view never picks between a light and a dark value.
 
 inline QColor rgba(QRgb value) { return QColor::fromRgba(value); }
 
