@@ -55,13 +55,14 @@ void Panel::applyShell()
     ConsoleStyle::install();
     QApplication::setFont(theme::bodyFont());
     QPalette pal = QApplication::palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(theme::kScreenBackground));
-    pal.setColor(QPalette::Base, QColor::fromRgba(theme::kScreenBackground));
-    pal.setColor(QPalette::Button, QColor::fromRgba(theme::kBarBackground));
-    pal.setColor(QPalette::WindowText, QColor::fromRgba(theme::kBodyText));
-    pal.setColor(QPalette::Text, QColor::fromRgba(theme::kBodyText));
-    pal.setColor(QPalette::Highlight, QColor::fromRgba(theme::kPrimary));
-    pal.setColor(QPalette::HighlightedText, QColor::fromRgba(theme::kPrimaryContrasting));
+    const theme::Palette &light = theme::palette(false);
+    pal.setColor(QPalette::Window, light.screenBackground);
+    pal.setColor(QPalette::Base, light.screenBackground);
+    pal.setColor(QPalette::Button, light.barBackground);
+    pal.setColor(QPalette::WindowText, light.bodyText);
+    pal.setColor(QPalette::Text, light.bodyText);
+    pal.setColor(QPalette::Highlight, light.primary);
+    pal.setColor(QPalette::HighlightedText, light.primaryContrasting);
     QApplication::setPalette(pal);
 }
 

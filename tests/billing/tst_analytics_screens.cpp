@@ -193,7 +193,7 @@ private Q_SLOTS:
         QPushButton *ok = picker->findChild<QPushButton *>(QStringLiteral("rangeOk"));
         // "OK" is the console's filled main button, not a bare link.
         const QImage okDrawn = drawnImage(ok);
-        QCOMPARE(okDrawn.pixelColor(6, okDrawn.height() / 2), QColor::fromRgba(theme::kPrimary));
+        QCOMPARE(okDrawn.pixelColor(6, okDrawn.height() / 2), theme::palette(dark).primary);
         QTest::mouseClick(ok, Qt::LeftButton);
         QTRY_VERIFY(!screen->findChild<QLabel *>(QStringLiteral("startDayBox"))->text().isEmpty());
         QTRY_VERIFY(!openPanel<JalaliRangePanel>());

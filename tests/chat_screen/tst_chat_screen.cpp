@@ -782,7 +782,7 @@ private Q_SLOTS:
         QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
         // It says that it failed, under its camera: a box still loading says nothing.
         // The words' colour as drawn over the tile.
-        const QColor ink = QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText);
+        const QColor ink = theme::palette(dark).bodyText;
         const auto over = [&](int a, int b) { return int(a * ink.alphaF() + b * (1 - ink.alphaF())); };
         const QColor words(over(ink.red(), fill.red()), over(ink.green(), fill.green()), over(ink.blue(), fill.blue()));
         const auto wordsBelow = [&](const QImage &shot) {
@@ -827,7 +827,7 @@ private Q_SLOTS:
         QVERIFY(row >= 0);
         const RowGeometry g = screen->bubbles()->geometry(row, screen->listView()->rowRect(row));
         const QImage shot = screen->listView()->viewport()->grab(g.content).toImage();
-        const QColor link = QColor::fromRgba(theme::kLinkColour);
+        const QColor link = theme::palette(dark).link;
         int blues = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x) {

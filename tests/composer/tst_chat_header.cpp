@@ -180,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         const QImage drawn = drawnImage(menu);
         const auto entry = [&](ChatHeader::MenuEntry e) { return menu->actionGeometry(m_header->menuAction(e)); };
-        const int grey = QColor::fromRgba(theme::kComposerGrey).lightness() + 25;
+        const int grey = theme::palette(false).grey.lightness() + 25;
         QVERIFY(pixelsLighterThan(drawn, entry(ChatHeader::MenuEntry::Transfer), grey) > 10);
         QCOMPARE(pixelsLighterThan(drawn, entry(ChatHeader::MenuEntry::CancelBot), grey), 0);
         menu->close();

@@ -151,7 +151,7 @@ private Q_SLOTS:
         QTRY_VERIFY(empty->isVisible());
         QCOMPARE(empty->text(), note);
         QCOMPARE(empty->palette().color(QPalette::WindowText),
-                 QColor::fromRgba(dark ? theme::kDarkMutedText : theme::kMutedText));
+                 theme::palette(dark).mutedText);
         // Its text drawn in the middle of the grid's area.
         const QWidget *area = panel->grid()->viewport();
         QCOMPARE(empty->geometry(), area->rect());

@@ -452,7 +452,7 @@ private Q_SLOTS:
         QAction *closeAll = menu->findChild<QAction *>(QStringLiteral("closeAllEntry"));
         QVERIFY(search && !search->isEnabled() && closeAll && closeAll->isEnabled());
         const QImage drawn = drawnImage(menu);
-        const int grey = QColor::fromRgba(theme::kGreyText).lightness() + 25;
+        const int grey = theme::palette(false).grey.lightness() + 25;
         QVERIFY(pixelsLighterThan(drawn, menu->actionGeometry(closeAll), grey) > 10);
         QCOMPARE(pixelsLighterThan(drawn, menu->actionGeometry(search), grey), 0);
         menu->close();
@@ -470,7 +470,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         menu->setActiveAction(nullptr);
         const QImage shot = menu->grab().toImage();
-        const QColor primary = QColor::fromRgba(theme::kPrimary);
+        const QColor primary = theme::palette(false).primary;
         const auto inPrimary = [&](const QString &name) {
             const QRect box = menu->actionGeometry(menu->findChild<QAction *>(name));
             int count = 0;

@@ -146,16 +146,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("persian");
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("ok");
-        QTest::addColumn<QRgb>("title");
-        QTest::newRow("en light") << false << false << "OK" << theme::kAlertTitle;
-        QTest::newRow("fa dark") << true << true << "تائید" << theme::kDarkAlertTitle;
+        QTest::newRow("en light") << false << false << "OK";
+        QTest::newRow("fa dark") << true << true << "تائید";
     }
     void errorDialogLook()
     {
         QFETCH(bool, persian);
         QFETCH(bool, dark);
         QFETCH(QString, ok);
-        QFETCH(QRgb, title);
         const AppLocalizationsFa fa;
         const AppLocalizationsEn en;
         const AppLocalizations &l10n = persian ? static_cast<const AppLocalizations &>(fa) : en;
@@ -164,9 +162,9 @@ private Q_SLOTS:
         QVERIFY(alert);
         QCOMPARE(alert->actionCount(), 1);
         QCOMPARE(alert->action(0)->text(), ok);
-        QCOMPARE(titleColour(alert), QColor::fromRgba(title));
+        QCOMPARE(titleColour(alert), theme::palette(dark).alertTitle);
         QCOMPARE(alert->palette().color(QPalette::Window),
-                 QColor::fromRgba(dark ? theme::kDarkAlertBackground : theme::kAlertBackground));
+                 theme::palette(dark).alertBackground);
         QTest::mouseClick(alert->action(0), Qt::LeftButton);
         QTRY_VERIFY(result->done);
     }
@@ -177,7 +175,7 @@ private Q_SLOTS:
         auto result = startTask(oneBtnDialog(m_input, QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("OK")));
         AlertDialog *alert = waitForAlert();
         QVERIFY(alert);
-        QCOMPARE(alert->palette().color(QPalette::Window), QColor::fromRgba(theme::kDarkAlertBackground));
+        QCOMPARE(alert->palette().color(QPalette::Window), theme::palette(true).alertBackground);
         QCOMPARE(titleColour(alert), theme::palette(true).bodyText);
         QTest::mouseClick(alert->action(0), Qt::LeftButton);
         QTRY_VERIFY(result->done);
@@ -215,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(card.pixelColor(0, 0).alpha(), 0);  // a rounded corner, not a square one
         QCOMPARE(card.pixelColor(card.width() - 1, card.height() - 1).alpha(), 0);
         QCOMPARE(card.pixelColor(card.width() / 2, 4),
-                 QColor::fromRgba(dark ? theme::kDarkAlertBackground : theme::kAlertBackground));
+                 theme::palette(dark).alertBackground);
 
         const QColor shaded = m_window->grab().toImage().pixelColor(beside);
         QVERIFY2(shaded.lightness() < before.lightness() || before.lightness() == 0,

@@ -311,7 +311,7 @@ private slots:
         const QColor ink = theme::palette(false).bodyText;
         QVERIFY(same(menu->actions()[0]->icon(), LineIcon::Help, ink));
         QVERIFY(same(menu->actions()[1]->icon(), LineIcon::TextCursor, ink));
-        QVERIFY(same(menu->actions()[2]->icon(), LineIcon::Bin, QColor::fromRgba(theme::kDestructive)));
+        QVERIFY(same(menu->actions()[2]->icon(), LineIcon::Bin, theme::palette(false).destructive));
         menu->close();
     }
 
@@ -900,7 +900,7 @@ private slots:
             const QPoint q = w->mapTo(dialog, p) * ratio;
             return drawn.pixelColor(q);
         };
-        const QColor outline = QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder);
+        const QColor outline = theme::palette(dark).fieldBorder;
         const QColor paper = at(body, QPoint(body->width() / 2, 2));
         const auto near = [](const QColor &a, const QColor &b) {
             return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 24;

@@ -93,7 +93,7 @@ class TestHomeChatPane : public QObject {
         if (part.isEmpty())
             return 0;
         const QImage shot = chat->listView()->viewport()->grab(part).toImage();
-        const QColor red = QColor::fromRgba(theme::kChatNotSent);
+        const QColor red = theme::palette(false).destructive;
         int reds = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x) {
@@ -153,7 +153,7 @@ private Q_SLOTS:
         };
         const QColor background = theme::palette(false).screenBackground;
         QColor selected = background;
-        const QColor fill = QColor::fromRgba(theme::kRowSelected);
+        const QColor fill = theme::palette(false).selection;
         const double a = fill.alphaF();
         selected.setRgbF(fill.redF() * a + background.redF() * (1 - a), fill.greenF() * a + background.greenF() * (1 - a),
                          fill.blueF() * a + background.blueF() * (1 - a));

@@ -237,7 +237,7 @@ private slots:
         CentredPanel *dialog = openFromTheScreen(w, true);
         QVERIFY(dialog);
         const QImage drawn = dialog->grab().toImage();
-        QCOMPARE(drawn.pixelColor(drawn.width() / 2, 0).name(), QColor::fromRgba(theme::kDarkAlertSeparator).name());
+        QCOMPARE(drawn.pixelColor(drawn.width() / 2, 0).name(), theme::palette(true).panelEdge.name());
         QCOMPARE(drawn.pixelColor(drawn.width() / 2, 4).name(), theme::palette(true).screenBackground.name());
         dialog->reject();
     }

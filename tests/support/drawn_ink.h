@@ -207,7 +207,7 @@ inline QString closeOkBinRowDiffers(QWidget *close, QWidget *ok, QWidget *bin, i
         if (!icon)
             continue;
         const auto *button = qobject_cast<QAbstractButton *>(icon);
-        if (icon->size() != QSize(ok->height(), ok->height()) || ok->height() != theme::kOkButtonHeight || !button
+        if (icon->size() != QSize(ok->height(), ok->height()) || ok->height() != theme::kPrimaryButtonHeight || !button
             || button->iconSize() != QSize(theme::kFormRowIconSize, theme::kFormRowIconSize))
             return where + QStringLiteral(", icons %1").arg(button ? button->iconSize().width() : -1);
     }

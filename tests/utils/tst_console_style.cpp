@@ -237,7 +237,7 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         const QImage image = row->grab().toImage();
-        const QColor border = QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder);
+        const QColor border = theme::palette(dark).fieldBorder;
         int onBorder = 0;
         for (int x = 0; x < image.width(); ++x) {
             const QColor c(image.pixel(x, 0));
@@ -275,7 +275,7 @@ private slots:
             static_cast<OpenSlider *>(slider)->initStyleOption(&option);
             const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
             const QImage image = slider->grab().toImage();
-            const QColor primary = QColor::fromRgba(theme::kPrimary);
+            const QColor primary = theme::palette(dark).primary;
             QVERIFY2(near(image.pixelColor(handle.center()), primary),
                      qPrintable(image.pixelColor(handle.center()).name()));
             // The handle sits at 30 % from the right; the filled part is on its right.
@@ -284,7 +284,7 @@ private slots:
             // The track ends where the handle's centre can reach.
             const int end = theme::kSliderHandleSize / 2 + 1;
             QVERIFY(near(image.pixelColor(slider->width() - end, y), primary));
-            const QColor track = QColor::fromRgba(dark ? theme::kDarkSliderTrack : theme::kSliderTrack);
+            const QColor track = theme::palette(dark).sliderTrack;
             QVERIFY2(near(image.pixelColor(end, y), track), qPrintable(image.pixelColor(end, y).name()));
             return;
         }
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         other->setFocus();
         const QImage image = box->grab().toImage();
-        const QColor border = QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder);
+        const QColor border = theme::palette(dark).fieldBorder;
         int onBorder = 0;
         for (int x = 0; x < image.width(); ++x)
             onBorder += near(image.pixelColor(x, 0), border) ? 1 : 0;
@@ -345,7 +345,7 @@ private slots:
         const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
         const QImage image = screen.grab(slider->geometry()).toImage();
         QVERIFY(handle.center().x() > slider->width() / 2);
-        const QColor primary = QColor::fromRgba(theme::kPrimary);
+        const QColor primary = theme::palette(dark).primary;
         for (int x = handle.right() + 1; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, handle.center().y());
             QVERIFY2(contrast(c, primary) > 2.0, qPrintable(QStringLiteral("%1 at %2").arg(c.name()).arg(x)));
@@ -375,7 +375,7 @@ private slots:
         auto *button = new IconButton(lineIcon(LineIcon::BarChart, Qt::white, theme::kLineIconSize), label, &holder);
         button->setFont(theme::bodyFont());
         button->setStyleSheet(QStringLiteral("QPushButton { background: #007AFF; color: white; border: none; }"));
-        button->setFixedSize(theme::kStatsButtonWidth, theme::kStatsButtonHeight);
+        button->setFixedSize(theme::kSmallButtonWidth, theme::kSmallButtonHeight);
         holder.show();
         QVERIFY(QTest::qWaitForWindowExposed(&holder));
         const QRect box = button->labelRect();
@@ -447,7 +447,7 @@ private slots:
         menu->setActiveAction(nullptr);
         const QImage image = menu->grab().toImage();
         const QColor surface = image.pixelColor(menu->width() / 2, menu->actionGeometry(pick).bottom() + 1);
-        const QColor red = QColor::fromRgba(theme::kDestructive);
+        const QColor red = theme::palette(dark).destructive;
         const QColor body = theme::palette(dark).bodyText;
         const EntryInk picked = inkOf(image, menu->actionGeometry(pick), surface, body);
         const EntryInk edited = inkOf(image, menu->actionGeometry(edit), surface, body);
@@ -586,7 +586,7 @@ private slots:
         const QColor body = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
         const QColor edge = drawn.pixelColor(drawn.width() / 2, 0);
         QVERIFY2(edge != body, qPrintable(edge.name()));
-        QCOMPARE(edge.rgb(), QColor::fromRgba(theme::kDarkAlertSeparator).rgb());
+        QCOMPARE(edge.rgb(), theme::palette(true).panelEdge.rgb());
         panel->close();
     }
 
@@ -643,8 +643,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         for (QPushButton *add : adds) {
             const QString what = add->text().isEmpty() ? QStringLiteral("dotted") : add->text();
-            QVERIFY2(add->height() == theme::kOkButtonHeight, qPrintable(QStringLiteral("%1: %2 high").arg(what).arg(add->height())));
-            QVERIFY2(add->width() >= theme::kOkButtonWidth, qPrintable(QStringLiteral("%1: %2 wide").arg(what).arg(add->width())));
+            QVERIFY2(add->height() == theme::kPrimaryButtonHeight, qPrintable(QStringLiteral("%1: %2 high").arg(what).arg(add->height())));
+            QVERIFY2(add->width() >= theme::kPrimaryButtonWidth, qPrintable(QStringLiteral("%1: %2 wide").arg(what).arg(add->width())));
             const QRect box = static_cast<IconButton *>(add)->labelRect();
             QVERIFY2(add->fontMetrics().horizontalAdvance(add->text()) <= box.width(), qPrintable(what));
             QCOMPARE(add->font().pixelSize(), adds[0]->font().pixelSize());
@@ -670,7 +670,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         const auto primaryInk = [](QWidget *w) {
             const QImage image = w->grab().toImage();
-            const QColor primary = QColor::fromRgba(theme::kPrimary);
+            const QColor primary = theme::palette(false).primary;
             int count = 0;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x) {

@@ -307,7 +307,7 @@ private slots:
                     && child<QWidget>(articles, "deleteArticle"));
         QCoreApplication::processEvents();
         const QImage drawn = drawnImage(articles);
-        const QColor hairline = QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder);
+        const QColor hairline = theme::palette(dark).fieldBorder;
         int dividers = 0;
         for (QFrame *line : articles->findChildren<QFrame *>()) {
             if (!line->isVisible() || line->height() > 3 || line->width() < articles->width() / 2)

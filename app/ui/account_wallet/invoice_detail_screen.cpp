@@ -25,12 +25,12 @@ QList<std::pair<QString, QString>> planInvoiceRows(const AppLocalizations &l10n,
 }
 
 InvoiceDetailScreen::InvoiceDetailScreen(QWidget *context, const AppLocalizations &l10n, bool dark, Invoice invoice)
-    : CentredPanel(context, dark, PanelSize{0, theme::kPanelWideMargin, theme::kInvoiceDetailHeight, 0}, PanelFrame::Sheet), m_invoice(std::move(invoice))
+    : CentredPanel(context, dark, PanelSize{0, theme::kDialogWideInset, theme::kInvoiceDetailHeight, 0}, PanelFrame::Sheet), m_invoice(std::move(invoice))
 {
     setObjectName(QStringLiteral("InvoiceDetailScreen"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kPagePadding, theme::kAlertPadding / 2, theme::kPagePadding,
-                               theme::kAlertPadding);
+    layout->setContentsMargins(theme::kPagePadding, theme::kDialogPadding / 2, theme::kPagePadding,
+                               theme::kDialogPadding);
     addCloseRow(layout, QStringLiteral("closeButton"));
     auto rows = planInvoiceRows(l10n, m_invoice);
     rows.append({QStringLiteral("مبلغ قابل پرداخت"), priceToWords(m_invoice.price)});

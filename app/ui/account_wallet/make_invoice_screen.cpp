@@ -14,17 +14,17 @@
 namespace lumeno {
 
 MakeInvoiceScreen::MakeInvoiceScreen(QWidget *context, bool dark, const AppLocalizations &l10n)
-    : CentredPanel(context, dark, PanelSize{0, theme::kPanelWideMargin, theme::kPlanBuilderHeight, 0}, PanelFrame::Sheet), m_l10n(l10n)
+    : CentredPanel(context, dark, PanelSize{0, theme::kDialogWideInset, theme::kPlanBuilderHeight, 0}, PanelFrame::Sheet), m_l10n(l10n)
 {
     setObjectName(QStringLiteral("MakeInvoiceScreen"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kPagePadding, theme::kAlertPadding / 2, theme::kPagePadding,
-                               theme::kAlertPadding);
+    layout->setContentsMargins(theme::kPagePadding, theme::kDialogPadding / 2, theme::kPagePadding,
+                               theme::kDialogPadding);
     addCloseRow(layout, QStringLiteral("closeButton"));
 
     // The discount row keeps its height when there is no discount.
     auto *discountRow = new QWidget(this);
-    discountRow->setFixedHeight(theme::kBillingRowHeight);
+    discountRow->setFixedHeight(theme::kSettingRowHeight);
     auto *dl = new QHBoxLayout(discountRow);
     dl->setContentsMargins(0, 0, 0, 0);
     dl->addStretch();
@@ -72,7 +72,7 @@ MakeInvoiceScreen::MakeInvoiceScreen(QWidget *context, bool dark, const AppLocal
     layout->addStretch();
 
     auto *make = filledButton(pickText(l10n, QStringLiteral("ساخت صورتحساب"), QStringLiteral("Make Invoice")),
-                              theme::kMakeInvoiceWidth, theme::kMakeInvoiceHeight, dark, this);
+                              theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight, dark, this);
     make->setObjectName(QStringLiteral("makeInvoice"));
     connect(make, &QPushButton::clicked, this, &MakeInvoiceScreen::makeInvoice);
     layout->addWidget(make, 0, Qt::AlignHCenter);

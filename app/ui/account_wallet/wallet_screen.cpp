@@ -68,8 +68,8 @@ void WalletScreen::showContent()
     for (const auto &[title, value] : planInvoiceRows(l10n, loaded.remaining))
         column->addWidget(new RemaningWidget(title, value, m_dark, box));
 
-    auto *up = filledButton(pickText(QStringLiteral("ارتقاء"), QStringLiteral("Upgrade")), theme::kUpgradeWidth,
-                            theme::kUpgradeHeight, m_dark, box);
+    auto *up = filledButton(pickText(QStringLiteral("ارتقاء"), QStringLiteral("Upgrade")), theme::kSmallButtonWidth,
+                            theme::kSmallButtonHeight, m_dark, box);
     up->setObjectName(QStringLiteral("upgradeButton"));
     connect(up, &QPushButton::clicked, this, [this] { upgrade(); });
     column->addWidget(up, 0, Qt::AlignHCenter);

@@ -228,7 +228,7 @@ void AppSettingsScreen::buildContent(QVBoxLayout *column)
     m_ok = new FilledButton(pickText(this, "تائید", "OK"), content);
     m_ok->setObjectName(QStringLiteral("appSettingsOk"));
     m_ok->setVisible(false);
-    m_ok->setFixedSize(theme::kOkButtonWidth, theme::kOkButtonHeight);
+    m_ok->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(m_ok, &FilledButton::activated, this, [this] {
         m_ok->setWaiting(true);  // until the server has answered; edits go on meanwhile
         m_bloc->add(AppSettingsSave{});
@@ -260,8 +260,8 @@ void AppSettingsScreen::buildContent(QVBoxLayout *column)
         link->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; "
                                            "text-align: left; padding: 2px 0; } "
                                            "QPushButton:disabled { color: %2; }")
-                                .arg(QColor::fromRgba(theme::kLinkColour).name(),
-                                     QColor::fromRgba(theme::kInfoSecondaryText).name()));
+                                .arg(theme::palette(m_dark).link.name(),
+                                     theme::palette(m_dark).grey.name()));
         // The hub of that widget, with the operator's grade in it.
         const auto &openHub = MenuScreens::instance().widgetSettings;
         link->setEnabled(bool(openHub));

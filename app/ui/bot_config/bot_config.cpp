@@ -136,7 +136,7 @@ BotConfig::BotConfig(MWidget widget, bool dark, QWidget *parent)
 
     m_saveArea = new QStackedWidget(m_content);
     m_saveArea->setObjectName(QStringLiteral("botSaveArea"));
-    m_saveArea->setFixedSize(theme::kOkButtonWidth, theme::kOkButtonHeight);
+    m_saveArea->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     m_saveArea->addWidget(new QWidget(m_saveArea));
     auto *spinnerBox = new QWidget(m_saveArea);
     auto *spinner = new QHBoxLayout(spinnerBox);

@@ -22,7 +22,7 @@ namespace lumeno {
 
 namespace {
 
-QColor inkOf(bool dark) { return dark ? QColor(Qt::white) : QColor(Qt::black); }
+QColor inkOf(bool dark) { return theme::palette(dark).ink; }
 
 }  // namespace
 
@@ -114,7 +114,7 @@ void ChatHeader::buildMenu()
     const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu);
     for (const Row &r : rows) {
         const bool red = r.entry == MenuEntry::Block;
-        const QColor colour = red ? QColor::fromRgba(theme::kDestructive) : menu->ink();
+        const QColor colour = red ? theme::palette(m_context.dark).destructive : menu->ink();
         const QIcon icon = r.icon ? chatIcon(*r.icon, colour, iconSize) : lineIcon(LineIcon::Close, colour, iconSize);
         const auto run = [this, entry = r.entry] { choose(entry); };
         QAction *action = red ? menu->addDestructive(icon, pickText(r.fa, r.en), run)

@@ -44,7 +44,7 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->addStretch();
         auto *icon = new QLabel(this);
-        icon->setPixmap(lineIcon(LineIcon::ChatBubble, QColor::fromRgba(theme::kChatMutedText), 96).pixmap(96, 96));
+        icon->setPixmap(lineIcon(LineIcon::ChatBubble, theme::palette(parent).placeholder, 96).pixmap(96, 96));
         icon->setAlignment(Qt::AlignCenter);
         layout->addWidget(icon);
         auto *text = new QLabel(pickText(QStringLiteral("هنوز پیامی نیست"), QStringLiteral("There is no message yet")),
@@ -53,7 +53,7 @@ public:
         text->setAlignment(Qt::AlignCenter);
         text->setFont(theme::font(theme::kBodySize + 2, 400));
         QPalette pal = text->palette();
-        pal.setColor(QPalette::WindowText, QColor::fromRgba(theme::kChatMutedText));
+        pal.setColor(QPalette::WindowText, theme::palette(parent).placeholder);
         text->setPalette(pal);
         layout->addWidget(text);
         layout->addStretch();
@@ -70,8 +70,8 @@ QWidget *placeholder(QWidget *parent, const QString &name, int height, bool fram
         w->setAttribute(Qt::WA_StyledBackground);
         w->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }")
                              .arg(name,
-                                  QColor::fromRgba(dark ? theme::kDarkOperatorBubble : theme::kOperatorBubble).name(),
-                                  QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder).name()));
+                                  theme::palette(dark).bubbleOut.name(),
+                                  theme::palette(dark).fieldBorder.name()));
     }
     return w;
 }
@@ -176,7 +176,7 @@ void ChatScreen::buildLayout()
     m_pages = new QStackedLayout(this);
     m_spinnerPage = new QWidget(this);
     auto *spinnerLayout = new QGridLayout(m_spinnerPage);
-    auto *spinner = new ActivityIndicator(QColor::fromRgba(theme::kChatMutedText), m_spinnerPage);
+    auto *spinner = new ActivityIndicator(theme::palette(m_dark).placeholder, m_spinnerPage);
     spinner->setObjectName(QStringLiteral("chatSpinner"));
     spinnerLayout->addWidget(spinner, 0, 0, Qt::AlignCenter);
     m_pages->addWidget(m_spinnerPage);
@@ -230,10 +230,10 @@ void ChatScreen::buildLayout()
     m_typingText->setFont(theme::font(theme::kChatSmallTextSize + 1, 300));
     m_typingText->setMaximumHeight(QFontMetrics(m_typingText->font()).lineSpacing() * theme::kChatTypingMaxLines);
     QPalette pal = m_typingText->palette();
-    pal.setColor(QPalette::WindowText, QColor::fromRgba(theme::kChatMutedText));
+    pal.setColor(QPalette::WindowText, theme::palette(m_dark).placeholder);
     m_typingText->setPalette(pal);
     typing->addWidget(m_typingText, 1);
-    typing->addWidget(new ActivityIndicator(QColor::fromRgba(theme::kChatMutedText), m_typingRow));
+    typing->addWidget(new ActivityIndicator(theme::palette(m_dark).placeholder, m_typingRow));
     m_typingRow->hide();
     column->addLayout(centred(m_typingRow));
 

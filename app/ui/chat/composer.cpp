@@ -37,13 +37,13 @@ QToolButton *iconButton(QWidget *parent, const QString &name)
 }
 
 // The little dot shown in the emoji button's place while recording.
-QIcon recordingDot()
+QIcon recordingDot(bool dark)
 {
     QPixmap pixmap(theme::kComposerIconSize * 2, theme::kComposerIconSize * 2);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(rgba(theme::kComposerRed));
+    p.setBrush(theme::palette(dark).destructive);
     p.setPen(Qt::NoPen);
     p.drawEllipse(QPointF(pixmap.width() / 2.0, pixmap.height() / 2.0), pixmap.width() / 5.0, pixmap.width() / 5.0);
     p.end();
@@ -72,7 +72,7 @@ Composer::Composer(ChatScreenBloc &bloc, ComposerContext context, QWidget *paren
     stripColumn->setSpacing(2);
     m_stripTitle = new QLabel(strip);
     m_stripTitle->setFont(theme::font(theme::kBodySize - 2));
-    m_stripTitle->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(theme::kComposerGrey).name()));
+    m_stripTitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme::palette(m_context.dark).grey.name()));
     m_stripContent = new QWidget(strip);
     m_stripLines = new QVBoxLayout(m_stripContent);
     m_stripLines->setContentsMargins(0, 0, 0, 0);
@@ -84,7 +84,7 @@ Composer::Composer(ChatScreenBloc &bloc, ComposerContext context, QWidget *paren
     m_stripClose->setObjectName(QStringLiteral("composerStripClose"));
     m_stripClose->setAutoRaise(true);
     m_stripClose->setFocusPolicy(Qt::NoFocus);
-    m_stripClose->setIcon(lineIcon(LineIcon::Close, rgba(theme::kComposerGrey), 18));
+    m_stripClose->setIcon(lineIcon(LineIcon::Close, theme::palette(m_context.dark).grey, 18));
     stripRow->addWidget(m_stripClose, 0, Qt::AlignTop);
     connect(m_stripClose, &QToolButton::clicked, this, [this] { m_bloc.add(ChatScreenCloseSide{false}); });
     strip->hide();
@@ -106,7 +106,7 @@ Composer::Composer(ChatScreenBloc &bloc, ComposerContext context, QWidget *paren
     inputBox->setObjectName(QStringLiteral("composerInputBox"));
     m_inputBox = inputBox;
     inputBox->setStyleSheet(QStringLiteral("#composerInputBox { background: %1; border-radius: %2px; }")
-                                .arg(rgba(m_context.dark ? theme::kDarkComposerBox : theme::kComposerBox).name())
+                                .arg(theme::palette(m_context.dark).field.name())
                                 .arg(theme::kComposerRadius));
     inputBox->setMinimumHeight(theme::kComposerInputMinHeight);
     inputBox->setMaximumHeight(theme::kComposerInputMaxHeight);
@@ -143,7 +143,7 @@ Composer::Composer(ChatScreenBloc &bloc, ComposerContext context, QWidget *paren
     m_micButton = iconButton(m_actionBox, QStringLiteral("composerMicrophone"));
     m_attachButton = iconButton(m_actionBox, QStringLiteral("composerAttach"));
     m_sendButton = iconButton(m_actionBox, QStringLiteral("composerSend"));
-    m_sendButton->setIcon(chatIcon(ChatIcon::Send, rgba(theme::kPrimary)));
+    m_sendButton->setIcon(chatIcon(ChatIcon::Send, theme::palette(m_context.dark).primary));
     actions->addWidget(m_micButton);
     actions->addWidget(m_attachButton);
     actions->addWidget(m_sendButton);
@@ -246,7 +246,7 @@ void Composer::renderStrip(const ChatScreenShowMessages &state)
         return;
     }
     const bool dark = m_context.dark;
-    const QString border = rgba(dark ? theme::kDarkStripBorder : theme::kStripBorder).name();
+    const QString border = theme::palette(dark).stripBorder.name();
     const theme::Palette palette = theme::palette(dark);
     if (reply || state.editMode) {
         m_strip->setStyleSheet(QStringLiteral("#composerStrip { border: 1px solid %1; border-radius: 10px; }").arg(border));
@@ -270,7 +270,7 @@ void Composer::renderStrip(const ChatScreenShowMessages &state)
             line->setFocusPolicy(Qt::NoFocus);
             line->setText(botResponseLine(bot.percent, bot.dialog.r));
             line->setFont(theme::font(theme::kBodySize, QFont::Bold));
-            line->setStyleSheet(QStringLiteral("color: %1; text-align: right;").arg(rgba(theme::kPrimary).name()));
+            line->setStyleSheet(QStringLiteral("color: %1; text-align: right;").arg(theme::palette(dark).primary.name()));
             connect(line, &QToolButton::clicked, this, [this, dialog = bot.dialog] {
                 m_bloc.add(ChatScreenBotResponseClicked{dialog});
             });
@@ -303,10 +303,10 @@ void Composer::refresh()
     m_spinner->setVisible(uploading);
     m_emojiButton->setVisible(!uploading);
     if (m_recording)
-        m_emojiButton->setIcon(recordingDot());
+        m_emojiButton->setIcon(recordingDot(m_context.dark));
     else
         m_emojiButton->setIcon(chatIcon(ChatIcon::EmojiFace,
-                                        rgba(m_emojiOpen ? theme::kPrimary : theme::kComposerGrey)));
+                                        m_emojiOpen ? theme::palette(m_context.dark).primary : theme::palette(m_context.dark).grey));
 
     if (uploading) {
         m_status->setText(pickText(QStringLiteral("در حال ارسال"), QStringLiteral("Uploading")));
@@ -330,10 +330,10 @@ void Composer::refresh()
     m_sendButton->setVisible(single);
     m_micButton->setVisible(!single);
     m_attachButton->setVisible(!single);
-    m_micButton->setIcon(m_recording ? chatIcon(ChatIcon::Check, rgba(theme::kPrimary))
-                                     : chatIcon(ChatIcon::Microphone, rgba(theme::kComposerGrey)));
-    m_attachButton->setIcon(m_recording ? lineIcon(LineIcon::Close, rgba(theme::kComposerRed), theme::kComposerIconSize)
-                                        : chatIcon(ChatIcon::PaperClip, rgba(theme::kComposerGrey)));
+    m_micButton->setIcon(m_recording ? chatIcon(ChatIcon::Check, theme::palette(m_context.dark).primary)
+                                     : chatIcon(ChatIcon::Microphone, theme::palette(m_context.dark).grey));
+    m_attachButton->setIcon(m_recording ? lineIcon(LineIcon::Close, theme::palette(m_context.dark).destructive, theme::kComposerIconSize)
+                                        : chatIcon(ChatIcon::PaperClip, theme::palette(m_context.dark).grey));
     m_emojiPanel->setVisible(m_emojiOpen);
     fitInputHeight();
 }

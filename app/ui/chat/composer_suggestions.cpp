@@ -95,7 +95,7 @@ void ComposerSuggestionDelegate::paint(QPainter *p, const QStyleOptionViewItem &
         p->fillRect(row, rgba(theme::kChipUnseen));
     const QRect button = m_list->buttonRect(row);
     const bool article = index.data(kArticleRole).toBool();
-    const QIcon icon = chatIcon(article ? ChatIcon::Article : ChatIcon::Add, QColor::fromRgba(theme::kPrimary), 20);
+    const QIcon icon = chatIcon(article ? ChatIcon::Article : ChatIcon::Add, theme::palette(m_list).primary, 20);
     icon.paint(p, button.adjusted(8, 12, -8, -12));
     QRect text = row.adjusted(8, 4, -8, -4);
     if (option.direction == Qt::RightToLeft)
@@ -110,7 +110,7 @@ void ComposerSuggestionDelegate::paint(QPainter *p, const QStyleOptionViewItem &
     // What the operator wrote keeps its own reading order, whichever side the row starts on.
     drawTypedText(*p, titleRect, align,
                   titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
-    p->setPen(rgba(theme::kComposerGrey));
+    p->setPen(theme::palette(m_dark).grey);
     p->setFont(theme::font(theme::kBodySize - 2));
     const QFontMetrics subMetrics(p->font());
     const QString sub = index.data(kSubtitleRole).toString().simplified();

@@ -174,7 +174,7 @@ void FileWidget::paintPicture(QPainter &p, const QRect &rect, const QUrl &previe
         paintMissingPicture(p, clip, dark, MissingPicture::Picture);
         // Failed, not still on its way: the same box would read as "wait".
         if (PictureCache::instance().status(preview) == PictureCache::Status::Failed) {
-            p.setPen(QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText));
+            p.setPen(theme::palette(dark).bodyText);
             p.setFont(theme::font(theme::kChatSmallTextSize, 400));
             const QFontMetrics fm(p.font());
             const int line = fm.height();

@@ -12,7 +12,7 @@ namespace {
 
 using theme::rgba;
 
-QColor inkOf(bool dark) { return dark ? QColor(Qt::white) : QColor(Qt::black); }
+QColor inkOf(bool dark) { return theme::palette(dark).ink; }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ DepartmentChip::DepartmentChip(Team team, bool selected, bool unseen, bool dark,
 QColor DepartmentChip::fill() const
 {
     if (m_selected)
-        return rgba(theme::kPrimary);
+        return theme::palette(m_dark).primary;
     if (m_unseen)
         return rgba(theme::kChipUnseen);
     return Qt::transparent;
@@ -76,7 +76,7 @@ void DepartmentChip::paintEvent(QPaintEvent *)
     p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignHCenter, m_title);
     if (m_unseen) {
         const qreal d = theme::kChipDotSize;
-        p.setBrush(rgba(theme::kComposerRed));
+        p.setBrush(theme::palette(m_dark).destructive);
         p.drawEllipse(QRectF(width() - d - 0.5, 0.5, d, d));
     }
 }

@@ -46,19 +46,19 @@ struct Mirror {
 QColor bubbleFill(bool visitorSide, bool dark)
 {
     if (visitorSide)
-        return QColor::fromRgba(dark ? theme::kDarkVisitorBubble : theme::kVisitorBubble);
-    return QColor::fromRgba(dark ? theme::kDarkOperatorBubble : theme::kOperatorBubble);
+        return theme::palette(dark).bubbleIn;
+    return theme::palette(dark).bubbleOut;
 }
 
 QColor bubbleText(bool visitorSide, bool dark)
 {
-    return visitorSide || dark ? QColor(Qt::white) : QColor(Qt::black);
+    return visitorSide ? QColor(Qt::white) : theme::palette(dark).ink;
 }
 
 // Links in the blue accent, but on the visitor's purple bubble, where white reads.
-QColor linkColour(bool visitorSide)
+QColor linkColour(bool visitorSide, bool dark)
 {
-    return visitorSide ? QColor(Qt::white) : QColor::fromRgba(theme::kLinkColour);
+    return visitorSide ? QColor(Qt::white) : theme::palette(dark).link;
 }
 
 QString notSentText()
@@ -126,11 +126,11 @@ RowGeometry MessageBubbleDelegate::geometry(int row, const QRect &rect) const
         const int width = std::min(rect.width(), 600);
         int y = rect.top() + kGap;
         const QString key = m_model->key(row);
-        const QColor colour = m_context.dark ? QColor(Qt::white) : QColor(Qt::black);
+        const QColor colour = theme::palette(m_context.dark).ink;
         for (int i = 0; i < v.fields.size(); ++i) {
             QTextDocument *doc = m_texts.document(key + QStringLiteral("/f%1").arg(i),
                                           v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second, width,
-                                          colour, linkColour(false), Qt::AlignHCenter);
+                                          colour, linkColour(false, m_context.dark), Qt::AlignHCenter);
             const QSize size = doc->size().toSize();
             g.fieldValues << QRect(rect.left() + (rect.width() - size.width()) / 2, y, size.width(), size.height());
             y += size.height() + 4;
@@ -149,7 +149,7 @@ RowGeometry MessageBubbleDelegate::geometry(int row, const QRect &rect) const
     switch (v.content) {
     case RowView::Content::Text: {
         QTextDocument *doc = m_texts.document(m_model->key(row), v.text, maxContent, bubbleText(v.visitorSide, m_context.dark),
-                                      linkColour(v.visitorSide), Qt::AlignRight | Qt::AlignAbsolute);
+                                      linkColour(v.visitorSide, m_context.dark), Qt::AlignRight | Qt::AlignAbsolute);
         contentWidth = int(std::ceil(doc->textWidth()));
         contentHeight = int(std::ceil(doc->size().height()));
         break;
@@ -243,7 +243,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     QPainter &p = *painter;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor muted = QColor::fromRgba(theme::kChatMutedText);
+    const QColor muted = theme::palette(m_context.dark).placeholder;
     switch (v.kind) {
     case RowView::Kind::Nothing:
         break;
@@ -265,13 +265,13 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         break;
     }
     case RowView::Kind::Fields: {
-        const QColor colour = m_context.dark ? QColor(Qt::white) : QColor(Qt::black);
+        const QColor colour = theme::palette(m_context.dark).ink;
         for (int i = 0; i < v.fields.size() && i < g.fieldValues.size(); ++i) {
             const QString key = m_model->key(row) + QStringLiteral("/f%1").arg(i);
             if (key == m_openTextKey)
                 continue;
             QTextDocument *doc = m_texts.document(key, v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second,
-                                          std::min(rect.width(), 600), colour, linkColour(false), Qt::AlignHCenter);
+                                          std::min(rect.width(), 600), colour, linkColour(false, m_context.dark), Qt::AlignHCenter);
             p.save();
             p.translate(g.fieldValues.at(i).topLeft());
             doc->drawContents(&p);
@@ -310,7 +310,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
             if (m_model->key(row) == m_openTextKey)
                 break;
             QTextDocument *doc = m_texts.document(m_model->key(row), v.text, textWidth(rect.width()), text,
-                                          linkColour(v.visitorSide), Qt::AlignRight | Qt::AlignAbsolute);
+                                          linkColour(v.visitorSide, m_context.dark), Qt::AlignRight | Qt::AlignAbsolute);
             p.save();
             p.translate(g.content.topLeft());
             doc->drawContents(&p);
@@ -334,7 +334,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
             FileWidget::paintPicture(p, g.content, FileWidget::previewAddress(v.file.url), v.file.name, dark);
             break;
         case RowView::Content::Article: {
-            const QColor accent = QColor::fromRgba(theme::kChatAccent);
+            const QColor accent = theme::palette(dark).accent;
             paintLineIcon(p, LineIcon::Help, QRect(g.content.center().x() - 12, g.content.top(), 24, 24), accent);
             p.setFont(bubbleTextFont());
             const QFontMetrics fm(p.font());
@@ -369,14 +369,14 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
             p.restore();
             if (v.notSent) {
                 p.setPen(Qt::NoPen);
-                p.setBrush(QColor::fromRgba(theme::kChatNotSent));
+                p.setBrush(theme::palette(dark).destructive);
                 p.drawEllipse(g.opener.adjusted(3, 3, -3, -3));
                 p.setPen(QPen(Qt::white, 2));
                 p.drawLine(QPoint(g.opener.center().x(), g.opener.top() + 8),
                            QPoint(g.opener.center().x(), g.opener.center().y() + 2));
                 p.drawPoint(QPoint(g.opener.center().x(), g.opener.bottom() - 7));
                 p.setFont(smallFont());
-                p.setPen(QColor::fromRgba(theme::kChatNotSent));
+                p.setPen(theme::palette(dark).destructive);
                 p.drawText(g.notSentNote, Qt::AlignVCenter | Qt::AlignLeading,
                            QFontMetrics(p.font()).elidedText(notSentText(), Qt::ElideRight, g.notSentNote.width()));
             } else if (v.pending) {
@@ -423,7 +423,7 @@ RowHit MessageBubbleDelegate::hit(int row, const QRect &rect, const QPoint &pos,
             QTextDocument *doc = m_texts.document(m_model->key(row) + QStringLiteral("/f%1").arg(i),
                                           v.fields.at(i).first + QStringLiteral(": ") + v.fields.at(i).second,
                                           std::min(rect.width(), 600),
-                                          m_context.dark ? QColor(Qt::white) : QColor(Qt::black), linkColour(false),
+                                          theme::palette(m_context.dark).ink, linkColour(false, m_context.dark),
                                           Qt::AlignHCenter);
             return linkAt(doc, g.fieldValues.at(i).topLeft()) ? RowHit::Link : RowHit::Text;
         }
@@ -440,7 +440,7 @@ RowHit MessageBubbleDelegate::hit(int row, const QRect &rect, const QPoint &pos,
         if (g.content.contains(pos)) {
             QTextDocument *doc = m_texts.document(m_model->key(row), v.text, textWidth(rect.width()),
                                           bubbleText(v.visitorSide, m_context.dark),
-                                          linkColour(v.visitorSide), Qt::AlignRight | Qt::AlignAbsolute);
+                                          linkColour(v.visitorSide, m_context.dark), Qt::AlignRight | Qt::AlignAbsolute);
             return linkAt(doc, g.content.topLeft()) ? RowHit::Link : RowHit::Text;
         }
         return RowHit::None;

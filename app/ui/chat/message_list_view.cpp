@@ -225,7 +225,7 @@ void MessageListView::paintEvent(QPaintEvent *)
 {
     QPainter p(viewport());
     const bool dark = m_delegate->context().dark;
-    p.fillRect(viewport()->rect(), QColor::fromRgba(dark ? theme::kDarkChatListBackground : theme::kChatListBackground));
+    p.fillRect(viewport()->rect(), theme::palette(dark).chatBackground);
     const int n = m_model->rowCount();
     const int width = rowWidth();
     int y = baseline() + m_anchorOffset;
@@ -370,7 +370,7 @@ void MessageListView::openTextAt(int row, const QRect &rowRect, const QPoint &po
     const bool white = visitorSide || dark;
     CopyableTextStyle style{theme::font(theme::kBubbleTextSize, theme::kBubbleTextWeight),
                             white ? QColor(Qt::white) : QColor(Qt::black),
-                            visitorSide ? QColor(Qt::white) : QColor::fromRgba(theme::kLinkColour), alignment};
+                            visitorSide ? QColor(Qt::white) : theme::palette(dark).link, alignment};
     // The copy control on the left for the visitor's text, on the right for the rest.
     auto *view = new CopyableSelectableText(text, style, visitorSide, dark, LinkOptions{}, viewport());
     view->setObjectName(QStringLiteral("openMessageText"));

@@ -33,14 +33,12 @@ namespace lumeno {
 
 namespace {
 
-QColor secondaryText() { return QColor::fromRgba(theme::kInfoSecondaryText); }
-
 QFrame *divider(bool dark, QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: %1;")
-                            .arg(QColor::fromRgba(dark ? theme::kDarkInfoDivider : theme::kInfoDivider).name()));
+                            .arg(theme::palette(dark).hairline.name()));
     return line;
 }
 
@@ -54,7 +52,7 @@ QLabel *avatar(QWidget *parent)
     QPainter p(&pixmap);
     QPainterPath square;
     square.addRoundedRect(QRectF(0, 0, size, size), theme::kInfoAvatarRadius, theme::kInfoAvatarRadius);
-    paintMissingPicture(p, square, QColor::fromRgba(theme::kInfoAvatar), Qt::white);
+    paintMissingPicture(p, square, theme::palette(parent).accent, Qt::white);
     p.end();
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("visitorAvatar"));
@@ -70,7 +68,7 @@ QPushButton *textButton(const QString &text, std::optional<LineIcon> icon, QWidg
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(theme::navActionFont());
-    const QColor primary = QColor::fromRgba(theme::kPrimary);
+    const QColor primary = theme::palette(parent).primary;
     if (icon)
         button->setIcon(lineIcon(*icon, primary, theme::kInfoIconSize));
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; "
@@ -139,12 +137,11 @@ DataFieldInput::DataFieldInput(const QString &label, LineIcon icon, bool dark,
     setPlaceholderText(label);
     setFixedHeight(theme::kInfoFieldHeight);
     setFont(theme::font(theme::kBodySize));
-    addAction(lineIcon(icon, secondaryText(), theme::kInfoIconSize), QLineEdit::LeadingPosition);
+    addAction(lineIcon(icon, pal.grey, theme::kInfoIconSize), QLineEdit::LeadingPosition);
     setStyleSheet(QStringLiteral("QLineEdit { border: none; border-radius: %1px; padding: 0 12px; "
                                  "background: %2; color: %3; }")
                       .arg(theme::kInfoFieldRadius)
-                      .arg(QColor::fromRgba(dark ? theme::kDarkInfoFieldBackground : theme::kInfoFieldBackground)
-                               .name(),
+                      .arg(theme::palette(dark).field.name(),
                            pal.bodyText.name()));
     if (onChanged)
         connect(this, &QLineEdit::textEdited, this, [onChanged](const QString &text) { onChanged(text); });
@@ -425,7 +422,7 @@ void ChatInfoScreen::render()
         options.removeWww = false;
         const QString html =
             isWebPage(QUrl(page.trimmed()))
-                ? linkifiedHtml(page, options, QColor::fromRgba(theme::kLinkColour))
+                ? linkifiedHtml(page, options, theme::palette(m_dark).link)
                 : page.toHtmlEscaped();
         const QString line = QStringLiteral("<span style=\"white-space:pre\">%1</span>").arg(html);
         if (m_activeOn->text() != line)
@@ -495,7 +492,7 @@ void ChatInfoScreen::renderTags()
         chip->setObjectName(QStringLiteral("tagChip"));
         chip->setFixedHeight(theme::kInfoChipHeight);
         chip->setStyleSheet(QStringLiteral("QFrame#tagChip { background: %1; border-radius: %2px; }")
-                                .arg(QColor::fromRgba(m_dark ? theme::kDarkInfoChip : theme::kInfoChip).name())
+                                .arg(theme::palette(m_dark).infoChip.name())
                                 .arg(theme::kInfoChipHeight / 2));
         auto *row = new QHBoxLayout(chip);
         row->setContentsMargins(10, 0, 4, 0);

@@ -38,8 +38,8 @@ bool openVisitPage(const QString &page)
 
 QSize visitDialogSize(const QSize &window)
 {
-    const int width = window.width() >= theme::kVisitDialogWideFrom ? window.width() - theme::kVisitDialogWideInset
-                                                                    : window.width() - theme::kVisitDialogNarrowInset;
+    const int width = window.width() >= theme::kDialogWideFrom ? window.width() - theme::kDialogWideInset
+                                                                    : window.width() - theme::kDialogNarrowInset;
     return {width, window.height() - theme::kVisitDialogHeightInset};
 }
 
@@ -94,19 +94,19 @@ void VisitRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     // Rows read left to right; the painter starts in the application's direction.
     painter->setLayoutDirection(Qt::LeftToRight);
     if (option.state & QStyle::State_MouseOver)
-        painter->fillRect(r, QColor::fromRgba(m_dark ? theme::kDarkInfoBoxBackground : theme::kInfoBoxBackground));
+        painter->fillRect(r, theme::palette(m_dark).rowFill);
     const int icon = theme::kInfoIconSize;
     const int pad = theme::kInfoPanelSpacing;
     // Laid out left to right: eye, page, then the date at the right end.
     painter->drawPixmap(r.left() + pad, r.center().y() - icon / 2,
-                        lineIconPixmap(LineIcon::Eye, QColor::fromRgba(theme::kVisitEye), icon));
+                        lineIconPixmap(LineIcon::Eye, theme::palette(m_dark).accent, icon));
 
     const QFont dateFont = theme::font(theme::kBodySize - 2);
     const QString date = index.data(VisitListModel::TimeTextRole).toString();
     const int dateWidth = QFontMetrics(dateFont).horizontalAdvance(date) + pad;
     const QRect dateRect(r.right() - pad - dateWidth, r.top(), dateWidth, r.height());
     painter->setFont(dateFont);
-    painter->setPen(QColor::fromRgba(theme::kInfoSecondaryText));
+    painter->setPen(theme::palette(m_dark).grey);
     painter->drawText(dateRect, Qt::AlignVCenter | Qt::AlignRight | Qt::TextForceRightToLeft, date);
 
     const QRect pageRect(r.left() + 2 * pad + icon, r.top(), dateRect.left() - (r.left() + 2 * pad + icon) - pad,
@@ -118,7 +118,7 @@ void VisitRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                                                            Qt::ElideRight, pageRect.width());
     painter->drawText(pageRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextForceLeftToRight, page);
 
-    painter->setPen(QColor::fromRgba(m_dark ? theme::kDarkInfoDivider : theme::kInfoDivider));
+    painter->setPen(theme::palette(m_dark).hairline);
     painter->drawLine(r.left() + pad, r.bottom(), r.right() - pad, r.bottom());
     painter->restore();
 }
@@ -130,8 +130,8 @@ VisitDialog::VisitDialog(QList<Visit> visits, const AppLocalizations &l10n, bool
     const theme::Palette pal = theme::palette(dark);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding / 2, theme::kInfoPanelPadding,
-                               theme::kInfoPanelPadding);
+    layout->setContentsMargins(theme::kDialogPadding, theme::kDialogPadding / 2, theme::kDialogPadding,
+                               theme::kDialogPadding);
     m_close = static_cast<QToolButton *>(addCloseRow(layout, QStringLiteral("visitDialogClose")));
 
     auto *title = new QLabel(pickText(l10n, "بازدید ها", "Visists"), this);

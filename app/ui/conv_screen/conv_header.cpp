@@ -33,7 +33,7 @@ namespace {
 
 QColor textColour(bool dark)
 {
-    return QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText);
+    return theme::palette(dark).bodyText;
 }
 
 // The main menu's text column starts as far in as the operator's picture
@@ -64,7 +64,7 @@ void addCaption(QMenu *menu, const QString &text)
     auto *action = new QWidgetAction(menu);
     auto *label = new QLabel(text);
     label->setFont(theme::font(theme::kMenuCaptionSize));
-    label->setStyleSheet(QStringLiteral("color: %1; padding: 4px 0;").arg(QColor::fromRgba(theme::kGreyText).name()));
+    label->setStyleSheet(QStringLiteral("color: %1; padding: 4px 0;").arg(theme::palette(menu).grey.name()));
     // The indent falls on the side the text starts from, in either direction.
     label->setIndent(kMainMenuTextInset);
     action->setDefaultWidget(label);
@@ -126,7 +126,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         if (underMouse() || hasFocus())
-            QPainter(this).fillRect(rect(), QColor::fromRgba(m_dark ? theme::kDarkRowSelected : theme::kRowSelected));
+            QPainter(this).fillRect(rect(), theme::palette(m_dark).selection);
     }
     void enterEvent(QEnterEvent *) override { update(); }
     void leaveEvent(QEvent *) override { update(); }
@@ -267,7 +267,7 @@ void ConvHeader::setModel(const ConvHeaderModel &model)
 
 void ConvHeader::refreshFace()
 {
-    const QColor blue = QColor::fromRgba(theme::kPrimary);
+    const QColor blue = theme::palette(m_model.dark).primary;
     if (m_model.filter == u"All") {
         m_filterButton->setIcon(lineIcon(LineIcon::AllInbox, textColour(m_model.dark)));
         m_filterButton->setText({});
@@ -308,7 +308,7 @@ ConsoleMenu *ConvHeader::buildMainMenu(QWidget *parent)
                               .arg(kMenuSidePadding + theme::kMenuPictureSize - kMenuIconSize));
     const bool hasOp = m.op.has_value();
     const QColor text = textColour(m.dark);
-    const QColor blue = QColor::fromRgba(theme::kPrimary);
+    const QColor blue = theme::palette(m.dark).primary;
 
     QString who = QStringLiteral("Error");
     QPixmap picture;

@@ -101,7 +101,7 @@ ConvScreen::ConvScreen(ConvScreenArgs args, QWidget *parent)
     auto *spinnerPage = new QWidget(m_body);
     auto *spinnerBox = new QVBoxLayout(spinnerPage);
     spinnerBox->addStretch(1);
-    spinnerBox->addWidget(new ActivityIndicator(QColor::fromRgba(theme::kGreyText), spinnerPage), 0, Qt::AlignCenter);
+    spinnerBox->addWidget(new ActivityIndicator(theme::palette(m_args.dark).grey, spinnerPage), 0, Qt::AlignCenter);
     spinnerBox->addStretch(1);
     m_body->addWidget(spinnerPage);
 
@@ -159,8 +159,8 @@ ConvScreen::ConvScreen(ConvScreenArgs args, QWidget *parent)
     band->setObjectName(QStringLiteral("sessionNoticeBand"));
     band->setAutoFillBackground(true);
     QPalette noticePal = band->palette();
-    noticePal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkBoxBackground : theme::kBoxBackground));
-    noticePal.setColor(QPalette::WindowText, QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText));
+    noticePal.setColor(QPalette::Window, theme::palette(dark).card);
+    noticePal.setColor(QPalette::WindowText, theme::palette(dark).bodyText);
     band->setPalette(noticePal);
     noticeHolder->addWidget(band);
     auto *noticeRow = new QHBoxLayout(band);
@@ -207,7 +207,7 @@ ConvScreen::ConvScreen(ConvScreenArgs args, QWidget *parent)
     connect(m_partnerView, &QListView::clicked, this, [this](const QModelIndex &i) { partnerTapped(i.row()); });
     m_lists_stack->addWidget(m_partnerView);
     m_empty = buildNotice(LineIcon::NoAccounts, pickText("هنوز بازدید کننده ای نیست!", "No Visitors yet!"), dark,
-                          theme::kEmptyIconSize, QColor::fromRgba(theme::kGreyText), m_lists_stack);
+                          theme::kEmptyIconSize, theme::palette(dark).grey, m_lists_stack);
     m_empty->setObjectName(QStringLiteral("emptyView"));
     m_lists_stack->addWidget(m_empty);
     content->addWidget(m_lists_stack, 1);
@@ -245,7 +245,7 @@ ConvScreen::~ConvScreen()
 void ConvScreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(m_args.dark ? theme::kDarkScreenBackground : theme::kScreenBackground));
+    p.fillRect(rect(), theme::palette(m_args.dark).screenBackground);
 }
 
 void ConvScreen::fromBloc()

@@ -13,14 +13,14 @@ namespace {
 
 using theme::rgba;
 
-void paintBadge(QPainter &p, const QPointF &at, int count)
+void paintBadge(QPainter &p, const QPointF &at, int count, bool dark)
 {
     const QString text = QString::number(count);
     const QFont f = theme::font(theme::kBadgeTextSize, theme::kBodyWeight);
     const double w = qMax<double>(theme::kBadgeHeight, QFontMetrics(f).horizontalAdvance(text) + 8);
     const QRectF box(at.x() - w / 2, at.y() - theme::kBadgeHeight / 2.0, w, theme::kBadgeHeight);
     p.setPen(Qt::NoPen);
-    p.setBrush(rgba(theme::kBadgeRed));
+    p.setBrush(theme::palette(dark).attention);
     p.drawRoundedRect(box, theme::kBadgeHeight / 2.0, theme::kBadgeHeight / 2.0);
     p.setPen(Qt::white);
     p.setFont(f);
@@ -75,17 +75,17 @@ void ConvTabBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), rgba(m_dark ? theme::kDarkBarBackground : theme::kBarBackground));
-    p.setPen(rgba(m_dark ? theme::kDarkPaneDivider : theme::kPaneDivider));
+    p.fillRect(rect(), theme::palette(m_dark).barBackground);
+    p.setPen(theme::palette(m_dark).paneDivider);
     p.drawLine(0, 0, width(), 0);
     const int s = theme::kTabIconSize;
     for (int i = 0; i < count(); ++i) {
         const QRect r = itemRect(i);
-        const QColor c = i == m_current ? rgba(theme::kPrimary) : rgba(theme::kGreyText);
+        const QColor c = i == m_current ? theme::palette(m_dark).primary : theme::palette(m_dark).grey;
         const QRectF icon(r.center().x() - s / 2.0, r.center().y() - s / 2.0, s, s);
         paintLineIcon(p, m_items[i].icon, icon, c);
         if (m_items[i].badge > 0)
-            paintBadge(p, QPointF(icon.right() + 2, icon.top() + 2), m_items[i].badge);
+            paintBadge(p, QPointF(icon.right() + 2, icon.top() + 2), m_items[i].badge, m_dark);
     }
 }
 
@@ -145,7 +145,7 @@ void SegmentedControl::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF all = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(Qt::NoPen);
-    p.setBrush(rgba(m_dark ? theme::kDarkFilledRowBackground : theme::kFilledRowBackground));
+    p.setBrush(theme::palette(m_dark).field);
     p.drawRoundedRect(all, 8, 8);
     const QFont f = theme::font(theme::kBodySize, theme::kBodyWeight);
     const QFontMetrics fm(f);
@@ -153,7 +153,7 @@ void SegmentedControl::paintEvent(QPaintEvent *)
         const QRectF r = QRectF(segmentRect(i)).adjusted(2, 2, -2, -2);
         if (i == m_current) {
             p.setPen(Qt::NoPen);
-            p.setBrush(m_dark ? rgba(theme::kDarkAlertSeparator) : QColor(Qt::white));
+            p.setBrush(theme::palette(m_dark).segmentThumb);
             p.drawRoundedRect(r, 7, 7);
         }
         const QString label = m_labels[i];
@@ -166,12 +166,12 @@ void SegmentedControl::paintEvent(QPaintEvent *)
         const QRectF labelBox(rtl ? x0 + total - fm.horizontalAdvance(label) : x0, r.top(),
                               fm.horizontalAdvance(label), r.height());
         p.setFont(f);
-        p.setPen(rgba(m_dark ? theme::kDarkBodyText : theme::kBodyText));
+        p.setPen(theme::palette(m_dark).bodyText);
         p.drawText(labelBox, Qt::AlignCenter, label);
         if (!count.isEmpty()) {
             const QRectF countBox(rtl ? x0 : x0 + fm.horizontalAdvance(label) + gap, r.top(),
                                   fm.horizontalAdvance(count), r.height());
-            p.setPen(rgba(theme::kBadgeRed));
+            p.setPen(theme::palette(m_dark).attention);
             p.drawText(countBox, Qt::AlignCenter, count);
         }
     }
@@ -203,7 +203,7 @@ QWidget *buildNotice(LineIcon icon, const QString &text, bool dark, int iconSize
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText));
+    pal.setColor(QPalette::WindowText, theme::palette(dark).bodyText);
     label->setPalette(pal);
     column->addWidget(label);
     column->addStretch(1);

@@ -42,7 +42,7 @@ QRectF place(const QRectF &r, const QRect &row, bool rtl)
 void paintSelection(QPainter *p, const QRect &row, bool selected, bool dark)
 {
     if (selected)
-        p->fillRect(row, rgba(dark ? theme::kDarkRowSelected : theme::kRowSelected));
+        p->fillRect(row, theme::palette(dark).selection);
 }
 
 void paintOnlineDot(QPainter *p, const QRectF &avatar, bool rtl, bool dark)
@@ -50,8 +50,8 @@ void paintOnlineDot(QPainter *p, const QRectF &avatar, bool rtl, bool dark)
     const double d = theme::kOnlineDotSize;
     // The lower start corner of the avatar.
     const QRectF dot(rtl ? avatar.right() - d : avatar.left(), avatar.bottom() - d, d, d);
-    p->setPen(QPen(rgba(dark ? theme::kDarkScreenBackground : theme::kScreenBackground), 2));
-    p->setBrush(rgba(theme::kOnlineGreen));
+    p->setPen(QPen(theme::palette(dark).screenBackground, 2));
+    p->setBrush(theme::palette(dark).positive);
     p->drawEllipse(dot);
 }
 
@@ -300,7 +300,7 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     const double a = theme::kAvatarSize;
     QPainterPath disc;
     disc.addEllipse(avatar);
-    paintMissingPicture(*p, disc, rgba(theme::kAvatarBlue), Qt::white);
+    paintMissingPicture(*p, disc, theme::palette(m_dark).accent, Qt::white);
     if (online)
         paintOnlineDot(p, avatar, rtl, m_dark);
     if (row.robot) {
@@ -308,13 +308,13 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
         // The upper end corner.
         const QRectF badge(rtl ? avatar.left() - 2 : avatar.right() - b + 2, avatar.top() - 2, b, b);
         p->setPen(Qt::NoPen);
-        p->setBrush(rgba(row.robotError ? theme::kBotRed : theme::kBotBlue));
+        p->setBrush(row.robotError ? theme::palette(m_dark).attention : theme::palette(m_dark).accent);
         p->drawEllipse(badge);
         paintLineIcon(*p, LineIcon::Sparkle, badge.adjusted(3, 3, -3, -3), Qt::white);
     }
 
-    const QColor text = rgba(m_dark ? theme::kDarkBodyText : theme::kBodyText);
-    const QColor grey = rgba(theme::kGreyText);
+    const QColor text = theme::palette(m_dark).bodyText;
+    const QColor grey = theme::palette(m_dark).grey;
     const double textLeft = r.left() + pad + a + pad;
     const double textWidth = r.right() - pad - textLeft;
     const int boldWeight = theme::kBodyWeight;
@@ -336,7 +336,7 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     p->setFont(nameFont);
     p->setPen(text);
     drawTypedText(*p, nameBox, int(start), QFontMetrics(nameFont).elidedText(row.name, Qt::ElideRight, int(nameWidth)));
-    const QColor statusColour = rgba(row.fromVisitor ? theme::kStatusRed : theme::kStatusGreen);
+    const QColor statusColour = row.fromVisitor ? theme::palette(m_dark).attention : theme::palette(m_dark).positive;
     paintLineIcon(*p, model->visitMode() ? LineIcon::Eye : (row.fromVisitor ? LineIcon::MissedCall : LineIcon::Check), iconBox,
               statusColour);
     if (!row.time.isEmpty()) {
@@ -362,14 +362,14 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
                                            theme::kUnreadDotSize, theme::kUnreadDotSize),
                                     r, rtl);
         p->setPen(Qt::NoPen);
-        p->setBrush(rgba(theme::kBadgeRed));
+        p->setBrush(theme::palette(m_dark).attention);
         p->drawEllipse(dotBox);
     }
 
     // Third line: the page the visitor is on.
     if (!row.pageTitle.isNull() && online && v->pageInfo) {
         const double line3 = line2 + 20;
-        const QColor blue = rgba(theme::kPageLinkBlue);
+        const QColor blue = theme::palette(m_dark).accent;
         paintLineIcon(*p, LineIcon::Link, place(QRectF(textLeft, line3 + 3, 14, 14), r, rtl), blue);
         const QFont pageFont = theme::font(theme::kRowTimeSize);
         p->setFont(pageFont);
@@ -378,7 +378,7 @@ void ConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
         drawTypedText(*p, pageBox, int(start),
                       QFontMetrics(pageFont).elidedText(row.pageTitle, Qt::ElideRight, int(textWidth - 18)));
     }
-    p->setPen(rgba(m_dark ? theme::kDarkRowDivider : theme::kRowDivider));
+    p->setPen(theme::palette(m_dark).rowDivider);
     const QRectF divider = place(QRectF(textLeft, r.bottom(), r.right() - pad - textLeft, 0), r, rtl);
     p->drawLine(divider.topLeft(), divider.topRight());
     p->restore();
@@ -485,7 +485,7 @@ void PartnerDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     const QRectF nameBox = place(QRectF(textLeft, r.top(), r.right() - pad - textLeft, theme::kRowHeight), r, rtl);
     const QFont nameFont = theme::font(theme::kRowNameSize);
     p->setFont(nameFont);
-    p->setPen(rgba(m_dark ? theme::kDarkBodyText : theme::kBodyText));
+    p->setPen(theme::palette(m_dark).bodyText);
     p->drawText(nameBox, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
                 QFontMetrics(nameFont).elidedText(PartnerListModel::shownName(partner), Qt::ElideRight,
                                                   int(nameBox.width())));

@@ -77,14 +77,14 @@ void DepartementRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     const QRect r = option.rect.adjusted(0, theme::kDepartementRowGap / 2, 0, -theme::kDepartementRowGap / 2);
     if (option.state & QStyle::State_MouseOver) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor::fromRgba(m_dark ? theme::kDarkEditorRowBackground : theme::kEditorRowBackground));
+        painter->setBrush(theme::palette(m_dark).rowFill);
         painter->drawRoundedRect(r, theme::kNoticeRadius, theme::kNoticeRadius);
     }
     const int tile = theme::kDepartementTileSize;
     const int pad = theme::kDepartementRowPadding;
     const QRect tileRect(rtl ? r.right() - pad - tile : r.left() + pad, r.center().y() - tile / 2, tile, tile);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor::fromRgba(m_dark ? theme::kDarkBoxBackground : theme::kBoxBackground));
+    painter->setBrush(theme::palette(m_dark).card);
     painter->drawRoundedRect(tileRect, theme::kNoticeRadius, theme::kNoticeRadius);
     painter->setFont(theme::emojiFont(theme::kDepartementTileGlyphSize));
     painter->setPen(pal.bodyText);
@@ -93,7 +93,7 @@ void DepartementRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     // The grip at the end says the row can be dragged.
     const int grip = theme::kDepartementGripWidth;
     const QRect gripRect(rtl ? r.left() + pad : r.right() - pad - grip, r.center().y() - grip / 2, grip, grip);
-    painter->setPen(QPen(QColor::fromRgba(m_dark ? theme::kDarkSettingsMutedText : theme::kSettingsMutedText), 2,
+    painter->setPen(QPen(theme::palette(m_dark).secondaryText, 2,
                          Qt::SolidLine, Qt::RoundCap));
     for (int i = -1; i <= 1; ++i) {
         const int y = gripRect.center().y() + i * grip / 4;
@@ -116,7 +116,7 @@ void DepartementRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     painter->drawText(titleRect, int(align) | ownDirection(title),
                       painter->fontMetrics().elidedText(title, Qt::ElideRight, titleRect.width()));
     painter->setFont(theme::navActionFont());
-    painter->setPen(QColor::fromRgba(m_dark ? theme::kDarkSettingsMutedText : theme::kSettingsMutedText));
+    painter->setPen(theme::palette(m_dark).secondaryText);
     const QString content = shownLine(index.data(DepartementListModel::ContentRole).toString());
     painter->drawText(contentRect, int(align) | ownDirection(content),
                       painter->fontMetrics().elidedText(content, Qt::ElideRight, contentRect.width()));

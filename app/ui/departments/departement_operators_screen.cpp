@@ -176,7 +176,7 @@ void OperatorRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setPen(pal.bodyText);
     painter->setFont(theme::bodyFont());
     painter->drawText(nameRect, align, painter->fontMetrics().elidedText(shownLine(name), Qt::ElideRight, nameRect.width()));
-    painter->setPen(QColor::fromRgba(theme::kInfoSecondaryText));
+    painter->setPen(theme::palette(m_dark).grey);
     painter->setFont(theme::navActionFont());
     const QString post = index.data(OperatorRowsModel::PostRole).toString();
     painter->drawText(postRect, align, painter->fontMetrics().elidedText(shownLine(post), Qt::ElideRight, postRect.width()));
@@ -208,8 +208,8 @@ DepartementOperatorsScreen::DepartementOperatorsScreen(QWidget *context, bool da
     setObjectName(QStringLiteral("departementOperators"));
     const theme::Palette pal = theme::palette(dark);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding, theme::kInfoPanelPadding,
-                               theme::kInfoPanelPadding);
+    layout->setContentsMargins(theme::kDialogPadding, theme::kDialogPadding, theme::kDialogPadding,
+                               theme::kDialogPadding);
 
     auto *allRow = new QWidget(this);
     allRow->setObjectName(QStringLiteral("pickerSelectAllRow"));
@@ -243,7 +243,7 @@ DepartementOperatorsScreen::DepartementOperatorsScreen(QWidget *context, bool da
 
     m_ok = new FilledButton(pickText(l10n, "تائید", "OK"), this);
     m_ok->setObjectName(QStringLiteral("pickerOk"));
-    m_ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
+    m_ok->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(static_cast<FilledButton *>(m_ok), &FilledButton::activated, this, &DepartementOperatorsScreen::confirm);
     layout->addWidget(m_ok, 0, Qt::AlignHCenter);
 

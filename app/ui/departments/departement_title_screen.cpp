@@ -40,7 +40,7 @@ protected:
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor::fromRgba(m_dark ? theme::kDarkBoxBackground : theme::kBoxBackground));
+            p.setBrush(theme::palette(m_dark).card);
             p.drawEllipse(rect());
         }
         QLabel::paintEvent(event);
@@ -63,8 +63,8 @@ DepartementTitleScreen::DepartementTitleScreen(QWidget *context, Team team, cons
         m_chosen = at;
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding / 2, theme::kInfoPanelPadding,
-                               theme::kInfoPanelPadding);
+    layout->setContentsMargins(theme::kDialogPadding, theme::kDialogPadding / 2, theme::kDialogPadding,
+                               theme::kDialogPadding);
     layout->setSpacing(theme::kSettingRowSpacing);
     m_close = addCloseRow(layout, QStringLiteral("departementClose"));
 
@@ -88,7 +88,7 @@ DepartementTitleScreen::DepartementTitleScreen(QWidget *context, Team team, cons
 
     auto *ok = new FilledButton(pickText(l10n, "تائید", "OK"), this);
     ok->setObjectName(QStringLiteral("departementOk"));
-    ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
+    ok->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(ok, &FilledButton::activated, this, &DepartementTitleScreen::confirm);
     m_ok = ok;
     layout->addWidget(ok, 0, Qt::AlignHCenter);

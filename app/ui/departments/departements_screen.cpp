@@ -48,7 +48,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(m_dark ? theme::kDarkDepartementBanner : theme::kDepartementBanner));
+        p.setBrush(theme::palette(m_dark).banner);
         p.drawRoundedRect(QRectF(rect()), theme::kNoticeRadius, theme::kNoticeRadius);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -101,7 +101,7 @@ DepartementsScreen::DepartementsScreen(MWidget widget, bool dark, QWidget *paren
     auto *banner = new Banner(dark, [this] { openLandingMode(); }, m_content);
     banner->setObjectName(QStringLiteral("landingBanner"));
     auto *bannerLayout = new QHBoxLayout(banner);
-    const int pad = theme::kAlertPadding;
+    const int pad = theme::kDialogPadding;
     bannerLayout->setContentsMargins(pad, pad, pad, pad);
     auto *icon = new QLabel(banner);
     icon->setPixmap(lineIconPixmap(LineIcon::Info, QColor::fromRgba(theme::kBlueAccentColour), theme::kDepartementBannerIcon));

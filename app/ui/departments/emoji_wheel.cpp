@@ -141,7 +141,7 @@ void EmojiWheel::paintEvent(QPaintEvent *)
     const int middle = viewport()->height() / 2;
     const QRect band(0, middle - h / 2, viewport()->width(), h);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(m_dark ? theme::kDarkBoxBackground : theme::kBoxBackground));
+    p.setBrush(theme::palette(m_dark).card);
     p.drawRoundedRect(band.adjusted(theme::kEmojiWheelBandInset, 0, -theme::kEmojiWheelBandInset, 0),
                       theme::kNoticeRadius, theme::kNoticeRadius);
     const int value = verticalScrollBar()->value();
@@ -164,7 +164,7 @@ ChangeEmojiAlert::ChangeEmojiAlert(QWidget *context, bool dark, int selected)
     setObjectName(QStringLiteral("changeEmojiAlert"));
     const auto &l10n = AppLocalizations::of(context);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kAlertPadding, theme::kAlertPadding, theme::kAlertPadding, theme::kAlertPadding);
+    layout->setContentsMargins(theme::kDialogPadding, theme::kDialogPadding, theme::kDialogPadding, theme::kDialogPadding);
     auto *title = new QLabel(pickText(l10n, QString::fromUtf8("تغییر ایموجی"), QStringLiteral("Change Emoji")), this);
     title->setObjectName(QStringLiteral("changeEmojiTitle"));
     title->setFont(theme::navTitleFont());
@@ -177,7 +177,7 @@ ChangeEmojiAlert::ChangeEmojiAlert(QWidget *context, bool dark, int selected)
     layout->addWidget(m_wheel);
     auto *ok = new FilledButton(pickText(l10n, QString::fromUtf8("تائید"), QStringLiteral("OK")), this);
     ok->setObjectName(QStringLiteral("changeEmojiOk"));
-    ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
+    ok->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(ok, &FilledButton::activated, this, &QDialog::accept);
     m_ok = ok;
     layout->addWidget(ok, 0, Qt::AlignHCenter);

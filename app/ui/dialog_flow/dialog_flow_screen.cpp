@@ -101,7 +101,7 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     m_emptyText->setWordWrap(true);
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setFont(theme::navActionFont());
-    setTextColour(m_emptyText, QColor::fromRgba(theme::kInfoSecondaryText));
+    setTextColour(m_emptyText, theme::palette(dark).grey);
     emptyLayout->addWidget(qa);
     emptyLayout->addWidget(m_emptyText);
     column->addWidget(m_empty);
@@ -142,7 +142,7 @@ DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
     });
     auto *ok = new FilledButton(pickText("تائید", "OK"), editorColumnWidget);
     ok->setObjectName(QStringLiteral("flowOk"));
-    ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
+    ok->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(ok, &FilledButton::activated, this, [this] {
         const auto *s = std::get_if<DialogFlowLoaded>(&m_bloc->state());
         if (!s || !s->editing || s->saving)

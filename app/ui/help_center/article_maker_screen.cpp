@@ -46,7 +46,7 @@ QPushButton *redButton(const QString &text, const QIcon &icon, QWidget *parent)
 {
     auto *button = linkButton(text, icon, parent);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                              .arg(QColor::fromRgba(theme::kDestructive).name(QColor::HexArgb)));
+                              .arg(theme::palette(parent).destructive.name(QColor::HexArgb)));
     return button;
 }
 
@@ -148,7 +148,7 @@ protected:
         else if (!all.isEmpty())
             y = all.last()->geometry().bottom() + theme::kHelpBlockSpacing / 2;
         QPainter p(this);
-        p.fillRect(QRect(0, y - 1, width(), 3), QColor::fromRgba(theme::kHelpDropLine));
+        p.fillRect(QRect(0, y - 1, width(), 3), theme::palette(this).primary);
     }
 
 private:
@@ -206,20 +206,20 @@ ArticleMakerScreen::ArticleMakerScreen(std::shared_ptr<QList<HelpElement>> block
     m_plus->setObjectName(QStringLiteral("addBlock"));
     m_plus->setCursor(Qt::PointingHandCursor);
     m_plus->setFixedSize(theme::kHelpPlusButtonSize, theme::kHelpPlusButtonSize);
-    m_plus->setIcon(lineIcon(LineIcon::Plus, QColor::fromRgba(theme::kPrimaryContrasting), theme::kHelpCloseIconSize));
+    m_plus->setIcon(lineIcon(LineIcon::Plus, theme::palette(dark).primaryContrasting, theme::kHelpCloseIconSize));
     m_plus->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: %1px; background: %2; }")
                               .arg(theme::kHelpPlusButtonSize / 2)
-                              .arg(QColor::fromRgba(theme::kPrimary).name()));
+                              .arg(theme::palette(dark).primary.name()));
     connect(m_plus, &QPushButton::clicked, this, &ArticleMakerScreen::openAddMenu);
     column->addWidget(m_plus, 0, Qt::AlignHCenter);
 
     auto *actions = new QHBoxLayout;
     m_submit = linkButton(pickText(QStringLiteral("ثبت مقاله"), QStringLiteral("Submit article")),
-                          lineIcon(LineIcon::File, QColor::fromRgba(theme::kPrimary)), columnWidget);
+                          lineIcon(LineIcon::File, theme::palette(dark).primary), columnWidget);
     m_submit->setObjectName(QStringLiteral("submitArticle"));
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
     m_deleteArticle = redButton(pickText(QStringLiteral("حذف مقاله"), QStringLiteral("Delete article")),
-                                lineIcon(LineIcon::Bin, QColor::fromRgba(theme::kDestructive)), columnWidget);
+                                lineIcon(LineIcon::Bin, theme::palette(dark).destructive), columnWidget);
     m_deleteArticle->setObjectName(QStringLiteral("deleteArticle"));
     m_deleteArticle->setVisible(!m_newArticle);
     connect(m_deleteArticle, &QPushButton::clicked, this, [this] { deleteArticle(); });
@@ -257,9 +257,7 @@ void ArticleMakerScreen::render()
         card->setObjectName(QStringLiteral("block_") + block.type);
         card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }")
                                 .arg(card->objectName(),
-                                     QColor::fromRgba(m_dark ? theme::kDarkEditorRowBackground
-                                                             : theme::kEditorRowBackground)
-                                         .name())
+                                     theme::palette(m_dark).rowFill.name())
                                 .arg(theme::kArticleBlockRadius));
         auto *layout = new QVBoxLayout(card);
         const int pad = theme::kHelpBlockSpacing;

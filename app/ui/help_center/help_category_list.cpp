@@ -109,7 +109,7 @@ void HelpCategoryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect r = option.rect;
     if (option.state & QStyle::State_MouseOver)
-        painter->fillRect(r, QColor::fromRgba(m_dark ? theme::kDarkEditorRowBackground : theme::kEditorRowBackground));
+        painter->fillRect(r, theme::palette(m_dark).rowFill);
     const Qt::Alignment side = QStyle::visualAlignment(option.direction, Qt::AlignLeft) | Qt::AlignTop;
     const int pad = theme::kHelpRowPadding;
     // The grip at the end says the row can be dragged, as the article's blocks show it.
@@ -136,7 +136,7 @@ void HelpCategoryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->drawText(text, side, line);
         text.setTop(text.top() + descriptionMetrics.lineSpacing());
     }
-    painter->setPen(QColor::fromRgba(m_dark ? theme::kDarkMenuDivider : theme::kMenuDivider));
+    painter->setPen(theme::palette(m_dark).menuDivider);
     painter->drawLine(r.left() + pad, r.bottom(), r.right() - pad, r.bottom());
     painter->restore();
 }

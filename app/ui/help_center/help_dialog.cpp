@@ -21,7 +21,7 @@ QPushButton *HelpDialogBody::makeCloseButton()
     close->setObjectName(QStringLiteral("closeDialog"));
     close->setFlat(true);
     close->setCursor(Qt::PointingHandCursor);
-    close->setIcon(lineIcon(LineIcon::Close, QColor::fromRgba(theme::kDestructive), theme::kPanelCloseIconSize));
+    close->setIcon(lineIcon(LineIcon::Close, theme::palette(m_dark).destructive, theme::kPanelCloseIconSize));
     close->setFixedSize(theme::kHelpCloseButtonSize, theme::kHelpCloseButtonSize);
     close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     connect(close, &QPushButton::clicked, this, &HelpDialogBody::closeRequested);
@@ -51,8 +51,8 @@ QPushButton *HelpDialogBody::layOutFields(const QList<QWidget *> &fields, QWidge
 
 int helpDialogWidth(int windowWidth)
 {
-    return windowWidth >= theme::kWideDialogWindow ? windowWidth - theme::kHelpDialogWideMargin
-                                                   : windowWidth - theme::kNarrowDialogMargin;
+    return windowWidth >= theme::kDialogWideFrom ? windowWidth - theme::kDialogWideInset
+                                                   : windowWidth - theme::kDialogNarrowInset;
 }
 
 QCoro::Task<std::optional<QVariant>> showHelpDialog(QWidget *context, HelpDialogBody *body,

@@ -46,7 +46,7 @@ QWidget *makeSelectionNotice(QWidget *parent, bool dark)
     auto *layout = new QHBoxLayout(notice);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *icon = new QLabel(notice);
-    icon->setPixmap(infoIcon(QColor::fromRgba(theme::kPrimary)));
+    icon->setPixmap(infoIcon(theme::palette(dark).primary));
     layout->addWidget(icon, 0, Qt::AlignTop);
     auto *text = settingsLabel(pickText(QStringLiteral("لطفا برای پیوست مقاله، یک مورد را انتخاب کنید"),
                                         QStringLiteral("Please select an article for attach")),

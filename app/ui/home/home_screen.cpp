@@ -43,7 +43,7 @@ QWidget *busyPage(QWidget *parent)
     page->setObjectName(QStringLiteral("homeBusy"));
     auto *box = new QVBoxLayout(page);
     box->addStretch(1);
-    box->addWidget(new ActivityIndicator(QColor::fromRgba(theme::kGreyText), page), 0, Qt::AlignCenter);
+    box->addWidget(new ActivityIndicator(theme::palette(parent).grey, page), 0, Qt::AlignCenter);
     box->addStretch(1);
     return page;
 }
@@ -55,7 +55,7 @@ QLabel *boldLabel(const QString &text, bool dark, int size, QWidget *parent)
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText));
+    pal.setColor(QPalette::WindowText, theme::palette(dark).bodyText);
     label->setPalette(pal);
     return label;
 }
@@ -113,7 +113,7 @@ QWidget *buildSelectConversation(bool dark, QWidget *parent)
     auto *box = new QVBoxLayout(page);
     box->addStretch(1);
     auto *icon = new QLabel(page);
-    icon->setPixmap(lineIcon(LineIcon::LightBulb, QColor::fromRgba(dark ? theme::kDarkFaintIcon : theme::kFaintIcon),
+    icon->setPixmap(lineIcon(LineIcon::LightBulb, theme::palette(dark).faintIcon,
                              theme::kNoticeIconSize)
                         .pixmap(theme::kNoticeIconSize, theme::kNoticeIconSize));
     icon->setAlignment(Qt::AlignCenter);
@@ -131,7 +131,7 @@ QWidget *buildNeedRefresh(bool dark, std::function<void()> onRefresh, QWidget *p
     auto *box = new QVBoxLayout(page);
     box->addStretch(1);
     auto *icon = new QLabel(page);
-    icon->setPixmap(lineIcon(LineIcon::Refresh, QColor::fromRgba(theme::kPrimary), theme::kNoticeIconSize)
+    icon->setPixmap(lineIcon(LineIcon::Refresh, theme::palette(dark).primary, theme::kNoticeIconSize)
                         .pixmap(theme::kNoticeIconSize, theme::kNoticeIconSize));
     icon->setAlignment(Qt::AlignCenter);
     box->addWidget(icon);
@@ -142,7 +142,7 @@ QWidget *buildNeedRefresh(bool dark, std::function<void()> onRefresh, QWidget *p
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     QPalette pal = text->palette();
-    pal.setColor(QPalette::WindowText, QColor::fromRgba(dark ? theme::kDarkBodyText : theme::kBodyText));
+    pal.setColor(QPalette::WindowText, theme::palette(dark).bodyText);
     text->setPalette(pal);
     box->addWidget(text);
     auto *button = new FilledButton(pickText("بارگزاری مجدد", "Refresh Page"), page);
@@ -192,7 +192,7 @@ HomeScreen::HomeScreen(bool dark, QWidget *parent) : QWidget(parent), m_dark(dar
         line->setFixedWidth(1);
         line->setAutoFillBackground(true);
         QPalette pal = line->palette();
-        pal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkPaneDivider : theme::kPaneDivider));
+        pal.setColor(QPalette::Window, theme::palette(dark).paneDivider);
         line->setPalette(pal);
         return line;
     };

@@ -20,7 +20,7 @@ namespace {
 // The buttons' distance from the page's bottom, and the picture's from them.
 constexpr int kButtonsMargin = 30;
 
-QToolButton *roundButton(QWidget *parent, const QString &name, LineIcon glyph, QRgb accent)
+QToolButton *roundButton(QWidget *parent, const QString &name, LineIcon glyph, const QColor &accent)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(name);
@@ -30,7 +30,7 @@ QToolButton *roundButton(QWidget *parent, const QString &name, LineIcon glyph, Q
     b->setIconSize(QSize(26, 26));
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; }")
-                         .arg(QColor::fromRgba(accent).name())
+                         .arg(accent.name())
                          .arg(size / 2));
     return b;
 }
@@ -60,8 +60,8 @@ ImageViewScreen::ImageViewScreen(QString url, QWidget *parent) : QWidget(parent)
     m_view->viewport()->installEventFilter(this);
     layout->addWidget(m_view);
 
-    m_download = roundButton(this, QStringLiteral("downloadButton"), LineIcon::Download, theme::kChatAccent);
-    m_close = roundButton(this, QStringLiteral("closeButton"), LineIcon::Close, theme::kDestructive);
+    m_download = roundButton(this, QStringLiteral("downloadButton"), LineIcon::Download, theme::palette(this).accent);
+    m_close = roundButton(this, QStringLiteral("closeButton"), LineIcon::Close, theme::palette(this).destructive);
     connect(m_download, &QToolButton::clicked, this, [this] { openExternalLink(downloadAddress()); });
     connect(m_close, &QToolButton::clicked, this, &ImageViewScreen::close);
 

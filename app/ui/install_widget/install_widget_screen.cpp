@@ -75,7 +75,7 @@ InstallWidgetScreen::InstallWidgetScreen(MWidget widget, bool dark, QWidget *par
     link->setObjectName(QStringLiteral("chatPageLink"));
     col->addWidget(link);
     auto *open = linkButton(pickText(QStringLiteral("بازکردن صفحه"), QStringLiteral("Open page")),
-                            lineIcon(LineIcon::OpenInNew, QColor::fromRgba(theme::kPrimary), theme::kLineIconSize),
+                            lineIcon(LineIcon::OpenInNew, theme::palette(dark).primary, theme::kLineIconSize),
                             columnWidget());
     open->setObjectName(QStringLiteral("openPage"));
     connect(open, &QPushButton::clicked, this, [page] { openInBrowser(page); });

@@ -36,7 +36,7 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget(scroll);
     auto *layout = new QVBoxLayout(content);
-    const int pad = theme::kAlertPadding;
+    const int pad = theme::kDialogPadding;
     layout->setContentsMargins(pad, std::max(0, pad - curve), pad, std::max(0, pad - curve));
     layout->setSpacing(theme::kSettingsSpacing);
 
@@ -49,7 +49,7 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
     auto *download = filledButton(pickText(QStringLiteral("دانلود پلاگین"), QStringLiteral("Download Plugin")),
                                   content);
     download->setObjectName(QStringLiteral("downloadPlugin"));
-    download->setIcon(lineIcon(LineIcon::Download, QColor::fromRgba(theme::kPrimaryContrasting), theme::kLineIconSize));
+    download->setIcon(lineIcon(LineIcon::Download, theme::palette(dark).primaryContrasting, theme::kLineIconSize));
     connect(download, &QPushButton::clicked, this, [] { openInBrowser(wordpressPlugin()); });
     layout->addWidget(download, 0, Qt::AlignHCenter);
     segment(1);
@@ -61,7 +61,7 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
     layout->addWidget(copy, 0, Qt::AlignHCenter);
     segment(2);
     auto *close = linkButton(pickText(QStringLiteral("بستن"), QStringLiteral("Close")),
-                             lineIcon(LineIcon::Close, QColor::fromRgba(theme::kPrimary), theme::kLineIconSize), content);
+                             lineIcon(LineIcon::Close, theme::palette(dark).primary, theme::kLineIconSize), content);
     close->setObjectName(QStringLiteral("closeDialog"));
     connect(close, &QPushButton::clicked, this, &WordpressInstallation::closeRequested);
     layout->addWidget(close, 0, Qt::AlignHCenter);
@@ -76,8 +76,8 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
 
 QSize wordpressDialogSize(const QSize &window)
 {
-    const int width = window.width() >= theme::kWideDialogWindow ? window.width() - theme::kWordpressWideMargin
-                                                                  : window.width() - theme::kNarrowDialogMargin;
+    const int width = window.width() >= theme::kDialogWideFrom ? window.width() - theme::kDialogWideInset
+                                                                  : window.width() - theme::kDialogNarrowInset;
     return QSize(width, theme::kWordpressDialogHeight);
 }
 

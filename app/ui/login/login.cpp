@@ -107,7 +107,7 @@ QWidget *Login::buildNavBar()
     pal.setColor(QPalette::Window, colours.barBackground);
     bar->setPalette(pal);
     auto *grid = new QGridLayout(bar);
-    grid->setContentsMargins(theme::kAlertPadding, 0, theme::kAlertPadding, 0);
+    grid->setContentsMargins(theme::kDialogPadding, 0, theme::kDialogPadding, 0);
 
     auto *title = new QLabel(pickText(QStringLiteral("ورود به حساب"), QStringLiteral("Login to account")), bar);
     title->setObjectName(QStringLiteral("navTitle"));

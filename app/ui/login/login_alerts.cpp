@@ -95,7 +95,7 @@ QCoro::Task<std::optional<int>> signInFailedAlert(QWidget *context, const AppLoc
 {
     AlertLook look;
     look.dark = dark;
-    look.titleColour = QColor::fromRgba(dark ? theme::kDarkAlertTitle : theme::kAlertTitle);
+    look.titleColour = theme::palette(dark).alertTitle;
     QList<AlertAction> actions{AlertAction{pickText(l10n, "فراموشی رمز عبور", "Forget password"), false, true},
                                AlertAction{pickText(l10n, "تائید", "OK"), true, false}};
     return showAlert(context, pickText(l10n, "خطا", "Login Failed"),

@@ -106,7 +106,7 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
     hint->setFont(theme::navActionFont());
-    setTextColour(hint, QColor::fromRgba(theme::kInfoSecondaryText));
+    setTextColour(hint, theme::palette(dark).grey);
     emptyLayout->addWidget(qa);
     emptyLayout->addWidget(none);
     emptyLayout->addWidget(hint);
@@ -212,7 +212,7 @@ MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
     auto *remove = makeTextButton(nodePage, pickText("حذف", "Delete"), [this] { askDelete(); });
     remove->setObjectName(QStringLiteral("menuDelete"));
     remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }")
-                              .arg(QColor::fromRgba(theme::kDestructive).name()));
+                              .arg(theme::palette(dark).destructive.name()));
     bottom->addStretch();
     bottom->addWidget(m_nodeSave);
     bottom->addWidget(remove);

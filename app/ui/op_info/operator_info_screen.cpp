@@ -74,7 +74,7 @@ OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bo
 
     m_spinnerPage = new QWidget(this);
     auto *spinnerBox = new QVBoxLayout(m_spinnerPage);
-    spinnerBox->addWidget(new ActivityIndicator(QColor::fromRgba(theme::kGreyText), m_spinnerPage), 0,
+    spinnerBox->addWidget(new ActivityIndicator(theme::palette(dark).grey, m_spinnerPage), 0,
                           Qt::AlignCenter);
     column->addWidget(m_spinnerPage, 1);
 

@@ -90,7 +90,7 @@ RatingScreen::RatingScreen(MWidget widget, bool dark, QWidget *parent)
 
     m_ok = new FilledButton(pickText(QString::fromUtf8("تائید"), QStringLiteral("OK")), form);
     m_ok->setObjectName(QStringLiteral("ratingOk"));
-    m_ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
+    m_ok->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(m_ok, &FilledButton::activated, this, &RatingScreen::confirm);
     layout->addWidget(m_ok, 0, Qt::AlignHCenter);
     m_pages->addWidget(form);

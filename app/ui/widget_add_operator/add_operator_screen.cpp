@@ -81,7 +81,7 @@ AddOperatorScreen::AddOperatorScreen(bool dark, MWidget widget, QWidget *parent)
         row->editor()->setEchoMode(QLineEdit::Password);
     m_ok = new FilledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), m_form);
     m_ok->setObjectName(QStringLiteral("addOperatorOk"));
-    m_ok->setFixedSize(theme::kAddOperatorWidth, theme::kAddOperatorHeight);
+    m_ok->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(m_ok, &FilledButton::activated, this, &AddOperatorScreen::confirm);
     form->addSpacing(theme::kSettingsSpacing);
     form->addWidget(m_ok, 0, Qt::AlignHCenter);

@@ -15,12 +15,12 @@
 namespace lumeno {
 
 MakeAiInvoiceScreen::MakeAiInvoiceScreen(QWidget *context, bool dark, qint64 unitPrice, const AppLocalizations &l10n)
-    : CentredPanel(context, dark, PanelSize{0, theme::kPanelWideMargin, theme::kAiOrderHeight, 0}, PanelFrame::Sheet), m_l10n(l10n), m_unitPrice(unitPrice)
+    : CentredPanel(context, dark, PanelSize{0, theme::kDialogWideInset, theme::kAiOrderHeight, 0}, PanelFrame::Sheet), m_l10n(l10n), m_unitPrice(unitPrice)
 {
     setObjectName(QStringLiteral("MakeAiInvoiceScreen"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kPagePadding, theme::kAlertPadding / 2, theme::kPagePadding,
-                               theme::kAlertPadding);
+    layout->setContentsMargins(theme::kPagePadding, theme::kDialogPadding / 2, theme::kPagePadding,
+                               theme::kDialogPadding);
     addCloseRow(layout, QStringLiteral("closeButton"));
     m_price = new QLabel(this);
     m_price->setObjectName(QStringLiteral("priceWords"));
@@ -40,7 +40,7 @@ MakeAiInvoiceScreen::MakeAiInvoiceScreen(QWidget *context, bool dark, qint64 uni
     layout->addWidget(m_note);
     layout->addStretch();
     auto *make = filledButton(pickText(l10n, QStringLiteral("ساخت صورتحساب"), QStringLiteral("Make Invoice")),
-                              theme::kMakeInvoiceWidth, theme::kMakeInvoiceHeight, dark, this);
+                              theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight, dark, this);
     make->setObjectName(QStringLiteral("makeInvoice"));
     connect(make, &QPushButton::clicked, this, &MakeAiInvoiceScreen::makeInvoice);
     layout->addWidget(make, 0, Qt::AlignHCenter);
@@ -94,12 +94,12 @@ void MakeAiInvoiceScreen::makeInvoice()
 
 AiInvoiceDetailScreen::AiInvoiceDetailScreen(QWidget *context, const AppLocalizations &l10n, bool dark,
                                              Invoice invoice)
-    : CentredPanel(context, dark, PanelSize{0, theme::kPanelWideMargin, theme::kAiDetailHeight, 0}, PanelFrame::Sheet)
+    : CentredPanel(context, dark, PanelSize{0, theme::kDialogWideInset, theme::kAiDetailHeight, 0}, PanelFrame::Sheet)
 {
     setObjectName(QStringLiteral("AiInvoiceDetailScreen"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kPagePadding, theme::kAlertPadding / 2, theme::kPagePadding,
-                               theme::kAlertPadding);
+    layout->setContentsMargins(theme::kPagePadding, theme::kDialogPadding / 2, theme::kPagePadding,
+                               theme::kDialogPadding);
     addCloseRow(layout, QStringLiteral("closeButton"));
     layout->addWidget(new RemaningWidget(pickText(l10n, QStringLiteral("شارژ پنل هوش مصنوعی"),
                                                   QStringLiteral("AI panel charge")),

@@ -101,7 +101,7 @@ GroupMessScreen::GroupMessScreen(MWidget widget, bool dark, QWidget *parent)
                                    m_conversationSwitch));
 
     auto *sendHolder = new QWidget(body);
-    sendHolder->setFixedHeight(theme::kOkButtonHeight);
+    sendHolder->setFixedHeight(theme::kPrimaryButtonHeight);
     auto *sendLayout = new QHBoxLayout(sendHolder);
     sendLayout->setContentsMargins(0, 0, 0, 0);
     m_send = filledButton(pickText(QStringLiteral("ارسال به همه"), QStringLiteral("Send to all")), sendHolder);

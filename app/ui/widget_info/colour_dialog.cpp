@@ -159,7 +159,7 @@ ColourDialogBody::ColourDialogBody(QColor start, std::function<void(const QColor
     setObjectName(QStringLiteral("colourDialog"));
     const bool dark = theme::isDark(parent);
     auto *layout = new QVBoxLayout(this);
-    const int pad = theme::kAlertPadding;
+    const int pad = theme::kDialogPadding;
     layout->setContentsMargins(pad, pad, pad, pad);
     layout->setSpacing(kGap);
     m_picker = new HsvPicker(start, this);
@@ -173,7 +173,7 @@ ColourDialogBody::ColourDialogBody(QColor start, std::function<void(const QColor
     m_hex->setObjectName(QStringLiteral("hexInput"));
     // A code reads left to right, though the field stands at the page's end.
     m_hex->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
-    m_hex->setFixedSize(theme::kHexInputWidth, theme::kHexInputHeight);
+    m_hex->setFixedSize(theme::kHexInputWidth, theme::kInputRowHeight);
     styleFilledField(m_hex, dark);
     m_hex->setPlaceholderText(QStringLiteral("#FFFFFF"));
     setGlobalFocous(m_hex, QStringLiteral("WiInfoCodeHex"));

@@ -125,7 +125,7 @@ QPixmap TabModelButton::sketch() const
     const QRectF frame(2, 2, w - 4, h - 4);
     p.drawRoundedRect(frame, 8, 8);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(theme::kPrimary));
+    p.setBrush(theme::palette(m_dark).primary);
     const qreal block = frame.height() * 0.28;
     const QRectF part = m_own == QLatin1String("1") ? QRectF(frame.left() + 4, frame.top() + 4, frame.width() - 8, block)
                                                     : QRectF(frame.left() + 4, frame.bottom() - 4 - block,
@@ -155,9 +155,9 @@ void TabModelButton::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (isChosen()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(m_dark ? theme::kDarkBoxBackground : theme::kBoxBackground));
+        p.setBrush(theme::palette(m_dark).card);
     } else {
-        p.setPen(QColor::fromRgba(m_dark ? theme::kDarkInputBorder : theme::kInputBorder));
+        p.setPen(theme::palette(m_dark).fieldBorder);
         p.setBrush(Qt::NoBrush);
     }
     p.drawRoundedRect(box, theme::kInputRadius, theme::kInputRadius);

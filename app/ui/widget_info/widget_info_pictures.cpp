@@ -44,9 +44,9 @@ QWidget *WidgetInfoScreen::buildLogoBlock()
     m_logoButtons = new QWidget(block);
     auto *buttons = new QVBoxLayout(m_logoButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
-    auto *camera = iconButton(LineIcon::Camera, QColor::fromRgba(theme::kPrimary), "cameraButton", m_logoButtons);
+    auto *camera = iconButton(LineIcon::Camera, theme::palette(this).primary, "cameraButton", m_logoButtons);
     connect(camera, &QToolButton::clicked, this, [this] { pickLogo(); });
-    auto *remove = iconButton(LineIcon::Bin, QColor::fromRgba(theme::kDestructive), "deleteLogoButton", m_logoButtons);
+    auto *remove = iconButton(LineIcon::Bin, theme::palette(this).destructive, "deleteLogoButton", m_logoButtons);
     connect(remove, &QToolButton::clicked, this, [this] { m_bloc->add(WiInfoDeleteProfilePhoto{}); });
     buttons->addWidget(camera);
     buttons->addWidget(remove);

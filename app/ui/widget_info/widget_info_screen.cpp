@@ -315,7 +315,7 @@ void WidgetInfoScreen::buildForm()
     m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), m_formWidget);
     m_ok->setObjectName(QStringLiteral("okButton"));
     connect(m_ok, &QPushButton::clicked, this, [this] { m_bloc->add(WiInfoSubmitData{currentRecord()}); });
-    m_okBusy = new ActivityIndicator(QColor::fromRgba(theme::kPrimaryContrasting), m_ok);
+    m_okBusy = new ActivityIndicator(theme::palette(isDarkMode).primaryContrasting, m_ok);
     auto *okLayout = new QHBoxLayout(m_ok);
     okLayout->addWidget(m_okBusy, 0, Qt::AlignCenter);
     okRow->addStretch();

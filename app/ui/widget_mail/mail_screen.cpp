@@ -82,7 +82,7 @@ MailScreen::MailScreen(MWidget widget, bool dark, QWidget *parent)
     });
     // The form keeps its height when the button hides.
     auto *okHolder = new QWidget(m_form);
-    okHolder->setFixedHeight(theme::kOkButtonHeight);
+    okHolder->setFixedHeight(theme::kPrimaryButtonHeight);
     auto *okLayout = new QHBoxLayout(okHolder);
     okLayout->setContentsMargins(0, 0, 0, 0);
     okLayout->addWidget(m_ok, 0, Qt::AlignHCenter);

@@ -142,7 +142,7 @@ void WiOperatorsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     };
     paintLineIcon(*painter, LineIcon::BarChart, iconBox(stats), pal.primary);
     if (index.data(WiOperatorsModel::RemovableRole).toBool())
-        paintLineIcon(*painter, LineIcon::Bin, iconBox(deleteRect(r, rtl)), QColor::fromRgba(theme::kDestructive));
+        paintLineIcon(*painter, LineIcon::Bin, iconBox(deleteRect(r, rtl)), theme::palette(m_dark).destructive);
 
     const int gap = theme::kOperatorRowGap;
     const int actions = 2 * theme::kOperatorActionSize + gap;
@@ -154,12 +154,12 @@ void WiOperatorsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setFont(theme::bodyFont());
     const QString name = index.data(Qt::DisplayRole).toString();
     painter->drawText(nameRect, align, painter->fontMetrics().elidedText(shownLine(name), Qt::ElideRight, nameRect.width()));
-    painter->setPen(QColor::fromRgba(theme::kInfoSecondaryText));
+    painter->setPen(theme::palette(m_dark).grey);
     painter->setFont(theme::navActionFont());
     const QString post = index.data(WiOperatorsModel::PostRole).toString();
     painter->drawText(postRect, align, painter->fontMetrics().elidedText(shownLine(post), Qt::ElideRight, postRect.width()));
 
-    painter->setPen(QColor::fromRgba(m_dark ? theme::kDarkOperatorRowDivider : theme::kOperatorRowDivider));
+    painter->setPen(theme::palette(m_dark).divider);
     painter->drawLine(r.bottomLeft(), r.bottomRight());
     painter->restore();
 }

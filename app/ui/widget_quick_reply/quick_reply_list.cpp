@@ -98,9 +98,9 @@ void QuickReplyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const int pad = theme::kQuickReplyRowPadding;
     const QRect box = option.rect.adjusted(0, 0, 0, -1);
     if (option.state & QStyle::State_MouseOver) {
-        painter->fillRect(box, QColor::fromRgba(m_dark ? theme::kDarkBoxBackground : theme::kBoxBackground));
+        painter->fillRect(box, theme::palette(m_dark).card);
     }
-    painter->setPen(QColor::fromRgba(m_dark ? theme::kDarkInputBorder : theme::kInputBorder));
+    painter->setPen(theme::palette(m_dark).fieldBorder);
     painter->drawLine(box.bottomLeft(), box.bottomRight());
 
     // "Edit" and its chevron at the trailing end.

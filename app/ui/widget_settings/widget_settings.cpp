@@ -223,7 +223,7 @@ QWidget *WidgetSettings::buildNotice()
     auto *notice = new TapBox(m_content);
     notice->setObjectName(QStringLiteral("trainingNotice"));
     auto *layout = new QHBoxLayout(notice);
-    const int pad = theme::kAlertPadding;
+    const int pad = theme::kDialogPadding;
     layout->setContentsMargins(pad, pad, pad, pad);
     m_noticeIcon = new QLabel(notice);
     m_noticeIcon->setPixmap(lineIconPixmap(LineIcon::Warning, Qt::white, theme::kDepartementBannerIcon));

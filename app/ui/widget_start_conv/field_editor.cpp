@@ -22,13 +22,13 @@ namespace {
 
 QString chipStyle(bool dark)
 {
-    const QColor idle = QColor::fromRgba(dark ? theme::kDarkFormChip : theme::kFormChip);
+    const QColor idle = theme::palette(dark).card;
     return QStringLiteral("QPushButton { border: none; border-radius: %1px; padding: 0 %2px; background: %3; color: %4; }"
                           "QPushButton:checked { background: %5; color: %6; }")
         .arg(theme::kFormChipHeight / 2)
         .arg(theme::kFormChipPadding)
-        .arg(idle.name(), settingsTextColour(dark).name(), QColor::fromRgba(theme::kPrimary).name(),
-             QColor::fromRgba(theme::kPrimaryContrasting).name());
+        .arg(idle.name(), settingsTextColour(dark).name(), theme::palette(dark).primary.name(),
+             theme::palette(dark).primaryContrasting.name());
 }
 
 }  // namespace

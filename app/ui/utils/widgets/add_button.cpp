@@ -24,15 +24,13 @@ AddButton::AddButton(const QString &text, bool dark, QWidget *parent) : IconButt
                       .arg(primary.name())
                       .arg(theme::kFilledButtonRadius)
                       .arg(theme::kInputPadding)
-                      .arg(QColor::fromRgba(dark ? theme::kDarkEditorRowBackground : theme::kEditorRowBackground)
-                               .name())
-                      .arg(QColor::fromRgba(dark ? theme::kDarkSettingsMutedText : theme::kSettingsMutedText)
-                               .name(QColor::HexArgb)));
+                      .arg(theme::palette(dark).rowFill.name())
+                      .arg(theme::palette(dark).secondaryText.name(QColor::HexArgb)));
 }
 
 QSize AddButton::sizeHint() const
 {
-    return QSize(qMax(theme::kOkButtonWidth, IconButton::sizeHint().width()), theme::kOkButtonHeight);
+    return QSize(qMax(theme::kPrimaryButtonWidth, IconButton::sizeHint().width()), theme::kPrimaryButtonHeight);
 }
 
 QSize AddButton::minimumSizeHint() const

@@ -28,7 +28,7 @@ namespace {
 
 QColor muted(bool dark)
 {
-    return QColor::fromRgba(dark ? theme::kDarkMutedText : theme::kMutedText);
+    return theme::palette(dark).mutedText;
 }
 
 // A rounded panel behind one or two tiles.
@@ -49,7 +49,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(m_dark ? theme::kDarkTileBackground : theme::kTileBackground));
+        p.setBrush(theme::palette(m_dark).card);
         p.drawRoundedRect(rect(), theme::kTileRadius, theme::kTileRadius);
     }
 
@@ -191,7 +191,7 @@ AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &tr
         label->setFixedHeight(QFontMetrics(theme::pickerFont()).height() + 2 * 6 + 2);
         label->setStyleSheet(
             QStringLiteral("QLabel { color: %3; border: 1px solid %1; border-radius: %2px; padding: 6px; }")
-                .arg(QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder).name())
+                .arg(theme::palette(dark).fieldBorder.name())
                 .arg(theme::kInputRadius)
                 .arg(colours.bodyText.name(QColor::HexArgb)));
         return label;
@@ -240,7 +240,7 @@ AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &tr
     auto *view = new IconButton(pickText(QStringLiteral("مشاهده آمار"), QStringLiteral("View Statistics")), viewPage);
     view->setIcon(QIcon(lineIconPixmap(LineIcon::BarChart, colours.primaryContrasting, theme::kLineIconSize)));
     view->setObjectName(QStringLiteral("viewStatistics"));
-    view->setFixedSize(theme::kStatsButtonWidth, theme::kStatsButtonHeight);
+    view->setFixedSize(theme::kSmallButtonWidth, theme::kSmallButtonHeight);
     view->setFont(theme::bodyFont());
     view->setStyleSheet(buttonStyle);
     view->setCursor(Qt::PointingHandCursor);

@@ -59,8 +59,7 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
     row->setCursor(Qt::PointingHandCursor);
     row->setMinimumHeight(theme::kEditorRowHeight);
     row->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: %2px; }")
-                           .arg(QColor::fromRgba(dark ? theme::kDarkEditorRowBackground : theme::kEditorRowBackground)
-                                    .name())
+                           .arg(theme::palette(dark).rowFill.name())
                            .arg(theme::kInputRadius));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(theme::kInputPadding, 4, theme::kInputPadding, 4);
@@ -81,7 +80,7 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
         auto *sub = new QLabel(row);
         sub->setObjectName(QStringLiteral("rowSubtitle"));
         sub->setFont(theme::navActionFont());
-        setTextColour(sub, QColor::fromRgba(theme::kInfoSecondaryText));
+        setTextColour(sub, theme::palette(dark).grey);
         sub->setAttribute(Qt::WA_TransparentForMouseEvents);
         // On one line the text's own breaks become blanks.
         const QString shown = subtitleLines > 1 ? subtitle : QString(subtitle).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -130,14 +129,14 @@ QPushButton *makeTextButton(QWidget *parent, const QString &label, std::function
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(theme::navTitleFont());
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }")
-                              .arg(QColor::fromRgba(theme::kPrimary).name()));
+                              .arg(theme::palette(parent).primary.name()));
     QObject::connect(button, &QPushButton::clicked, button, [onTap = std::move(onTap)] { onTap(); });
     return button;
 }
 
 QPushButton *makeAddRow(QWidget *parent, bool dark, std::function<void()> onTap)
 {
-    const QColor primary = QColor::fromRgba(dark ? theme::kDarkDottedAddInk : theme::kPrimary);
+    const QColor primary = theme::palette(dark).dottedAdd;
     // The console's add, drawn across the column as a dotted box after the rows.
     auto *row = new AddButton(QString(), dark, parent);
     row->setIcon(lineIcon(LineIcon::Plus, primary, theme::kLineIconSize));
@@ -148,8 +147,7 @@ QPushButton *makeAddRow(QWidget *parent, bool dark, std::function<void()> onTap)
                            .arg(primary.name())
                            .arg(theme::kInputRadius)
                            .arg(theme::kInputPadding)
-                           .arg(QColor::fromRgba(dark ? theme::kDarkEditorRowBackground : theme::kEditorRowBackground)
-                                    .name()));
+                           .arg(theme::palette(dark).rowFill.name()));
     QObject::connect(row, &QPushButton::clicked, row, [onTap = std::move(onTap)] { onTap(); });
     return row;
 }
@@ -203,7 +201,7 @@ QWidget *makeScrolling(QWidget *parent, QWidget *content)
 void styleTextField(QWidget *field, bool dark)
 {
     const theme::Palette pal = theme::palette(dark);
-    const QColor border = QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder);
+    const QColor border = theme::palette(dark).fieldBorder;
     field->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: 1px solid %4; border-radius: %5px; "
                                         "padding: 4px %6px; }")
                              .arg(styleSelector(field), pal.screenBackground.name(),
@@ -213,7 +211,7 @@ void styleTextField(QWidget *field, bool dark)
     // The value as the labelled rows show theirs, whatever the caller set.
     field->setFont(theme::inputValueFont());
     QPalette colours = field->palette();
-    colours.setColor(QPalette::PlaceholderText, QColor::fromRgba(theme::kPlaceholderText));
+    colours.setColor(QPalette::PlaceholderText, pal.placeholder);
     field->setPalette(colours);
     if (auto *box = qobject_cast<QPlainTextEdit *>(field)) {
         QTextOption option = box->document()->defaultTextOption();

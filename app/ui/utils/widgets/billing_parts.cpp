@@ -41,11 +41,11 @@ RemaningWidget::RemaningWidget(const QString &title, const QString &value, bool 
     : QWidget(parent), m_title(title), m_value(value)
 {
     setObjectName(QStringLiteral("remaningWidget"));
-    setFixedHeight(theme::kBillingRowHeight);
+    setFixedHeight(theme::kSettingRowHeight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     auto *t = label(title, theme::kBillingTitleSize, QFont::Normal,
-                    QColor::fromRgba(dark ? theme::kDarkMutedText : theme::kMutedText), this);
+                    theme::palette(dark).mutedText, this);
     t->setObjectName(QStringLiteral("rowTitle"));
     row->addWidget(t);
     row->addStretch();
@@ -64,7 +64,7 @@ InvoiceDetailButton::InvoiceDetailButton(const Invoice &invoice, std::function<v
     : QWidget(parent), m_invoice(invoice), m_action(std::move(action))
 {
     setObjectName(QStringLiteral("invoiceDetailButton"));
-    setFixedHeight(theme::kBillingRowHeight);
+    setFixedHeight(theme::kSettingRowHeight);
     setCursor(Qt::PointingHandCursor);
     const auto colours = theme::palette(dark);
     auto *row = new QHBoxLayout(this);
@@ -76,7 +76,7 @@ InvoiceDetailButton::InvoiceDetailButton(const Invoice &invoice, std::function<v
     auto *badge = label(invoiceBadgeText(invoice), theme::kBillingTitleSize - 2, QFont::Bold, Qt::white, this);
     badge->setObjectName(QStringLiteral("invoiceBadge"));
     badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: %2px; padding: 3px 10px; }")
-                             .arg(QColor::fromRgba(waiting ? theme::kBadgeWait : theme::kBadgePaid).name())
+                             .arg((waiting ? theme::palette(dark).positive : theme::palette(dark).accent).name())
                              .arg(theme::kBadgeRadius / 2));
     row->addWidget(badge, 0, Qt::AlignVCenter);
     row->addStretch();
@@ -110,7 +110,7 @@ void addInvoiceList(QVBoxLayout *layout, const QList<Invoice> &invoices, bool da
         note->setFixedHeight(theme::kEmptyNoteHeight);
         auto *row = new QHBoxLayout(note);
         row->addStretch();
-        const QColor colour = QColor::fromRgba(dark ? theme::kDarkMutedText : theme::kMutedText);
+        const QColor colour = theme::palette(dark).mutedText;
         auto *icon = new QLabel(note);
         icon->setPixmap(lineIconPixmap(LineIcon::History, colour, theme::kLineIconSize));
         row->addWidget(icon);
@@ -125,8 +125,7 @@ void addInvoiceList(QVBoxLayout *layout, const QList<Invoice> &invoices, bool da
         auto *divider = new QFrame(parent);
         divider->setFixedHeight(1);
         divider->setStyleSheet(QStringLiteral("background: %1;")
-                                   .arg(QColor::fromRgba(dark ? theme::kDarkDivider : theme::kDivider)
-                                            .name(QColor::HexArgb)));
+                                   .arg(theme::palette(dark).divider.name(QColor::HexArgb)));
         layout->addWidget(divider);
         layout->addWidget(new InvoiceDetailButton(invoice, [open, invoice] { open(invoice); }, dark, l10n, parent));
     }
@@ -199,7 +198,7 @@ QPushButton *addPaymentButton(QVBoxLayout *layout, const Invoice &invoice, bool 
 {
     if (invoice.status == QLatin1String("purchased"))
         return nullptr;
-    auto *pay = filledButton(QStringLiteral("پرداخت"), theme::kMakeInvoiceWidth, theme::kMakeInvoiceHeight, dark,
+    auto *pay = filledButton(QStringLiteral("پرداخت"), theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight, dark,
                              parent);
     pay->setObjectName(QStringLiteral("payButton"));
     QObject::connect(pay, &QPushButton::clicked, parent, [code = invoice.code] { openPaymentPage(code); });

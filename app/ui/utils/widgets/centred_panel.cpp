@@ -44,8 +44,8 @@ Qt::WindowFlags panelFlags(PanelClosing closing)
 
 QSize PanelSize::in(const QSize &window) const
 {
-    int width = window.width() - theme::kVisitDialogNarrowInset;
-    if (window.width() >= theme::kVisitDialogWideFrom)
+    int width = window.width() - theme::kDialogNarrowInset;
+    if (window.width() >= theme::kDialogWideFrom)
         width = wideWidth > 0 ? wideWidth : window.width() - wideInset;
     // A window smaller than the inset would give no panel at all.
     const int h = height > 0 ? height : qMax(window.height() - heightInset, theme::kPanelMinWidth);
@@ -129,7 +129,7 @@ QAbstractButton *CentredPanel::addCloseRow(QBoxLayout *layout, const QString &ob
         close->setCursor(Qt::PointingHandCursor);
         close->setFont(theme::font(theme::kPanelCloseSize, QFont::Bold));
         close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                                 .arg(QColor::fromRgba(theme::kDestructive).name()));
+                                 .arg(theme::palette(m_dark).destructive.name()));
         connect(close, &QPushButton::clicked, this, &QDialog::reject);
         rowLayout->addWidget(close);
         layout->addWidget(row);
@@ -139,7 +139,7 @@ QAbstractButton *CentredPanel::addCloseRow(QBoxLayout *layout, const QString &ob
     top->addStretch();
     auto *close = new QToolButton(this);
     close->setObjectName(objectName);
-    close->setIcon(lineIcon(LineIcon::Close, QColor::fromRgba(theme::kDestructive), theme::kPanelCloseIconSize));
+    close->setIcon(lineIcon(LineIcon::Close, theme::palette(m_dark).destructive, theme::kPanelCloseIconSize));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
@@ -189,7 +189,7 @@ void CentredPanel::paintEvent(QPaintEvent *)
     case PanelFrame::Shaded:
         // The edge keeps a dark panel apart from the dark (or dimmed) page behind it.
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QColor::fromRgba(m_dark ? theme::kDarkAlertSeparator : theme::kInfoDivider));
+        p.setPen(theme::palette(m_dark).panelEdge);
         p.setBrush(background);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius(m_frame),
                           cornerRadius(m_frame));
@@ -199,14 +199,14 @@ void CentredPanel::paintEvent(QPaintEvent *)
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius(m_frame), cornerRadius(m_frame));
         p.fillPath(path, background);
-        p.setPen(QColor::fromRgba(m_dark ? theme::kDarkAlertSeparator : theme::kAlertSeparator));
+        p.setPen(theme::palette(m_dark).alertSeparator);
         p.drawPath(path);
         break;
     }
     case PanelFrame::Alert:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(m_dark ? theme::kDarkAlertBackground : theme::kAlertBackground));
+        p.setBrush(theme::palette(m_dark).alertBackground);
         p.drawRoundedRect(QRectF(rect()), cornerRadius(m_frame), cornerRadius(m_frame));
         break;
     }

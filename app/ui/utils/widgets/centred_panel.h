@@ -13,9 +13,9 @@ class QBoxLayout;
 
 namespace lumeno {
 
-// How wide a dialog is: from kVisitDialogWideFrom on, its own wide width
+// How wide a dialog is: from kDialogWideFrom on, its own wide width
 // (a fixed one, or the window less an inset); narrower windows give the
-// window width less kVisitDialogNarrowInset.
+// window width less kDialogNarrowInset.
 struct PanelSize {
     int wideWidth = 0;   // used when set
     int wideInset = 0;   // else the window width less this

@@ -81,7 +81,7 @@ void ClockRangeDial::paintEvent(QPaintEvent *)
     const QPointF c = centre();
     const double r = radius();
 
-    QPen ring(QColor::fromRgba(m_dark ? theme::kDarkClockRing : theme::kClockRing), theme::kClockRingWidth);
+    QPen ring(theme::palette(m_dark).clockRing, theme::kClockRingWidth);
     p.setPen(ring);
     p.drawEllipse(c, r, r);
 

@@ -41,9 +41,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const theme::Palette pal = theme::palette(m_dark);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QColor::fromRgba(m_dark ? theme::kDarkInputBorder : theme::kInputBorder));
-        p.setBrush(underMouse() ? QColor::fromRgba(m_dark ? theme::kDarkRowSelected : theme::kRowSelected)
-                                : QColor(Qt::transparent));
+        p.setPen(theme::palette(m_dark).fieldBorder);
+        p.setBrush(underMouse() ? theme::palette(m_dark).selection : QColor(Qt::transparent));
         p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
         const int pad = theme::kInputPadding + theme::kInputPadding / 2;
         const int icon = theme::kLineIconSize;
@@ -83,8 +82,8 @@ ConditionPanel::ConditionPanel(QWidget *context, bool dark, const QString &name)
 {
     const theme::Palette pal = theme::palette(dark);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kInfoPanelPadding, theme::kInfoPanelPadding / 2, theme::kInfoPanelPadding,
-                               theme::kInfoPanelPadding);
+    layout->setContentsMargins(theme::kDialogPadding, theme::kDialogPadding / 2, theme::kDialogPadding,
+                               theme::kDialogPadding);
     layout->setSpacing(theme::kConditionDialogSpacing);
     m_close = static_cast<QToolButton *>(addCloseRow(layout, name + QStringLiteral("Close")));
 
@@ -116,7 +115,7 @@ ConditionPanel::ConditionPanel(QWidget *context, bool dark, const QString &name)
 
     auto *ok = new FilledButton(pickText(QString::fromUtf8("تائید"), QStringLiteral("OK")), this);
     ok->setObjectName(name + QStringLiteral("Ok"));
-    ok->setFixedSize(theme::kDialogButtonWidth, theme::kDialogButtonHeight);
+    ok->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(ok, &FilledButton::activated, this, [this] { confirm(); });
     m_ok = ok;
     layout->addWidget(ok, 0, Qt::AlignHCenter);

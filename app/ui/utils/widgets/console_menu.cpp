@@ -18,9 +18,8 @@ namespace {
 
 constexpr char kDestructiveProperty[] = "lumenoDestructive";
 
-void setRed(QPalette &pal)
+void setRed(QPalette &pal, const QColor &red)
 {
-    const QColor red = QColor::fromRgba(theme::kDestructive);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         for (const QPalette::ColorRole role :
              {QPalette::ButtonText, QPalette::Text, QPalette::WindowText, QPalette::HighlightedText})
@@ -65,7 +64,7 @@ QAction *ConsoleMenu::addEntry(const QIcon &icon, const QString &text, std::func
 
 QAction *ConsoleMenu::addDestructive(const QString &text, std::function<void()> run)
 {
-    return addDestructive(lineIcon(LineIcon::Bin, QColor::fromRgba(theme::kDestructive)), text, std::move(run));
+    return addDestructive(lineIcon(LineIcon::Bin, theme::palette(m_dark).destructive), text, std::move(run));
 }
 
 QAction *ConsoleMenu::addDestructive(const QIcon &icon, const QString &text, std::function<void()> run)
@@ -95,7 +94,7 @@ QWidgetAction *ConsoleMenu::addActionRow(const QList<RowAction> &actions)
     auto *layout = new QHBoxLayout(strip);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const QColor grey = QColor::fromRgba(theme::kGreyText);
+    const QColor grey = theme::palette(m_dark).grey;
     for (const RowAction &a : actions) {
         auto *button = new QPushButton(a.text, strip);
         button->setObjectName(a.objectName);
@@ -103,7 +102,7 @@ QWidgetAction *ConsoleMenu::addActionRow(const QList<RowAction> &actions)
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
         button->setFont(font());
-        const QColor colour = a.destructive ? QColor::fromRgba(theme::kDestructive) : ink();
+        const QColor colour = a.destructive ? theme::palette(m_dark).destructive : ink();
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: %3px 14px; border: none; "
                                              "background: transparent; border-radius: %4px; }"
                                              "QPushButton:hover { background: %5; }"
@@ -111,8 +110,7 @@ QWidgetAction *ConsoleMenu::addActionRow(const QList<RowAction> &actions)
                                   .arg(colour.name(QColor::HexArgb), grey.name())
                                   .arg(theme::kMenuItemPadding)
                                   .arg(theme::kInputRadius)
-                                  .arg(QColor::fromRgba(m_dark ? theme::kDarkRowSelected : theme::kRowSelected)
-                                           .name(QColor::HexArgb)));
+                                  .arg(theme::palette(m_dark).selection.name(QColor::HexArgb)));
         button->setEnabled(a.enabled);
         connect(button, &QPushButton::clicked, this, [this, run = a.run] {
             close();
@@ -157,7 +155,7 @@ void ConsoleMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *a
 {
     QMenu::initStyleOption(option, action);
     if (isDestructive(action) && action->isEnabled())
-        setRed(option->palette);
+        setRed(option->palette, theme::palette(m_dark).destructive);
 }
 
 }  // namespace lumeno

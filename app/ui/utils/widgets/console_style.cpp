@@ -41,10 +41,10 @@ struct PullDownColours {
 
 PullDownColours pullDownColours(bool dark)
 {
-    return {rgba(dark ? theme::kDarkBarBackground : theme::kScreenBackground),
-            rgba(dark ? theme::kDarkBodyText : theme::kBodyText),
-            rgba(dark ? theme::kDarkPaneDivider : theme::kPaneDivider),
-            rgba(dark ? theme::kDarkRowSelected : theme::kRowSelected)};
+    return {theme::palette(dark).menuBackground,
+            theme::palette(dark).bodyText,
+            theme::palette(dark).paneDivider,
+            theme::palette(dark).selection};
 }
 
 }  // namespace
@@ -63,9 +63,9 @@ QString menuStyleSheet(bool dark, MenuText textFrom)
                           "QMenu::item:disabled { color: %5; }"
                           "QMenu::icon { padding: 0 6px; }"
                           "QMenu::separator { height: 1px; background: %3; margin: 3px 6px; }")
-        .arg(background.name(), colour, line.name(), selected.name(QColor::HexArgb), rgba(theme::kGreyText).name())
+        .arg(background.name(), colour, line.name(), selected.name(QColor::HexArgb), theme::palette(dark).grey.name())
         .arg(theme::kInputRadius)
-        .arg(rgba(theme::kPrimary).name());
+        .arg(theme::palette(dark).primary.name());
 }
 
 QString listPopupStyleSheet(bool dark)
@@ -82,8 +82,8 @@ QString listPopupStyleSheet(bool dark)
 
 QString scrollBarStyleSheet(bool dark)
 {
-    const QColor handle = rgba(dark ? theme::kDarkMutedText : theme::kMutedText);
-    const QColor hover = rgba(dark ? theme::kDarkBodyText : theme::kBodyText);
+    const QColor handle = theme::palette(dark).mutedText;
+    const QColor hover = theme::palette(dark).bodyText;
     const int w = theme::kEmojiScrollWidth;
     return QStringLiteral("QScrollBar { background: transparent; border: none; margin: 0; }"
                           "QScrollBar:vertical { width: %1px; }"
@@ -132,7 +132,7 @@ private:
 QWidgetAction *menuDivider(QMenu *menu, int thickness, bool dark)
 {
     auto *action = new QWidgetAction(menu);
-    action->setDefaultWidget(new MenuDivider(thickness, rgba(dark ? theme::kDarkMenuDivider : theme::kMenuDivider), menu));
+    action->setDefaultWidget(new MenuDivider(thickness, theme::palette(dark).menuDivider, menu));
     action->setEnabled(false);
     return action;
 }
@@ -220,14 +220,14 @@ void ConsoleStyle::drawComplexControl(ComplexControl control, const QStyleOption
         }
         const bool dark = darkWidget(widget);
         const bool enabled = slider->state & State_Enabled;
-        const QColor primary = rgba(enabled ? theme::kPrimary : theme::kGreyText);
+        const QColor primary = enabled ? theme::palette(dark).primary : theme::palette(dark).grey;
         const QRect groove = subControlRect(CC_Slider, slider, SC_SliderGroove, widget);
         const QRect handle = subControlRect(CC_Slider, slider, SC_SliderHandle, widget);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const bool horizontal = slider->orientation == Qt::Horizontal;
         if (slider->subControls & SC_SliderTickmarks)
-            drawSliderTicks(painter, slider, groove, handle, rgba(dark ? theme::kDarkSliderTick : theme::kSliderTick));
+            drawSliderTicks(painter, slider, groove, handle, theme::palette(dark).grey);
         const qreal t = theme::kSliderTrackHeight;
         // The track runs between the handle's two end places, so that at
         // either end the handle covers it whole and no fill shows past it.
@@ -237,7 +237,7 @@ void ConsoleStyle::drawComplexControl(ComplexControl control, const QStyleOption
                                   : QRectF(handle.center().x() - t / 2 + 0.5, groove.top() + inset, t,
                                            groove.height() - 2 * inset);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(rgba(dark ? theme::kDarkSliderTrack : theme::kSliderTrack));
+        painter->setBrush(theme::palette(dark).sliderTrack);
         painter->drawRoundedRect(track, t / 2, t / 2);
         // The part from the minimum to the handle is filled; the minimum is
         // at the right in a right-to-left row unless the slider says otherwise.
@@ -274,7 +274,7 @@ void ConsoleStyle::drawComplexControl(ComplexControl control, const QStyleOption
         painter->setRenderHint(QPainter::Antialiasing);
         if (spin->frame) {
             const bool focused = spin->state & State_HasFocus;
-            painter->setPen(QPen(rgba(focused ? theme::kPrimary : dark ? theme::kDarkInputBorder : theme::kInputBorder),
+            painter->setPen(QPen((focused ? theme::palette(dark).primary : theme::palette(dark).fieldBorder),
                                  1));
             painter->setBrush(spin->palette.base());
             painter->drawRoundedRect(QRectF(spin->rect).adjusted(0.5, 0.5, -0.5, -0.5), theme::kInputRadius,
@@ -282,7 +282,7 @@ void ConsoleStyle::drawComplexControl(ComplexControl control, const QStyleOption
         }
         if (spin->buttonSymbols != QAbstractSpinBox::NoButtons) {
             const QColor on = spin->palette.color(QPalette::Active, QPalette::Text);
-            const QColor off = rgba(theme::kGreyText);
+            const QColor off = theme::palette(dark).grey;
             const bool enabled = spin->state & State_Enabled;
             const QRect up = subControlRect(CC_SpinBox, spin, SC_SpinBoxUp, widget);
             const QRect down = subControlRect(CC_SpinBox, spin, SC_SpinBoxDown, widget);
@@ -308,11 +308,12 @@ void ConsoleStyle::install()
 QPalette ConsoleStyle::darkPalette(const QPalette &base)
 {
     QPalette pal = base;
-    const QColor screen = rgba(theme::kDarkScreenBackground);
-    const QColor bar = rgba(theme::kDarkBarBackground);
-    const QColor text = rgba(theme::kDarkBodyText);
-    const QColor line = rgba(theme::kDarkPaneDivider);
-    const QColor muted = rgba(theme::kGreyText);
+    const theme::Palette &colours = theme::palette(true);
+    const QColor screen = colours.screenBackground;
+    const QColor bar = colours.barBackground;
+    const QColor text = colours.bodyText;
+    const QColor line = colours.paneDivider;
+    const QColor muted = colours.grey;
     pal.setColor(QPalette::Window, screen);
     pal.setColor(QPalette::Base, screen);
     pal.setColor(QPalette::AlternateBase, bar);
@@ -320,7 +321,7 @@ QPalette ConsoleStyle::darkPalette(const QPalette &base)
     pal.setColor(QPalette::Light, line.lighter(130));
     pal.setColor(QPalette::Midlight, line);
     pal.setColor(QPalette::Mid, line);
-    pal.setColor(QPalette::Dark, rgba(theme::kDarkStripBorder));
+    pal.setColor(QPalette::Dark, colours.stripBorder);
     pal.setColor(QPalette::Shadow, Qt::black);
     pal.setColor(QPalette::ToolTipBase, bar);
     pal.setColor(QPalette::ToolTipText, text);
@@ -332,10 +333,10 @@ QPalette ConsoleStyle::darkPalette(const QPalette &base)
     pal.setColor(QPalette::Disabled, QPalette::WindowText, muted);
     pal.setColor(QPalette::Disabled, QPalette::Text, muted);
     pal.setColor(QPalette::Disabled, QPalette::ButtonText, muted);
-    pal.setColor(QPalette::PlaceholderText, rgba(theme::kPlaceholderText));
-    pal.setColor(QPalette::Highlight, rgba(theme::kPrimary));
-    pal.setColor(QPalette::HighlightedText, rgba(theme::kPrimaryContrasting));
-    pal.setColor(QPalette::Link, rgba(theme::kLinkColour));
+    pal.setColor(QPalette::PlaceholderText, colours.placeholder);
+    pal.setColor(QPalette::Highlight, colours.primary);
+    pal.setColor(QPalette::HighlightedText, colours.primaryContrasting);
+    pal.setColor(QPalette::Link, colours.link);
     pal.setColor(QPalette::BrightText, Qt::white);
     return pal;
 }

@@ -135,8 +135,8 @@ void CopyableSelectableText::placeCopyButton()
         m_copyButton = new QPushButton(QStringLiteral("Copy"), win);
         m_copyButton->setObjectName(QStringLiteral("copyButton"));
         // A dark button on light pages and a light one on dark pages.
-        const QColor fg = QColor::fromRgba(m_dark ? theme::kAlertTitle : theme::kCopyButtonText);
-        const QColor bg = QColor::fromRgba(m_dark ? theme::kAlertBackground : theme::kCopyButtonBackground);
+        const QColor fg = theme::palette(m_dark).copyButtonText;
+        const QColor bg = theme::palette(m_dark).copyButton;
         m_copyButton->setIcon(copyIcon(fg));
         m_copyButton->setIconSize(QSize(theme::kCopyIconSize, theme::kCopyIconSize));
         m_copyButton->setFont(theme::navActionFont());

@@ -78,7 +78,7 @@ QLabel *alertLabel(QWidget *parent, const QString &text, const QFont &font, cons
     label->setFont(font);
     label->setWordWrap(true);
     // A pixel to spare, so the label's own layout does not round into another line.
-    const int widest = theme::kAlertWidth - 2 * theme::kAlertPadding;
+    const int widest = theme::kAlertWidth - 2 * theme::kDialogPadding;
     label->setFixedWidth(qMin(widest, balancedWidth(text, font, widest) + 1));
     label->setAlignment(Qt::AlignCenter);
     label->setTextFormat(Qt::PlainText);
@@ -103,9 +103,9 @@ AlertDialog::AlertDialog(QWidget *context, const QString &title, const QString &
     setObjectName(QStringLiteral("alertDialog"));
     const bool dark = isDarkPanel();
     const auto colours = theme::palette(dark);
-    const QColor separator = QColor::fromRgba(dark ? theme::kDarkAlertSeparator : theme::kAlertSeparator);
+    const QColor separator = theme::palette(dark).alertSeparator;
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkAlertBackground : theme::kAlertBackground));
+    pal.setColor(QPalette::Window, theme::palette(dark).alertBackground);
     setPalette(pal);
     setFixedWidth(theme::kAlertWidth);
 
@@ -113,7 +113,7 @@ AlertDialog::AlertDialog(QWidget *context, const QString &title, const QString &
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *body = new QVBoxLayout;
-    const int pad = theme::kAlertPadding;
+    const int pad = theme::kDialogPadding;
     body->setContentsMargins(pad, pad + pad / 4, pad, pad);
     body->setSpacing(pad / 3);
     m_title = alertLabel(this, title, theme::font(theme::kNavActionSize, QFont::Bold),
@@ -138,7 +138,7 @@ AlertDialog::AlertDialog(QWidget *context, const QString &title, const QString &
         button->setFont(theme::font(theme::kNavActionSize, action.isDefault ? QFont::Bold : QFont::Normal));
         button->setMinimumHeight(theme::kAlertActionHeight);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(actionStyle(action.destructive ? QColor::fromRgba(theme::kDestructive) : colours.primary));
+        button->setStyleSheet(actionStyle(action.destructive ? theme::palette(dark).destructive : colours.primary));
         button->setAutoDefault(false);
         if (action.isDefault)
             button->setDefault(true);
@@ -214,7 +214,7 @@ QCoro::Task<> errorDialog(QWidget *context, QString title, QString text, const A
     const QString ok = pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK"));
     AlertLook look;
     look.dark = dark;
-    look.titleColour = QColor::fromRgba(dark ? theme::kDarkAlertTitle : theme::kAlertTitle);
+    look.titleColour = theme::palette(dark).alertTitle;
     QList<AlertAction> actions{AlertAction{ok, true, false}};
     co_await showAlert(context, std::move(title), std::move(text), std::move(actions), look);
 }

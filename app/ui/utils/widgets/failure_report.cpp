@@ -247,7 +247,7 @@ QWidget *makeFailurePage(QWidget *parent, bool dark, QPushButton **retry, const 
     layout->setSpacing(theme::kSettingsSpacing);
     auto *icon = new QLabel(card);
     icon->setObjectName(QStringLiteral("readFailureIcon"));
-    icon->setPixmap(lineIconPixmap(LineIcon::SyncDisabled, QColor::fromRgba(theme::kGreyText), theme::kNoticeIconSize));
+    icon->setPixmap(lineIconPixmap(LineIcon::SyncDisabled, theme::palette(dark).grey, theme::kNoticeIconSize));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     auto *title = new QLabel(titleText, card);

@@ -69,11 +69,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(m_dark ? theme::kDarkBoxBackground : theme::kArticleBoxBackground));
+        p.setBrush(theme::palette(m_dark).articleBox);
         p.drawRoundedRect(rect(), theme::kArticleBlockRadius, theme::kArticleBlockRadius);
         const QRect mark(rect().center() - QPoint(24, 24), QSize(48, 48));
         paintLineIcon(p, m_playable ? LineIcon::PlayCircle : LineIcon::Error, mark,
-                     QColor::fromRgba(m_playable ? theme::kChatAccent : theme::kDestructive));
+                     m_playable ? theme::palette(m_dark).accent : theme::palette(m_dark).destructive);
     }
 
 private:
@@ -84,7 +84,7 @@ private:
 // A text block's colour, its hint's too: white in dark mode, near-black otherwise.
 QColor textColour(bool dark)
 {
-    return dark ? theme::palette(true).bodyText : QColor::fromRgba(theme::kArticleNearBlack);
+    return theme::palette(dark).articleText;
 }
 
 QLabel *textBlock(const QString &name, const QString &text, const QFont &font, bool dark, QWidget *parent)
@@ -99,7 +99,7 @@ QLabel *textBlock(const QString &name, const QString &text, const QFont &font, b
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, textColour(dark));
     label->setPalette(pal);
-    label->setText(linkifiedHtml(text, LinkOptions{}, QColor::fromRgba(theme::kLinkColour))
+    label->setText(linkifiedHtml(text, LinkOptions{}, theme::palette(dark).link)
                        .replace(QLatin1Char('\n'), QStringLiteral("<br>")));
     label->setProperty("plainText", text);
     QObject::connect(label, &QLabel::linkActivated, label, [](const QString &link) { openExternalLink(QUrl(link)); });

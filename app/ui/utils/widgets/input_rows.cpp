@@ -57,7 +57,7 @@ QString styleSelector(const QWidget *widget)
 
 void styleFilledField(QWidget *field, bool dark)
 {
-    const QColor fill = QColor::fromRgba(dark ? theme::kDarkFilledRowBackground : theme::kFilledRowBackground);
+    const QColor fill = theme::palette(dark).field;
     field->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: none; border-radius: %4px; "
                                         "padding: 0 %5px; }")
                              .arg(styleSelector(field), fill.name(QColor::HexArgb),
@@ -65,7 +65,7 @@ void styleFilledField(QWidget *field, bool dark)
                              .arg(theme::kLoginFieldRadius)
                              .arg(theme::kInputPadding));
     QPalette pal = field->palette();
-    pal.setColor(QPalette::PlaceholderText, QColor::fromRgba(theme::kPlaceholderText));
+    pal.setColor(QPalette::PlaceholderText, theme::palette(dark).placeholder);
     field->setPalette(pal);
 }
 

@@ -24,7 +24,7 @@ QLabel *selectableBox(const QString &text, bool dark, Qt::Alignment alignment, Q
     label->setMargin(theme::kInputPadding);
     label->setAutoFillBackground(true);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkBoxBackground : theme::kBoxBackground));
+    pal.setColor(QPalette::Window, theme::palette(dark).card);
     label->setPalette(pal);
     return label;
 }
@@ -32,7 +32,7 @@ QLabel *selectableBox(const QString &text, bool dark, Qt::Alignment alignment, Q
 QPushButton *copyButton(std::function<QString()> text, QWidget *parent)
 {
     auto *button = linkButton(pickText(QStringLiteral("کپی"), QStringLiteral("Copy")),
-                              lineIcon(LineIcon::Copy, QColor::fromRgba(theme::kPrimary), theme::kLineIconSize),
+                              lineIcon(LineIcon::Copy, theme::palette(parent).primary, theme::kLineIconSize),
                               parent);
     QObject::connect(button, &QPushButton::clicked, button, [text = std::move(text)] {
         if (QClipboard *clipboard = QGuiApplication::clipboard())

@@ -65,12 +65,12 @@ qint64 dayStartSeconds(QDate day, const QTimeZone &zone)
 }
 
 JalaliRangePanel::JalaliRangePanel(QWidget *context, const AppLocalizations &l10n, QDate start, QDate end, bool dark)
-    : CentredPanel(context, dark, PanelSize{0, theme::kPanelWideMargin, theme::kRangePickerHeight, 0}, PanelFrame::Sheet)
+    : CentredPanel(context, dark, PanelSize{0, theme::kDialogWideInset, theme::kRangePickerHeight, 0}, PanelFrame::Sheet)
 {
     setObjectName(QStringLiteral("jalaliRangePicker"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::kAlertPadding, theme::kAlertPadding / 2, theme::kAlertPadding,
-                               theme::kAlertPadding);
+    layout->setContentsMargins(theme::kDialogPadding, theme::kDialogPadding / 2, theme::kDialogPadding,
+                               theme::kDialogPadding);
     addCloseRow(layout, QStringLiteral("closeButton"));
     auto *grid = new QGridLayout;
     m_from = makeDayEdit(this, start, "fromDay");

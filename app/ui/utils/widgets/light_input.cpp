@@ -22,8 +22,8 @@ LabelledRow::LabelledRow(const QString &label, bool dark, const RowLook &look, Q
 {
     setObjectName(QStringLiteral("labelledRow"));
     const auto colours = theme::palette(dark);
-    const QColor border = QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder);
-    const QColor fill = QColor::fromRgba(dark ? theme::kDarkFilledRowBackground : theme::kFilledRowBackground);
+    const QColor border = theme::palette(dark).fieldBorder;
+    const QColor fill = theme::palette(dark).field;
     setFixedHeight(look.height);
     // Matched by class, not by name: callers rename their rows.
     setStyleSheet(QStringLiteral("lumeno--LabelledRow { border: %1; border-radius: %2px; background: %3; }"
@@ -49,7 +49,7 @@ LabelledRow::LabelledRow(const QString &label, bool dark, const RowLook &look, Q
     m_editor = new ElidingLineEdit(this);
     m_editor->setFont(look.textFont);
     QPalette editPal = m_editor->palette();
-    editPal.setColor(QPalette::PlaceholderText, QColor::fromRgba(theme::kPlaceholderText));
+    editPal.setColor(QPalette::PlaceholderText, theme::palette(dark).placeholder);
     m_editor->setPalette(editPal);
     layout->addWidget(m_editor, 1);
     setFocusProxy(m_editor);

@@ -27,7 +27,7 @@ PageNavBar::PageNavBar(const QString &title, const QString &trailing, bool dark,
     pal.setColor(QPalette::WindowText, colours.bodyText);
     setPalette(pal);
     auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(theme::kAlertPadding, 0, theme::kAlertPadding, 0);
+    grid->setContentsMargins(theme::kDialogPadding, 0, theme::kDialogPadding, 0);
 
     auto *titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("navTitle"));
@@ -74,7 +74,7 @@ void PageNavBar::fitTrailing()
     if (!m_trailing)
         return;
     // The title is centred: the name has half of what the title leaves.
-    const int room = (width() - m_title->sizeHint().width()) / 2 - theme::kAlertPadding - theme::kSettingsSpacing;
+    const int room = (width() - m_title->sizeHint().width()) / 2 - theme::kDialogPadding - theme::kSettingsSpacing;
     m_trailing->setMaximumWidth(std::max(0, room));
 }
 

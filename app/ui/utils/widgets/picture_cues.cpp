@@ -18,7 +18,7 @@ QFont cueFont()
 
 QColor cueColour(bool dark)
 {
-    return QColor::fromRgba(dark ? theme::kDarkSettingValue : theme::kSettingValue);
+    return theme::palette(dark).secondaryText;
 }
 
 // The forward-pointing chevron, centred in `box`.

@@ -87,20 +87,19 @@ QFrame *makeShadedBox(QWidget *parent, const QString &objectName, bool dark)
     box->setObjectName(objectName);
     box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }")
                            .arg(objectName,
-                                QColor::fromRgba(dark ? theme::kDarkInfoBoxBackground : theme::kInfoBoxBackground)
-                                    .name())
+                                theme::palette(dark).rowFill.name())
                            .arg(theme::kInputRadius));
     return box;
 }
 
 QColor settingsTextColour(bool dark)
 {
-    return dark ? QColor(Qt::white) : QColor::fromRgba(0xFF1A1A1A);
+    return theme::palette(dark).titleText;
 }
 
 QColor settingsMutedColour(bool dark)
 {
-    return QColor::fromRgba(dark ? theme::kDarkSettingsMutedText : theme::kSettingsMutedText);
+    return theme::palette(dark).secondaryText;
 }
 
 QLabel *settingsLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
@@ -139,7 +138,7 @@ QPushButton *linkButton(const QString &text, const QIcon &icon, QWidget *parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(theme::navActionFont());
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                              .arg(QColor::fromRgba(theme::kPrimary).name(QColor::HexArgb)));
+                              .arg(theme::palette(parent).primary.name(QColor::HexArgb)));
     return button;
 }
 
@@ -148,12 +147,12 @@ QPushButton *filledButton(const QString &text, QWidget *parent)
     auto *button = new IconButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(theme::primaryButtonFont());
-    button->setFixedSize(theme::kOkButtonWidth, theme::kOkButtonHeight);
+    button->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     button->setStyleSheet(
         QStringLiteral("QPushButton { border: none; border-radius: %4px; background: %1; color: %2; }"
                        "QPushButton:disabled { background: %3; }")
-            .arg(QColor::fromRgba(theme::kPrimary).name(), QColor::fromRgba(theme::kPrimaryContrasting).name(),
-                 QColor::fromRgba(theme::kPrimary).lighter(150).name())
+            .arg(theme::palette(parent).primary.name(), theme::palette(parent).primaryContrasting.name(),
+                 theme::palette(parent).primary.lighter(150).name())
             .arg(theme::kFilledButtonRadius));
     return button;
 }
@@ -198,7 +197,7 @@ QPushButton *makeFormRowIcon(LineIcon icon, const QString &name, QWidget *parent
 
 void showFormRowIcon(QPushButton *button, LineIcon icon, bool shown)
 {
-    button->setIcon(lineIcon(icon, shown ? QColor::fromRgba(theme::kDestructive) : QColor(Qt::transparent),
+    button->setIcon(lineIcon(icon, shown ? theme::palette(button).destructive : QColor(Qt::transparent),
                              theme::kFormRowIconSize));
     button->setEnabled(shown);
 }
@@ -211,7 +210,7 @@ QFrame *makeHairline(QWidget *parent, bool dark)
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
     QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(dark ? theme::kDarkInputBorder : theme::kInputBorder));
+    pal.setColor(QPalette::Window, theme::palette(dark).fieldBorder);
     line->setPalette(pal);
     return line;
 }

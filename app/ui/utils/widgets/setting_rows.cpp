@@ -21,7 +21,7 @@ QFont titleFont()
 
 QColor titleColour(bool dark)
 {
-    return QColor::fromRgba(dark ? theme::kDarkSettingTitle : theme::kSettingTitle);
+    return theme::palette(dark).titleText;
 }
 
 // Between the title and the value at the row's end.
@@ -179,8 +179,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     const QRectF track((width() - w) / 2, (height() - h) / 2, w, h);
     const bool dark = theme::isDark(this);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_value ? QColor::fromRgba(theme::kPrimary)
-                       : QColor::fromRgba(dark ? theme::kDarkSwitchOff : theme::kSwitchOff));
+    p.setBrush(m_value ? theme::palette(dark).primary : theme::palette(dark).switchOff);
     p.drawRoundedRect(track, h / 2, h / 2);
     const double knob = h - 4;
     // "On" puts the knob at the end side.

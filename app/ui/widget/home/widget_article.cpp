@@ -24,7 +24,7 @@ WidgetArticle::WidgetArticle(HelpQustion question, MWidget widget, QWidget *pare
     pal.setColor(QPalette::Window, theme::palette(dark).screenBackground);
     setPalette(pal);
     const QColor accent =
-        QColor::fromRgba(m_widget.config.color ? QRgb(*m_widget.config.color) : theme::kPrimary);
+        m_widget.config.color ? QColor::fromRgba(QRgb(*m_widget.config.color)) : theme::palette(dark).primary;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +46,7 @@ WidgetArticle::WidgetArticle(HelpQustion question, MWidget widget, QWidget *pare
     divider->setObjectName(QStringLiteral("articleDivider"));
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(
-        QStringLiteral("color: %1;").arg(QColor::fromRgba(dark ? theme::kDarkNavBarBorder : theme::kNavBarBorder).name()));
+        QStringLiteral("color: %1;").arg(theme::palette(dark).paneDivider.name()));
     layout->addWidget(divider);
 
     auto *scroll = new QScrollArea(this);
