@@ -271,6 +271,7 @@ QCoro::Task<> ChatScreenBloc::sendUpload(QByteArray file, QString name, qint64 s
             data = json::dumpText(object);
         }
         out.message->data = data;
+        out.message->readData();
         if (alive) {
             m_uploading = false;
             publishMessages();
