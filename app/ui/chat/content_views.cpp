@@ -72,7 +72,8 @@ FileWidget::Info FileWidget::read(const Message &message)
     info.url = message.file.url;
     info.size = message.file.size;
     const int dot = int(info.name.lastIndexOf(QLatin1Char('.')));
-    info.extension = dot >= 0 ? info.name.mid(dot + 1).toLower() : QStringLiteral("unknown");
+    // The extension is the visitor's text: laid out whole, a megabyte of it stalls every paint.
+    info.extension = dot >= 0 ? shownLine(info.name.mid(dot + 1)).toLower() : QStringLiteral("unknown");
     info.picture = info.extension == QLatin1String("png") || info.extension == QLatin1String("jpeg") ||
                    info.extension == QLatin1String("jpg");
     info.kindText = info.extension.toUpper() + QStringLiteral(" File");
