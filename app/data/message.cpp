@@ -10,6 +10,7 @@ Message::Message(QString id_, QString type_, QString data_, OptText reply_, OptT
       from(std::move(from_)), time(std::move(time_)), visitor(std::move(visitor_)),
       department(std::move(department_))
 {
+    readData();
 }
 
 std::shared_ptr<Message> Message::fromJson(const Json &map)
@@ -24,7 +25,57 @@ std::shared_ptr<Message> Message::fromJson(const Json &map)
     message->visitor = optString(map, "visitor");
     message->department = optString(map, "department");
     message->channel = optString(map, "channel");
+    message->readData();
     return message;
+}
+
+namespace {
+
+MessageFile fileOf(const QString &data)
+{
+    MessageFile file;
+    try {
+        const Json j = parse(data);
+        auto text = [&](const char *key) {
+            return j.contains(key) && j[key].is_string() ? QString::fromStdString(j[key].get<std::string>())
+                                                        : QString();
+        };
+        file.name = text("name");
+        file.url = text("url");
+        if (j.contains("size") && j["size"].is_number())
+            file.size = j["size"].get<qint64>();
+    } catch (const std::exception &) {
+    }
+    return file;
+}
+
+// A value that is not a text is shown as its JSON; an unreadable entry ends the list.
+QList<MessageField> fieldsOf(const QString &data)
+{
+    QList<MessageField> fields;
+    try {
+        const Json list = parse(data);
+        for (const auto &entry : list) {
+            auto text = [&](const char *key) {
+                if (!entry.is_object() || !entry.contains(key))
+                    return QString();
+                const auto &value = entry[key];
+                return value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                         : QString::fromStdString(value.dump());
+            };
+            fields.push_back({text("name"), text("value")});
+        }
+    } catch (const std::exception &) {
+    }
+    return fields;
+}
+
+}  // namespace
+
+void Message::readData()
+{
+    file = type == QLatin1String("FILE") ? fileOf(data) : MessageFile();
+    fields = type == QLatin1String("fields") ? fieldsOf(data) : QList<MessageField>();
 }
 
 Json Message::toJsonObject() const

@@ -4,12 +4,23 @@
 #include "data/json.h"
 #include "data/opt_text.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace lumeno {
+
+// What a "FILE" message's data names: its object's "name", "url" and "size".
+struct MessageFile {
+    QString name;
+    QString url;
+    qint64 size = 0;
+};
+// One entry of a "fields" message: a form field's name and value, as texts.
+using MessageField = std::pair<QString, QString>;
 
 // One chat message, or a control record of a conversation ("seen",
 // "closed", "EDIT", ...). Shared and live: every holder sees its changes.
@@ -33,6 +44,14 @@ public:
     std::optional<OptText> channel;
     // The sender as it stood when sending began; starts unset, never stored.
     OptText draftFrom;
+    // Read out of `data` with the message, never stored: a "FILE" message's
+    // file, a "fields" message's entries; empty for other types or for a
+    // data that does not hold them.
+    MessageFile file;
+    QList<MessageField> fields;
+
+    // Reads file and fields from type and data again: whoever changes those calls it.
+    void readData();
 
     // "id", "type" and "data" texts; the rest texts or null/absent.
     static std::shared_ptr<Message> fromJson(const json::Json &map);

@@ -1,6 +1,8 @@
 // A visitor's message of one megabyte in one run: how long the link finder,
 // the chat bubble (publish to drawn), the text opened for selection, the
-// conversation row's preview and the reply strip take for it. Prints the figures.
+// conversation row's preview and the reply strip take for it; and a file whose
+// name is a megabyte long, from publish to drawn and for each later repaint.
+// Prints the figures.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/long_message/bench_long_message
 
@@ -103,6 +105,40 @@ int main(int argc, char **argv)
         std::printf("%-16s %7lld characters: links %.1f ms (%lld pieces), bubble %.1f ms, reply strip %.1f ms, "
                     "list row %.1f ms, open text %.1f ms (goal <= 100 each)\n",
                     name, qlonglong(text.size()), linkMs, qlonglong(pieces.size()), bubbleMs, stripMs, rowMs, openMs);
+    }
+
+    const QList<std::pair<const char *, QString>> names{
+        {"file name", QStringLiteral("x").repeated(1 << 20) + QStringLiteral(".pdf")},
+        {"file extension", QStringLiteral("a.") + QStringLiteral("x").repeated(1 << 20)},
+    };
+    for (const auto &[name, fileName] : names) {
+        QWidget window;
+        window.resize(1280, 800);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *screen = new ChatScreen(maryam(), {}, sara(), false, shopWidgets(), {}, {});
+        screen->setEventSink([](ChatScreenEvent) {});
+        layout->addWidget(screen);
+        window.show();
+        QCoreApplication::processEvents();
+        lumeno::json::Json data = lumeno::json::Json::object();
+        data["name"] = fileName.toStdString();
+        data["url"] = "https://example.com/f.pdf";
+        data["size"] = 2048;
+        QElapsedTimer t;
+        t.start();
+        const auto state = showing({message(QStringLiteral("file"), QStringLiteral("FILE"),
+                                            lumeno::json::dumpText(data), kMaryam, QStringLiteral("2026-12-15 10:00:00"))});
+        screen->showState(state);
+        screen->listView()->viewport()->repaint();
+        const double bubbleMs = ms(t);
+        constexpr int kRepaints = 20;
+        t.restart();
+        for (int i = 0; i < kRepaints; ++i)
+            screen->listView()->viewport()->repaint();
+        const double repaintMs = ms(t) / kRepaints;
+        std::printf("%-16s %7lld characters: bubble %.1f ms, each repaint %.1f ms (goal <= 100, <= 16)\n", name,
+                    qlonglong(fileName.size()), bubbleMs, repaintMs);
     }
     return 0;
 }

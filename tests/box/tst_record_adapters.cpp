@@ -79,6 +79,28 @@ private Q_SLOTS:
         QVERIFY(!back->draftFrom);
     }
 
+    // A file's card and a form's fields are read again with the message, from its stored data.
+    void messageDataReadBack()
+    {
+        auto file = std::make_shared<Message>(QStringLiteral("f"), QStringLiteral("FILE"),
+                                              QStringLiteral("{\"name\":\"a.pdf\",\"url\":\"https://x/a.pdf\",\"size\":5}"),
+                                              std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        auto form = std::make_shared<Message>(QStringLiteral("g"), QStringLiteral("fields"),
+                                              QStringLiteral("[{\"name\":\"نام\",\"value\":\"مریم\"}]"), std::nullopt,
+                                              std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        const BoxValue fileValue(file);
+        const BoxValue formValue(form);
+        const auto fileBack = decodeValue(encodeBoxFrame(BoxKey(0u), &fileValue, *m_adapters)).recordAs<Message>();
+        const auto formBack = decodeValue(encodeBoxFrame(BoxKey(1u), &formValue, *m_adapters)).recordAs<Message>();
+        QVERIFY(fileBack && formBack);
+        QCOMPARE(fileBack->file.name, QStringLiteral("a.pdf"));
+        QCOMPARE(fileBack->file.url, QStringLiteral("https://x/a.pdf"));
+        QCOMPARE(fileBack->file.size, qint64(5));
+        QCOMPARE(formBack->fields, (QList<MessageField>{{QStringLiteral("نام"), QStringLiteral("مریم")}}));
+        // Nothing of what was read is stored beside the data.
+        QCOMPARE(encoded(BoxValue(fileBack), *m_adapters), encoded(fileValue, *m_adapters));
+    }
+
     void visitorFieldsAndWhatIsNotStored()
     {
         const VisitorPtr v = fullVisitor();

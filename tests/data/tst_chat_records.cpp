@@ -206,6 +206,50 @@ private Q_SLOTS:
         QCOMPARE(message.toJson(), expected);
     }
 
+    // What the bubbles show of a file or a form is read with the message;
+    // the message as written keeps its data as it came.
+    void messageDataRead_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("file");    // name|url|size
+        QTest::addColumn<QString>("fields");  // name=value, joined by ";"
+        const QString card = q("{'name':'a.png','url':'http://x/a.png','size':2048}");
+        QTest::newRow("file") << "FILE" << card << "a.png|http://x/a.png|2048" << "";
+        QTest::newRow("file of other keys") << "FILE" << q("{'name':7,'url':null,'size':'9'}") << "||0" << "";
+        QTest::newRow("file that is not JSON") << "FILE" << "http://x/a.png" << "||0" << "";
+        QTest::newRow("file list") << "FILE" << q("['a.png']") << "||0" << "";
+        QTest::newRow("text holding a file object") << "TEXT" << card << "||0" << "";
+        QTest::newRow("fields") << "fields" << q("[{'name':'نام','value':'مریم'},{'name':'Age','value':31}]") << "||0"
+                                << "نام=مریم;Age=31";
+        QTest::newRow("field that is not an object") << "fields" << q("['x',{'name':'n'}]") << "||0" << "=;n=";
+        QTest::newRow("fields that are not JSON") << "fields" << "[{" << "||0" << "";
+        QTest::newRow("text holding fields") << "TEXT" << q("[{'name':'n','value':'v'}]") << "||0" << "";
+    }
+    void messageDataRead()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, data);
+        QFETCH(QString, file);
+        QFETCH(QString, fields);
+        Json map = Json::object();
+        map["id"] = "1";
+        map["type"] = type.toStdString();
+        map["data"] = data.toStdString();
+        const MessagePtr read = Message::fromJson(map);
+        const Message built(QStringLiteral("1"), type, data, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                            std::nullopt);
+        const Message *const both[] = {read.get(), &built};
+        for (const Message *m : both) {
+            QCOMPARE(QStringList({m->file.name, m->file.url, QString::number(m->file.size)}).join(u'|'), file);
+            QStringList shown;
+            for (const MessageField &f : m->fields)
+                shown << f.first + u'=' + f.second;
+            QCOMPARE(shown.join(u';'), fields);
+        }
+        QCOMPARE(dump(read->toJsonObject()["data"]), dump(map["data"]));
+    }
+
     void messageWithoutChannelKey()
     {
         const MessagePtr m = Message::fromJson(obj(q("{'id':'1','type':'seen','data':''}")));

@@ -42,7 +42,7 @@ inline QList<Field> fields()
         {"browser", Road::Load},          {"system", Road::Load},        {"location", Road::Load},
         {"visited page", Road::Load},     {"page title", Road::Presence}, {"page address", Road::Presence},
         {"typing text", Road::Presence},  {"file name", Road::File},      {"department", Road::Load},
-        {"operator", Road::Load},         {"widget", Road::Load},
+        {"operator", Road::Load},         {"widget", Road::Load},           {"file extension", Road::File},
     };
 }
 
@@ -133,8 +133,9 @@ inline std::optional<QString> sendLive(StandIn &standIn, const QString &field, c
     if (field == u"typing text")
         return standIn.presence(kMaryam, page, QStringLiteral("Cart"), true, text) ? std::optional<QString>(QString())
                                                                                     : std::nullopt;
-    if (field == u"file name") {
-        nlohmann::json file{{"name", utf8(text) + ".zip"}, {"url", "https://files.example.test/doc.zip"}, {"size", 2048}};
+    if (field == u"file name" || field == u"file extension") {
+        const std::string name = field == u"file name" ? utf8(text) + ".zip" : "doc." + utf8(text);
+        nlohmann::json file{{"name", name}, {"url", "https://files.example.test/doc.zip"}, {"size", 2048}};
         const auto sent = standIn.visitorMessage(kMaryam, QString::fromStdString(file.dump()), false, QStringLiteral("FILE"));
         return sent ? std::optional<QString>(sent->id) : std::nullopt;
     }
@@ -196,7 +197,7 @@ inline bool arrived(HomeScreen *home, const QString &field, const QString &text,
         auto *typing = chat->findChild<QLabel *>(QStringLiteral("typingText"));
         return typing && typing->isVisible() && typing->text().startsWith(start);
     }
-    if (field == u"file name") {
+    if (field == u"file name" || field == u"file extension") {
         MessageListView *view = chat->listView();
         return view->model()->rowOf(QStringLiteral("m:") + messageId) >= 0 && !view->model()->animating();
     }

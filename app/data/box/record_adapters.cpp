@@ -10,6 +10,13 @@ MessageAdapter::MessageAdapter()
 {
 }
 
+std::shared_ptr<Message> MessageAdapter::readRecord(BoxReader &reader) const
+{
+    std::shared_ptr<Message> message = FieldTableAdapter::readRecord(reader);
+    message->readData();
+    return message;
+}
+
 VisitorAdapter::VisitorAdapter()
     : FieldTableAdapter(1, {&Visitor::id, &Visitor::au, &Visitor::widgetAu, &Visitor::name, &Visitor::phone,
                             &Visitor::mail, &Visitor::descr, &Visitor::tags, &Visitor::ip, &Visitor::os,

@@ -58,9 +58,13 @@ private:
 };
 
 // channel and draftFrom are not stored: a message read back has them unset.
+// file and fields are read from its data as it is read.
 class MessageAdapter : public FieldTableAdapter<Message, 8> {
 public:
     MessageAdapter();
+
+protected:
+    std::shared_ptr<Message> readRecord(BoxReader &reader) const override;
 };
 
 // visits and unread are not stored: a visitor read back has visits unset

@@ -98,6 +98,7 @@ void VisitorRepository::confirm(const MessagePtr &copy, const MessagePtr &server
     copy->channel = server->channel;
     copy->reply = server->reply;
     copy->id = server->id;
+    copy->readData();
     try {
         copy->save();
         return;

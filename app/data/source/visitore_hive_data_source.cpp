@@ -68,6 +68,7 @@ std::shared_ptr<Box> VisitoreHiveDataSource::getMessageBox(const QString &channe
             if (!inBox(*entry) || e->reply != entry->id)
                 continue;
             entry->data = e->data;
+            entry->readData();
             if (inBox(*e))
                 e->deleteFromBox();
             if (inBox(*entry))

@@ -428,10 +428,10 @@ void ChatScreen::pressRow(int row, RowHit hit, const QPoint &pos, const QUrl &li
         openActions(row);
         break;
     case RowHit::FileCard:
-        openExternalLink(downloaderAddress(FileWidget::read(*message).url));
+        openExternalLink(downloaderAddress(message->file.url));
         break;
     case RowHit::Picture:
-        openPicture(FileWidget::read(*message).url);
+        openPicture(message->file.url);
         break;
     case RowHit::Article:
         openArticle(*message);

@@ -6,14 +6,11 @@
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
 #include "data/channels.h"
-#include "ui/utils/core/dates.h"
 #include "ui/utils/core/listerners_manager.h"
 
 #include <QDebug>
-#include <QHash>
 #include <QTimer>
 
-#include <limits>
 #include <utility>
 
 namespace lumeno {
@@ -27,33 +24,6 @@ QPointer<ChatScreenBloc> &liveSlot()
 }
 
 const QString kOperatorChatId = QStringLiteral("operator");
-
-Team allTeam()
-{
-    const QString all = QStringLiteral("all");
-    return Team{all, all, all, all, json::Json::array()};
-}
-
-bool hasPartner(const Team &team, const QString &au)
-{
-    if (team.partners.empty())
-        return true;
-    const std::string wanted = au.toStdString();
-    for (const json::Json &p : team.partners) {
-        if (p.is_string() && p.get<std::string>() == wanted)
-            return true;
-    }
-    return false;
-}
-
-// An unreadable time counts as older than any stamp.
-qint64 millisOf(const Message &message)
-{
-    if (!message.time)
-        return std::numeric_limits<qint64>::min();
-    const auto time = parseServerTime(*message.time);
-    return time ? time->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-}
 
 }  // namespace
 
@@ -128,41 +98,34 @@ QCoro::Task<> ChatScreenBloc::dispatch(ChatScreenEvent event)
     } else if (std::holds_alternative<ChatScreenReload>(event)) {
         reload();
     } else if (std::holds_alternative<ChatScreenNewMessage>(event)) {
-        co_await newMessage();
+        co_await m_messages.newMessage();
     } else if (std::holds_alternative<ChatScreenCatchUp>(event)) {
-        co_await catchUp();
+        co_await m_messages.catchUp();
     } else if (auto *e = std::get_if<ChatScreenSendMessage>(&event)) {
-        co_await sendMessage(std::move(e->message));
+        co_await m_sending.send(std::move(e->message));
     } else if (auto *e = std::get_if<ChatScreenSendFile>(&event)) {
-        co_await sendUpload(std::move(e->file), std::move(e->name), e->size, false);
+        co_await m_sending.sendUpload(std::move(e->file), std::move(e->name), e->size, false);
     } else if (auto *e = std::get_if<ChatScreenSendVoice>(&event)) {
-        co_await sendUpload(std::move(e->file), QString(), 0, true);
+        co_await m_sending.sendUpload(std::move(e->file), QString(), 0, true);
     } else if (auto *e = std::get_if<ChatScreenEditMessage>(&event)) {
-        m_strip.next();
-        m_editMode = true;
-        m_replyMode = false;
-        m_replyOn = e->message;
-        publishMessages({.omitBotResponse = true});
+        m_sending.edit(e->message);
     } else if (auto *e = std::get_if<ChatScreenReplyMessage>(&event)) {
-        m_strip.next();
-        m_replyMode = true;
-        m_replyOn = e->message;
-        publishMessages({.omitBotResponse = true});
+        m_sending.reply(e->message);
     } else if (auto *e = std::get_if<ChatScreenTyping>(&event)) {
         m_operatorRepository.typingTime(QStringLiteral("typing"),
                                         e->text.isEmpty() ? QStringLiteral("0") : nowMillisText());
     } else if (auto *e = std::get_if<ChatScreenChangeTeam>(&event)) {
-        changeTeam(e->team);
+        m_departments.change(e->team);
     } else if (auto *e = std::get_if<ChatScreenCloseConveresation>(&event)) {
-        co_await closeConversation(e->allTeams);
+        co_await m_end.close(e->allTeams);
     } else if (std::holds_alternative<ChatScreenBlockConveresation>(event)) {
-        co_await blockConversation();
+        co_await m_end.block();
     } else if (auto *e = std::get_if<ChatScreenCloseSide>(&event)) {
-        closeSide(e->noCharge);
+        m_sending.closeSide(e->noCharge);
     } else if (std::holds_alternative<ChatScreenCloseScreen>(event)) {
         closeScreen();
     } else if (auto *e = std::get_if<ChatScreenBotResponseClicked>(&event)) {
-        co_await botResponseClicked(std::move(e->dialog));
+        co_await m_sending.botResponseClicked(std::move(e->dialog));
     }
 }
 
@@ -193,12 +156,8 @@ QCoro::Task<> ChatScreenBloc::load(ChatScreenLoad event)
 
     if (m_visitor)
         deleteViListListener(jobTag());  // this controller follows one conversation at a time
-    m_team.reset();
-    m_teamSeen.clear();
-    m_uploading = false;
-    m_seenSignature.clear();
-    m_catchUpAfterLoad = false;
-    closeChannelBox();
+    m_departments.reset();
+    m_messages.reset();
     m_visitor = event.visitor;
     m_channel = channelIdMaker(m_visitor->au, m_visitor->widgetAu);
     if (m_opChat) {
@@ -207,16 +166,11 @@ QCoro::Task<> ChatScreenBloc::load(ChatScreenLoad event)
             co_return;
     }
 
-    m_sideClosed = false;
-    m_replyMode = false;
-    m_editMode = false;
-    m_replyOn.reset();
+    m_sending.reset();
 
     if (m_opChat) {
         m_hasWidget = false;
-        m_teams = {allTeam()};
-        m_team = allTeam();
-        m_teamSeen.insert(m_team->code, true);
+        m_departments.setOperatorChat();
     } else {
         m_hasWidget = true;
         MWidget *w = widget();
@@ -224,11 +178,7 @@ QCoro::Task<> ChatScreenBloc::load(ChatScreenLoad event)
             m_hasWidget = false;
             co_return;  // not one of the operator's widgets: nothing to show
         }
-        m_teams.clear();
-        for (const Team &t : w->config.departements) {
-            if (hasPartner(t, m_operator.au))
-                m_teams << t;
-        }
+        m_departments.setWidget(*w);
     }
 
     if (!m_dialogFlow) {
@@ -238,28 +188,13 @@ QCoro::Task<> ChatScreenBloc::load(ChatScreenLoad event)
         m_dialogFlow = flow.value_or(QList<MDialog>());
     }
 
-    m_appStartedTime = readMillis(QStringLiteral("appStarted"));
-    const QString lastLoadKey = QStringLiteral("last-load-") + m_channel;
-    if (readMillis(lastLoadKey) < m_appStartedTime || m_appStartedTime == 0
-        || !m_visitorRepository.isCaughtUp(m_channel)) {
-        co_await m_visitorRepository.updateMessagesBox(m_visitor->au, m_visitor->widgetAu, m_channel,
-                                                       m_visitor->widgetAu);
-        if (!alive)
-            co_return;
-        m_operatorRepository.serverTime(lastLoadKey, QString::number(nowMillis()));
-    }
+    co_await m_messages.readIfBehind();
+    if (!alive)
+        co_return;
 
-    openChannelBox();
-    QPointer<ChatScreenBloc> self(this);
-    m_boxListenable = m_channelBox->addListener([self] {
-        if (!self)
-            return;
-        qDebug().noquote() << "listener is listening";
-        if (self->m_boxListenable)
-            self->scheduleNewMessage();
-    });
+    m_messages.follow();
     if (!m_opChat) {
-        markTeams(MarkFor::Load);
+        m_departments.mark(ChatDepartments::MarkFor::Load);
         followQuickReplies();
     }
 
@@ -272,113 +207,33 @@ QCoro::Task<> ChatScreenBloc::load(ChatScreenLoad event)
     add(ChatScreenReload{});
     if (isClosed())
         co_return;
+    QPointer<ChatScreenBloc> self(this);
     addListenerToViList(jobTag(), [self] {
         if (self)
-            self->scheduleNewMessage();
+            self->m_messages.scheduleNewMessage();
     });
-    if (std::exchange(m_catchUpAfterLoad, false) && !m_visitorRepository.isCaughtUp(m_channel))
+    if (m_messages.takeCatchUpAfterLoad() && !m_visitorRepository.isCaughtUp(m_channel))
         add(ChatScreenCatchUp{});
 }
 
 void ChatScreenBloc::reload()
 {
-    if (!m_channelBox || !m_channelBox->isOpen())
+    if (!m_messages.isOpen())
         return;
-    if (MWidget *w = widget()) {
-        const auto messages = m_channelBox->records<Message>();
-        for (const Asign &rule : w->config.asigns) {
-            const bool used = std::any_of(messages.begin(), messages.end(), [&](const MessagePtr &m) {
-                return m->department && *m->department == rule.tag;
-            });
-            auto sameCode = [&](const Team &t) { return t.code == rule.tag; };
-            if (used && std::none_of(m_teams.begin(), m_teams.end(), sameCode)) {
-                const Team pseudo{rule.tag, QStringLiteral("🗃️"), rule.value, QString(), json::Json::array()};
-                m_teams << pseudo;
-                w->config.departements << pseudo;
-            } else if (!used) {
-                w->config.departements.removeIf(sameCode);
-            }
-        }
-    }
+    if (MWidget *w = widget())
+        m_departments.addRuleDepartments(*w);
     publishMessages();
-}
-
-QCoro::Task<> ChatScreenBloc::newMessage()
-{
-    auto alive = this->alive();
-    if (!m_visitor)
-        co_return;
-    m_appStartedTime = readMillis(QStringLiteral("appStarted"));
-    if (m_appStartedTime == 0) {
-        co_await m_visitorRepository.updateMessagesBox(m_visitor->au, m_visitor->widgetAu, m_channel,
-                                                       m_visitor->widgetAu);
-        if (!alive)
-            co_return;
-    }
-    openChannelBox();
-    if (!m_opChat)
-        markTeams(MarkFor::NewMessage);
-    publishMessages();
-}
-
-QCoro::Task<> ChatScreenBloc::catchUp()
-{
-    auto alive = this->alive();
-    if (!m_visitor)
-        co_return;
-    if (!m_channelBox) {
-        m_catchUpAfterLoad = true;  // still loading
-        co_return;
-    }
-    if (m_catchingUp) {
-        m_catchUpAgain = true;
-        co_return;
-    }
-    m_catchingUp = true;
-    const QString channel = m_channel;
-    const VisitorPtr visitor = m_visitor;
-    do {
-        m_catchUpAgain = false;
-        try {
-            co_await m_visitorRepository.updateMessagesBox(visitor->au, visitor->widgetAu, channel, visitor->widgetAu);
-        } catch (const std::exception &e) {
-            // The next reconnection or opening asks again.
-            qDebug().noquote() << "mylog : the conversation could not catch up:" << e.what();
-        }
-        if (!alive)
-            co_return;
-    } while (m_catchUpAgain && m_channel == channel);
-    m_catchingUp = false;
-    if (m_channel != channel || !m_channelBox)
-        co_return;  // another conversation meanwhile, or the screen closed
-    m_operatorRepository.serverTime(QStringLiteral("last-load-") + channel, QString::number(nowMillis()));
-    openChannelBox();
-    if (!m_opChat)
-        markTeams(MarkFor::NewMessage);
-    publishMessages();
-}
-
-void ChatScreenBloc::changeTeam(const Team &team)
-{
-    if (!m_visitor || !m_channelBox || !m_channelBox->isOpen())
-        return;
-    m_team = team;
-    if (!m_opChat) {
-        m_operatorRepository.serverTime(teamStampKey(team.code), QString::number(nowMillis()));
-        markTeams(MarkFor::TeamChange);
-    }
-    publishMessages({.omitBotResponse = true});
 }
 
 void ChatScreenBloc::closeScreen()
 {
-    closeChannelBox();
+    m_messages.close();
     publish(ChatScreenClose{false});
 }
 
 void ChatScreenBloc::onClose()
 {
-    closeChannelBox();
+    m_messages.close();
     if (m_quickReplyBox && m_quickReplyListenable)
         m_quickReplyBox->removeListener(*m_quickReplyListenable);
     m_quickReplyBox.reset();
@@ -388,22 +243,6 @@ void ChatScreenBloc::onClose()
     }
     if (liveSlot() == this)
         liveSlot().clear();
-}
-
-void ChatScreenBloc::openChannelBox()
-{
-    m_channelBox = m_visitorRepository.getMessageBox(m_channel);
-}
-
-void ChatScreenBloc::closeChannelBox()
-{
-    if (m_channelBox) {
-        if (m_boxListenable && m_channelBox->isOpen())
-            m_channelBox->removeListener(*m_boxListenable);
-        m_channelBox->close();
-    }
-    m_channelBox.reset();
-    m_boxListenable.reset();
 }
 
 void ChatScreenBloc::followQuickReplies()
@@ -429,17 +268,6 @@ void ChatScreenBloc::followQuickReplies()
     });
 }
 
-void ChatScreenBloc::scheduleNewMessage()
-{
-    if (m_newMessageQueued || isClosed())
-        return;
-    m_newMessageQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_newMessageQueued = false;
-        add(ChatScreenNewMessage{});
-    });
-}
-
 qint64 ChatScreenBloc::readMillis(const QString &key) const
 {
     const auto text = m_operatorRepository.serverTime(key);
@@ -448,87 +276,6 @@ qint64 ChatScreenBloc::readMillis(const QString &key) const
     bool ok = false;
     const qint64 value = text->trimmed().toLongLong(&ok);
     return ok ? value : 0;
-}
-
-QString ChatScreenBloc::teamStampKey(const QString &teamCode) const
-{
-    return m_visitor->au + m_visitor->widgetAu + teamCode;
-}
-
-void ChatScreenBloc::markTeams(MarkFor why)
-{
-    if (!m_channelBox || !m_channelBox->isOpen())
-        return;
-    const auto messages = m_channelBox->records<Message>();
-    // The last of the visitor's own messages in each department.
-    QHash<QString, const Message *> lastOfTeam;
-    for (const MessagePtr &m : messages) {
-        if (m->department && m->from && *m->from == m_visitor->au)
-            lastOfTeam.insert(*m->department, m.get());
-    }
-
-    bool allSeen = true;
-    for (const Team &t : std::as_const(m_teams)) {
-        const Message *last = lastOfTeam.value(t.code);
-        if (!last) {
-            m_teamSeen.insert(t.code, true);
-            continue;
-        }
-        if (millisOf(*last) < readMillis(teamStampKey(t.code))) {
-            m_teamSeen.insert(t.code, true);
-            continue;
-        }
-        switch (why) {
-        case MarkFor::Load:
-            if (!m_team) {
-                m_team = t;
-                m_teamSeen.insert(t.code, true);
-            } else {
-                m_teamSeen.insert(t.code, false);
-                allSeen = false;
-            }
-            break;
-        case MarkFor::NewMessage:
-            // By code: a pseudo-department chip holds its own copy of the team.
-            if (m_team && m_team->code == t.code) {
-                m_teamSeen.insert(t.code, true);
-            } else {
-                m_teamSeen.insert(t.code, false);
-                allSeen = false;
-            }
-            break;
-        case MarkFor::TeamChange:
-            m_teamSeen.insert(t.code, false);
-            allSeen = false;
-            break;
-        }
-    }
-
-    if (why != MarkFor::TeamChange) {
-        const MWidget *w = widget();
-        if (why == MarkFor::Load && !m_team && w && !w->config.departements.isEmpty())
-            m_team = w->config.departements.first();
-        if (m_team)
-            m_operatorRepository.serverTime(teamStampKey(m_team->code), QString::number(nowMillis()));
-    }
-
-    if (!allSeen)
-        return;
-    const Message *newest = messages.empty() ? nullptr : messages.back().get();
-    const QString signature = QString::number(messages.size()) + u'|' + (newest ? newest->id : QString()) + u'|' +
-                              (newest ? newest->time.value_or(QString()) : QString()) + u'|' + teamCode() + u'|' +
-                              m_visitor->lastMessageTs.value_or(QString());
-    if (signature == m_seenSignature)
-        return;  // nothing new since the last stamp
-    m_seenSignature = signature;
-    m_visitorRepository.setLastVisitorChecked(m_visitor->au, m_operator.au);
-    followStoredVisitor();
-    m_visitor->lastAction += u' ';
-    try {
-        saveVisitor();
-    } catch (const std::exception &) {
-        qWarning().noquote() << "mylog : the conversation head was not saved after it was looked at";
-    }
 }
 
 void ChatScreenBloc::saveVisitor()
@@ -554,12 +301,20 @@ void ChatScreenBloc::followStoredVisitor()
         m_visitor = current;
 }
 
+void ChatScreenBloc::showMessages()
+{
+    m_messages.open();
+    if (!m_opChat)
+        m_departments.mark(ChatDepartments::MarkFor::NewMessage);
+    publishMessages();
+}
+
 void ChatScreenBloc::publishMessages(Publish how)
 {
-    if (!m_visitor || !m_channelBox || !m_channelBox->isOpen())
+    if (!m_visitor || !m_messages.isOpen())
         return;
     ChatScreenShowMessages s;
-    const auto records = m_channelBox->records<Message>();
+    const auto records = m_messages.records();
     s.messages.reserve(qsizetype(records.size()));
     for (const MessagePtr &m : records)
         s.messages << m;
@@ -567,18 +322,18 @@ void ChatScreenBloc::publishMessages(Publish how)
     s.quickReplies = m_widgetRepository.internalGetQuickReplies(m_visitor->widgetAu);
     s.wiOperators = m_wiOperators;
     s.focusInput = how.focusInput;
-    s.team = m_team;
-    s.teamSeen = m_teamSeen;
-    s.editMode = m_editMode;
-    s.uploading = m_uploading;
+    s.team = m_departments.team();
+    s.teamSeen = m_departments.seen();
+    s.editMode = m_sending.editMode();
+    s.uploading = m_sending.uploading();
     // The strip's state goes with every publish: a state without it would
     // hide the strip while the next text still goes as a reply.
-    s.replyMode = m_replyMode;
-    s.replyOn = m_replyOn;
+    s.replyMode = m_sending.replyMode();
+    s.replyOn = m_sending.replyOn();
     if (!how.omitNamed) {
         s.setResponse = false;
-        if (!how.omitBotResponse && !m_sideClosed)
-            s.botResponse = m_botResponses;
+        if (!how.omitBotResponse && !m_sending.sideClosed())
+            s.botResponse = m_sending.botResponses();
     }
     publish(std::move(s));
 }

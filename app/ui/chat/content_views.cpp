@@ -1,6 +1,5 @@
 #include "ui/chat/content_views.h"
 
-#include "data/json.h"
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
 #include "ui/utils/core/message_display.h"
@@ -41,10 +40,9 @@ int ReplyWidget::width(const Message &message)
 {
     int w = int(11 * message.data.size());
     if (message.type == QLatin1String("FILE")) {
-        const FileWidget::Info info = FileWidget::read(message);
         static const QRegularExpression picture(QStringLiteral(".jpg|.png|.jpeg"));
-        if (!info.url.contains(picture))
-            w = int(11 * info.name.size() + 60);
+        if (!message.file.url.contains(picture))
+            w = int(11 * message.file.name.size() + 60);
     }
     return std::max(100, w);
 }
@@ -69,35 +67,17 @@ void ReplyWidget::paint(QPainter &p, const QRect &rect, const QString &text, boo
 
 FileWidget::Info FileWidget::read(const Message &message)
 {
-    // Every layout and paint of the list asks again: the data is read once, not for each ask
-    // (a file name a visitor made a megabyte long costs a tenth of a second to read).
-    struct Last {
-        QString data;
-        Info info;
-    };
-    static Last last;
-    if (!last.data.isNull() && last.data == message.data)
-        return last.info;
     Info info;
-    try {
-        const json::Json j = json::parse(message.data);
-        auto text = [&](const char *key) {
-            return j.contains(key) && j[key].is_string() ? QString::fromStdString(j[key].get<std::string>())
-                                                        : QString();
-        };
-        info.name = text("name");
-        info.url = text("url");
-        if (j.contains("size") && j["size"].is_number())
-            info.size = j["size"].get<qint64>();
-    } catch (const std::exception &) {
-    }
+    info.name = message.file.name;
+    info.url = message.file.url;
+    info.size = message.file.size;
     const int dot = int(info.name.lastIndexOf(QLatin1Char('.')));
-    info.extension = dot >= 0 ? info.name.mid(dot + 1).toLower() : QStringLiteral("unknown");
+    // The extension is the visitor's text: laid out whole, a megabyte of it stalls every paint.
+    info.extension = dot >= 0 ? shownLine(info.name.mid(dot + 1)).toLower() : QStringLiteral("unknown");
     info.picture = info.extension == QLatin1String("png") || info.extension == QLatin1String("jpeg") ||
                    info.extension == QLatin1String("jpg");
     info.kindText = info.extension.toUpper() + QStringLiteral(" File");
     info.sizeText = getFileSizeString(info.size).toUpper();
-    last = {message.data, info};
     return info;
 }
 

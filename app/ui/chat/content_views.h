@@ -43,7 +43,8 @@ struct FileWidget {
         QString kindText;  // "PNG File", "UNKNOWN File"
         QString sizeText;  // "2 KB"
     };
-    // What the message's data says; a data that is not the file object gives an empty card.
+    // The card of the file the message read from its data; a data that is not
+    // the file object gives an empty card.
     static Info read(const Message &message);
     // The preview is always fetched over https.
     static QUrl previewAddress(const QString &url);

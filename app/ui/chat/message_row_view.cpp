@@ -1,6 +1,5 @@
 #include "ui/chat/message_row_view.h"
 
-#include "data/json.h"
 #include "ui/utils/core/dates.h"
 #include "ui/utils/core/ownership.h"
 #include "ui/utils/core/persian_text.h"
@@ -92,20 +91,7 @@ RowView describeRow(const Message &message, const QList<MessagePtr> &displayed, 
     }
     if (type == QLatin1String("fields")) {
         v.kind = RowView::Kind::Fields;
-        try {
-            const json::Json list = json::parse(message.data);
-            for (const auto &entry : list) {
-                auto text = [&](const char *key) {
-                    if (!entry.is_object() || !entry.contains(key))
-                        return QString();
-                    const auto &value = entry[key];
-                    return value.is_string() ? QString::fromStdString(value.get<std::string>())
-                                             : QString::fromStdString(value.dump());
-                };
-                v.fields.push_back({text("name"), text("value")});
-            }
-        } catch (const std::exception &) {
-        }
+        v.fields = message.fields;
         return v;
     }
     v.kind = RowView::Kind::Bubble;

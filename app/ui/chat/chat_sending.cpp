@@ -1,5 +1,4 @@
-// The chat's actions: sending, uploads, edit and reply, typing, closing,
-// blocking, the strip above the composer and bot responses.
+#include "ui/chat/chat_sending.h"
 
 #include "ui/chat/chat_screen_bloc.h"
 
@@ -36,41 +35,67 @@ QString extensionOf(const QString &name)
 
 }  // namespace
 
-void ChatScreenBloc::updateVisitorFrom(const Message &answer)
+void ChatSending::reset()
 {
-    followStoredVisitor();
-    m_visitor->lastMessageTs = answer.time;
-    m_visitor->lastMessage = answer.from.value_or(QString()) + QLatin1String(kLastMessageSeparator) + answer.data;
-    m_visitor->activeOp = putChatOnOp(teamCode(), m_visitor->activeOp, m_operator.au);
+    m_sideClosed = false;
+    m_replyMode = false;
+    m_editMode = false;
+    m_replyOn.reset();
+    m_uploading = false;
 }
 
-QCoro::Task<> ChatScreenBloc::closeSideLater(int ms)
+void ChatSending::edit(MessagePtr message)
 {
-    auto alive = this->alive();
+    m_strip.next();
+    m_editMode = true;
+    m_replyMode = false;
+    m_replyOn = std::move(message);
+    m_chat.publishMessages({.omitBotResponse = true});
+}
+
+void ChatSending::reply(MessagePtr message)
+{
+    m_strip.next();
+    m_replyMode = true;
+    m_replyOn = std::move(message);
+    m_chat.publishMessages({.omitBotResponse = true});
+}
+
+void ChatSending::updateVisitorFrom(const Message &answer)
+{
+    m_chat.followStoredVisitor();
+    m_chat.m_visitor->lastMessageTs = answer.time;
+    m_chat.m_visitor->lastMessage = answer.from.value_or(QString()) + QLatin1String(kLastMessageSeparator) + answer.data;
+    m_chat.m_visitor->activeOp = putChatOnOp(m_chat.teamCode(), m_chat.m_visitor->activeOp, m_chat.m_operator.au);
+}
+
+QCoro::Task<> ChatSending::closeSideLater(int ms)
+{
+    auto alive = m_chat.alive();
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
     if (alive)
-        add(ChatScreenCloseSide{true});
+        m_chat.add(ChatScreenCloseSide{true});
 }
 
-ChatScreenBloc::Outgoing ChatScreenBloc::addressed(MessagePtr message) const
+ChatSending::Outgoing ChatSending::addressed(MessagePtr message) const
 {
     Outgoing out;
     if (!message->channel)
-        message->channel = m_channel;  // a text is shown in this conversation while it is sent
-    message->from = m_operator.au;
+        message->channel = m_chat.m_channel;  // a text is shown in this conversation while it is sent
+    message->from = m_chat.m_operator.au;
     out.message = std::move(message);
-    out.chone = m_visitor->au;
-    out.chtwo = m_visitor->widgetAu;
-    out.client = m_opChat ? QStringLiteral("opop") : m_visitor->widgetAu;
-    out.wiau = m_visitor->widgetAu;
+    out.chone = m_chat.m_visitor->au;
+    out.chtwo = m_chat.m_visitor->widgetAu;
+    out.client = m_chat.m_opChat ? QStringLiteral("opop") : m_chat.m_visitor->widgetAu;
+    out.wiau = m_chat.m_visitor->widgetAu;
     std::optional<json::Json> mail;
-    if (const MWidget *w = widget())
-        mail = getMailDataFromWidgetAndVisitor(w, *m_visitor);
+    if (const MWidget *w = m_chat.widget())
+        mail = getMailDataFromWidgetAndVisitor(w, *m_chat.m_visitor);
     out.mail = mail.value_or(json::Json());
     return out;
 }
 
-bool ChatScreenBloc::takeStrip(Message &message)
+bool ChatSending::takeStrip(Message &message)
 {
     // Only the composer's text becomes the edit: a delete, a file or a bot
     // response sent meanwhile must not overwrite the edited message.
@@ -91,9 +116,9 @@ bool ChatScreenBloc::takeStrip(Message &message)
     return false;
 }
 
-QString ChatScreenBloc::sentWhat(const QString &type) const
+QString ChatSending::sentWhat(const QString &type) const
 {
-    const QString who = shownLine(m_visitor->name.value_or(QString()));
+    const QString who = shownLine(m_chat.m_visitor->name.value_or(QString()));
     if (type == QLatin1String("FILE"))
         return who.isEmpty() ? pickText("فایل شما", "your file")
                              : pickText(QString::fromUtf8("فایل شما برای %1").arg(who),
@@ -116,7 +141,7 @@ bool delivered(const MessagePtr &answer)
 }
 
 // The message's request; its answer lands in `answer`.
-QCoro::Task<bool> deliver(VisitorRepository &visitors, ChatScreenBloc::Outgoing out,
+QCoro::Task<bool> deliver(VisitorRepository &visitors, ChatSending::Outgoing out,
                           std::shared_ptr<MessagePtr> answer)
 {
     const MessagePtr reply = co_await visitors.sendMessage(out.message, out.chone, out.chtwo, out.client, out.wiau,
@@ -130,19 +155,19 @@ QCoro::Task<bool> deliver(VisitorRepository &visitors, ChatScreenBloc::Outgoing 
 
 }  // namespace
 
-QCoro::Task<> ChatScreenBloc::sendMessage(MessagePtr message, MessagePtr after)
+QCoro::Task<> ChatSending::send(MessagePtr message, MessagePtr after)
 {
-    auto alive = this->alive();
-    if (!message || !m_visitor)
+    auto alive = m_chat.alive();
+    if (!message || !m_chat.m_visitor)
         co_return;
-    m_operatorRepository.typingTime(QStringLiteral("typing"), QStringLiteral("0"));
+    m_chat.m_operatorRepository.typingTime(QStringLiteral("typing"), QStringLiteral("0"));
     const bool edit = takeStrip(*message);
     const quint64 strip = m_strip.current();
     auto answer = std::make_shared<MessagePtr>();
     // The message and what follows it belong to the session: leaving the
     // conversation drops neither.
     DocumentUpload write;
-    write.send = [&visitors = m_visitorRepository, out = addressed(message), answer] {
+    write.send = [&visitors = m_chat.m_visitorRepository, out = addressed(message), answer] {
         return deliver(visitors, out, answer);
     };
     write.what = sentWhat(message->type);
@@ -153,7 +178,7 @@ QCoro::Task<> ChatScreenBloc::sendMessage(MessagePtr message, MessagePtr after)
         write.followUpWhat = sentWhat(after->type);
         Outgoing later = addressed(after);
         // The controller is touched only while it lives.
-        write.followUp = [this, &visitors = m_visitorRepository, alive, edit, strip, answer, afterAnswer, followed,
+        write.followUp = [this, &visitors = m_chat.m_visitorRepository, alive, edit, strip, answer, afterAnswer, followed,
                           later]() -> QCoro::Task<bool> {
             if (alive)
                 co_await answered(edit, strip, UploadEnd::Saved, *answer);
@@ -165,7 +190,7 @@ QCoro::Task<> ChatScreenBloc::sendMessage(MessagePtr message, MessagePtr after)
             co_return co_await std::move(sending);
         };
     }
-    QCoro::Task<UploadEnd> task = handWrite(m_visitor->widgetAu, std::move(write), alive);
+    QCoro::Task<UploadEnd> task = handWrite(m_chat.m_visitor->widgetAu, std::move(write), alive);
     const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
@@ -175,12 +200,12 @@ QCoro::Task<> ChatScreenBloc::sendMessage(MessagePtr message, MessagePtr after)
         co_await answered(edit, strip, end, *answer);
 }
 
-QCoro::Task<> ChatScreenBloc::answered(bool edit, quint64 strip, UploadEnd end, MessagePtr answer)
+QCoro::Task<> ChatSending::answered(bool edit, quint64 strip, UploadEnd end, MessagePtr answer)
 {
     if (end == UploadEnd::Failed || end == UploadEnd::Replaced) {
         // The copy stays in the conversation; draw it again as not sent.
         if (!edit)
-            add(ChatScreenNewMessage{});
+            m_chat.add(ChatScreenNewMessage{});
         co_return;
     }
     if (edit) {
@@ -197,19 +222,19 @@ QCoro::Task<> ChatScreenBloc::answered(bool edit, quint64 strip, UploadEnd end, 
         if (!answer || isPendingCopy(*answer))
             co_return;
         updateVisitorFrom(*answer);
-        if (m_opChat) {
-            saveVisitor();
-            add(ChatScreenNewMessage{});
+        if (m_chat.m_opChat) {
+            m_chat.saveVisitor();
+            m_chat.add(ChatScreenNewMessage{});
         } else {
             try {
-                saveVisitor();
+                m_chat.saveVisitor();
             } catch (const std::exception &) {
                 qWarning().noquote() << "mylog : the conversation head was not saved after an edit";
             }
         }
-        m_visitorRepository.getMessageBox(m_channel);
+        m_chat.m_visitorRepository.getMessageBox(m_chat.m_channel);
         if (stripShown)
-            add(ChatScreenCloseSide{false});
+            m_chat.add(ChatScreenCloseSide{false});
         co_return;
     }
     if (answer && isNoCharge(answer)) {
@@ -220,28 +245,28 @@ QCoro::Task<> ChatScreenBloc::answered(bool edit, quint64 strip, UploadEnd end, 
         co_return;
     if (isPendingCopy(*answer)) {
         // Refused: the head keeps its last real message.
-        add(ChatScreenNewMessage{});
+        m_chat.add(ChatScreenNewMessage{});
         co_return;
     }
     updateVisitorFrom(*answer);
-    saveVisitor();
-    m_visitorRepository.getMessageBox(m_channel);
+    m_chat.saveVisitor();
+    m_chat.m_visitorRepository.getMessageBox(m_chat.m_channel);
     if (m_sideClosed && m_strip.isCurrent(strip))
-        add(ChatScreenCloseSide{false});
+        m_chat.add(ChatScreenCloseSide{false});
 }
 
-QCoro::Task<> ChatScreenBloc::sendUpload(QByteArray file, QString name, qint64 size, bool voice)
+QCoro::Task<> ChatSending::sendUpload(QByteArray file, QString name, qint64 size, bool voice)
 {
-    auto alive = this->alive();
-    if (!m_visitor)
+    auto alive = m_chat.alive();
+    if (!m_chat.m_visitor)
         co_return;
     m_uploading = true;
-    publishMessages({.focusInput = true});
+    m_chat.publishMessages({.focusInput = true});
     // The upload and the message that names it are one entry of the
     // session's: once the file is up its message goes, conversation open or not.
     auto message = std::make_shared<Message>(QString(), voice ? QStringLiteral("VOICE") : QStringLiteral("FILE"),
                                              QString(), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                             teamCode());
+                                             m_chat.teamCode());
     const Outgoing out = addressed(message);
     auto address = std::make_shared<QString>();
     auto answer = std::make_shared<MessagePtr>();
@@ -249,7 +274,7 @@ QCoro::Task<> ChatScreenBloc::sendUpload(QByteArray file, QString name, qint64 s
     DocumentUpload write;
     write.what = sentWhat(message->type);
     write.followUpWhat = write.what;
-    write.send = [&widgets = m_widgetRepository, browser = m_operatorRepository.broswerId(), file = std::move(file),
+    write.send = [&widgets = m_chat.m_widgetRepository, browser = m_chat.m_operatorRepository.broswerId(), file = std::move(file),
                   name, voice, address]() -> QCoro::Task<bool> {
         std::optional<QString> got;
         if (voice)
@@ -260,7 +285,7 @@ QCoro::Task<> ChatScreenBloc::sendUpload(QByteArray file, QString name, qint64 s
         co_return !address->isEmpty();
     };
     // The controller is touched only while it lives.
-    write.followUp = [this, &visitors = m_visitorRepository, alive, out, address, answer, strip, name, size,
+    write.followUp = [this, &visitors = m_chat.m_visitorRepository, alive, out, address, answer, strip, name, size,
                       voice]() -> QCoro::Task<bool> {
         QString data = *address;
         if (!voice) {
@@ -271,68 +296,29 @@ QCoro::Task<> ChatScreenBloc::sendUpload(QByteArray file, QString name, qint64 s
             data = json::dumpText(object);
         }
         out.message->data = data;
+        out.message->readData();
         if (alive) {
             m_uploading = false;
-            publishMessages();
-            m_operatorRepository.typingTime(QStringLiteral("typing"), QStringLiteral("0"));
+            m_chat.publishMessages();
+            m_chat.m_operatorRepository.typingTime(QStringLiteral("typing"), QStringLiteral("0"));
             takeStrip(*out.message);
             *strip = m_strip.current();
         }
         QCoro::Task<bool> sending = deliver(visitors, out, answer);
         co_return co_await std::move(sending);
     };
-    QCoro::Task<UploadEnd> task = handWrite(m_visitor->widgetAu, std::move(write), alive);
+    QCoro::Task<UploadEnd> task = handWrite(m_chat.m_visitor->widgetAu, std::move(write), alive);
     const UploadEnd end = co_await std::move(task);
     if (!alive)
         co_return;
     // The composer must not stay on "uploading".
     m_uploading = false;
-    publishMessages();
+    m_chat.publishMessages();
     if (*strip)
         co_await answered(false, **strip, end, *answer);
 }
 
-QCoro::Task<> ChatScreenBloc::closeConversation(bool allTeams)
-{
-    if (!m_visitor)
-        co_return;
-    const QString department = allTeams ? QStringLiteral("allDelete") : teamCode();
-    co_await endConversation(m_visitorRepository.closeConversation(m_visitor, department),
-                             allTeams ? ChatScreenActionRefused::Action::CloseAll
-                                      : ChatScreenActionRefused::Action::Close);
-}
-
-QCoro::Task<> ChatScreenBloc::blockConversation()
-{
-    if (!m_visitor)
-        co_return;
-    co_await endConversation(m_visitorRepository.blockVisitor(m_visitor), ChatScreenActionRefused::Action::Block);
-}
-
-QCoro::Task<> ChatScreenBloc::endConversation(QCoro::Task<bool> request, ChatScreenActionRefused::Action action)
-{
-    auto alive = this->alive();
-    bool done = false;
-    bool answered = true;
-    try {
-        done = co_await std::move(request);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "mylog : ending the conversation got no answer:" << e.what();
-        answered = false;
-    }
-    if (!alive)
-        co_return;
-    if (!done) {
-        // Not closed: the operator is told and the conversation stays.
-        publish(ChatScreenActionRefused{action, !answered});
-        publishMessages();
-        co_return;
-    }
-    publish(ChatScreenClose{false});
-    add(ChatScreenCloseScreen{});
-}
-
-void ChatScreenBloc::closeSide(bool noCharge)
+void ChatSending::closeSide(bool noCharge)
 {
     m_strip.next();
     m_replyMode = false;
@@ -340,26 +326,26 @@ void ChatScreenBloc::closeSide(bool noCharge)
     m_editMode = false;
     m_sideClosed = true;
     if (noCharge) {
-        publish(ChatScreenClose{true});
+        m_chat.publish(ChatScreenClose{true});
         return;
     }
     // The strip goes, the conversation stays open.
-    publishMessages({.omitNamed = true});
+    m_chat.publishMessages({.omitNamed = true});
 }
 
-QCoro::Task<> ChatScreenBloc::botResponseClicked(MDialog dialog)
+QCoro::Task<> ChatSending::botResponseClicked(MDialog dialog)
 {
-    if (!m_visitor)
+    if (!m_chat.m_visitor)
         co_return;
     m_sideClosed = false;
     m_botResponses.removeIf([&](const BotResponse &r) { return r.dialog.c == dialog.c; });
     auto botMessage = [&](const QString &type, const QString &data) {
-        auto m = std::make_shared<Message>(generateCode(5), type, data, std::nullopt, std::nullopt, m_visitor->au,
-                                           std::nullopt, teamCode());
-        m->channel = channelIdMaker(m_visitor->widgetAu, m_visitor->au);
+        auto m = std::make_shared<Message>(generateCode(5), type, data, std::nullopt, std::nullopt, m_chat.m_visitor->au,
+                                           std::nullopt, m_chat.teamCode());
+        m->channel = channelIdMaker(m_chat.m_visitor->widgetAu, m_chat.m_visitor->au);
         return m;
     };
-    co_await sendMessage(botMessage(QStringLiteral("TEXT"), dialog.r), botMessage(QStringLiteral("article"), dialog.a));
+    co_await send(botMessage(QStringLiteral("TEXT"), dialog.r), botMessage(QStringLiteral("article"), dialog.a));
 }
 
 }  // namespace lumeno
