@@ -7,7 +7,7 @@ server folder reaching into ui/ at all, and on the layers below the data layer
 
 A screen folder is a folder directly under app/ui/ other than utils/. A screen
 may include the header of a screen it opens (its view or controller: a name
-ending in _screen, _dialog, _bloc, _state(s), _event(s), or the folder's own
+ending in _screen, _dialog, _bloc, _states, _events, or the folder's own
 name); any other header of a screen folder is a part only that folder uses.
 
 Usage: check-includes.py [APP_DIR]   (default: app/ beside this script)
@@ -17,7 +17,9 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-SCREEN_HEADER = re.compile(r'(_screen|_dialog|_bloc|_states?|_events?)\.h$')
+SCREEN_HEADER = re.compile(r'(_screen|_dialog|_bloc|_states|_events)\.h$')
+# A controller's states and events are each a variant of several: one spelling.
+SINGULAR_HEADER = re.compile(r'_(state|event)\.h$')
 # Screens whose header is named for their class rather than for what they are.
 SCREENS_BY_CLASS_NAME = {"ui/widget_operators/wi_operators.h", "ui/widget/home/widget_article.h"}
 ROOT_HEADERS = {"panel.h", "app_main.h"}
@@ -87,6 +89,8 @@ def check(app):
     edges = {}
     witness = {}
     for rel, path in sources(app):
+        if SINGULAR_HEADER.search(rel):
+            problems.append(f"{rel}: a controller's states and events are named _states.h and _events.h")
         with open(path, encoding="utf-8", errors="replace") as f:
             includes = INCLUDE.findall(f.read())
         src = screen_of(rel)

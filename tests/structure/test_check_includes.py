@@ -88,6 +88,11 @@ class CheckIncludes(unittest.TestCase):
              {"base/json.h": ["server/http_client.h"]}, ["base/json.h: base/ may not include"]),
             ("a screen including the root view",
              {"ui/mail/mail_screen.cpp": ["panel.h"]}, ["root view"]),
+            ("a controller's states spelt singular",
+             {"ui/mail/mail_state.h": []}, ["ui/mail/mail_state.h", "_states.h"]),
+            ("a controller's events spelt singular",
+             {"ui/mail/mail_bloc.h": ["ui/mail/mail_event.h"], "ui/mail/mail_event.h": []},
+             ["ui/mail/mail_event.h", "_events.h"]),
         ]
         for what, added, words in cases:
             with self.subTest(what):

@@ -13,13 +13,13 @@ namespace lumeno {
 QList<std::pair<QString, QString>> planInvoiceRows(const AppLocalizations &l10n, const Invoice &invoice)
 {
     return {
-        {pickText(l10n, QStringLiteral("تعداد مکالمات"), QStringLiteral("Converation")),
+        {pickText(l10n, "تعداد مکالمات", "Converation"),
          QString::fromStdString(json::realText(invoice.conversations)) + QStringLiteral(" عدد")},
-        {pickText(l10n, QStringLiteral("مدت زمان آرشیو مکالمات"), QStringLiteral("Time to archive")),
+        {pickText(l10n, "مدت زمان آرشیو مکالمات", "Time to archive"),
          QString::number(invoice.archive) + QStringLiteral(" ماه")},
-        {pickText(l10n, QStringLiteral("حداکثر میزان آپلود در هر فایل"), QStringLiteral("Maximum Upload")),
+        {pickText(l10n, "حداکثر میزان آپلود در هر فایل", "Maximum Upload"),
          QStringLiteral("تا ") + QString::number(invoice.upload) + QStringLiteral(" MB")},
-        {pickText(l10n, QStringLiteral("تعداد اپراتور مجاز"), QStringLiteral("Operator Count")),
+        {pickText(l10n, "تعداد اپراتور مجاز", "Operator Count"),
          QStringLiteral("نامحدود")},
     };
 }

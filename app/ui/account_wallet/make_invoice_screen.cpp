@@ -45,7 +45,7 @@ MakeInvoiceScreen::MakeInvoiceScreen(QWidget *context, bool dark, const AppLocal
     m_payable->setFont(theme::font(theme::kPriceWordsSize, QFont::Bold));
     layout->addWidget(m_payable);
 
-    m_conversations = new ContinuousSliderRow(pickText(l10n, QStringLiteral("مکالمه"), QStringLiteral("Conversations")),
+    m_conversations = new ContinuousSliderRow(pickText(l10n, "مکالمه", "Conversations"),
                                               400, 10000, m_plan.conversations, dark, this);
     m_archive = new ContinuousSliderRow(QStringLiteral("ماه آرشیو"), 1, 24, m_plan.archive, dark, this);
     m_upload = new ContinuousSliderRow(QStringLiteral("مگ آپلود"), 4, 30, m_plan.upload, dark, this);
@@ -71,7 +71,7 @@ MakeInvoiceScreen::MakeInvoiceScreen(QWidget *context, bool dark, const AppLocal
     layout->addLayout(switchRow);
     layout->addStretch();
 
-    auto *make = filledButton(pickText(l10n, QStringLiteral("ساخت صورتحساب"), QStringLiteral("Make Invoice")),
+    auto *make = filledButton(pickText(l10n, "ساخت صورتحساب", "Make Invoice"),
                               theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight, dark, this);
     make->setObjectName(QStringLiteral("makeInvoice"));
     connect(make, &QPushButton::clicked, this, &MakeInvoiceScreen::makeInvoice);

@@ -16,10 +16,10 @@
 namespace lumeno {
 
 WalletScreen::WalletScreen(bool dark, Operator op, QWidget *parent)
-    : BarPage(pickText(QStringLiteral("خرید و صورتحساب"), QStringLiteral("Purchase and billing")), {}, dark,
+    : BarPage(pickText("خرید و صورتحساب", "Purchase and billing"), {}, dark,
               {Body::Loading, 0,
-               pickText(QStringLiteral("دریافت اطلاعات خرید ممکن نشد."),
-                        QStringLiteral("The billing information could not be loaded."))},
+               pickText("دریافت اطلاعات خرید ممکن نشد.",
+                        "The billing information could not be loaded.")},
               parent)
 {
     setObjectName(QStringLiteral("WalletScreen"));
@@ -45,8 +45,8 @@ void WalletScreen::render()
         // A reload keeps what was shown; only a first load shows the failure.
         if (showsContent())
             return;
-        showFailed(failed->gaveUp ? pickText(QStringLiteral("حساب شما هنوز اعتباری ندارد. کمی بعد دوباره تلاش کنید."),
-                                             QStringLiteral("Your account has no credit yet. Try again in a while."))
+        showFailed(failed->gaveUp ? pickText("حساب شما هنوز اعتباری ندارد. کمی بعد دوباره تلاش کنید.",
+                                             "Your account has no credit yet. Try again in a while.")
                                   : QString());
     } else {
         QTimer::singleShot(0, this, [this, refused = std::get<WalletInvoiceRefused>(state)] {
@@ -61,14 +61,14 @@ void WalletScreen::showContent()
     const auto &l10n = AppLocalizations::of(this);
     QVBoxLayout *column = freshContent();
     QWidget *box = column->parentWidget();
-    auto *heading = new QLabel(pickText(QStringLiteral("اعتبار باقیمانده"), QStringLiteral("Remaning Charge")), box);
+    auto *heading = new QLabel(pickText("اعتبار باقیمانده", "Remaning Charge"), box);
     heading->setObjectName(QStringLiteral("remainingHeading"));
     heading->setFont(theme::font(theme::kNavTitleSize, QFont::Bold));
     column->addWidget(heading);
     for (const auto &[title, value] : planInvoiceRows(l10n, loaded.remaining))
         column->addWidget(new RemaningWidget(title, value, m_dark, box));
 
-    auto *up = filledButton(pickText(QStringLiteral("ارتقاء"), QStringLiteral("Upgrade")), theme::kSmallButtonWidth,
+    auto *up = filledButton(pickText("ارتقاء", "Upgrade"), theme::kSmallButtonWidth,
                             theme::kSmallButtonHeight, m_dark, box);
     up->setObjectName(QStringLiteral("upgradeButton"));
     connect(up, &QPushButton::clicked, this, [this] { upgrade(); });

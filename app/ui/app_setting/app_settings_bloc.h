@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/operator.h"
-#include "ui/app_setting/app_settings_event.h"
-#include "ui/app_setting/app_settings_state.h"
+#include "ui/app_setting/app_settings_events.h"
+#include "ui/app_setting/app_settings_states.h"
 #include "ui/utils/core/bloc.h"
 
 #include <memory>

@@ -77,7 +77,7 @@ QWidget *makeOperatorStrip(QWidget *parent, const Asign &rule, const QList<Di> &
         auto *icon = new QLabel(strip);
         icon->setPixmap(lineIconPixmap(LineIcon::Person, pal.bodyText, box * 3 / 4));
         layout->addWidget(icon);
-        auto *all = new QLabel(pickText(QString::fromUtf8("همه ی اپراتور ها"), QStringLiteral("All Operators")), strip);
+        auto *all = new QLabel(pickText("همه ی اپراتور ها", "All Operators"), strip);
         all->setObjectName(QStringLiteral("allOperators"));
         all->setFont(theme::navActionFont());
         setTextColour(all, pal.bodyText);
@@ -117,7 +117,7 @@ AsignMakeScreen::AsignMakeScreen(QWidget *context, bool dark, std::optional<Asig
     m_operatorsRow->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     auto *row = new QHBoxLayout(m_operatorsRow);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *label = new MoreCue(pickText(QString::fromUtf8("اپراتور ها"), QStringLiteral("Operators")), dark,
+    auto *label = new MoreCue(pickText("اپراتور ها", "Operators"), dark,
                               m_operatorsRow);
     row->addStretch();
     row->addWidget(label);

@@ -27,7 +27,7 @@
 namespace lumeno {
 
 AsignScreen::AsignScreen(MWidget widget, bool dark, QWidget *parent)
-    : BarPage(pickText(QString::fromUtf8("اختصاص صفحه به اپراتور"), QStringLiteral("Assign to operator")), QString(), dark,
+    : BarPage(pickText("اختصاص صفحه به اپراتور", "Assign to operator"), QString(), dark,
               {Body::Scrolling, theme::kListRowWidth}, parent)
 {
     setObjectName(QStringLiteral("asignScreen"));
@@ -51,8 +51,8 @@ AsignScreen::AsignScreen(MWidget widget, bool dark, QWidget *parent)
     auto *body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, theme::kInfoPanelPadding, 0, theme::kInfoPanelPadding);
     body->setSpacing(theme::kSettingRowSpacing);
-    m_empty = new QLabel(pickText(QString::fromUtf8("لیست خالی است. جهت افزودن آیتم جدید روی دکمه افزودن کلیک کنید"),
-                                  QStringLiteral("The list is empty. Click the \"Add\" button to add a new item")),
+    m_empty = new QLabel(pickText("لیست خالی است. جهت افزودن آیتم جدید روی دکمه افزودن کلیک کنید",
+                                  "The list is empty. Click the \"Add\" button to add a new item"),
                          m_body);
     m_empty->setObjectName(QStringLiteral("emptyText"));
     m_empty->setWordWrap(true);
@@ -62,7 +62,7 @@ AsignScreen::AsignScreen(MWidget widget, bool dark, QWidget *parent)
     body->addWidget(m_empty);
     m_rows = makeListRows();
     body->addLayout(m_rows);
-    auto *add = new AddButton(pickText(QString::fromUtf8("+ افزودن"), QStringLiteral("+ Add")), dark, m_body);
+    auto *add = new AddButton(pickText("+ افزودن", "+ Add"), dark, m_body);
     add->setObjectName(QStringLiteral("asignAdd"));
     connect(add, &QPushButton::clicked, this, [this] { openRule(-1); });
     m_add = add;
@@ -123,7 +123,7 @@ QMenu *AsignScreen::openRowMenu(int row)
         return nullptr;
     const Asign rule = loaded->asigns[row];
     auto *menu = new ConsoleMenu(dark(), QStringLiteral("asignRowMenu"), this);
-    menu->addEntry(LineIcon::Pen, pickText(QString::fromUtf8("ویرایش"), QStringLiteral("Edit")), [this, tag = rule.tag] {
+    menu->addEntry(LineIcon::Pen, pickText("ویرایش", "Edit"), [this, tag = rule.tag] {
         // The rule itself, wherever an answer meanwhile moved it.
         const auto *now = std::get_if<AsignScreenLoaded>(&m_bloc->state());
         for (int i = 0; now && i < now->asigns.size(); ++i)
@@ -133,7 +133,7 @@ QMenu *AsignScreen::openRowMenu(int row)
             }
     });
     // Deletes at once: the rule is small and made again in a moment.
-    menu->addDestructive(pickText(QString::fromUtf8("حذف"), QStringLiteral("Delete")),
+    menu->addDestructive(pickText("حذف", "Delete"),
                          [this, rule] { m_bloc->add(AsignDelete{rule}); });
     QWidget *anchor = m_ruleRows[row];
     menu->popUpUnder(anchor, anchor->rect());

@@ -80,7 +80,7 @@ QCoro::Task<> AsignScreenBloc::save(QList<Asign> rules)
     // Named, not a temporary of the awaited expression.
     QCoro::Task<WidgetChange> task = handWidgetChange(
         m_widgets, m_operators.broswerId(), stored, [rules](MWidget &w) { w.config.asigns = rules; },
-        pickText(QString::fromUtf8("قوانین اختصاص"), QStringLiteral("the assignment rules")), alive);
+        pickText("قوانین اختصاص", "the assignment rules"), alive);
     const WidgetChange done = co_await std::move(task);
     const MWidget &sent = done.sent;
     const UploadEnd end = done.end;

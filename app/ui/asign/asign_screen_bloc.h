@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/asign/asign_screen_event.h"
-#include "ui/asign/asign_screen_state.h"
+#include "ui/asign/asign_screen_events.h"
+#include "ui/asign/asign_screen_states.h"
 #include "ui/utils/core/bloc.h"
 #include "ui/utils/core/editor_generation.h"
 #include "ui/utils/core/document_uploads.h"

@@ -48,7 +48,7 @@ QCoro::Task<> BotConfigBloc::save(BotConfigEventSetData values)
     // can destroy twice.
     QCoro::Task<WidgetChange> update = handWidgetChange(
         m_widgets, m_operators.broswerId(), stored, change,
-        pickText(QString::fromUtf8("تنظیمات ربات"), QStringLiteral("the bot settings")), alive);
+        pickText("تنظیمات ربات", "the bot settings"), alive);
     const WidgetChange done = co_await std::move(update);
     if (!alive)
         co_return;

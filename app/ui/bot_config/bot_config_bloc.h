@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/bot_config/bot_config_event.h"
-#include "ui/bot_config/bot_config_state.h"
+#include "ui/bot_config/bot_config_events.h"
+#include "ui/bot_config/bot_config_states.h"
 #include "ui/utils/core/bloc.h"
 
 namespace lumeno {

@@ -150,7 +150,7 @@ void ChatHeader::onState()
             return;
         const AppLocalizations &l10n = AppLocalizations::of(this);
         oneBtnDialog(this, chatRefusalTitle(l10n), chatRefusalText(*refused, l10n),
-                     pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK")));
+                     pickText(l10n, "تائید", "OK"));
     } else if (std::holds_alternative<ChatScreenClose>(state)) {
         if (!m_ending)
             return;

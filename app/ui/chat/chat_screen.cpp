@@ -47,7 +47,7 @@ public:
         icon->setPixmap(lineIcon(LineIcon::ChatBubble, theme::palette(parent).placeholder, 96).pixmap(96, 96));
         icon->setAlignment(Qt::AlignCenter);
         layout->addWidget(icon);
-        auto *text = new QLabel(pickText(QStringLiteral("هنوز پیامی نیست"), QStringLiteral("There is no message yet")),
+        auto *text = new QLabel(pickText("هنوز پیامی نیست", "There is no message yet"),
                                 this);
         text->setObjectName(QStringLiteral("emptyText"));
         text->setAlignment(Qt::AlignCenter);
@@ -370,7 +370,7 @@ void ChatScreen::showState(const ChatScreenState &state)
         const QString title = chatRefusalTitle(l10n);
         const QString text = chatRefusalText(*refused, l10n);
         Q_EMIT refusalShown(title, text);
-        oneBtnDialog(this, title, text, pickText(l10n, QStringLiteral("باشه"), QStringLiteral("OK")));
+        oneBtnDialog(this, title, text, pickText(l10n, "باشه", "OK"));
     }
 }
 
@@ -476,13 +476,13 @@ QMenu *ChatScreen::openActions(int row)
     const AppLocalizations &l10n = AppLocalizations::of(this);
     const std::optional<Team> team = m_shown ? m_shown->team : std::nullopt;
     menu->addActionRow({
-        {QStringLiteral("deleteAction"), pickText(l10n, QStringLiteral("حذف"), QStringLiteral("Delete")), true, true,
+        {QStringLiteral("deleteAction"), pickText(l10n, "حذف", "Delete"), true, true,
          [this, message, team] {
              send(ChatScreenSendMessage{std::make_shared<Message>(deleteRecord(*message, team))});
          }},
-        {QStringLiteral("editAction"), pickText(l10n, QStringLiteral("ویرایش"), QStringLiteral("Edite")), false,
+        {QStringLiteral("editAction"), pickText(l10n, "ویرایش", "Edite"), false,
          v.editEnabled, [this, message] { send(ChatScreenEditMessage{message}); }},
-        {QStringLiteral("replyAction"), pickText(l10n, QStringLiteral("پاسخ"), QStringLiteral("Reply")), false, true,
+        {QStringLiteral("replyAction"), pickText(l10n, "پاسخ", "Reply"), false, true,
          [this, message] { send(ChatScreenReplyMessage{message}); }},
     });
     // Beside the "..." that opened it, from its reading start, leaving it in sight.

@@ -4,7 +4,7 @@ namespace lumeno {
 
 QString chatRefusalTitle(const AppLocalizations &l10n)
 {
-    return pickText(l10n, QStringLiteral("خطا"), QStringLiteral("Error"));
+    return pickText(l10n, "خطا", "Error");
 }
 
 QString chatRefusalText(const ChatScreenActionRefused &refused, const AppLocalizations &l10n)

@@ -121,15 +121,15 @@ QString ChatSending::sentWhat(const QString &type) const
     const QString who = shownLine(m_chat.m_visitor->name.value_or(QString()));
     if (type == QLatin1String("FILE"))
         return who.isEmpty() ? pickText("فایل شما", "your file")
-                             : pickText(QString::fromUtf8("فایل شما برای %1").arg(who),
-                                        QStringLiteral("your file for %1").arg(who));
+                             : pickText("فایل شما برای %1",
+                                        "your file for %1").arg(who);
     if (type == QLatin1String("VOICE"))
         return who.isEmpty() ? pickText("پیام صوتی شما", "your voice message")
-                             : pickText(QString::fromUtf8("پیام صوتی شما برای %1").arg(who),
-                                        QStringLiteral("your voice message for %1").arg(who));
+                             : pickText("پیام صوتی شما برای %1",
+                                        "your voice message for %1").arg(who);
     return who.isEmpty() ? pickText("پیام شما", "your message")
-                         : pickText(QString::fromUtf8("پیام شما به %1").arg(who),
-                                    QStringLiteral("your message to %1").arg(who));
+                         : pickText("پیام شما به %1",
+                                    "your message to %1").arg(who);
 }
 
 namespace {

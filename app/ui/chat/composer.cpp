@@ -250,8 +250,8 @@ void Composer::renderStrip(const ChatScreenShowMessages &state)
     const theme::Palette palette = theme::palette(dark);
     if (reply || state.editMode) {
         m_strip->setStyleSheet(QStringLiteral("#composerStrip { border: 1px solid %1; border-radius: 10px; }").arg(border));
-        m_stripTitle->setText(reply ? pickText(QStringLiteral("پاسخ به"), QStringLiteral("Reply to"))
-                                    : pickText(QStringLiteral("ویرایش"), QStringLiteral("Edite On")));
+        m_stripTitle->setText(reply ? pickText("پاسخ به", "Reply to")
+                                    : pickText("ویرایش", "Edite On"));
         auto *preview = new QLabel(
             shownPart(messagePreviewTextMode(state.replyOn.get(), AppLocalizations::of(this)), kShownLineLength).text,
             m_stripContent);
@@ -262,7 +262,7 @@ void Composer::renderStrip(const ChatScreenShowMessages &state)
         m_stripLines->addWidget(preview);
     } else {
         m_strip->setStyleSheet(QStringLiteral("#composerStrip { border: none; }"));
-        m_stripTitle->setText(pickText(QStringLiteral("نتیجه پردازش:"), QStringLiteral("Processing result:")));
+        m_stripTitle->setText(pickText("نتیجه پردازش:", "Processing result:"));
         for (const BotResponse &bot : bots) {
             auto *line = new QToolButton(m_stripContent);
             line->setObjectName(QStringLiteral("composerBotResponse"));
@@ -309,10 +309,10 @@ void Composer::refresh()
                                         m_emojiOpen ? theme::palette(m_context.dark).primary : theme::palette(m_context.dark).grey));
 
     if (uploading) {
-        m_status->setText(pickText(QStringLiteral("در حال ارسال"), QStringLiteral("Uploading")));
+        m_status->setText(pickText("در حال ارسال", "Uploading"));
         m_inputStack->setCurrentWidget(m_status);
     } else if (m_recording) {
-        m_status->setText(pickText(QStringLiteral("در حال ضبط"), QStringLiteral("Recording")));
+        m_status->setText(pickText("در حال ضبط", "Recording"));
         m_inputStack->setCurrentWidget(m_status);
     } else {
         m_inputStack->setCurrentWidget(m_input);

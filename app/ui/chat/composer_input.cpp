@@ -29,8 +29,8 @@ ComposerInput::ComposerInput(QWidget *parent) : QPlainTextEdit(parent)
     // layout reads a bare AlignLeading as left.
     option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     document()->setDefaultTextOption(option);
-    setPlaceholderText(pickText(QStringLiteral("برای دسترسی به پاسخ سریع نقطه بگذارید"),
-                                QStringLiteral("Dot to access quick reply")));
+    setPlaceholderText(pickText("برای دسترسی به پاسخ سریع نقطه بگذارید",
+                                "Dot to access quick reply"));
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

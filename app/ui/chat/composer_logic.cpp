@@ -78,7 +78,7 @@ QString quickReplyAddText(const QString &text, const QString &content)
 QString articleSubtitle(const HelpQustion &article, const AppLocalizations &l10n)
 {
     if (article.elements.size() < 2)
-        return pickText(l10n, QStringLiteral("مقاله"), QStringLiteral("articles"));
+        return pickText(l10n, "مقاله", "articles");
     return article.elements.at(1).data;
 }
 
@@ -102,19 +102,19 @@ bool exceedsUploadLimit(qint64 bytes, qint64 limitMegabytes)
 
 QString uploadLimitText(qint64 limitMegabytes, const AppLocalizations &l10n)
 {
-    QString text = pickText(l10n, QStringLiteral("امکان ارسال فایل با این حجم وجود ندارد ( حداکثر 4 مگابایت )"),
-                            QStringLiteral("It is not possible to send a file with this size (maximum 4 MB)."));
+    QString text = pickText(l10n, "امکان ارسال فایل با این حجم وجود ندارد ( حداکثر 4 مگابایت )",
+                            "It is not possible to send a file with this size (maximum 4 MB).");
     return text.replace(QLatin1Char('4'), QString::number(limitMegabytes));
 }
 
 QString noUploadText(bool operatorChat, const AppLocalizations &l10n)
 {
     if (operatorChat)
-        return pickText(l10n, QStringLiteral("در گفتگوی بین اپراتورها نمی‌توان فایل فرستاد."),
-                        QStringLiteral("Files cannot be sent in a chat between operators."));
+        return pickText(l10n, "در گفتگوی بین اپراتورها نمی‌توان فایل فرستاد.",
+                        "Files cannot be sent in a chat between operators.");
     return pickText(l10n,
-                    QStringLiteral("حجم مجاز ارسال فایل این ویجت هنوز معلوم نیست؛ کمی بعد دوباره امتحان کنید."),
-                    QStringLiteral("This widget's upload limit is not known yet; try again in a moment."));
+                    "حجم مجاز ارسال فایل این ویجت هنوز معلوم نیست؛ کمی بعد دوباره امتحان کنید.",
+                    "This widget's upload limit is not known yet; try again in a moment.");
 }
 
 QString removeLastCharacter(const QString &text)

@@ -4,6 +4,7 @@
 #include "gen_l10n/app_localizations.h"
 #include "server/codes.h"
 #include "ui/chat/chat_screen_bloc.h"
+#include "ui/utils/core/pick_text.h"
 #include "ui/utils/widgets/dialogs.h"
 
 #include <QDebug>
@@ -43,8 +44,8 @@ QCoro::Task<> Composer::pressAttach()
     if (!selector || !m_state || !m_state->visitor)
         co_return;
     const AppLocalizations &l10n = AppLocalizations::of(this);
-    const QString errorTitle = pickText(l10n, QStringLiteral("خطا"), QStringLiteral("Error"));
-    const QString ok = pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK"));
+    const QString errorTitle = pickText(l10n, "خطا", "Error");
+    const QString ok = pickText(l10n, "تائید", "OK");
     // Without a known limit no file can go: said before a file is chosen for nothing.
     const std::optional<qint64> limit = uploadLimit(m_context.partnerWidgets, m_state->visitor->widgetAu);
     if (!limit) {
@@ -74,7 +75,7 @@ QCoro::Task<> Composer::pressAttach()
         bytes = file.read(cap);
     if (!file.isOpen() || (bytes.isEmpty() && info.size() > 0)) {
         co_await oneBtnDialog(this, errorTitle,
-                              pickText(l10n, QStringLiteral("فایل خوانده نشد"), QStringLiteral("The file could not be read.")),
+                              pickText(l10n, "فایل خوانده نشد", "The file could not be read."),
                               ok);
         co_return;
     }
@@ -103,8 +104,8 @@ QCoro::Task<> Composer::pressMicrophone()
         if (!path) {
             // Nothing reached the file: the operator is told, not left to think it was sent.
             qWarning().noquote() << "mylog : the recording gave no file";
-            co_await cannotRecord(pickText(AppLocalizations::of(this), QStringLiteral("صدایی ضبط نشد؛ پیام صوتی فرستاده نشد."),
-                                           QStringLiteral("Nothing was recorded; no voice message was sent.")));
+            co_await cannotRecord(pickText(this, "صدایی ضبط نشد؛ پیام صوتی فرستاده نشد.",
+                                           "Nothing was recorded; no voice message was sent."));
             co_return;
         }
         QFile file(*path);
@@ -145,8 +146,8 @@ QCoro::Task<> Composer::pressMicrophone()
         if (!allowed || !m_recorder || !m_recorder->isAvailable()) {
             releaseRecorder();
             co_await cannotRecord(pickText(l10n,
-                                           QStringLiteral("صدا ضبط نمی‌شود: میکروفونی در دسترس نیست یا اجازه استفاده از آن داده نشده است."),
-                                           QStringLiteral("No voice can be recorded: no microphone is available, or the console may not use it.")));
+                                           "صدا ضبط نمی‌شود: میکروفونی در دسترس نیست یا اجازه استفاده از آن داده نشده است.",
+                                           "No voice can be recorded: no microphone is available, or the console may not use it."));
             co_return;
         }
     }
@@ -158,8 +159,8 @@ QCoro::Task<> Composer::pressMicrophone()
         co_return;
     if (!started) {
         releaseRecorder();
-        co_await cannotRecord(pickText(l10n, QStringLiteral("ضبط صدا شروع نشد."),
-                                       QStringLiteral("The recording could not start.")));
+        co_await cannotRecord(pickText(l10n, "ضبط صدا شروع نشد.",
+                                       "The recording could not start."));
         co_return;
     }
     m_busy = false;
@@ -172,8 +173,8 @@ QCoro::Task<> Composer::cannotRecord(QString why)
     QPointer<Composer> self = this;
     const AppLocalizations &l10n = AppLocalizations::of(this);
     m_busy = true;
-    co_await oneBtnDialog(this, pickText(l10n, QStringLiteral("خطا"), QStringLiteral("Error")), why,
-                          pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK")));
+    co_await oneBtnDialog(this, pickText(l10n, "خطا", "Error"), why,
+                          pickText(l10n, "تائید", "OK"));
     if (self)
         m_busy = false;
 }

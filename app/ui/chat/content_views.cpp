@@ -163,8 +163,8 @@ void FileWidget::paintPicture(QPainter &p, const QRect &rect, const QUrl &previe
             QRect below(rect.left() + theme::kBubblePadding, rect.center().y() + std::min(rect.height() / 5, 24) + 4,
                         width, line);
             p.drawText(below, Qt::AlignCenter,
-                       fm.elidedText(pickText(QString::fromUtf8("بارگیری تصویر ممکن نشد"),
-                                              QStringLiteral("The picture could not be loaded")),
+                       fm.elidedText(pickText("بارگیری تصویر ممکن نشد",
+                                              "The picture could not be loaded"),
                                      Qt::ElideRight, width));
             if (!name.isEmpty() && below.bottom() + line < rect.bottom()) {
                 below.translate(0, line);

@@ -63,12 +63,12 @@ QColor linkColour(bool visitorSide, bool dark)
 
 QString notSentText()
 {
-    return pickText(QString::fromUtf8("ارسال نشد"), QStringLiteral("Not sent"));
+    return pickText("ارسال نشد", "Not sent");
 }
 
 QString readArticleText(const AppLocalizations &l10n)
 {
-    return pickText(l10n, QStringLiteral("خواندن مقاله"), QStringLiteral("read Article"));
+    return pickText(l10n, "خواندن مقاله", "read Article");
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ QCoro::Task<> DepartementsBloc::save()
     // Named, not a temporary of the awaited expression.
     QCoro::Task<WidgetChange> task = handWidgetChange(
         m_widgets, m_operators.broswerId(), stored, [teams](MWidget &w) { w.config.departements = teams; },
-        pickText(QString::fromUtf8("دپارتمان ها"), QStringLiteral("the departments")), alive);
+        pickText("دپارتمان ها", "the departments"), alive);
     const WidgetChange done = co_await std::move(task);
     const MWidget &sent = done.sent;
     const UploadEnd end = done.end;

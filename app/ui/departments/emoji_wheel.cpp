@@ -165,7 +165,7 @@ ChangeEmojiAlert::ChangeEmojiAlert(QWidget *context, bool dark, int selected)
     const auto &l10n = AppLocalizations::of(context);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(theme::kDialogPadding, theme::kDialogPadding, theme::kDialogPadding, theme::kDialogPadding);
-    auto *title = new QLabel(pickText(l10n, QString::fromUtf8("تغییر ایموجی"), QStringLiteral("Change Emoji")), this);
+    auto *title = new QLabel(pickText(l10n, "تغییر ایموجی", "Change Emoji"), this);
     title->setObjectName(QStringLiteral("changeEmojiTitle"));
     title->setFont(theme::navTitleFont());
     title->setAlignment(Qt::AlignCenter);
@@ -175,7 +175,7 @@ ChangeEmojiAlert::ChangeEmojiAlert(QWidget *context, bool dark, int selected)
     m_wheel->setFixedHeight(theme::kEmojiWheelHeight);
     connect(m_wheel, &EmojiWheel::selectedChanged, this, &ChangeEmojiAlert::chosen);
     layout->addWidget(m_wheel);
-    auto *ok = new FilledButton(pickText(l10n, QString::fromUtf8("تائید"), QStringLiteral("OK")), this);
+    auto *ok = new FilledButton(pickText(l10n, "تائید", "OK"), this);
     ok->setObjectName(QStringLiteral("changeEmojiOk"));
     ok->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(ok, &FilledButton::activated, this, &QDialog::accept);

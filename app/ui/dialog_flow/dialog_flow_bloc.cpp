@@ -81,7 +81,7 @@ QCoro::Task<UploadEnd> DialogFlowBloc::upload()
         operators.serverTime(botDataSetKey(au), QString::number(QDateTime::currentMSecsSinceEpoch()));
         co_return taken;
     };
-    upload.what = pickText(QString::fromUtf8("پاسخ های ربات"), QStringLiteral("the bot's answers"));
+    upload.what = pickText("پاسخ های ربات", "the bot's answers");
     // Named, not a temporary of the awaited expression: those the compiler
     // can destroy twice.
     QCoro::Task<UploadEnd> task = Outbox::instance().hand(au, kDialogFlowUploads, std::move(upload), m_dialogFlow, alive());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/dialog_flow/dialog_flow_event.h"
-#include "ui/dialog_flow/dialog_flow_state.h"
+#include "ui/dialog_flow/dialog_flow_events.h"
+#include "ui/dialog_flow/dialog_flow_states.h"
 #include "ui/utils/core/bloc.h"
 #include "ui/utils/core/document_uploads.h"
 #include "ui/utils/core/editor_generation.h"

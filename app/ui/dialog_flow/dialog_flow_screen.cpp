@@ -50,7 +50,7 @@ void DialogFlowScreen::back()
 }
 
 DialogFlowScreen::DialogFlowScreen(QString widgetAu, bool dark, QWidget *parent)
-    : BarPage(pickText(QString::fromUtf8("جریان گفتگو"), QStringLiteral("Dialog Flow")), QString(), dark, {Body::Own},
+    : BarPage(pickText("جریان گفتگو", "Dialog Flow"), QString(), dark, {Body::Own},
               parent),
       m_widgetAu(std::move(widgetAu))
 {

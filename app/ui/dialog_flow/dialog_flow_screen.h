@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialog_flow/dialog_flow_state.h"
+#include "ui/dialog_flow/dialog_flow_states.h"
 
 #include "ui/utils/widgets/bar_page.h"
 #include "ui/utils/widgets/failure_report.h"

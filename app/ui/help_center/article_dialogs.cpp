@@ -130,14 +130,14 @@ QCoro::Task<std::optional<QString>> editBlockText(QWidget *context, HelpElement 
     if (type == QLatin1String("picture") || type == QLatin1String("video") || type == QLatin1String("aparat")) {
         QString placeholder;
         if (type == QLatin1String("aparat")) {
-            placeholder = pickText(QStringLiteral("کد ifram ویدیو آپارات"), QStringLiteral("Please Enter Aparat ifram Code"));
+            placeholder = pickText("کد ifram ویدیو آپارات", "Please Enter Aparat ifram Code");
         } else {
             const bool picture = type == QLatin1String("picture");
-            placeholder = pickText(QStringLiteral("لطفا لینک مستقیم TITLE را وارد کنید"),
-                                   QStringLiteral("Please enter TITLE direct link"))
+            placeholder = pickText("لطفا لینک مستقیم TITLE را وارد کنید",
+                                   "Please enter TITLE direct link")
                               .replace(QStringLiteral("TITLE"),
-                                       picture ? pickText(QStringLiteral("تصویر"), QStringLiteral("Image"))
-                                               : pickText(QStringLiteral("ویدیو"), QStringLiteral("Video")));
+                                       picture ? pickText("تصویر", "Image")
+                                               : pickText("ویدیو", "Video"));
         }
         body = new ArticleMediareDialog(placeholder, block.data, dark_);
         size = &ArticleMediareDialog::sizeFor;
@@ -147,12 +147,12 @@ QCoro::Task<std::optional<QString>> editBlockText(QWidget *context, HelpElement 
         std::optional<int> maxLength;
         std::optional<int> maxLines;
         if (type == QLatin1String("title")) {
-            placeholder = pickText(QStringLiteral("عنوان را وارد کنید"), QStringLiteral("Enter the title"));
+            placeholder = pickText("عنوان را وارد کنید", "Enter the title");
             share = theme::kArticleTitleDialogShare;
             maxLength = theme::kArticleTitleMaxLength;
             maxLines = theme::kArticleTitleLines;
         } else if (type == QLatin1String("paragraph")) {
-            placeholder = pickText(QStringLiteral("پاراگراف را وارد نمایید"), QStringLiteral("Enter the paragraph"));
+            placeholder = pickText("پاراگراف را وارد نمایید", "Enter the paragraph");
             share = theme::kArticleParagraphDialogShare;
         }
         body = new ArticleTextDialog(placeholder, block.data, dark_, share, maxLength, maxLines);

@@ -34,13 +34,13 @@ namespace {
 
 const char kBlockMime[] = "application/x-lumeno-article-block";
 
-QString deleteTitle() { return pickText(QStringLiteral("هشدار!"), QStringLiteral("Alert!")); }
+QString deleteTitle() { return pickText("هشدار!", "Alert!"); }
 QString deleteText()
 {
-    return pickText(QStringLiteral("میخواهید این مورد را حذف کنید؟"), QStringLiteral("Do you want to delete this item?"));
+    return pickText("میخواهید این مورد را حذف کنید؟", "Do you want to delete this item?");
 }
-QString noText() { return pickText(QStringLiteral("خیر"), QStringLiteral("No")); }
-QString yesDeleteText() { return pickText(QStringLiteral("بله، حذف شود"), QStringLiteral("Yes, Delete!")); }
+QString noText() { return pickText("خیر", "No"); }
+QString yesDeleteText() { return pickText("بله، حذف شود", "Yes, Delete!"); }
 
 QPushButton *redButton(const QString &text, const QIcon &icon, QWidget *parent)
 {
@@ -180,7 +180,7 @@ const QList<ArticleMakerScreen::BlockKind> &ArticleMakerScreen::blockKinds()
 }
 
 ArticleMakerScreen::ArticleMakerScreen(std::shared_ptr<QList<HelpElement>> blocks, bool dark, QWidget *parent)
-    : BarPage(pickText(QStringLiteral("افزودن مقاله جدید"), QStringLiteral("Add article")), QString(), dark, {Body::Own},
+    : BarPage(pickText("افزودن مقاله جدید", "Add article"), QString(), dark, {Body::Own},
               parent),
       m_blocks(blocks ? std::move(blocks) : std::make_shared<QList<HelpElement>>())
 {
@@ -214,11 +214,11 @@ ArticleMakerScreen::ArticleMakerScreen(std::shared_ptr<QList<HelpElement>> block
     column->addWidget(m_plus, 0, Qt::AlignHCenter);
 
     auto *actions = new QHBoxLayout;
-    m_submit = linkButton(pickText(QStringLiteral("ثبت مقاله"), QStringLiteral("Submit article")),
+    m_submit = linkButton(pickText("ثبت مقاله", "Submit article"),
                           lineIcon(LineIcon::File, theme::palette(dark).primary), columnWidget);
     m_submit->setObjectName(QStringLiteral("submitArticle"));
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
-    m_deleteArticle = redButton(pickText(QStringLiteral("حذف مقاله"), QStringLiteral("Delete article")),
+    m_deleteArticle = redButton(pickText("حذف مقاله", "Delete article"),
                                 lineIcon(LineIcon::Bin, theme::palette(dark).destructive), columnWidget);
     m_deleteArticle->setObjectName(QStringLiteral("deleteArticle"));
     m_deleteArticle->setVisible(!m_newArticle);
@@ -275,12 +275,12 @@ void ArticleMakerScreen::render()
         top->addWidget(toWidget(block, l10n, m_dark, card), 1);
         layout->addLayout(top);
         auto *buttons = new QHBoxLayout;
-        auto *edit = linkButton(pickText(QStringLiteral("ویرایش"), QStringLiteral("Edit")), QIcon(), card);
+        auto *edit = linkButton(pickText("ویرایش", "Edit"), QIcon(), card);
         edit->setObjectName(QStringLiteral("editBlock"));
         connect(edit, &QPushButton::clicked, this, [this, i] { editBlock(i); });
         buttons->addWidget(edit);
         if (i > 0) {
-            auto *remove = redButton(pickText(QStringLiteral("حذف"), QStringLiteral("Delete")), QIcon(), card);
+            auto *remove = redButton(pickText("حذف", "Delete"), QIcon(), card);
             remove->setObjectName(QStringLiteral("deleteBlock"));
             connect(remove, &QPushButton::clicked, this, [this, i] { deleteBlock(i); });
             buttons->addWidget(remove);
@@ -387,9 +387,9 @@ QCoro::Task<> ArticleMakerScreen::submit()
 {
     QPointer<ArticleMakerScreen> self(this);
     if (m_blocks->isEmpty() || m_blocks->first().data.isEmpty()) {
-        co_await oneBtnDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")),
-                              pickText(QStringLiteral("عنوان را وارد کنید"), QStringLiteral("Enter the title")),
-                              pickText(QStringLiteral("تائید"), QStringLiteral("OK")));
+        co_await oneBtnDialog(this, pickText("خطا", "Error"),
+                              pickText("عنوان را وارد کنید", "Enter the title"),
+                              pickText("تائید", "OK"));
         co_return;
     }
     close(QVariant::fromValue(*m_blocks));

@@ -14,14 +14,14 @@ HelpCatTitleScreen::HelpCatTitleScreen(HelpCat category, bool dark, QWidget *par
 {
     setObjectName(QStringLiteral("HelpCatTitleScreen"));
     m_title = new LightInput(m_category.title,
-                             pickText(QStringLiteral("مثال : دسته بندی حسابداری"), QStringLiteral("For example: Accounting")),
-                             pickText(QStringLiteral("عنوان"), QStringLiteral("Title")), dark, this);
+                             pickText("مثال : دسته بندی حسابداری", "For example: Accounting"),
+                             pickText("عنوان", "Title"), dark, this);
     m_title->setObjectName(QStringLiteral("catTitle"));
     m_description = new LightInput(
         m_category.content,
-        pickText(QStringLiteral("تمام سوالات درمورد حسابداری در این دسته بندی است"),
-                 QStringLiteral("All questions about accounting are in this category")),
-        pickText(QStringLiteral("متن توضیح"), QStringLiteral("Description")), dark, this);
+        pickText("تمام سوالات درمورد حسابداری در این دسته بندی است",
+                 "All questions about accounting are in this category"),
+        pickText("متن توضیح", "Description"), dark, this);
     m_description->setObjectName(QStringLiteral("catDescription"));
     // Long texts show from their start.
     m_title->editor()->setCursorPosition(0);

@@ -142,8 +142,8 @@ QCoro::Task<> HelpCenterSettingsBloc::change(QList<HelpCat> categories, std::opt
         operators.serverTime(botDataSetKey(widget.au), QString::number(QDateTime::currentMSecsSinceEpoch()));
         return saveHomePageArticles(widgets, browser, widget, sent);
     };
-    upload.what = pickText(QString::fromUtf8("مرکز راهنما"), QStringLiteral("the help centre"));
-    upload.followUpWhat = pickText(QString::fromUtf8("مقاله های صفحه اصلی ویجت"), QStringLiteral("the widget's home-page articles"));
+    upload.what = pickText("مرکز راهنما", "the help centre");
+    upload.followUpWhat = pickText("مقاله های صفحه اصلی ویجت", "the widget's home-page articles");
     // Named, not a temporary of the awaited expression.
     QCoro::Task<UploadEnd> task = Outbox::instance().hand(widget.au, kHelpCenterUploads, std::move(upload), sent, alive);
     const UploadEnd end = co_await std::move(task);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/help_center/help_center_settings_event.h"
-#include "ui/help_center/help_center_settings_state.h"
+#include "ui/help_center/help_center_settings_events.h"
+#include "ui/help_center/help_center_settings_states.h"
 #include "ui/utils/core/bloc.h"
 #include "ui/utils/core/document_uploads.h"
 

@@ -51,7 +51,7 @@ std::optional<Refusal> helpRefusal(std::optional<UploadEnd> end)
 }  // namespace
 
 HelpCenterSettingsScreen::HelpCenterSettingsScreen(MWidget widget, bool dark, bool selection, QWidget *parent)
-    : BarPage(pickText(QStringLiteral("مرکز راهنما"), QStringLiteral("Help Center")), QString(), dark,
+    : BarPage(pickText("مرکز راهنما", "Help Center"), QString(), dark,
               {Body::Scrolling, theme::kHelpColumnWidth}, parent),
       m_selection(selection)
 {
@@ -96,7 +96,7 @@ HelpCenterSettingsScreen::HelpCenterSettingsScreen(MWidget widget, bool dark, bo
         // Not inside the view's drop: the rows are replaced.
         QTimer::singleShot(0, this, [this, from, to] { moveCategory(from, to); });
     });
-    m_addCategory = new AddButton(pickText(QStringLiteral("+ دسته بندی جدید"), QStringLiteral("+ Add Category")),
+    m_addCategory = new AddButton(pickText("+ دسته بندی جدید", "+ Add Category"),
                                   dark, list);
     m_addCategory->setObjectName(QStringLiteral("addCategory"));
     connect(m_addCategory, &QPushButton::clicked, this, [this] { addCategory(); });
@@ -198,14 +198,14 @@ void HelpCenterSettingsScreen::openRowMenu(int row)
     const QString code = m_categories[row].code;
     m_editors.next();
     auto *menu = new ConsoleMenu(dark(), QStringLiteral("categoryMenu"), this);
-    menu->addEntry(LineIcon::Help, pickText(QStringLiteral("سوالات مربوط به دسته بندی"), QStringLiteral("Questions")),
+    menu->addEntry(LineIcon::Help, pickText("سوالات مربوط به دسته بندی", "Questions"),
                    [this, code] { openArticles(code, false); });
-    menu->addEntry(LineIcon::TextCursor, pickText(QStringLiteral("ویرایش عنوان و توضیحات"), QStringLiteral("Edit title and content")),
+    menu->addEntry(LineIcon::TextCursor, pickText("ویرایش عنوان و توضیحات", "Edit title and content"),
                    [this, code] {
                        if (const int i = indexOf(code); i >= 0)
                            editCategory(i);
                    });
-    menu->addDestructive(pickText(QStringLiteral("حذف"), QStringLiteral("Delete")), [this, code] {
+    menu->addDestructive(pickText("حذف", "Delete"), [this, code] {
         if (const int i = indexOf(code); i >= 0)
             deleteCategory(i);
     });
@@ -243,10 +243,10 @@ QCoro::Task<> HelpCenterSettingsScreen::articleModal(QString categoryCode, std::
             co_return;
         }
         QPointer<HelpCenterSettingsScreen> self(this);
-        co_await oneBtnDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")),
-                              pickText(QStringLiteral("این مقاله هنوز روی سرور ذخیره نشده است."),
-                                       QStringLiteral("This article is not saved on the server yet.")),
-                              pickText(QStringLiteral("تائید"), QStringLiteral("OK")));
+        co_await oneBtnDialog(this, pickText("خطا", "Error"),
+                              pickText("این مقاله هنوز روی سرور ذخیره نشده است.",
+                                       "This article is not saved on the server yet."),
+                              pickText("تائید", "OK"));
         if (self)
             scheduleArticles(categoryCode, 0);
         co_return;
@@ -331,11 +331,11 @@ QCoro::Task<> HelpCenterSettingsScreen::deleteCategory(int row)
     const QString code = m_categories[row].code;
     m_editors.next();
     const std::optional<int> answer =
-        co_await twoBtnDialog(this, pickText(QStringLiteral("هشدار!"), QStringLiteral("Alert!")),
-                              pickText(QStringLiteral("میخواهید این مورد را حذف کنید؟"),
-                                       QStringLiteral("Do you want to delete this item?")),
-                              pickText(QStringLiteral("خیر"), QStringLiteral("No")),
-                              pickText(QStringLiteral("بله، حذف شود"), QStringLiteral("Yes, Delete!")));
+        co_await twoBtnDialog(this, pickText("هشدار!", "Alert!"),
+                              pickText("میخواهید این مورد را حذف کنید؟",
+                                       "Do you want to delete this item?"),
+                              pickText("خیر", "No"),
+                              pickText("بله، حذف شود", "Yes, Delete!"));
     if (!self || answer != 1)
         co_return;
     m_categories.removeIf([&](const HelpCat &c) { return c.code == code; });

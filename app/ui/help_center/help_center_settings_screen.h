@@ -2,7 +2,7 @@
 
 #include "data/widget.h"
 #include "ui/utils/core/editor_generation.h"
-#include "ui/help_center/help_center_settings_state.h"
+#include "ui/help_center/help_center_settings_states.h"
 #include "ui/utils/widgets/bar_page.h"
 #include "ui/utils/widgets/failure_report.h"
 

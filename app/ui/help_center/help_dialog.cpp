@@ -39,7 +39,7 @@ QPushButton *HelpDialogBody::layOutFields(const QList<QWidget *> &fields, QWidge
     group->setSpacing(theme::kFieldOkGap);
     for (QWidget *field : fields)
         group->addWidget(field, field == filling ? 1 : 0);
-    auto *ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);
+    auto *ok = filledButton(pickText("تائید", "OK"), this);
     group->addWidget(ok, 0, Qt::AlignHCenter);
     if (!filling)
         layout->addStretch();

@@ -48,8 +48,8 @@ QWidget *makeSelectionNotice(QWidget *parent, bool dark)
     auto *icon = new QLabel(notice);
     icon->setPixmap(infoIcon(theme::palette(dark).primary));
     layout->addWidget(icon, 0, Qt::AlignTop);
-    auto *text = settingsLabel(pickText(QStringLiteral("لطفا برای پیوست مقاله، یک مورد را انتخاب کنید"),
-                                        QStringLiteral("Please select an article for attach")),
+    auto *text = settingsLabel(pickText("لطفا برای پیوست مقاله، یک مورد را انتخاب کنید",
+                                        "Please select an article for attach"),
                                theme::navActionFont(), settingsTextColour(dark), notice);
     text->setWordWrap(true);
     layout->addWidget(text, 1);
@@ -58,8 +58,8 @@ QWidget *makeSelectionNotice(QWidget *parent, bool dark)
 
 QString emptyHelpListText()
 {
-    return pickText(QStringLiteral("لیست خالی است! برای افزودن بر روی دکمه پایین صفحه کلیک کنید"),
-                    QStringLiteral("The list is empty!\nClick the button at the bottom of the page to add"));
+    return pickText("لیست خالی است! برای افزودن بر روی دکمه پایین صفحه کلیک کنید",
+                    "The list is empty!\nClick the button at the bottom of the page to add");
 }
 
 HelpQuestionsDialogScreen::HelpQuestionsDialogScreen(HelpCat category, bool dark, bool selection, QWidget *parent)
@@ -81,7 +81,7 @@ HelpQuestionsDialogScreen::HelpQuestionsDialogScreen(HelpCat category, bool dark
     auto *content = new QWidget;
     auto *list = new QVBoxLayout(content);
     list->setContentsMargins(0, 0, 0, 0);
-    const QString more = pickText(QStringLiteral("بیشتر"), QStringLiteral("More"));
+    const QString more = pickText("بیشتر", "More");
     for (int i = 0; i < m_category.questions.size(); ++i) {
         const HelpQustion &article = m_category.questions[i];
         auto *row = new QWidget(content);
@@ -108,7 +108,7 @@ HelpQuestionsDialogScreen::HelpQuestionsDialogScreen(HelpCat category, bool dark
     usePageBackground(scroll, dark);
     outer->addWidget(scroll, 1);
 
-    m_add = new AddButton(pickText(QStringLiteral("+ افزودن مقاله جدید"), QStringLiteral("+ Add article")), dark, this);
+    m_add = new AddButton(pickText("+ افزودن مقاله جدید", "+ Add article"), dark, this);
     m_add->setObjectName(QStringLiteral("addArticle"));
     connect(m_add, &QPushButton::clicked, this, [this] {
         ArticlePick added;

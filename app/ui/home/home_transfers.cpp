@@ -27,8 +27,8 @@ QCoro::Task<> HomeBloc::transferTo(QString partnerAu)
     moveVisitor = nullptr;
     moveTeamCode.reset();
     if (!moved)
-        Q_EMIT transferFailed(pickText(QStringLiteral("گفتگو منتقل نشد. لطفاً دوباره تلاش کنید."),
-                                       QStringLiteral("The conversation was not transferred. Please try again.")));
+        Q_EMIT transferFailed(pickText("گفتگو منتقل نشد. لطفاً دوباره تلاش کنید.",
+                                       "The conversation was not transferred. Please try again."));
 }
 
 void HomeBloc::chatMoved(const HomeOnChatMoved &event)

@@ -19,7 +19,7 @@
 namespace lumeno {
 
 InstallWidgetScreen::InstallWidgetScreen(MWidget widget, bool dark, QWidget *parent)
-    : BarPage(pickText(QStringLiteral("نصب و راه اندازی"), QStringLiteral("Install")), QString(), dark,
+    : BarPage(pickText("نصب و راه اندازی", "Install"), QString(), dark,
               {Body::Scrolling, theme::kInstallMaxWidth}, parent),
       m_widget(std::move(widget))
 {
@@ -29,9 +29,9 @@ InstallWidgetScreen::InstallWidgetScreen(MWidget widget, bool dark, QWidget *par
     QVBoxLayout *col = column();
     const QString au = m_widget.au;
 
-    addHeading(pickText(QStringLiteral("کد HTML"), QStringLiteral("HTML Code")),
-               pickText(QStringLiteral("میتوانید کد زیر را در قالب سایت خود قرار دهید"),
-                        QStringLiteral("You can put the following code in your site template")));
+    addHeading(pickText("کد HTML", "HTML Code"),
+               pickText("میتوانید کد زیر را در قالب سایت خود قرار دهید",
+                        "You can put the following code in your site template"));
     auto *snippet = selectableBox(getWidgetHtmlCode(au), dark, Qt::AlignLeft, columnWidget());
     snippet->setObjectName(QStringLiteral("snippet"));
     snippet->setWordWrap(false);
@@ -51,9 +51,9 @@ InstallWidgetScreen::InstallWidgetScreen(MWidget widget, bool dark, QWidget *par
     copy->setObjectName(QStringLiteral("copySnippet"));
     col->addWidget(copy, 0, Qt::AlignLeading);
 
-    addHeading(pickText(QStringLiteral("افزونه"), QStringLiteral("Extensions")),
-               pickText(QStringLiteral("شما میتوانید در پلتفرم هایی مانند وردپرس از افزونه برای نصب لومنو استفاده کنید"),
-                        QStringLiteral("You can install widget by extension")));
+    addHeading(pickText("افزونه", "Extensions"),
+               pickText("شما میتوانید در پلتفرم هایی مانند وردپرس از افزونه برای نصب لومنو استفاده کنید",
+                        "You can install widget by extension"));
     auto *wordpress = new QToolButton(columnWidget());
     wordpress->setObjectName(QStringLiteral("wordpressButton"));
     wordpress->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -67,14 +67,14 @@ InstallWidgetScreen::InstallWidgetScreen(MWidget widget, bool dark, QWidget *par
     connect(wordpress, &QToolButton::clicked, this, [this, au] { openWordpressInstallation(this, au, this->dark()); });
     col->addWidget(wordpress, 0, Qt::AlignLeading);
 
-    addHeading(pickText(QStringLiteral("آدرس صفحه اختصاصی"), QStringLiteral("Widget special page address")),
-               pickText(QStringLiteral("لینک زیر، آدرس مستقیم صفحه چت با اپراتور است"),
-                        QStringLiteral("The link below is the direct address of the chat page with the operator")));
+    addHeading(pickText("آدرس صفحه اختصاصی", "Widget special page address"),
+               pickText("لینک زیر، آدرس مستقیم صفحه چت با اپراتور است",
+                        "The link below is the direct address of the chat page with the operator"));
     const QUrl page = widgetChatPage(au);
     auto *link = selectableBox(page.toString(), dark, Qt::AlignLeft, columnWidget());
     link->setObjectName(QStringLiteral("chatPageLink"));
     col->addWidget(link);
-    auto *open = linkButton(pickText(QStringLiteral("بازکردن صفحه"), QStringLiteral("Open page")),
+    auto *open = linkButton(pickText("بازکردن صفحه", "Open page"),
                             lineIcon(LineIcon::OpenInNew, theme::palette(dark).primary, theme::kLineIconSize),
                             columnWidget());
     open->setObjectName(QStringLiteral("openPage"));
@@ -82,7 +82,7 @@ InstallWidgetScreen::InstallWidgetScreen(MWidget widget, bool dark, QWidget *par
     col->addWidget(open, 0, Qt::AlignLeading);
 
     col->addSpacing(theme::kSettingsSpacing);
-    auto *ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), columnWidget());
+    auto *ok = filledButton(pickText("تائید", "OK"), columnWidget());
     ok->setObjectName(QStringLiteral("okButton"));
     connect(ok, &QPushButton::clicked, this, [this] { leave(); });
     col->addWidget(ok, 0, Qt::AlignHCenter);

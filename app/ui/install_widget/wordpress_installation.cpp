@@ -46,7 +46,7 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
         layout->addWidget(label);
     };
     segment(0);
-    auto *download = filledButton(pickText(QStringLiteral("دانلود پلاگین"), QStringLiteral("Download Plugin")),
+    auto *download = filledButton(pickText("دانلود پلاگین", "Download Plugin"),
                                   content);
     download->setObjectName(QStringLiteral("downloadPlugin"));
     download->setIcon(lineIcon(LineIcon::Download, theme::palette(dark).primaryContrasting, theme::kLineIconSize));
@@ -60,7 +60,7 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
     copy->setObjectName(QStringLiteral("copyId"));
     layout->addWidget(copy, 0, Qt::AlignHCenter);
     segment(2);
-    auto *close = linkButton(pickText(QStringLiteral("بستن"), QStringLiteral("Close")),
+    auto *close = linkButton(pickText("بستن", "Close"),
                              lineIcon(LineIcon::Close, theme::palette(dark).primary, theme::kLineIconSize), content);
     close->setObjectName(QStringLiteral("closeDialog"));
     connect(close, &QPushButton::clicked, this, &WordpressInstallation::closeRequested);

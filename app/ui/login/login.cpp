@@ -109,7 +109,7 @@ QWidget *Login::buildNavBar()
     auto *grid = new QGridLayout(bar);
     grid->setContentsMargins(theme::kDialogPadding, 0, theme::kDialogPadding, 0);
 
-    auto *title = new QLabel(pickText(QStringLiteral("ورود به حساب"), QStringLiteral("Login to account")), bar);
+    auto *title = new QLabel(pickText("ورود به حساب", "Login to account"), bar);
     title->setObjectName(QStringLiteral("navTitle"));
     title->setFont(theme::navTitleFont());
     QPalette titlePal = title->palette();
@@ -118,7 +118,7 @@ QWidget *Login::buildNavBar()
     grid->addWidget(title, 0, 0, Qt::AlignCenter);
 
     // Leads nowhere yet: there is no page before this one.
-    auto *mainPage = new QPushButton(pickText(QStringLiteral("صفحه اصلی"), QStringLiteral("Main page")), bar);
+    auto *mainPage = new QPushButton(pickText("صفحه اصلی", "Main page"), bar);
     mainPage->setObjectName(QStringLiteral("mainPageButton"));
     mainPage->setFlat(true);
     mainPage->setFont(theme::navActionFont());

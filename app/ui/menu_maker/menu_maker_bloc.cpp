@@ -99,7 +99,7 @@ QCoro::Task<> MenuMakerBloc::save()
     WidgetRepository &widgets = m_widgets;
     DocumentUpload upload;
     upload.send = [&widgets, browser, au, json]() { return widgets.setQAButton(browser, au, json); };
-    upload.what = pickText(QString::fromUtf8("منوی گفتگو"), QStringLiteral("the chat menu"));
+    upload.what = pickText("منوی گفتگو", "the chat menu");
     // Named, not temporaries of the awaited expression: those the compiler
     // can destroy twice.
     QCoro::Task<UploadEnd> task = Outbox::instance().hand(au, kMenuUploads, std::move(upload), m_allData, alive);

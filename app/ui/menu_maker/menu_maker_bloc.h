@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/menu_maker/menu_maker_event.h"
-#include "ui/menu_maker/menu_maker_state.h"
+#include "ui/menu_maker/menu_maker_events.h"
+#include "ui/menu_maker/menu_maker_states.h"
 #include "ui/utils/core/bloc.h"
 #include "ui/utils/core/editor_generation.h"
 #include "ui/utils/core/document_uploads.h"

@@ -66,7 +66,7 @@ const QList<MenuAction> &menuActions()
 }
 
 MenuMakerScreen::MenuMakerScreen(bool dark, MWidget widget, QWidget *parent)
-    : BarPage(pickText(QString::fromUtf8("پیام گزینه ای"), QStringLiteral("Menu message")), widget.name, dark,
+    : BarPage(pickText("پیام گزینه ای", "Menu message"), widget.name, dark,
               {Body::Own}, parent),
       m_widget(std::move(widget))
 {

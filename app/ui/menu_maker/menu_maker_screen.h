@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/menu_maker/menu_maker_state.h"
+#include "ui/menu_maker/menu_maker_states.h"
 #include "ui/utils/widgets/bar_page.h"
 #include "ui/utils/widgets/failure_report.h"
 

@@ -9,7 +9,7 @@
 namespace lumeno {
 
 OpAnalyticsScreen::OpAnalyticsScreen(Operator op, QString widgetAu, bool dark, QWidget *parent)
-    : AnalyticsScreenBase(pickText(QStringLiteral("آمار اپراتور"), QStringLiteral("Operator Statistics")), {}, dark,
+    : AnalyticsScreenBase(pickText("آمار اپراتور", "Operator Statistics"), {}, dark,
                           parent)
 {
     setObjectName(QStringLiteral("OpAnalyticsScreen"));

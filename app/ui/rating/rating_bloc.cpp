@@ -51,7 +51,7 @@ QCoro::Task<> RatingBloc::save(RatingSet set)
     // Named, not a temporary of the awaited expression.
     QCoro::Task<WidgetChange> task =
         handWidgetChange(m_widgets, m_operators.broswerId(), m_widget, change,
-                         pickText(QString::fromUtf8("تنظیمات نظرسنجی"), QStringLiteral("the rating settings")), alive);
+                         pickText("تنظیمات نظرسنجی", "the rating settings"), alive);
     const WidgetChange done = co_await std::move(task);
     if (!alive)
         co_return;

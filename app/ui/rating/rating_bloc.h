@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/widget.h"
-#include "ui/rating/rating_event.h"
-#include "ui/rating/rating_state.h"
+#include "ui/rating/rating_events.h"
+#include "ui/rating/rating_states.h"
 #include "ui/utils/core/bloc.h"
 
 namespace lumeno {

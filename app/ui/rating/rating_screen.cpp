@@ -27,14 +27,14 @@ namespace lumeno {
 
 QString defaultRatingMessage()
 {
-    return pickText(QString::fromUtf8("به منظور افزایش سطح کیفیت پشتیبانی، لطفا میزان رضایت خود را از پاسخ این "
-                                      "اپراتور ارزیابی کنید"),
-                    QStringLiteral("In order to increase the level of support quality, please rate your level of "
-                                   "satisfaction with the response of this operator"));
+    return pickText("به منظور افزایش سطح کیفیت پشتیبانی، لطفا میزان رضایت خود را از پاسخ این "
+                                      "اپراتور ارزیابی کنید",
+                    "In order to increase the level of support quality, please rate your level of "
+                                   "satisfaction with the response of this operator");
 }
 
 RatingScreen::RatingScreen(MWidget widget, bool dark, QWidget *parent)
-    : BarPage(pickText(QString::fromUtf8("نظرسنجی"), QStringLiteral("Rating")), widget.name, dark, {Body::Own},
+    : BarPage(pickText("نظرسنجی", "Rating"), widget.name, dark, {Body::Own},
               parent)
 {
     setObjectName(QStringLiteral("ratingScreen"));
@@ -66,8 +66,8 @@ RatingScreen::RatingScreen(MWidget widget, bool dark, QWidget *parent)
     layout->setContentsMargins(0, theme::kInfoPanelPadding, 0, theme::kInfoPanelPadding);
     layout->setSpacing(theme::kRatingSpacing);
     auto *row = new QHBoxLayout;
-    row->addWidget(switchLabel(pickText(QString::fromUtf8("نمایش نظرسنجی هنگام بسته شدن مکالمه"),
-                                        QStringLiteral("Show rating when conversation closed")),
+    row->addWidget(switchLabel(pickText("نمایش نظرسنجی هنگام بسته شدن مکالمه",
+                                        "Show rating when conversation closed"),
                                dark, form),
                    1);
     m_switch = new FormSwitch(QStringLiteral("ratingSwitch"), false, form);
@@ -88,7 +88,7 @@ RatingScreen::RatingScreen(MWidget widget, bool dark, QWidget *parent)
     });
     layout->addWidget(m_message, 1);
 
-    m_ok = new FilledButton(pickText(QString::fromUtf8("تائید"), QStringLiteral("OK")), form);
+    m_ok = new FilledButton(pickText("تائید", "OK"), form);
     m_ok->setObjectName(QStringLiteral("ratingOk"));
     m_ok->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(m_ok, &FilledButton::activated, this, &RatingScreen::confirm);

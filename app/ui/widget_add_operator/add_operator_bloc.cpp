@@ -75,7 +75,7 @@ QCoro::Task<std::optional<bool>> AddOperatorBloc::createOp(QString au, QString m
     // The new member is the session's: leaving the screen drops nothing.
     DocumentUpload write;
     const QString who = shownLine(mail);
-    write.what = pickText(QString::fromUtf8("اپراتور جدید %1").arg(who), QStringLiteral("the new operator %1").arg(who));
+    write.what = pickText("اپراتور جدید %1", "the new operator %1").arg(who);
     write.send = [&operators = m_operators, au, mail, pass] { return operators.createOp(au, mail, pass); };
     QCoro::Task<UploadEnd> task = handWrite(au, std::move(write), alive());
     const UploadEnd end = co_await std::move(task);

@@ -49,7 +49,7 @@ bool busyIn(const AddOperatorState &state)
 }  // namespace
 
 AddOperatorScreen::AddOperatorScreen(bool dark, MWidget widget, QWidget *parent)
-    : BarPage(pickText(QStringLiteral("افزودن اپراتور"), QStringLiteral("Add Operator")), QString(), dark,
+    : BarPage(pickText("افزودن اپراتور", "Add Operator"), QString(), dark,
               {Body::Scrolling, theme::kOperatorsMaxWidth}, parent),
       m_widget(std::move(widget))
 {
@@ -63,14 +63,14 @@ AddOperatorScreen::AddOperatorScreen(bool dark, MWidget widget, QWidget *parent)
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(theme::kSettingsSpacing);
     m_mail = new LightInput(QString(), QStringLiteral("example@gmail.com"),
-                            pickText(QStringLiteral("ایمیل"), QStringLiteral("Mail")), dark, m_form);
+                            pickText("ایمیل", "Mail"), dark, m_form);
     m_mail->editor()->setObjectName(QStringLiteral("mailField"));
     // A mail address reads left to right whatever the language.
     m_mail->editor()->setLayoutDirection(Qt::LeftToRight);
-    m_password = new LightInput(QString(), QString(), pickText(QStringLiteral("رمز عبور"), QStringLiteral("Password")),
+    m_password = new LightInput(QString(), QString(), pickText("رمز عبور", "Password"),
                                 dark, m_form);
     m_password->editor()->setObjectName(QStringLiteral("passwordField"));
-    m_repeat = new LightInput(QString(), QString(), pickText(QStringLiteral("تکرار رمز"), QStringLiteral("Repeat pass")),
+    m_repeat = new LightInput(QString(), QString(), pickText("تکرار رمز", "Repeat pass"),
                               dark, m_form);
     m_repeat->editor()->setObjectName(QStringLiteral("repeatField"));
     for (LightInput *row : {m_mail, m_password, m_repeat}) {
@@ -79,7 +79,7 @@ AddOperatorScreen::AddOperatorScreen(bool dark, MWidget widget, QWidget *parent)
     }
     for (LightInput *row : {m_password, m_repeat})
         row->editor()->setEchoMode(QLineEdit::Password);
-    m_ok = new FilledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), m_form);
+    m_ok = new FilledButton(pickText("تائید", "OK"), m_form);
     m_ok->setObjectName(QStringLiteral("addOperatorOk"));
     m_ok->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(m_ok, &FilledButton::activated, this, &AddOperatorScreen::confirm);
@@ -129,10 +129,10 @@ void AddOperatorScreen::confirm()
 
 QCoro::Task<> AddOperatorScreen::passwordsDiffer()
 {
-    co_await oneBtnDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")),
-                          pickText(QStringLiteral("رمز عبور و تکرار آن یکسان نیست"),
-                                   QStringLiteral("The password and its repetition are not the same")),
-                          pickText(QStringLiteral("تائید"), QStringLiteral("OK")));
+    co_await oneBtnDialog(this, pickText("خطا", "Error"),
+                          pickText("رمز عبور و تکرار آن یکسان نیست",
+                                   "The password and its repetition are not the same"),
+                          pickText("تائید", "OK"));
 }
 
 void AddOperatorScreen::render()

@@ -10,7 +10,7 @@
 namespace lumeno {
 
 WidgetAnalyticsScreen::WidgetAnalyticsScreen(MWidget widget, bool dark, QWidget *parent)
-    : AnalyticsScreenBase(pickText(QStringLiteral("آمار ویجت"), QStringLiteral("Widget statistics")), widget.name,
+    : AnalyticsScreenBase(pickText("آمار ویجت", "Widget statistics"), widget.name,
                           dark, parent)
 {
     setObjectName(QStringLiteral("WidgetAnalyticsScreen"));

@@ -27,7 +27,7 @@ MakeAiInvoiceScreen::MakeAiInvoiceScreen(QWidget *context, bool dark, qint64 uni
     m_price->setAlignment(Qt::AlignCenter);
     m_price->setFont(theme::font(theme::kPriceWordsSize, QFont::Bold));
     layout->addWidget(m_price);
-    m_row = new ContinuousSliderRow(pickText(l10n, QStringLiteral("دلار"), QStringLiteral("Dollar")), 5, 100, m_dollars,
+    m_row = new ContinuousSliderRow(pickText(l10n, "دلار", "Dollar"), 5, 100, m_dollars,
                                     dark, this);
     connect(m_row, &ContinuousSliderRow::valueChanged, this, [this](int v) {
         m_dollars = v;
@@ -39,7 +39,7 @@ MakeAiInvoiceScreen::MakeAiInvoiceScreen(QWidget *context, bool dark, qint64 uni
     m_note->setFont(theme::font(theme::kBillingTitleSize));
     layout->addWidget(m_note);
     layout->addStretch();
-    auto *make = filledButton(pickText(l10n, QStringLiteral("ساخت صورتحساب"), QStringLiteral("Make Invoice")),
+    auto *make = filledButton(pickText(l10n, "ساخت صورتحساب", "Make Invoice"),
                               theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight, dark, this);
     make->setObjectName(QStringLiteral("makeInvoice"));
     connect(make, &QPushButton::clicked, this, &MakeAiInvoiceScreen::makeInvoice);
@@ -82,8 +82,8 @@ Invoice MakeAiInvoiceScreen::makeAiInvoice(int dollars, qint64 price)
 void MakeAiInvoiceScreen::reprice()
 {
     m_price->setText(priceToWords(price()));
-    QString note = QStringLiteral("*") + pickText(m_l10n, QStringLiteral("تقریبا 200 پرسش و پاسخ با انقضای نامحدود"),
-                                                  QStringLiteral("Almost 200 questions and answers with unlimited expiration"));
+    QString note = QStringLiteral("*") + pickText(m_l10n, "تقریبا 200 پرسش و پاسخ با انقضای نامحدود",
+                                                  "Almost 200 questions and answers with unlimited expiration");
     m_note->setText(note.replace(QStringLiteral("200"), QString::number(estimatedAnswers(m_dollars))));
 }
 
@@ -101,8 +101,8 @@ AiInvoiceDetailScreen::AiInvoiceDetailScreen(QWidget *context, const AppLocaliza
     layout->setContentsMargins(theme::kPagePadding, theme::kDialogPadding / 2, theme::kPagePadding,
                                theme::kDialogPadding);
     addCloseRow(layout, QStringLiteral("closeButton"));
-    layout->addWidget(new RemaningWidget(pickText(l10n, QStringLiteral("شارژ پنل هوش مصنوعی"),
-                                                  QStringLiteral("AI panel charge")),
+    layout->addWidget(new RemaningWidget(pickText(l10n, "شارژ پنل هوش مصنوعی",
+                                                  "AI panel charge"),
                                          QString::fromStdString(json::realText(invoice.conversations))
                                              + QLatin1Char('$'),
                                          dark, this));

@@ -14,10 +14,10 @@
 namespace lumeno {
 
 WidgetBotCharge::WidgetBotCharge(MWidget widget, bool dark, QWidget *parent)
-    : BarPage(pickText(QStringLiteral("شارژ پنل هوش مصنوعی"), QStringLiteral("AI panel charge")), widget.name, dark,
+    : BarPage(pickText("شارژ پنل هوش مصنوعی", "AI panel charge"), widget.name, dark,
               {Body::Loading, 0,
-               pickText(QStringLiteral("دریافت اعتبار هوش مصنوعی ممکن نشد."),
-                        QStringLiteral("The AI credit could not be loaded."))},
+               pickText("دریافت اعتبار هوش مصنوعی ممکن نشد.",
+                        "The AI credit could not be loaded.")},
               parent)
 {
     setObjectName(QStringLiteral("WidgetBotCharge"));
@@ -54,10 +54,10 @@ void WidgetBotCharge::showContent()
     m_unitPrice = unitPriceOf(loaded.dollarPrice);
     QVBoxLayout *column = freshContent();
     QWidget *box = column->parentWidget();
-    column->addWidget(new RemaningWidget(pickText(QStringLiteral("اعتبار باقیمانده"), QStringLiteral("Remaning Charge")),
+    column->addWidget(new RemaningWidget(pickText("اعتبار باقیمانده", "Remaning Charge"),
                                          loaded.remaining + QLatin1Char('$'), m_dark, box));
-    auto *more = filledButton(QStringLiteral("+ ") + pickText(QStringLiteral("افزایش اعتبار"),
-                                                              QStringLiteral("AI Charge increase")),
+    auto *more = filledButton(QStringLiteral("+ ") + pickText("افزایش اعتبار",
+                                                              "AI Charge increase"),
                               theme::kSmallButtonWidth + 30, theme::kSmallButtonHeight, m_dark, box);
     more->setObjectName(QStringLiteral("increaseButton"));
     connect(more, &QPushButton::clicked, this, [this] { increase(); });

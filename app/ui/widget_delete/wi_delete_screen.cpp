@@ -22,20 +22,20 @@ namespace {
 QString gaveUpText(WiDeleteFailure failure)
 {
     if (failure == WiDeleteFailure::Connection)
-        return pickText(QStringLiteral("ارتباط با سرور قطع شد و معلوم نیست ویجت حذف شده است یا نه. فهرست ویجت ها را "
-                                       "بررسی کنید و در صورت نیاز دوباره تلاش کنید."),
-                        QStringLiteral("The connection to the server was lost, so it is not known whether the widget "
-                                       "was deleted. Check your widgets and try again if needed."));
-    return pickText(QStringLiteral("ویجت حذف نشد: سرور پس از چند تلاش درخواست حذف را نپذیرفت. لطفا بعدا دوباره تلاش "
-                                   "کنید."),
-                    QStringLiteral("The widget was not deleted: the server refused the deletion after several "
-                                   "attempts. Please try again later."));
+        return pickText("ارتباط با سرور قطع شد و معلوم نیست ویجت حذف شده است یا نه. فهرست ویجت ها را "
+                                       "بررسی کنید و در صورت نیاز دوباره تلاش کنید.",
+                        "The connection to the server was lost, so it is not known whether the widget "
+                                       "was deleted. Check your widgets and try again if needed.");
+    return pickText("ویجت حذف نشد: سرور پس از چند تلاش درخواست حذف را نپذیرفت. لطفا بعدا دوباره تلاش "
+                                   "کنید.",
+                    "The widget was not deleted: the server refused the deletion after several "
+                                   "attempts. Please try again later.");
 }
 
 }  // namespace
 
 WiDeleteScreen::WiDeleteScreen(MWidget widget, bool dark, QWidget *parent)
-    : BarPage(pickText(QStringLiteral("حذف ویجت"), QStringLiteral("Delete Widget")), QString(), dark,
+    : BarPage(pickText("حذف ویجت", "Delete Widget"), QString(), dark,
               {Body::Scrolling, theme::kOperatorsMaxWidth}, parent),
       m_widget(std::move(widget))
 {
@@ -52,7 +52,7 @@ WiDeleteScreen::WiDeleteScreen(MWidget widget, bool dark, QWidget *parent)
     column()->addStretch();
     // Given up: the page every screen shows for a failure a retry can mend.
     m_gaveUp = makeFailurePage(columnWidget(), dark, &m_retry,
-                               pickText(QStringLiteral("ویجت حذف نشد"), QStringLiteral("The widget was not deleted")),
+                               pickText("ویجت حذف نشد", "The widget was not deleted"),
                                QString());
     m_gaveUp->setObjectName(QStringLiteral("deleteGaveUp"));
     m_retry->setObjectName(QStringLiteral("deleteRetry"));
@@ -84,10 +84,10 @@ void WiDeleteScreen::render()
         setReadFailureText(m_gaveUp, gaveUpText(gaveUp->failure));
         m_message->clear();
     } else if (std::holds_alternative<WiDeleteRequested>(state)) {
-        m_message->setText(pickText(QStringLiteral("در حال حذف ویجت، لطفاً تا زمانی که فرآیند کامل نشده است، صفحه را "
-                                                   "ترک نکنید"),
-                                    QStringLiteral("Deleting widget, please do not leave the page until the process "
-                                                   "is complete")));
+        m_message->setText(pickText("در حال حذف ویجت، لطفاً تا زمانی که فرآیند کامل نشده است، صفحه را "
+                                                   "ترک نکنید",
+                                    "Deleting widget, please do not leave the page until the process "
+                                                   "is complete"));
     } else {
         m_message->clear();
     }

@@ -2,8 +2,8 @@
 
 #include "data/widget.h"
 #include "ui/utils/core/bloc.h"
-#include "ui/widget_group_mess/group_mess_event.h"
-#include "ui/widget_group_mess/group_mess_state.h"
+#include "ui/widget_group_mess/group_mess_events.h"
+#include "ui/widget_group_mess/group_mess_states.h"
 
 namespace lumeno {
 

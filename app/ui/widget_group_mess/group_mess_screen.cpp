@@ -29,7 +29,7 @@
 namespace lumeno {
 
 GroupMessScreen::GroupMessScreen(MWidget widget, bool dark, QWidget *parent)
-    : BarPage(pickText(QStringLiteral("ارسال پیام گروهی"), QStringLiteral("send group message")), QString(), dark,
+    : BarPage(pickText("ارسال پیام گروهی", "send group message"), QString(), dark,
               {Body::Scrolling, theme::kGroupMessMaxWidth}, parent),
       m_widget(std::move(widget))
 {
@@ -40,14 +40,14 @@ GroupMessScreen::GroupMessScreen(MWidget widget, bool dark, QWidget *parent)
 
     m_message = new QPlainTextEdit(body);
     m_message->setObjectName(QStringLiteral("groupMessage"));
-    m_message->setPlaceholderText(pickText(QStringLiteral("متن پیام"), QStringLiteral("Message Text")));
+    m_message->setPlaceholderText(pickText("متن پیام", "Message Text"));
     m_message->setMinimumHeight(theme::kTextBoxMinHeight);
     styleTextField(m_message, dark);
     setGlobalFocous(m_message, QStringLiteral("groupMessTitle"));
     connect(m_message, &QPlainTextEdit::textChanged, this, [this] { render(); });
     column()->addWidget(m_message);
 
-    column()->addWidget(settingsLabel(pickText(QStringLiteral("فیلتر ها"), QStringLiteral("Filters")),
+    column()->addWidget(settingsLabel(pickText("فیلتر ها", "Filters"),
                                       theme::font(theme::kBodySize + theme::kSectionTitleGrowth,
                                                   theme::kSectionTitleWeight),
                                       settingsTextColour(dark), body));
@@ -57,16 +57,16 @@ GroupMessScreen::GroupMessScreen(MWidget widget, bool dark, QWidget *parent)
         m_countFilter = on;
         render();
     });
-    column()->addWidget(switchLine(pickText(QStringLiteral("فیلتر بر اساس تعداد بازدید"),
-                                            QStringLiteral("Filter by visit count")),
+    column()->addWidget(switchLine(pickText("فیلتر بر اساس تعداد بازدید",
+                                            "Filter by visit count"),
                                    m_countSwitch));
 
     m_countLine = new QWidget(body);
     auto *countLayout = new QVBoxLayout(m_countLine);
     countLayout->setContentsMargins(0, 0, 0, 0);
     auto *countRow = new QHBoxLayout;
-    auto *countLabel = editorLabel(pickText(QStringLiteral("تعداد بازدید بیشتر از"),
-                                            QStringLiteral("The number of visits is more than")),
+    auto *countLabel = editorLabel(pickText("تعداد بازدید بیشتر از",
+                                            "The number of visits is more than"),
                                    dark, m_countLine);
     countRow->addWidget(countLabel, 1);
     m_count = new QLineEdit(m_countLine);
@@ -88,23 +88,23 @@ GroupMessScreen::GroupMessScreen(MWidget widget, bool dark, QWidget *parent)
         m_phoneOrMail = on;
         render();
     });
-    column()->addWidget(switchLine(pickText(QStringLiteral("کاربر باید شماره تلفن یا ایمیل ثبت شده در پشتیبانی داشته باشد"),
-                                            QStringLiteral("Visitor must have phone-number or mail")),
+    column()->addWidget(switchLine(pickText("کاربر باید شماره تلفن یا ایمیل ثبت شده در پشتیبانی داشته باشد",
+                                            "Visitor must have phone-number or mail"),
                                    m_phoneOrMailSwitch));
     m_conversationSwitch = new FormSwitch(QStringLiteral("conversationSwitch"), false, body);
     connect(m_conversationSwitch, &FormSwitch::toggled, this, [this](bool on) {
         m_conversation = on;
         render();
     });
-    column()->addWidget(switchLine(pickText(QStringLiteral("کاربر باید سابقه گفتگو با یکی از پشتیبان ها را داشته باشد"),
-                                            QStringLiteral("Visitor must have conversation")),
+    column()->addWidget(switchLine(pickText("کاربر باید سابقه گفتگو با یکی از پشتیبان ها را داشته باشد",
+                                            "Visitor must have conversation"),
                                    m_conversationSwitch));
 
     auto *sendHolder = new QWidget(body);
     sendHolder->setFixedHeight(theme::kPrimaryButtonHeight);
     auto *sendLayout = new QHBoxLayout(sendHolder);
     sendLayout->setContentsMargins(0, 0, 0, 0);
-    m_send = filledButton(pickText(QStringLiteral("ارسال به همه"), QStringLiteral("Send to all")), sendHolder);
+    m_send = filledButton(pickText("ارسال به همه", "Send to all"), sendHolder);
     m_send->setObjectName(QStringLiteral("sendToAll"));
     connect(m_send, &QPushButton::clicked, this, [this] { send(); });
     sendLayout->addWidget(m_send, 0, Qt::AlignHCenter);
@@ -165,8 +165,8 @@ QCoro::Task<> GroupMessScreen::showResult(QString status)
 {
     QPointer<GroupMessScreen> self(this);
     if (status == kGroupMessSent) {
-        QCoro::Task<> alert = errorDialog(this, pickText(QStringLiteral("موفقیت آمیز"), QStringLiteral("Success")),
-                                          pickText(QStringLiteral("پیام ارسال شد"), QStringLiteral("Message Sent!")),
+        QCoro::Task<> alert = errorDialog(this, pickText("موفقیت آمیز", "Success"),
+                                          pickText("پیام ارسال شد", "Message Sent!"),
                                           AppLocalizations::of(this), dark());
         co_await std::move(alert);
     } else if (status == kGroupMessError) {

@@ -2,7 +2,7 @@
 
 #include "data/widget.h"
 #include "ui/utils/widgets/bar_page.h"
-#include "ui/widget_group_mess/group_mess_state.h"
+#include "ui/widget_group_mess/group_mess_states.h"
 
 #include <QCoro/QCoroTask>
 

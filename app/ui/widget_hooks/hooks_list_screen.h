@@ -3,7 +3,7 @@
 #include "data/automation.h"
 #include "data/widget.h"
 #include "ui/utils/widgets/bar_page.h"
-#include "ui/widget_hooks/widget_hooks_state.h"
+#include "ui/widget_hooks/widget_hooks_states.h"
 #include "ui/utils/widgets/failure_report.h"
 
 #include <QCoro/QCoroTask>

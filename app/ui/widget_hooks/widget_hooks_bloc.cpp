@@ -100,7 +100,7 @@ QCoro::Task<> WidgetHooksBloc::change(std::function<QList<Hook>(const QList<Hook
     WidgetRepository &widgets = m_widgets;
     DocumentUpload upload;
     upload.send = [&widgets, browser, au, json]() { return widgets.setHooks(browser, au, json); };
-    upload.what = pickText(QString::fromUtf8("قلاب ها"), QStringLiteral("the hooks"));
+    upload.what = pickText("قلاب ها", "the hooks");
     ++m_waiting;
     publishLoaded();
     // Named, not a temporary of the awaited expression.

@@ -3,8 +3,8 @@
 #include "data/widget.h"
 #include "ui/utils/core/bloc.h"
 #include "ui/utils/core/document_uploads.h"
-#include "ui/widget_hooks/widget_hooks_event.h"
-#include "ui/widget_hooks/widget_hooks_state.h"
+#include "ui/widget_hooks/widget_hooks_events.h"
+#include "ui/widget_hooks/widget_hooks_states.h"
 
 namespace lumeno {
 

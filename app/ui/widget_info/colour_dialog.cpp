@@ -179,7 +179,7 @@ ColourDialogBody::ColourDialogBody(QColor start, std::function<void(const QColor
     setGlobalFocous(m_hex, QStringLiteral("WiInfoCodeHex"));
     layout->addWidget(m_hex, 0, Qt::AlignTrailing);
 
-    auto *ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);
+    auto *ok = filledButton(pickText("تائید", "OK"), this);
     ok->setObjectName(QStringLiteral("colourOk"));
     layout->addWidget(ok, 0, Qt::AlignHCenter);
 

@@ -149,7 +149,7 @@ QCoro::Task<> WiInfoBloc::submit(MWidget record)
     change(*m_widget);
     QCoro::Task<WidgetChange> task = handWidgetChange(
         m_widgets, m_browserId, stored, change,
-        pickText(QString::fromUtf8("جزئیات ویجت"), QStringLiteral("the widget's details")), alive, operatorAu);
+        pickText("جزئیات ویجت", "the widget's details"), alive, operatorAu);
     const WidgetChange done = co_await std::move(task);
     if (!alive)
         co_return;
@@ -204,7 +204,7 @@ QCoro::Task<WiInfoFailure> WiInfoBloc::pictureWithSave(QString kind, DocumentUpl
             throw std::runtime_error("the widget save got no answer");
         co_return done.end == UploadEnd::Saved || done.end == UploadEnd::Replaced;
     };
-    upload.followUpWhat = pickText(QString::fromUtf8("تصویر ویجت"), QStringLiteral("the widget's picture"));
+    upload.followUpWhat = pickText("تصویر ویجت", "the widget's picture");
     QCoro::Task<UploadEnd> task = Outbox::instance().hand(stored.au, std::move(kind), std::move(upload), alive);
     const UploadEnd end = co_await std::move(task);
     if (!alive)
@@ -261,7 +261,7 @@ QCoro::Task<> WiInfoBloc::newLogo(QByteArray file)
         upload.send = [&operators, file, name, old = currentPicture()]() {
             return operators.setProfilePhoto(file, name, old, kWidgetPictureOwner);
         };
-        upload.what = pickText(QString::fromUtf8("لوگوی ویجت"), QStringLiteral("the widget's logo"));
+        upload.what = pickText("لوگوی ویجت", "the widget's logo");
         return pictureWithSave(kLogoUploads, std::move(upload), [name](MWidget &w) { w.config.picture = name; },
                                WiInfoFailure::LogoRefused, WiInfoFailure::PictureSaveRefused);
     });
@@ -276,7 +276,7 @@ QCoro::Task<> WiInfoBloc::removeLogo()
         upload.send = [&operators, old = currentPicture()]() {
             return operators.setProfilePhoto(std::nullopt, kDefaultPicture, old, kWidgetPictureOwner);
         };
-        upload.what = pickText(QString::fromUtf8("لوگوی ویجت"), QStringLiteral("the widget's logo"));
+        upload.what = pickText("لوگوی ویجت", "the widget's logo");
         return pictureWithSave(kLogoUploads, std::move(upload), [](MWidget &w) { w.config.picture = kDefaultPicture; },
                                WiInfoFailure::LogoRemovalRefused, WiInfoFailure::SaveRefused);
     });
@@ -297,7 +297,7 @@ QCoro::Task<> WiInfoBloc::newLandingLogo(QByteArray file)
                 *address = *answer;
             co_return answer.has_value();
         };
-        upload.what = pickText(QString::fromUtf8("تصویر صفحه فرود"), QStringLiteral("the landing-page picture"));
+        upload.what = pickText("تصویر صفحه فرود", "the landing-page picture");
         return pictureWithSave(kLandingUploads, std::move(upload),
                                [address](MWidget &w) {
                                    w.config.landingphotoEn = true;

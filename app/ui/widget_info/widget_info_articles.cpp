@@ -33,7 +33,7 @@ void WidgetInfoScreen::renderArticles(const WiInfoShow &show)
     if (show.categories.isEmpty() || !show.widget)
         return;
     const bool isDarkMode = dark();
-    layout->addWidget(editorLabel(pickText(QStringLiteral("مقالات صفحه اصلی"), QStringLiteral("Home page articles")),
+    layout->addWidget(editorLabel(pickText("مقالات صفحه اصلی", "Home page articles"),
                                   isDarkMode, m_articles));
     const QStringList codes = show.widget->config.mAr;
     for (const QString &code : codes) {
@@ -49,7 +49,7 @@ void WidgetInfoScreen::renderArticles(const WiInfoShow &show)
                 icon->setPixmap(lineIconPixmap(LineIcon::File, settingsMutedColour(dark()), theme::kInfoIconSize));
                 rowLayout->addWidget(icon);
                 auto *remove = new CategoryButton(
-                    article.title, pickText(QStringLiteral("حذف"), QStringLiteral("Delete")),
+                    article.title, pickText("حذف", "Delete"),
                     [this, code] {
                         const auto *current = std::get_if<WiInfoShow>(&m_bloc->state());
                         if (!current || !current->widget)
@@ -67,7 +67,7 @@ void WidgetInfoScreen::renderArticles(const WiInfoShow &show)
         }
     }
     if (codes.size() < theme::kMaxHomeArticles) {
-        auto *add = new AddButton(pickText(QStringLiteral("+ افزودن مقاله"), QStringLiteral("+ Add article")),
+        auto *add = new AddButton(pickText("+ افزودن مقاله", "+ Add article"),
                                   isDarkMode, m_articles);
         add->setObjectName(QStringLiteral("addArticle"));
         connect(add, &QPushButton::clicked, this, [this] { pickArticle(); });

@@ -72,8 +72,8 @@ void WidgetInfoScreen::sendLogo(const QByteArray &picked)
 {
     const std::optional<QByteArray> bytes = logoUploadBytes(picked);
     if (!bytes) {
-        errorDialog(this, pickText(QStringLiteral("خطا"), QStringLiteral("Error")),
-                    pickText(QStringLiteral("فایل انتخاب شده تصویر نیست."), QStringLiteral("The chosen file is not a picture.")),
+        errorDialog(this, pickText("خطا", "Error"),
+                    pickText("فایل انتخاب شده تصویر نیست.", "The chosen file is not a picture."),
                     AppLocalizations::of(this), dark());
         return;
     }
@@ -89,7 +89,7 @@ QCoro::Task<std::optional<QByteArray>> pickImageBytes(QWidget *context)
         co_return std::nullopt;
     QPointer<QWidget> guard(context);
     const std::optional<QString> path =
-        co_await selector->pickImage(context, pickText(QStringLiteral("انتخاب تصویر"), QStringLiteral("Choose a picture")));
+        co_await selector->pickImage(context, pickText("انتخاب تصویر", "Choose a picture"));
     if (!guard || !path)
         co_return std::nullopt;
     QFile file(*path);

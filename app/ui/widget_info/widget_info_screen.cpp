@@ -124,7 +124,7 @@ MWidget recordFromForm(const std::optional<MWidget> &loaded, const WidgetForm &f
 }
 
 WidgetInfoScreen::WidgetInfoScreen(QString widgetAu, bool dark, QWidget *parent)
-    : BarPage(pickText(QStringLiteral("جزئیات ویجت"), QStringLiteral("Widget Detail")), QString(), dark,
+    : BarPage(pickText("جزئیات ویجت", "Widget Detail"), QString(), dark,
               {Body::Scrolling, theme::kEditorMaxWidth}, parent),
       m_widgetAu(std::move(widgetAu))
 {
@@ -179,8 +179,8 @@ void WidgetInfoScreen::buildForm()
 
     form->addWidget(buildLogoBlock());
 
-    m_name = new LightInput(QString(), pickText(QStringLiteral("مثال : زورویک"), QStringLiteral("For example : Zorvik")),
-                            pickText(QStringLiteral("نام ویجت"), QStringLiteral("Widget Name")), isDarkMode,
+    m_name = new LightInput(QString(), pickText("مثال : زورویک", "For example : Zorvik"),
+                            pickText("نام ویجت", "Widget Name"), isDarkMode,
                             m_formWidget);
     m_name->setObjectName(QStringLiteral("nameInput"));
     form->addWidget(m_name);
@@ -191,10 +191,10 @@ void WidgetInfoScreen::buildForm()
         changed();
     };
     m_tabs << new TabModelButton(chooseTab, QStringLiteral("online-app-images/top.png"), isDarkMode,
-                                 m_form.tabMode, pickText(QStringLiteral("حالت تک صفحه ای"), QStringLiteral("Single page mode")),
+                                 m_form.tabMode, pickText("حالت تک صفحه ای", "Single page mode"),
                                  QStringLiteral("1"), m_formWidget)
            << new TabModelButton(chooseTab, QStringLiteral("online-app-images/bottom.png"), isDarkMode,
-                                 m_form.tabMode, pickText(QStringLiteral("حالت صفحه فرود"), QStringLiteral("Landing page mode")),
+                                 m_form.tabMode, pickText("حالت صفحه فرود", "Landing page mode"),
                                  QStringLiteral("0"), m_formWidget);
     tabs->addStretch();
     for (TabModelButton *tab : std::as_const(m_tabs))
@@ -206,15 +206,15 @@ void WidgetInfoScreen::buildForm()
     m_landing->setObjectName(QStringLiteral("landingOptions"));
     auto *landing = new QVBoxLayout(m_landing);
     landing->setContentsMargins(0, 0, 0, 0);
-    landing->addWidget(switchRow(pickText(QStringLiteral("نمایش لوگو در صفحه فرود"),
-                                          QStringLiteral("Display logo on the landing page")),
+    landing->addWidget(switchRow(pickText("نمایش لوگو در صفحه فرود",
+                                          "Display logo on the landing page"),
                                  "landingLogoSwitch", &m_landingSwitch,
                                  [this](bool v) { m_form.landingphotoEn = v; }));
     m_landingUploadRow = new QWidget(m_landing);
     m_landingUploadRow->setObjectName(QStringLiteral("landingUploadRow"));
     auto *upload = new QHBoxLayout(m_landingUploadRow);
     upload->setContentsMargins(0, 0, 0, 0);
-    upload->addWidget(editorLabel(pickText(QStringLiteral("لوگوی خود را آپلود کنید"), QStringLiteral("Upload your logo")),
+    upload->addWidget(editorLabel(pickText("لوگوی خود را آپلود کنید", "Upload your logo"),
                                   isDarkMode, m_landingUploadRow), 1);
     m_landingPreview = new CirclePicture(theme::kLandingPreviewSize, m_landingUploadRow);
     m_landingPreview->setObjectName(QStringLiteral("landingPreview"));
@@ -228,16 +228,16 @@ void WidgetInfoScreen::buildForm()
     upload->addWidget(m_landingBusy);
     upload->addWidget(m_landingPreview);
     landing->addWidget(m_landingUploadRow);
-    landing->addWidget(switchRow(pickText(QStringLiteral("نمایش پروفایل اپراتور ها در صفحه فرود"),
-                                          QStringLiteral("Displaying operators' profiles on the landing page")),
+    landing->addWidget(switchRow(pickText("نمایش پروفایل اپراتور ها در صفحه فرود",
+                                          "Displaying operators' profiles on the landing page"),
                                  "operatorsSwitch", &m_operatorsSwitch,
                                  [this](bool v) { m_form.showOperatorsOnLanding = v; }));
     form->addWidget(m_landing);
 
     auto *colourRow = new QHBoxLayout;
-    colourRow->addWidget(editorLabel(pickText(QStringLiteral("رنگ تم"), QStringLiteral("Color Theme")), isDarkMode,
+    colourRow->addWidget(editorLabel(pickText("رنگ تم", "Color Theme"), isDarkMode,
                                      m_formWidget), 1);
-    auto *pick = linkButton(pickText(QStringLiteral("انتخاب رنگ"), QStringLiteral("Pick a color")), QIcon(),
+    auto *pick = linkButton(pickText("انتخاب رنگ", "Pick a color"), QIcon(),
                             m_formWidget);
     pick->setObjectName(QStringLiteral("pickColour"));
     connect(pick, &QPushButton::clicked, this, [this] {
@@ -256,7 +256,7 @@ void WidgetInfoScreen::buildForm()
     form->addLayout(colourRow);
 
     auto *langRow = new QHBoxLayout;
-    langRow->addWidget(editorLabel(pickText(QStringLiteral("زبان ویجت"), QStringLiteral("Widget language")), isDarkMode,
+    langRow->addWidget(editorLabel(pickText("زبان ویجت", "Widget language"), isDarkMode,
                                    m_formWidget), 1);
     m_persian = new QPushButton(QStringLiteral("فارسی"), m_formWidget);
     m_persian->setObjectName(QStringLiteral("langFa"));
@@ -273,22 +273,22 @@ void WidgetInfoScreen::buildForm()
     }
     form->addLayout(langRow);
 
-    form->addWidget(switchRow(pickText(QStringLiteral("امکان ارسال صدا"), QStringLiteral("Ability to send voice")),
+    form->addWidget(switchRow(pickText("امکان ارسال صدا", "Ability to send voice"),
                               "voiceSwitch", &m_voiceSwitch, [this](bool v) { m_form.enaVoice = v; }));
-    form->addWidget(switchRow(pickText(QStringLiteral("امکان ارسال فایل"), QStringLiteral("Ability to send File")),
+    form->addWidget(switchRow(pickText("امکان ارسال فایل", "Ability to send File"),
                               "fileSwitch", &m_fileSwitch, [this](bool v) { m_form.enaFile = v; }));
 
-    m_title = new LightInput(QString(), QString(), pickText(QStringLiteral("سر تیتر"), QStringLiteral("Title")),
+    m_title = new LightInput(QString(), QString(), pickText("سر تیتر", "Title"),
                              isDarkMode, m_formWidget);
     m_title->setObjectName(QStringLiteral("titleInput"));
     form->addWidget(m_title);
     m_description = new LightInput(QString(), QString(),
-                                   pickText(QStringLiteral("متن توضیح"), QStringLiteral("Description")), isDarkMode,
+                                   pickText("متن توضیح", "Description"), isDarkMode,
                                    m_formWidget);
     m_description->setObjectName(QStringLiteral("descriptionInput"));
     form->addWidget(m_description);
 
-    form->addWidget(editorLabel(pickText(QStringLiteral("الگوی پس زمینه"), QStringLiteral("Background pattern")),
+    form->addWidget(editorLabel(pickText("الگوی پس زمینه", "Background pattern"),
                                 isDarkMode, m_formWidget));
     auto *grid = new QGridLayout;
     grid->setSpacing(theme::kSettingsSpacing);
@@ -312,7 +312,7 @@ void WidgetInfoScreen::buildForm()
     form->addWidget(m_articles);
 
     auto *okRow = new QHBoxLayout;
-    m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), m_formWidget);
+    m_ok = filledButton(pickText("تائید", "OK"), m_formWidget);
     m_ok->setObjectName(QStringLiteral("okButton"));
     connect(m_ok, &QPushButton::clicked, this, [this] { m_bloc->add(WiInfoSubmitData{currentRecord()}); });
     m_okBusy = new ActivityIndicator(theme::palette(isDarkMode).primaryContrasting, m_ok);
@@ -396,7 +396,7 @@ void WidgetInfoScreen::render()
     renderArticles(*show);
 
     m_ok->setEnabled(!show->submitting);
-    m_ok->setText(show->submitting ? QString() : pickText(QStringLiteral("تائید"), QStringLiteral("OK")));
+    m_ok->setText(show->submitting ? QString() : pickText("تائید", "OK"));
     m_okBusy->setVisible(show->submitting);
 }
 

@@ -33,7 +33,7 @@ std::optional<Refusal> mailRefusal(std::optional<UploadEnd> outcome)
 }
 
 MailScreen::MailScreen(MWidget widget, bool dark, QWidget *parent)
-    : BarPage(pickText(QStringLiteral("ارسال ایمیل"), QStringLiteral("Mail sending")), QString(), dark,
+    : BarPage(pickText("ارسال ایمیل", "Mail sending"), QString(), dark,
               {Body::Filling, theme::kMailMaxWidth}, parent),
       m_widget(std::move(widget))
 {
@@ -48,8 +48,8 @@ MailScreen::MailScreen(MWidget widget, bool dark, QWidget *parent)
     form->setSpacing(theme::kSettingsSpacing);
 
     auto *line = new QHBoxLayout;
-    line->addWidget(switchLabel(pickText(QStringLiteral("ارسال ایمیل به کاربر آفلاین"),
-                                         QStringLiteral("Send Mail to offline user")),
+    line->addWidget(switchLabel(pickText("ارسال ایمیل به کاربر آفلاین",
+                                         "Send Mail to offline user"),
                                 dark, m_form),
                     1);
     m_switch = new FormSwitch(QStringLiteral("mailSwitch"), false, m_form);
@@ -60,7 +60,7 @@ MailScreen::MailScreen(MWidget widget, bool dark, QWidget *parent)
     line->addWidget(m_switch);
     form->addLayout(line);
 
-    m_title = new LabelledRow(pickText(QStringLiteral("عنوان ایمیل"), QStringLiteral("Mail Title")), dark,
+    m_title = new LabelledRow(pickText("عنوان ایمیل", "Mail Title"), dark,
                               RowLook::light(), m_form);
     m_title->editor()->setObjectName(QStringLiteral("mailTitle"));
     setGlobalFocous(m_title->editor(), QStringLiteral("mailTitle"));
@@ -69,13 +69,13 @@ MailScreen::MailScreen(MWidget widget, bool dark, QWidget *parent)
 
     m_content = new QPlainTextEdit(m_form);
     m_content->setObjectName(QStringLiteral("mailContent"));
-    m_content->setPlaceholderText(pickText(QStringLiteral("متن پیام"), QStringLiteral("Mail Content")));
+    m_content->setPlaceholderText(pickText("متن پیام", "Mail Content"));
     styleTextField(m_content, dark);
     setGlobalFocous(m_content, QStringLiteral("mailContentText"));
     connect(m_content, &QPlainTextEdit::textChanged, this, [this] { render(); });
     form->addWidget(m_content, 1);
 
-    m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), m_form);
+    m_ok = filledButton(pickText("تائید", "OK"), m_form);
     m_ok->setObjectName(QStringLiteral("okButton"));
     connect(m_ok, &QPushButton::clicked, this, [this] {
         m_bloc->add(MailScreenSet{m_flag, m_title->text(), m_content->toPlainText()});
@@ -134,12 +134,12 @@ void MailScreen::fill(const MailScreenLoaded &state)
     const QString name = m_widget.name;
     QString title = state.title;
     if (title.isEmpty())
-        title = pickText(QStringLiteral("پیام جدید در NAME"), QStringLiteral("New Message in NAME"))
+        title = pickText("پیام جدید در NAME", "New Message in NAME")
                     .replace(QStringLiteral("NAME"), name);
     QString content = state.content;
     if (content.isEmpty())
-        content = pickText(QStringLiteral("شما پیام جدید در NAME دارید، برای مشاهده بر روی دکمه زیر کلیک کنید."),
-                           QStringLiteral("You have new message in NAME, click the button below to view."))
+        content = pickText("شما پیام جدید در NAME دارید، برای مشاهده بر روی دکمه زیر کلیک کنید.",
+                           "You have new message in NAME, click the button below to view.")
                       .replace(QStringLiteral("NAME"), name);
     m_filling = true;
     m_title->editor()->setText(title);

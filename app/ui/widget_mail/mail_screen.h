@@ -2,7 +2,7 @@
 
 #include "data/widget.h"
 #include "ui/utils/widgets/bar_page.h"
-#include "ui/widget_mail/mail_screen_state.h"
+#include "ui/widget_mail/mail_screen_states.h"
 #include "ui/utils/widgets/failure_report.h"
 
 #include <QCoro/QCoroTask>

@@ -51,7 +51,7 @@ QCoro::Task<> MailScreenBloc::save(MailScreenSet set)
     // widget itself as "au".
     QCoro::Task<WidgetChange> task = handWidgetChange(
         m_widgets, m_operators.broswerId(), stored, [mail](MWidget &w) { copyMailSettings(w.config, mail); },
-        pickText(QString::fromUtf8("تنظیمات ایمیل"), QStringLiteral("the mail settings")), alive);
+        pickText("تنظیمات ایمیل", "the mail settings"), alive);
     const WidgetChange done = co_await std::move(task);
     if (done.end == UploadEnd::Saved && onSaved)
         onSaved(done.sent);

@@ -2,8 +2,8 @@
 
 #include "data/widget.h"
 #include "ui/utils/core/bloc.h"
-#include "ui/widget_mail/mail_screen_event.h"
-#include "ui/widget_mail/mail_screen_state.h"
+#include "ui/widget_mail/mail_screen_events.h"
+#include "ui/widget_mail/mail_screen_states.h"
 
 #include <functional>
 

@@ -8,7 +8,7 @@
 namespace lumeno {
 
 OfflineModeScreen::OfflineModeScreen(MWidget widget, bool dark, QWidget *parent)
-    : VisitorFormScreen(pickText(QStringLiteral("حالت آفلاین"), QStringLiteral("OfflineMode")),
+    : VisitorFormScreen(pickText("حالت آفلاین", "OfflineMode"),
                         QStringLiteral("offlineMode"), std::move(widget), dark,
                         new OfflineModeScreenBloc(OperatorRepository::instance(), WidgetRepository::instance()),
                         parent)

@@ -38,7 +38,7 @@ Refusal removalRefusal(WiOperatorsFailure failure)
 }  // namespace
 
 WiOperators::WiOperators(QString widgetAu, bool dark, QWidget *parent)
-    : BarPage(pickText(QStringLiteral("اپراتور ها"), QStringLiteral("Operators")), QString(), dark,
+    : BarPage(pickText("اپراتور ها", "Operators"), QString(), dark,
               {Body::Scrolling, theme::kOperatorsMaxWidth}, parent),
       m_widgetAu(std::move(widgetAu))
 {
@@ -82,7 +82,7 @@ WiOperators::WiOperators(QString widgetAu, bool dark, QWidget *parent)
     connect(delegate, &WiOperatorsDelegate::statisticsPressed, this, &WiOperators::openStatistics);
     connect(delegate, &WiOperatorsDelegate::deletePressed, this, [this](int row) { askToRemove(row); });
     listLayout->addWidget(m_list);
-    m_add = new AddButton(pickText(QStringLiteral("+ افزودن اپراتور"), QStringLiteral("+ Add Operator")), dark,
+    m_add = new AddButton(pickText("+ افزودن اپراتور", "+ Add Operator"), dark,
                           listPage);
     m_add->setObjectName(QStringLiteral("addOperator"));
     connect(m_add, &QPushButton::clicked, this, [this] { addOperator(); });
@@ -113,8 +113,8 @@ void WiOperators::render()
     if (const auto *close = std::get_if<WiOperatorsClose>(&state)) {
         setReadFailureText(m_failure, close->connection
                                           ? connectionFailureText()
-                                          : pickText(QStringLiteral("اطلاعات ویجت دریافت نشد."),
-                                                     QStringLiteral("The widget could not be loaded.")));
+                                          : pickText("اطلاعات ویجت دریافت نشد.",
+                                                     "The widget could not be loaded."));
         m_pages->setCurrentIndex(Failure);
         return;
     }
@@ -154,11 +154,11 @@ QCoro::Task<> WiOperators::askToRemove(int row)
     QPointer<WiOperators> self(this);
     const Operator op = m_model->operatorAt(row);
     const std::optional<int> answer =
-        co_await twoBtnDialog(this, pickText(QStringLiteral("هشدار!"), QStringLiteral("Alert!")),
-                              pickText(QStringLiteral("میخواهید دسترسی این اپراتور را قطع کنید؟"),
-                                       QStringLiteral("Do you want to delete this operator access?")),
-                              pickText(QStringLiteral("خیر"), QStringLiteral("No")),
-                              pickText(QStringLiteral("بله، قطع شود"), QStringLiteral("Yes, Delete!")));
+        co_await twoBtnDialog(this, pickText("هشدار!", "Alert!"),
+                              pickText("میخواهید دسترسی این اپراتور را قطع کنید؟",
+                                       "Do you want to delete this operator access?"),
+                              pickText("خیر", "No"),
+                              pickText("بله، قطع شود", "Yes, Delete!"));
     if (!self || answer != 1)
         co_return;
     m_bloc->add(WiOperatorsDeleteVi{op});

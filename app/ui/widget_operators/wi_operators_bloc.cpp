@@ -60,7 +60,7 @@ QCoro::Task<> WiOperatorsBloc::remove(Operator op)
     // The removal is the session's: leaving the screen drops nothing.
     DocumentUpload write;
     const QString who = shownLine(op.name.value_or(op.mail));
-    write.what = pickText(QString::fromUtf8("حذف %1").arg(who), QStringLiteral("the removal of %1").arg(who));
+    write.what = pickText("حذف %1", "the removal of %1").arg(who);
     write.send = [&operators = m_operators, opAu = op.au, au] { return operators.deleteDi(opAu, au); };
     QCoro::Task<UploadEnd> task = handWrite(au, std::move(write), alive);
     const UploadEnd end = co_await std::move(task);

@@ -3,8 +3,8 @@
 #include "data/widget.h"
 #include "ui/utils/core/bloc.h"
 #include "ui/utils/core/editor_generation.h"
-#include "ui/widget_quick_reply/quick_reply_event.h"
-#include "ui/widget_quick_reply/quick_reply_state.h"
+#include "ui/widget_quick_reply/quick_reply_events.h"
+#include "ui/widget_quick_reply/quick_reply_states.h"
 
 #include <optional>
 

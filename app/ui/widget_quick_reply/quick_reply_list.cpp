@@ -23,7 +23,7 @@ QFont contentFont()
 }
 QString editText()
 {
-    return pickText(QStringLiteral("ویرایش"), QStringLiteral("Edit"));
+    return pickText("ویرایش", "Edit");
 }
 }  // namespace
 

@@ -64,7 +64,7 @@ std::optional<Refusal> quickReplyRefusal(QuickReplyFailure failure)
 }
 
 QuickReplyScreen::QuickReplyScreen(MWidget widget, bool dark, QWidget *parent)
-    : BarPage(pickText(QStringLiteral("پاسخ آماده"), QStringLiteral("Quick Reply")), widget.name, dark,
+    : BarPage(pickText("پاسخ آماده", "Quick Reply"), widget.name, dark,
               {Body::Filling, theme::kQuickReplyMaxWidth}, parent),
       m_widget(std::move(widget))
 {
@@ -95,8 +95,8 @@ QuickReplyScreen::QuickReplyScreen(MWidget widget, bool dark, QWidget *parent)
     QVBoxLayout *emptyLayout = nullptr;
     QWidget *empty = centred(m_pages, &emptyLayout);
     emptyLayout->addStretch();
-    auto *emptyText = settingsLabel(pickText(QStringLiteral("لیست خالی است. جهت افزودن آیتم جدید روی دکمه افزودن کلیک کنید"),
-                                             QStringLiteral("The list is empty. Click the \"Add\" button to add a new item")),
+    auto *emptyText = settingsLabel(pickText("لیست خالی است. جهت افزودن آیتم جدید روی دکمه افزودن کلیک کنید",
+                                             "The list is empty. Click the \"Add\" button to add a new item"),
                                     theme::font(theme::kBodySize), text, empty);
     emptyText->setObjectName(QStringLiteral("emptyText"));
     emptyText->setWordWrap(true);
@@ -159,7 +159,7 @@ QuickReplyScreen::~QuickReplyScreen()
 
 QPushButton *QuickReplyScreen::addButton(QWidget *parent, const char *name)
 {
-    QPushButton *button = new AddButton(pickText(QStringLiteral("+ افزودن"), QStringLiteral("+ Add")), dark(), parent);
+    QPushButton *button = new AddButton(pickText("+ افزودن", "+ Add"), dark(), parent);
     button->setObjectName(QString::fromLatin1(name));
     connect(button, &QPushButton::clicked, this, [this] { m_bloc->add(QuickReplyAdd{}); });
     m_adds << button;
@@ -177,22 +177,22 @@ QWidget *QuickReplyScreen::buildForm()
     QVBoxLayout *layout = nullptr;
     QWidget *form = centred(m_pages, &layout);
     form->setObjectName(QStringLiteral("form"));
-    m_title = new LightInput(QString(), QString(), pickText(QStringLiteral("عنوان"), QStringLiteral("Title")), dark(),
+    m_title = new LightInput(QString(), QString(), pickText("عنوان", "Title"), dark(),
                              form);
     m_title->editor()->setObjectName(QStringLiteral("replyTitle"));
     layout->addWidget(m_title);
 
     m_content = new QPlainTextEdit(form);
     m_content->setObjectName(QStringLiteral("replyContent"));
-    m_content->setPlaceholderText(pickText(QStringLiteral("متن پاسخ آماده را وارد کنید"),
-                                           QStringLiteral("Enter the text of the quick reply")));
+    m_content->setPlaceholderText(pickText("متن پاسخ آماده را وارد کنید",
+                                           "Enter the text of the quick reply"));
     styleTextField(m_content, dark());
     setGlobalFocous(m_content, QStringLiteral("quickReplyExpanded"));
     layout->addWidget(m_content, 1);
 
     m_close = makeFormRowIcon(LineIcon::Close, QStringLiteral("closeForm"), form);
     connect(m_close, &QPushButton::clicked, this, [this] { m_bloc->add(QuickReplyAddCancel{}); });
-    m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), form);
+    m_ok = filledButton(pickText("تائید", "OK"), form);
     m_ok->setObjectName(QStringLiteral("okButton"));
     connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
     m_bin = makeFormRowIcon(LineIcon::Bin, QStringLiteral("deleteReply"), form);
@@ -226,8 +226,8 @@ void QuickReplyScreen::render()
     } else if (const auto *failed = std::get_if<QuickReplyLoadFailed>(&state)) {
         setReadFailureText(m_failure, failed->failure == QuickReplyFailure::Unreachable
                                           ? connectionFailureText()
-                                          : pickText(QStringLiteral("لیست پاسخ های آماده دریافت نشد."),
-                                                     QStringLiteral("The quick replies could not be loaded.")));
+                                          : pickText("لیست پاسخ های آماده دریافت نشد.",
+                                                     "The quick replies could not be loaded."));
         m_pages->setCurrentIndex(LoadFailure);
     } else if (const auto *empty = std::get_if<QuickReplyEmptyState>(&state)) {
         m_model->setReplies({});

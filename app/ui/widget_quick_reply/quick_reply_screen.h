@@ -2,7 +2,7 @@
 
 #include "data/widget.h"
 #include "ui/utils/widgets/bar_page.h"
-#include "ui/widget_quick_reply/quick_reply_state.h"
+#include "ui/widget_quick_reply/quick_reply_states.h"
 #include "ui/utils/widgets/failure_report.h"
 
 #include <QCoro/QCoroTask>

@@ -143,7 +143,7 @@ QCoro::Task<> WiSettingsBloc::train()
             // On the widget's one line, onto the newest widget.
             QCoro::Task<WidgetChange> task = handWidgetChange(
                 m_widgets, m_operators.broswerId(), stored, change,
-                pickText(QString::fromUtf8("آموزش ربات"), QStringLiteral("the bot training")), alive);
+                pickText("آموزش ربات", "the bot training"), alive);
             const WidgetChange done = co_await std::move(task);
             // Saved is saved, whether or not the screen is still there.
             if (done.end == UploadEnd::Saved)

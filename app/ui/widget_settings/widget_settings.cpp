@@ -133,20 +133,20 @@ Refusal trainingRefusal(WiSettingsFailure failure)
 // Two confirmations, then the screen that deletes the widget.
 QCoro::Task<> confirmWidgetDeletion(QPointer<QWidget> hub, MWidget widget, bool dark)
 {
-    const QString no = pickText(QStringLiteral("خیر"), QStringLiteral("No"));
-    const QString yes = pickText(QStringLiteral("بله، حذف شود"), QStringLiteral("Yes, Delete!"));
+    const QString no = pickText("خیر", "No");
+    const QString yes = pickText("بله، حذف شود", "Yes, Delete!");
     const std::optional<int> first = co_await twoBtnDialog(
-        hub, pickText(QStringLiteral("هشدار!"), QStringLiteral("Warning!")),
-        pickText(QStringLiteral("ایا میخواهید این ویجت را حذف کنید؟"), QStringLiteral("Do you want to delete this widget?")),
+        hub, pickText("هشدار!", "Warning!"),
+        pickText("ایا میخواهید این ویجت را حذف کنید؟", "Do you want to delete this widget?"),
         no, yes);
     if (!hub || first != 1)
         co_return;
     const std::optional<int> second = co_await twoBtnDialog(
-        hub, pickText(QStringLiteral("خطار!"), QStringLiteral("Alert!")),
-        pickText(QStringLiteral("تمام پیام ها و آمار مربوط به این ویجت حذف خواهند شد و به هیچ وجه قابل بازگشت نخواهد "
-                                "بود. آیا حذف شود؟"),
-                 QStringLiteral("All messages and statistics related to this widget will be deleted and cannot be "
-                                "returned in any way. Do you still want to delete?")),
+        hub, pickText("خطار!", "Alert!"),
+        pickText("تمام پیام ها و آمار مربوط به این ویجت حذف خواهند شد و به هیچ وجه قابل بازگشت نخواهد "
+                                "بود. آیا حذف شود؟",
+                 "All messages and statistics related to this widget will be deleted and cannot be "
+                                "returned in any way. Do you still want to delete?"),
         no, yes);
     if (!hub || second != 1)
         co_return;
@@ -169,22 +169,22 @@ struct WidgetSettings::Row {
 
 QCoro::Task<> accessDeniedAlert(QWidget *context)
 {
-    co_await oneBtnDialog(context, pickText(QStringLiteral("عدم دسترسی!"), QStringLiteral("Access Denied!")),
-                          pickText(QStringLiteral("شما به عنوان اپراتور پاسخگو، به این بخش دسترسی ندارید!"),
-                                   QStringLiteral("As operator you can not use this section!")),
-                          pickText(QStringLiteral("تائید"), QStringLiteral("OK")));
+    co_await oneBtnDialog(context, pickText("عدم دسترسی!", "Access Denied!"),
+                          pickText("شما به عنوان اپراتور پاسخگو، به این بخش دسترسی ندارید!",
+                                   "As operator you can not use this section!"),
+                          pickText("تائید", "OK"));
 }
 
 WidgetSettings::WidgetSettings(QString widgetAu, bool dark, QString grade, Operator op, QWidget *parent)
-    : BarPage(pickText(QStringLiteral("تنظیمات ویجت"), QStringLiteral("Widget Settings")), QString(), dark,
+    : BarPage(pickText("تنظیمات ویجت", "Widget Settings"), QString(), dark,
               {Body::Scrolling, theme::kHubMaxWidth}, parent),
       m_widgetAu(std::move(widgetAu)), m_grade(std::move(grade)), m_operator(std::move(op))
 {
     setObjectName(QStringLiteral("WidgetSettings"));
     qDebug().noquote() << "mylog : WidgetSettings created";
     m_loading = addIndicator(QStringLiteral("loading"));
-    m_failed = settingsLabel(pickText(QStringLiteral("اطلاعات ویجت دریافت نشد."),
-                                      QStringLiteral("The widget could not be loaded.")),
+    m_failed = settingsLabel(pickText("اطلاعات ویجت دریافت نشد.",
+                                      "The widget could not be loaded."),
                              theme::bodyFont(), settingsMutedColour(dark), columnWidget());
     m_failed->setObjectName(QStringLiteral("loadFailed"));
     m_failed->setAlignment(Qt::AlignCenter);
@@ -250,7 +250,7 @@ QWidget *WidgetSettings::buildWidgetRow()
     m_widgetName = settingsLabel(QString(), theme::navTitleFont(), settingsTextColour(dark()), row);
     m_widgetName->setObjectName(QStringLiteral("widgetName"));
     layout->addWidget(m_widgetName, 1);
-    layout->addWidget(settingsLabel(pickText(QStringLiteral("ویرایش ویجت"), QStringLiteral("Edit Widget")),
+    layout->addWidget(settingsLabel(pickText("ویرایش ویجت", "Edit Widget"),
                                     theme::font(theme::kBodySize), settingsMutedColour(dark()), row));
     layout->addWidget(chevron(row, dark()));
     const Row edit{{}, {}, QStringLiteral("Edit Widget"), ForOperator::Refused,
@@ -274,7 +274,7 @@ QWidget *WidgetSettings::buildOperatorsRow()
         layout->addWidget(avatar);
     }
     layout->addStretch();
-    layout->addWidget(settingsLabel(pickText(QStringLiteral("اپراتور ها"), QStringLiteral("Operators")),
+    layout->addWidget(settingsLabel(pickText("اپراتور ها", "Operators"),
                                     theme::font(theme::kBodySize), settingsMutedColour(dark()), row));
     layout->addWidget(chevron(row, dark()));
     const Row operators{{}, {}, QStringLiteral("Operators"), ForOperator::Refused,
@@ -367,7 +367,7 @@ void WidgetSettings::buildRows()
                                                          {QStringLiteral("advanced"), QStringLiteral("پیشرفته")}};
     auto *layout = qobject_cast<QVBoxLayout *>(m_content->layout());
     QString section;
-    const QString more = pickText(QStringLiteral("بیشتر"), QStringLiteral("More"));
+    const QString more = pickText("بیشتر", "More");
     for (const Row &row : rows) {
         if (isPlainOperator() && row.forOperator == ForOperator::Hidden)
             continue;
@@ -467,12 +467,12 @@ void WidgetSettings::render()
     m_noticeSpinner->setVisible(loaded->training);
     m_noticeText->setText(
         loaded->training
-            ? pickText(QStringLiteral("درحال آموزش... لطفا از صفحه خارج نشوید"),
-                       QStringLiteral("Training... Please do not leave the page"))
-            : pickText(QStringLiteral("برای ثبت آخرین تغییرات در بخش مقالات و پاسخ های هوش مصنوعی مجددا داده ها را "
-                                      "برای آموزش ثبت کنید (برای آموزش کلیک کنید)"),
-                       QStringLiteral("To record the latest changes in the articles and answers section for AI, "
-                                      "register the data again for training (click for training)")));
+            ? pickText("درحال آموزش... لطفا از صفحه خارج نشوید",
+                       "Training... Please do not leave the page")
+            : pickText("برای ثبت آخرین تغییرات در بخش مقالات و پاسخ های هوش مصنوعی مجددا داده ها را "
+                                      "برای آموزش ثبت کنید (برای آموزش کلیک کنید)",
+                       "To record the latest changes in the articles and answers section for AI, "
+                                      "register the data again for training (click for training)"));
     notice->update();
 
     m_logo->setLogoColour(QColor::fromRgba(widget.config.color.value_or(kBlueAccent)));

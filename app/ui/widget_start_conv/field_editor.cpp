@@ -49,11 +49,11 @@ FieldEditor::FieldEditor(FormBloc *bloc, std::optional<MField> field, bool dark,
     layout->setSpacing(theme::kSettingsSpacing);
 
     m_title = new LightInput(m_field ? m_field->title : QString(), QString(),
-                             pickText(QStringLiteral("عنوان"), QStringLiteral("Title")), dark, this);
+                             pickText("عنوان", "Title"), dark, this);
     layout->addWidget(m_title);
 
     auto *mandatoryLine = new QHBoxLayout;
-    mandatoryLine->addWidget(switchLabel(pickText(QStringLiteral("اجباری"), QStringLiteral("Mandatory")), dark, this),
+    mandatoryLine->addWidget(switchLabel(pickText("اجباری", "Mandatory"), dark, this),
                              1);
     m_mandatory = new FormSwitch(QStringLiteral("mandatorySwitch"), m_required, this);
     connect(m_mandatory, &FormSwitch::toggled, this, [this] {
@@ -63,7 +63,7 @@ FieldEditor::FieldEditor(FormBloc *bloc, std::optional<MField> field, bool dark,
     mandatoryLine->addWidget(m_mandatory);
     layout->addLayout(mandatoryLine);
 
-    layout->addWidget(editorLabel(pickText(QStringLiteral("ذخیره به عنوان"), QStringLiteral("Save as")), dark, this));
+    layout->addWidget(editorLabel(pickText("ذخیره به عنوان", "Save as"), dark, this));
     auto *chipScroll = new QScrollArea(this);
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setWidgetResizable(true);
@@ -99,7 +99,7 @@ FieldEditor::FieldEditor(FormBloc *bloc, std::optional<MField> field, bool dark,
 
     m_close = makeFormRowIcon(LineIcon::Close, QStringLiteral("fieldClose"), this);
     connect(m_close, &QPushButton::clicked, this, [this] { m_bloc->add(FormFieldCanceled{}); });
-    m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), this);
+    m_ok = filledButton(pickText("تائید", "OK"), this);
     m_ok->setObjectName(QStringLiteral("fieldOk"));
     connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
     // A new field has nothing to delete: the bin keeps its place, unseen and inert.

@@ -34,11 +34,11 @@ QString fieldRowText(const MField &field)
 {
     QString kind = field.as;
     kind.remove(QLatin1Char('0'));
-    kind.replace(QLatin1Char('1'), QLatin1Char('(') + pickText(QStringLiteral("نام کاربر"), QStringLiteral("Visitor Name")) +
+    kind.replace(QLatin1Char('1'), QLatin1Char('(') + pickText("نام کاربر", "Visitor Name") +
                                        QLatin1Char(')'));
-    kind.replace(QLatin1Char('2'), QLatin1Char('(') + pickText(QStringLiteral("ایمیل"), QStringLiteral("Mail")) +
+    kind.replace(QLatin1Char('2'), QLatin1Char('(') + pickText("ایمیل", "Mail") +
                                        QLatin1Char(')'));
-    kind.replace(QLatin1Char('3'), QLatin1Char('(') + pickText(QStringLiteral("شماره تلفن"), QStringLiteral("Phone")) +
+    kind.replace(QLatin1Char('3'), QLatin1Char('(') + pickText("شماره تلفن", "Phone") +
                                        QLatin1Char(')'));
     return field.title + QLatin1Char(' ') + (field.required ? QStringLiteral("*") : QString()) + QLatin1Char(' ') +
            kind;
@@ -132,7 +132,7 @@ QCoro::Task<> FormBloc::submit()
     // On the widget's one line: the form goes onto the newest widget.
     QCoro::Task<WidgetChange> task = handWidgetChange(
         m_widgets, m_operators.broswerId(), stored, [form, &keys](MWidget &w) { takeForm(keys, form, w.config); },
-        pickText(QString::fromUtf8(keys.whatFa), QString::fromUtf8(keys.whatEn)), alive, *au);
+        pickText(keys.whatFa, keys.whatEn), alive, *au);
     const WidgetChange done = co_await std::move(task);
     FormSaveFailure failure = FormSaveFailure::None;
     if (done.end == UploadEnd::Failed)

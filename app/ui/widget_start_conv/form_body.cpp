@@ -27,7 +27,7 @@ FormBody::FormBody(FormBloc *bloc, const QString &focusName, bool dark, QWidget 
     layout->setSpacing(theme::kSettingsSpacing);
 
     auto *switchLine = new QHBoxLayout;
-    switchLine->addWidget(switchLabel(pickText(QStringLiteral("نمایش پیام"), QStringLiteral("Show Message")), dark, this),
+    switchLine->addWidget(switchLabel(pickText("نمایش پیام", "Show Message"), dark, this),
                           1);
     m_switch = new FormSwitch(QStringLiteral("showMessageSwitch"), false, this);
     connect(m_switch, &FormSwitch::toggled, this, [this](bool wanted) {
@@ -38,7 +38,7 @@ FormBody::FormBody(FormBloc *bloc, const QString &focusName, bool dark, QWidget 
 
     m_message = new QPlainTextEdit(this);
     m_message->setObjectName(QStringLiteral("messageField"));
-    m_message->setPlaceholderText(pickText(QStringLiteral("متن پیام"), QStringLiteral("Message Text")));
+    m_message->setPlaceholderText(pickText("متن پیام", "Message Text"));
     m_message->setFixedHeight(theme::kFormMessageHeight);
     styleTextField(m_message, dark);
     setGlobalFocous(m_message, focusName);
@@ -48,12 +48,12 @@ FormBody::FormBody(FormBloc *bloc, const QString &focusName, bool dark, QWidget 
     });
     layout->addWidget(m_message);
 
-    layout->addWidget(editorLabel(pickText(QStringLiteral("دریافت اطلاعات با فرم"), QStringLiteral("Get Data With Form")),
+    layout->addWidget(editorLabel(pickText("دریافت اطلاعات با فرم", "Get Data With Form"),
                                   dark, this));
     m_fields = new QVBoxLayout;
     m_fields->setSpacing(0);
     layout->addLayout(m_fields);
-    m_newField = new AddButton(pickText(QStringLiteral("+ فیلد جدید"), QStringLiteral("+ New Field")), dark, this);
+    m_newField = new AddButton(pickText("+ فیلد جدید", "+ New Field"), dark, this);
     m_newField->setObjectName(QStringLiteral("newFieldButton"));
     connect(m_newField, &QPushButton::clicked, this, [this] { openField(std::nullopt); });
     layout->addWidget(m_newField, 0, Qt::AlignHCenter);
@@ -71,7 +71,7 @@ void FormBody::take(const FormShowData &data)
     }
     // The rows show what they were built with: build them again.
     clearLayout(m_fields);
-    const QString edit = pickText(QStringLiteral("ویرایش"), QStringLiteral("Edit"));
+    const QString edit = pickText("ویرایش", "Edit");
     for (int i = 0; i < data.fields.size(); ++i) {
         auto *row = new CategoryButton(fieldRowText(data.fields[i]), edit, [this, i] { openField(i); }, m_dark, this);
         row->setObjectName(QStringLiteral("field%1").arg(i));

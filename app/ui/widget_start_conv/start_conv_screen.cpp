@@ -8,7 +8,7 @@
 namespace lumeno {
 
 StartConvScreen::StartConvScreen(MWidget widget, bool dark, QWidget *parent)
-    : VisitorFormScreen(pickText(QStringLiteral("قبل از شروع چت"), QStringLiteral("Before Start Messaging")),
+    : VisitorFormScreen(pickText("قبل از شروع چت", "Before Start Messaging"),
                         QStringLiteral("bfcTitle"), std::move(widget), dark,
                         new StartConvBloc(OperatorRepository::instance(), WidgetRepository::instance()), parent)
 {

@@ -26,7 +26,7 @@ VisitorFormScreen::VisitorFormScreen(const QString &title, QString focusName, MW
     m_bloc->setParent(this);
     setTrailingText(m_widget.name);
     m_loading = addIndicator(QStringLiteral("loading"));
-    m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), columnWidget());
+    m_ok = filledButton(pickText("تائید", "OK"), columnWidget());
     m_ok->setObjectName(QStringLiteral("okButton"));
     connect(m_ok, &QPushButton::clicked, this, [this] { m_bloc->add(FormSubmitData{}); });
     column()->addWidget(m_ok, 0, Qt::AlignHCenter);

@@ -54,7 +54,7 @@ QCoro::Task<> WorkingHoursBloc::save()
     // change of another screen still out is carried with them.
     QCoro::Task<WidgetChange> task = handWidgetChange(
         m_widgets, m_operators.broswerId(), stored, [range](MWidget &w) { w.config.whRange = range; },
-        pickText(QString::fromUtf8("ساعات کاری"), QStringLiteral("the working hours")), alive, *au);
+        pickText("ساعات کاری", "the working hours"), alive, *au);
     const WidgetChange done = co_await std::move(task);
     const bool ok = done.end == UploadEnd::Saved;
     if (ok && onSaved)

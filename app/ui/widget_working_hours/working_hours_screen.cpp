@@ -65,14 +65,14 @@ std::size_t switchIndex(int day) { return kFirstDaySwitch + std::size_t(day); }
 
 QString workingHoursRangeText(const WorkingHRange &range, int day)
 {
-    return pickText(QStringLiteral("از"), QStringLiteral("From")) + QLatin1Char(' ') +
+    return pickText("از", "From") + QLatin1Char(' ') +
            minutesText(range[startIndex(day)]) + QLatin1Char(' ') +
-           pickText(QStringLiteral("تا"), QStringLiteral("To")) + QLatin1Char(' ') +
+           pickText("تا", "To") + QLatin1Char(' ') +
            minutesText(range[startIndex(day) + 1]);
 }
 
 WorkingHoursScreen::WorkingHoursScreen(MWidget widget, bool dark, QWidget *parent)
-    : BarPage(pickText(QStringLiteral("ساعات کاری"), QStringLiteral("Working Hour")), QString(), dark,
+    : BarPage(pickText("ساعات کاری", "Working Hour"), QString(), dark,
               {Body::Scrolling, theme::kWorkingHoursMaxWidth}, parent)
 {
     setObjectName(QStringLiteral("WorkingHoursScreen"));
@@ -87,7 +87,7 @@ WorkingHoursScreen::WorkingHoursScreen(MWidget widget, bool dark, QWidget *paren
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(theme::kSettingsSpacing);
     auto *masterLine = new QHBoxLayout;
-    masterLine->addWidget(switchLabel(pickText(QStringLiteral("تنظیم ساعت کاری"), QStringLiteral("Set working hours")),
+    masterLine->addWidget(switchLabel(pickText("تنظیم ساعت کاری", "Set working hours"),
                                       dark, m_content),
                           1);
     m_master = new FormSwitch(QStringLiteral("masterSwitch"), false, m_content);
@@ -102,7 +102,7 @@ WorkingHoursScreen::WorkingHoursScreen(MWidget widget, bool dark, QWidget *paren
     m_dayRows->setSpacing(0);
     content->addWidget(m_days);
 
-    m_ok = filledButton(pickText(QStringLiteral("تائید"), QStringLiteral("OK")), m_content);
+    m_ok = filledButton(pickText("تائید", "OK"), m_content);
     m_ok->setObjectName(QStringLiteral("okButton"));
     connect(m_ok, &QPushButton::clicked, this, [this] { m_bloc->add(WorkingHoursSave{}); });
     content->addSpacing(theme::kSettingsSpacing);
@@ -193,7 +193,7 @@ void WorkingHoursScreen::render()
     clearLayout(m_dayRows);
     for (int day = 0; day < kDays; ++day) {
         auto *row = new SwitchCategoryButton(
-            pickText(QString::fromUtf8(kDayNames[day].fa), QString::fromUtf8(kDayNames[day].en)),
+            pickText(kDayNames[day].fa, kDayNames[day].en),
             workingHoursRangeText(r, day), [this, day] { pickRange(day); }, dark(), r[switchIndex(day)] == 1,
             [this, day](bool) { flipDay(day); }, m_days);
         row->setObjectName(QStringLiteral("day%1").arg(day));

@@ -109,8 +109,8 @@ namespace {
 QString visitorsWhat(const Visitor &visitor, bool tags)
 {
     const QString who = shownLine(visitor.name.value_or(visitor.ip));
-    return tags ? pickText(QString::fromUtf8("تگ های %1").arg(who), QStringLiteral("the tags of %1").arg(who))
-                : pickText(QString::fromUtf8("اطلاعات %1").arg(who), QStringLiteral("the details of %1").arg(who));
+    return tags ? pickText("تگ های %1", "the tags of %1").arg(who)
+                : pickText("اطلاعات %1", "the details of %1").arg(who);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/chat_info_screen/bloc/chat_info_screen_event.h"
-#include "ui/chat_info_screen/bloc/chat_info_screen_state.h"
+#include "ui/chat_info_screen/bloc/chat_info_screen_events.h"
+#include "ui/chat_info_screen/bloc/chat_info_screen_states.h"
 #include "ui/utils/core/bloc.h"
 #include "ui/utils/core/editor_generation.h"
 

@@ -60,7 +60,7 @@ std::optional<QString> dateRowText(const Message &m, const Message *older, const
     if (olderAt && olderAt->date() == at->date())
         return std::nullopt;
     if (at->date() == now().date())
-        return pickText(l10n, QStringLiteral("امروز"), QStringLiteral("Today"));
+        return pickText(l10n, "امروز", "Today");
     if (isPending(m))
         return std::nullopt;
     return persianDateFull(*at);
@@ -115,12 +115,12 @@ QString messagePreviewTextMode(const Message *message, const AppLocalizations &l
 QString messagePreviewMaker(const Message &message, const AppLocalizations &l10n)
 {
     if (message.type == QLatin1String("FILE"))
-        return urlIsPicture(message.data) ? pickText(l10n, QStringLiteral("تصویر"), QStringLiteral("Picture"))
-                                          : pickText(l10n, QStringLiteral("فایل"), QStringLiteral("File"));
+        return urlIsPicture(message.data) ? pickText(l10n, "تصویر", "Picture")
+                                          : pickText(l10n, "فایل", "File");
     if (message.type == QLatin1String("article"))
-        return pickText(l10n, QStringLiteral("مقاله"), QStringLiteral("Article"));
+        return pickText(l10n, "مقاله", "Article");
     if (message.type == QLatin1String("VOICE"))
-        return pickText(l10n, QStringLiteral("صدا"), QStringLiteral("Voice"));
+        return pickText(l10n, "صدا", "Voice");
     return message.data;  // "TEXT" and every other type
 }
 

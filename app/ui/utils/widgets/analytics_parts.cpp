@@ -138,7 +138,7 @@ QString durationText(qint64 ms)
 
 TileSpec tileSpec(const char *fa, const char *en, const QString &value)
 {
-    return TileSpec{pickText(QString::fromUtf8(fa), QString::fromUtf8(en)), value};
+    return TileSpec{pickText(fa, en), value};
 }
 
 TileRow answerTimesRow(qint64 responseMs, qint64 closeMs, qint64 accepted)
@@ -197,10 +197,10 @@ AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &tr
         return label;
     };
     rowLayout->addStretch();
-    rowLayout->addWidget(caption(pickText(QStringLiteral("از"), QStringLiteral("From"))));
+    rowLayout->addWidget(caption(pickText("از", "From")));
     m_startBox = box("startDayBox");
     rowLayout->addWidget(m_startBox);
-    rowLayout->addWidget(caption(pickText(QStringLiteral("تا"), QStringLiteral("To"))));
+    rowLayout->addWidget(caption(pickText("تا", "To")));
     m_endBox = box("endDayBox");
     rowLayout->addWidget(m_endBox);
     rowLayout->addStretch();
@@ -214,10 +214,10 @@ AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &tr
     auto *pl = new QVBoxLayout(processing);
     pl->addWidget(new ActivityIndicator(colours.primary, processing), 0, Qt::AlignHCenter);
     auto *text = new QLabel(
-        pickText(QStringLiteral("درحال پردازش اطلاعات هستیم، به دلیل رمزنگاری پیچیده اطلاعات این فرآیند ممکن است دقایقی "
-                                "طول بکشد لطفا صفحه را ترک نکنید"),
-                 QStringLiteral("We are processing the information. Due to the complex encryption of the information, "
-                                "this process may take a few minutes. Please do not leave the page")),
+        pickText("درحال پردازش اطلاعات هستیم، به دلیل رمزنگاری پیچیده اطلاعات این فرآیند ممکن است دقایقی "
+                                "طول بکشد لطفا صفحه را ترک نکنید",
+                 "We are processing the information. Due to the complex encryption of the information, "
+                                "this process may take a few minutes. Please do not leave the page"),
         processing);
     text->setObjectName(QStringLiteral("processingText"));
     text->setWordWrap(true);
@@ -237,7 +237,7 @@ AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &tr
     auto *viewPage = new QWidget(m_result);
     viewPage->setObjectName(QStringLiteral("viewButton"));
     auto *vl = new QVBoxLayout(viewPage);
-    auto *view = new IconButton(pickText(QStringLiteral("مشاهده آمار"), QStringLiteral("View Statistics")), viewPage);
+    auto *view = new IconButton(pickText("مشاهده آمار", "View Statistics"), viewPage);
     view->setIcon(QIcon(lineIconPixmap(LineIcon::BarChart, colours.primaryContrasting, theme::kLineIconSize)));
     view->setObjectName(QStringLiteral("viewStatistics"));
     view->setFixedSize(theme::kSmallButtonWidth, theme::kSmallButtonHeight);
@@ -254,8 +254,8 @@ AnalyticsScreenBase::AnalyticsScreenBase(const QString &title, const QString &tr
 
     QPushButton *retry = nullptr;
     auto *failedPage = makeReadFailure(m_result, m_dark, &retry,
-                                       pickText(QStringLiteral("دریافت آمار ممکن نشد."),
-                                                QStringLiteral("The statistics could not be loaded.")));
+                                       pickText("دریافت آمار ممکن نشد.",
+                                                "The statistics could not be loaded."));
     failedPage->setObjectName(QStringLiteral("failed"));
     // The range stays as picked; a retry asks for the same days.
     connect(retry, &QPushButton::clicked, this, [this] {

@@ -89,7 +89,7 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
         texts->addWidget(sub, 0, Qt::AlignLeading);
     }
     layout->addLayout(texts, 1);
-    auto *more = new MoreCue(tapText.isNull() ? pickText(QString::fromUtf8("بیشتر"), QStringLiteral("More")) : tapText,
+    auto *more = new MoreCue(tapText.isNull() ? pickText("بیشتر", "More") : tapText,
                              dark, row);
     more->setObjectName(QStringLiteral("rowTapText"));
     layout->addWidget(more);

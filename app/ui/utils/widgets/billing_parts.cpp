@@ -80,7 +80,7 @@ InvoiceDetailButton::InvoiceDetailButton(const Invoice &invoice, std::function<v
                              .arg(theme::kBadgeRadius / 2));
     row->addWidget(badge, 0, Qt::AlignVCenter);
     row->addStretch();
-    row->addWidget(new MoreCue(pickText(l10n, QStringLiteral("بیشتر"), QStringLiteral("More")), dark, this));
+    row->addWidget(new MoreCue(pickText(l10n, "بیشتر", "More"), dark, this));
 }
 
 QString InvoiceDetailButton::badgeText() const
@@ -114,8 +114,8 @@ void addInvoiceList(QVBoxLayout *layout, const QList<Invoice> &invoices, bool da
         auto *icon = new QLabel(note);
         icon->setPixmap(lineIconPixmap(LineIcon::History, colour, theme::kLineIconSize));
         row->addWidget(icon);
-        row->addWidget(label(pickText(l10n, QStringLiteral("شما تا به حال خریدی نداشته اید"),
-                                      QStringLiteral("You dont have purchased invoice")),
+        row->addWidget(label(pickText(l10n, "شما تا به حال خریدی نداشته اید",
+                                      "You dont have purchased invoice"),
                              theme::kBillingTitleSize, QFont::Normal, colour, note));
         row->addStretch();
         layout->addWidget(note);
@@ -211,8 +211,8 @@ QCoro::Task<bool> reportRefusedInvoice(QWidget *context, bool dark)
     AlertLook look;
     look.dark = dark;
     QList<AlertAction> actions;
-    actions.append(AlertAction{pickText(QStringLiteral("بستن"), QStringLiteral("Close")), false, false});
-    actions.append(AlertAction{pickText(QStringLiteral("تلاش دوباره"), QStringLiteral("Try again")), true, false});
+    actions.append(AlertAction{pickText("بستن", "Close"), false, false});
+    actions.append(AlertAction{pickText("تلاش دوباره", "Try again"), true, false});
     // Told as every refusal is; its second button sends the order it keeps.
     const QString title = refusalTitle();
     const QString text = refusalText(Refusal{pickText("صورتحساب جدید", "the new invoice"), true, InputKept::Here, {}});

@@ -194,8 +194,8 @@ ClockRangePopup::ClockRangePopup(QWidget *context, const AppLocalizations &l10n,
         bandLayout->addLayout(col);
         return value;
     };
-    m_startText = addColumn(pickText(l10n, QStringLiteral("از"), QStringLiteral("From")), start, "startTime");
-    m_endText = addColumn(pickText(l10n, QStringLiteral("تا"), QStringLiteral("To")), end, "endTime");
+    m_startText = addColumn(pickText(l10n, "از", "From"), start, "startTime");
+    m_endText = addColumn(pickText(l10n, "تا", "To"), end, "endTime");
     boxLayout->addWidget(band);
 
     m_dial = new ClockRangeDial(start, end, dark, box);
@@ -204,7 +204,7 @@ ClockRangePopup::ClockRangePopup(QWidget *context, const AppLocalizations &l10n,
     connect(m_dial, &ClockRangeDial::startChanged, this, [this](QTime t) { m_startText->setText(timeText(t)); });
     connect(m_dial, &ClockRangeDial::endChanged, this, [this](QTime t) { m_endText->setText(timeText(t)); });
 
-    auto *ok = new QPushButton(pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK")), this);
+    auto *ok = new QPushButton(pickText(l10n, "تائید", "OK"), this);
     ok->setObjectName(QStringLiteral("clockRangeOk"));
     ok->setFont(theme::font(theme::kNavActionSize, QFont::Bold));
     ok->setMinimumHeight(theme::kAlertActionHeight);

@@ -87,7 +87,7 @@ ConditionPanel::ConditionPanel(QWidget *context, bool dark, const QString &name)
     layout->setSpacing(theme::kConditionDialogSpacing);
     m_close = static_cast<QToolButton *>(addCloseRow(layout, name + QStringLiteral("Close")));
 
-    auto *heading = new QLabel(pickText(QString::fromUtf8("درصورتیکه"), QStringLiteral("If")), this);
+    auto *heading = new QLabel(pickText("درصورتیکه", "If"), this);
     heading->setObjectName(name + QStringLiteral("Heading"));
     heading->setFont(theme::navTitleFont());
     setTextColour(heading, pal.bodyText);
@@ -102,7 +102,7 @@ ConditionPanel::ConditionPanel(QWidget *context, bool dark, const QString &name)
 
     m_value = new QLineEdit(this);
     m_value->setObjectName(name + QStringLiteral("Value"));
-    m_value->setPlaceholderText(pickText(QString::fromUtf8("مقدار را وارد کنید"), QStringLiteral("Enter value")));
+    m_value->setPlaceholderText(pickText("مقدار را وارد کنید", "Enter value"));
     m_value->setFixedHeight(theme::kConditionFieldHeight);
     styleTextField(m_value, dark);
     setGlobalFocous(m_value, QStringLiteral("conditionTextValue"));
@@ -113,7 +113,7 @@ ConditionPanel::ConditionPanel(QWidget *context, bool dark, const QString &name)
     layout->addLayout(m_rows);
     layout->addStretch();
 
-    auto *ok = new FilledButton(pickText(QString::fromUtf8("تائید"), QStringLiteral("OK")), this);
+    auto *ok = new FilledButton(pickText("تائید", "OK"), this);
     ok->setObjectName(name + QStringLiteral("Ok"));
     ok->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(ok, &FilledButton::activated, this, [this] { confirm(); });
@@ -130,7 +130,7 @@ void ConditionPanel::addRow(QWidget *row)
 void ConditionPanel::showChoice(const std::optional<QString> &caption)
 {
     m_selector->setText(caption.value_or(
-        pickText(QString::fromUtf8("یک شرط را انتخاب کنید"), QStringLiteral("Choose a condition"))));
+        pickText("یک شرط را انتخاب کنید", "Choose a condition")));
     static_cast<PullDownField *>(m_selector)->setDimmed(!caption);
 }
 

@@ -211,7 +211,7 @@ QCoro::Task<std::optional<int>> twoBtnDialog(QWidget *context, QString title, QS
 
 QCoro::Task<> errorDialog(QWidget *context, QString title, QString text, const AppLocalizations &l10n, bool dark)
 {
-    const QString ok = pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK"));
+    const QString ok = pickText(l10n, "تائید", "OK");
     AlertLook look;
     look.dark = dark;
     look.titleColour = theme::palette(dark).alertTitle;

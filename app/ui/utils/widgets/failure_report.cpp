@@ -132,7 +132,7 @@ QWidget *shownWindow()
 // The changes named in one line, in the language picked.
 QString listed(const QStringList &whats)
 {
-    return whats.join(pickText(QString::fromUtf8("، "), QStringLiteral(", ")));
+    return whats.join(pickText("، ", ", "));
 }
 
 }  // namespace
@@ -161,9 +161,8 @@ QCoro::Task<bool> askLeaveUnsaved(QWidget *context, QStringList onItsWay, QStrin
         named.isEmpty()
             ? pickText("تغییری که داده اید هنوز به سرور نرسیده است. اگر اکنون ببندید، ممکن است ذخیره نشود.",
                        "A change you made has not reached the server yet. If you close now, it may not be saved.")
-            : pickText(QString::fromUtf8("هنوز به سرور نرسیده است: %1. اگر اکنون ادامه دهید، ممکن است ذخیره نشود.")
-                           .arg(named),
-                       QStringLiteral("Not on the server yet: %1. If you go on now, it may not be saved.").arg(named));
+            : pickText("هنوز به سرور نرسیده است: %1. اگر اکنون ادامه دهید، ممکن است ذخیره نشود.",
+                       "Not on the server yet: %1. If you go on now, it may not be saved.").arg(named);
     const std::optional<int> answer =
         co_await twoBtnDialog(context, pickText("ذخیره در جریان است", "A change is being saved"), text,
                               pickText("صبر می کنم", "Wait"), std::move(leave));
@@ -172,10 +171,10 @@ QCoro::Task<bool> askLeaveUnsaved(QWidget *context, QStringList onItsWay, QStrin
 
 QString readFailureText()
 {
-    return pickText(QString::fromUtf8("این بخش از سرور خوانده نشد. تا خوانده نشود چیزی ذخیره نمی شود "
-                                      "تا نسخه ی ذخیره شده از بین نرود."),
-                    QStringLiteral("This could not be read from the server. Nothing is saved until "
-                                   "it is, so the stored copy is not lost."));
+    return pickText("این بخش از سرور خوانده نشد. تا خوانده نشود چیزی ذخیره نمی شود "
+                                      "تا نسخه ی ذخیره شده از بین نرود.",
+                    "This could not be read from the server. Nothing is saved until "
+                                   "it is, so the stored copy is not lost.");
 }
 
 namespace {
@@ -229,7 +228,7 @@ private:
 
 QWidget *makeReadFailure(QWidget *parent, bool dark, QPushButton **retry, const QString &text)
 {
-    return makeFailurePage(parent, dark, retry, pickText(QString::fromUtf8("خوانده نشد"), QStringLiteral("Could not be read")),
+    return makeFailurePage(parent, dark, retry, pickText("خوانده نشد", "Could not be read"),
                            text.isEmpty() ? readFailureText() : text);
 }
 
@@ -264,7 +263,7 @@ QWidget *makeFailurePage(QWidget *parent, bool dark, QPushButton **retry, const 
     label->setFont(theme::bodyFont());
     setTextColour(label, theme::palette(dark).bodyText);
     layout->addWidget(label);
-    auto *button = new FilledButton(pickText(QString::fromUtf8("تلاش دوباره"), QStringLiteral("Try again")), card);
+    auto *button = new FilledButton(pickText("تلاش دوباره", "Try again"), card);
     button->setObjectName(QStringLiteral("readFailureRetry"));
     button->setFixedWidth(theme::kReadFailureButtonWidth);
     layout->addSpacing(theme::kSettingsSpacing);

@@ -6,8 +6,8 @@ namespace lumeno {
 
 QString connectionFailureText()
 {
-    return pickText(QStringLiteral("ارتباط با سرور برقرار نشد. لطفا اتصال خود را بررسی کنید و دوباره تلاش کنید."),
-                    QStringLiteral("The server could not be reached. Please check your connection and try again."));
+    return pickText("ارتباط با سرور برقرار نشد. لطفا اتصال خود را بررسی کنید و دوباره تلاش کنید.",
+                    "The server could not be reached. Please check your connection and try again.");
 }
 
 }  // namespace lumeno

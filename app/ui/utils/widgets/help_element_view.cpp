@@ -130,7 +130,7 @@ QWidget *toWidget(const HelpElement &element, const AppLocalizations &l10n, bool
         const QFont font = theme::font(theme::kArticleTitleSize, 700);
         if (element.data.isEmpty())
             return hintBlock(QStringLiteral("helpTitle"),
-                             pickText(l10n, QStringLiteral("عنوان را وارد کنید"), QStringLiteral("Enter the title")),
+                             pickText(l10n, "عنوان را وارد کنید", "Enter the title"),
                              font, dark, parent);
         return textBlock(QStringLiteral("helpTitle"), element.data, font, dark, parent);
     }
@@ -138,7 +138,7 @@ QWidget *toWidget(const HelpElement &element, const AppLocalizations &l10n, bool
         const QFont font = theme::font(theme::kArticleParagraphSize, theme::kArticleParagraphWeight);
         if (element.data.isEmpty())
             return hintBlock(QStringLiteral("helpParagraph"),
-                             pickText(l10n, QStringLiteral("پاراگراف را وارد نمایید"), QStringLiteral("Enter the paragraph")),
+                             pickText(l10n, "پاراگراف را وارد نمایید", "Enter the paragraph"),
                              font, dark, parent);
         return textBlock(QStringLiteral("helpParagraph"), element.data, font, dark, parent);
     }

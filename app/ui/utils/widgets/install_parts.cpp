@@ -31,7 +31,7 @@ QLabel *selectableBox(const QString &text, bool dark, Qt::Alignment alignment, Q
 
 QPushButton *copyButton(std::function<QString()> text, QWidget *parent)
 {
-    auto *button = linkButton(pickText(QStringLiteral("کپی"), QStringLiteral("Copy")),
+    auto *button = linkButton(pickText("کپی", "Copy"),
                               lineIcon(LineIcon::Copy, theme::palette(parent).primary, theme::kLineIconSize),
                               parent);
     QObject::connect(button, &QPushButton::clicked, button, [text = std::move(text)] {

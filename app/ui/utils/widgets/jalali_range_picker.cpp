@@ -82,16 +82,16 @@ JalaliRangePanel::JalaliRangePanel(QWidget *context, const AppLocalizations &l10
         label->setFont(theme::bodyFont());
         return label;
     };
-    grid->addWidget(caption(pickText(l10n, QStringLiteral("از"), QStringLiteral("From"))), 0, 0);
+    grid->addWidget(caption(pickText(l10n, "از", "From")), 0, 0);
     grid->addWidget(m_from, 0, 1);
-    grid->addWidget(caption(pickText(l10n, QStringLiteral("تا"), QStringLiteral("To"))), 1, 0);
+    grid->addWidget(caption(pickText(l10n, "تا", "To")), 1, 0);
     grid->addWidget(m_to, 1, 1);
     // The fields stand beside their captions, the rest of the row left empty.
     grid->setColumnStretch(2, 1);
     layout->addLayout(grid);
     layout->addStretch();
     // The console's filled main button, as every dialog's "OK".
-    QPushButton *ok = filledButton(pickText(l10n, QStringLiteral("تائید"), QStringLiteral("OK")), this);
+    QPushButton *ok = filledButton(pickText(l10n, "تائید", "OK"), this);
     ok->setObjectName(QStringLiteral("rangeOk"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &JalaliRangePanel::confirm);

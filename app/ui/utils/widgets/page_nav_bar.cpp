@@ -36,7 +36,7 @@ PageNavBar::PageNavBar(const QString &title, const QString &trailing, bool dark,
 
     // The chevron points back: to the right when the page reads right to left.
     const bool rtl = layoutDirection() == Qt::RightToLeft || isPersian();
-    auto *back = new QPushButton(pickText(QStringLiteral("بازگشت"), QStringLiteral("Back")), this);
+    auto *back = new QPushButton(pickText("بازگشت", "Back"), this);
     back->setIcon(QIcon(lineIconPixmap(rtl ? LineIcon::ChevronRight : LineIcon::ChevronLeft, colours.primary,
                                  theme::kLineIconSize)));
     back->setObjectName(QStringLiteral("backButton"));

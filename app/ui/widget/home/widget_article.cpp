@@ -29,7 +29,7 @@ WidgetArticle::WidgetArticle(HelpQustion question, MWidget widget, QWidget *pare
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_back = new QPushButton(pickText(QStringLiteral("بازگشت"), QStringLiteral("Back")), this);
+    m_back = new QPushButton(pickText("بازگشت", "Back"), this);
     m_back->setObjectName(QStringLiteral("articleBack"));
     m_back->setIcon(lineIcon(LineIcon::BackChevron, accent, 20));
     m_back->setFlat(true);
