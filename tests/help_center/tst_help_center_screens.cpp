@@ -933,9 +933,9 @@ private slots:
     // Dialog widths follow the window: less 620 from 948 pixels on, else less 20.
     void dialogWidthsFollowTheWindow()
     {
-        QCOMPARE(helpDialogWidth(1280), 660);
-        QCOMPARE(helpDialogWidth(948), 328);
-        QCOMPARE(helpDialogWidth(947), 927);
+        QCOMPARE(dialogWidth(1280), 660);
+        QCOMPARE(dialogWidth(948), 328);
+        QCOMPARE(dialogWidth(947), 927);
         QCOMPARE(HelpQuestionsDialogScreen::sizeFor(QSize(1280, 800)), QSize(660, 760));
         QCOMPARE(HelpCatTitleScreen::sizeFor(QSize(800, 600)), QSize(780, 270));
     }

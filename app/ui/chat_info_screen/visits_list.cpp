@@ -38,9 +38,7 @@ bool openVisitPage(const QString &page)
 
 QSize visitDialogSize(const QSize &window)
 {
-    const int width = window.width() >= theme::kDialogWideFrom ? window.width() - theme::kDialogWideInset
-                                                                    : window.width() - theme::kDialogNarrowInset;
-    return {width, window.height() - theme::kVisitDialogHeightInset};
+    return {dialogWidth(window.width()), window.height() - theme::kVisitDialogHeightInset};
 }
 
 QString visitTimeText(const QString &time)

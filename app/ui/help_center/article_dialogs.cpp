@@ -118,7 +118,7 @@ ArticleMediareDialog::ArticleMediareDialog(QString placeholder, QString text, bo
 
 QSize ArticleMediareDialog::sizeFor(const QSize &window)
 {
-    return QSize(helpDialogWidth(window.width()), theme::kArticleMediaDialogHeight);
+    return QSize(dialogWidth(window.width()), theme::kArticleMediaDialogHeight);
 }
 
 QCoro::Task<std::optional<QString>> editBlockText(QWidget *context, HelpElement block, bool dark)
@@ -157,7 +157,7 @@ QCoro::Task<std::optional<QString>> editBlockText(QWidget *context, HelpElement 
         }
         body = new ArticleTextDialog(placeholder, block.data, dark_, share, maxLength, maxLines);
         size = [share](const QSize &window) {
-            return QSize(helpDialogWidth(window.width()), int(window.height() * share));
+            return QSize(dialogWidth(window.width()), int(window.height() * share));
         };
     }
     const std::optional<QVariant> answer = co_await showHelpDialog(context, body, std::move(size), dark_);

@@ -38,7 +38,7 @@ HelpCatTitleScreen::HelpCatTitleScreen(HelpCat category, bool dark, QWidget *par
 
 QSize HelpCatTitleScreen::sizeFor(const QSize &window)
 {
-    return QSize(helpDialogWidth(window.width()), theme::kHelpCatEditorHeight);
+    return QSize(dialogWidth(window.width()), theme::kHelpCatEditorHeight);
 }
 
 QCoro::Task<std::optional<HelpCat>> editCategory(QWidget *context, HelpCat category, bool dark)

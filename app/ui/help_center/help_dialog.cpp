@@ -49,12 +49,6 @@ QPushButton *HelpDialogBody::layOutFields(const QList<QWidget *> &fields, QWidge
     return ok;
 }
 
-int helpDialogWidth(int windowWidth)
-{
-    return windowWidth >= theme::kDialogWideFrom ? windowWidth - theme::kDialogWideInset
-                                                   : windowWidth - theme::kDialogNarrowInset;
-}
-
 QCoro::Task<std::optional<QVariant>> showHelpDialog(QWidget *context, HelpDialogBody *body,
                                                     CentredPanel::SizeRule size, bool dark)
 {

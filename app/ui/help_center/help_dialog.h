@@ -47,9 +47,6 @@ private:
     bool m_dark;
 };
 
-// Dialog widths of the help centre and the article maker.
-int helpDialogWidth(int windowWidth);
-
 // Shows the body centred over the context's window and answers what it
 // chose; nullopt when it was closed by its cross, a tap beside it or Esc.
 QCoro::Task<std::optional<QVariant>> showHelpDialog(QWidget *context, HelpDialogBody *body,

@@ -128,7 +128,7 @@ void HelpQuestionsDialogScreen::pick(int row)
 
 QSize HelpQuestionsDialogScreen::sizeFor(const QSize &window)
 {
-    return QSize(helpDialogWidth(window.width()), window.height() - theme::kHelpArticleListInset);
+    return QSize(dialogWidth(window.width()), window.height() - theme::kHelpArticleListInset);
 }
 
 }  // namespace lumeno

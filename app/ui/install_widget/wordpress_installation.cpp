@@ -76,9 +76,7 @@ WordpressInstallation::WordpressInstallation(const QString &widgetAu, bool dark,
 
 QSize wordpressDialogSize(const QSize &window)
 {
-    const int width = window.width() >= theme::kDialogWideFrom ? window.width() - theme::kDialogWideInset
-                                                                  : window.width() - theme::kDialogNarrowInset;
-    return QSize(width, theme::kWordpressDialogHeight);
+    return QSize(dialogWidth(window.width()), theme::kWordpressDialogHeight);
 }
 
 CentredPanel *openWordpressInstallation(QWidget *context, const QString &widgetAu, bool dark)

@@ -42,6 +42,12 @@ Qt::WindowFlags panelFlags(PanelClosing closing)
 
 }  // namespace
 
+int dialogWidth(int windowWidth)
+{
+    return windowWidth >= theme::kDialogWideFrom ? windowWidth - theme::kDialogWideInset
+                                                 : windowWidth - theme::kDialogNarrowInset;
+}
+
 QSize PanelSize::in(const QSize &window) const
 {
     int width = window.width() - theme::kDialogNarrowInset;

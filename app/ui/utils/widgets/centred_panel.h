@@ -13,6 +13,10 @@ class QBoxLayout;
 
 namespace lumeno {
 
+// The console's one width rule for a dialog across the window: from
+// kDialogWideFrom on the window less the side panes, below it less a margin.
+int dialogWidth(int windowWidth);
+
 // How wide a dialog is: from kDialogWideFrom on, its own wide width
 // (a fixed one, or the window less an inset); narrower windows give the
 // window width less kDialogNarrowInset.
