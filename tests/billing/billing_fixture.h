@@ -5,6 +5,7 @@
 #include "data/source/preference_store.h"
 #include "platform/services.h"
 #include "support/memory_credential_store.h"
+#include "support/recording_launcher.h"
 #include "support/stand_in.h"
 #include "ui/utils/widgets/dialogs.h"
 #include "ui/utils/widgets/centred_panel.h"
@@ -24,17 +25,6 @@ inline const QString kSara = QStringLiteral("opsara0001");
 inline const QString kJohn = QStringLiteral("opjohn0002");  // has no plan yet
 inline const QString kShop = QStringLiteral("wishop0001");
 inline const QString kBlog = QStringLiteral("wiblog0002");  // has no AI credit
-
-// The browser stands at the edge: it only records what it was asked to open.
-class RecordingLauncher final : public platform::UrlLauncher {
-public:
-    QList<QUrl> opened;
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
 
 // The stand-in with the sample data, preferences of the test's own and the
 // browser recorded.

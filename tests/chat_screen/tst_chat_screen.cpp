@@ -4,6 +4,7 @@
 
 #include "chat_screen_fixture.h"
 #include "drawn_ink.h"
+#include "recording_launcher.h"
 
 #include "http_listener.h"
 #include "ui/utils/widgets/console_menu.h"
@@ -39,18 +40,9 @@
 
 using namespace chatscreen;
 using lumeno::test::inBothDirections;
+using lumeno::test::RecordingLauncher;
 
 namespace {
-
-class RecordingLauncher : public platform::UrlLauncher {
-public:
-    bool open(const QUrl &url) override
-    {
-        opened << url;
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 QStringList typesOf(const QList<MessagePtr> &rows)
 {

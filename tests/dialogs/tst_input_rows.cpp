@@ -1,4 +1,5 @@
 #include "platform/services.h"
+#include "support/recording_launcher.h"
 #include "ui/utils/widgets/copyable_text.h"
 #include "ui/utils/widgets/automation_parts.h"
 #include "ui/utils/widgets/global_focus.h"
@@ -21,18 +22,9 @@
 #include <QVBoxLayout>
 
 using namespace lumeno;
+using lumeno::test::RecordingLauncher;
 
 namespace {
-
-class FakeLauncher final : public platform::UrlLauncher {
-public:
-    QList<QUrl> opened;
-    bool open(const QUrl &url) override
-    {
-        opened << url;
-        return true;
-    }
-};
 
 // "plain|shown>url|plain": the pieces in order, links with their targets.
 QString piecesText(const QList<TextPiece> &pieces)
@@ -52,7 +44,7 @@ class TestInputRows : public QObject {
 private:
     std::unique_ptr<QWidget> m_window;
     QVBoxLayout *m_layout = nullptr;
-    std::shared_ptr<FakeLauncher> m_launcher;
+    std::shared_ptr<RecordingLauncher> m_launcher;
 
     void showWindow()
     {
@@ -70,7 +62,7 @@ private Q_SLOTS:
         m_window = std::make_unique<QWidget>();
         m_window->resize(1280, 800);
         m_layout = new QVBoxLayout(m_window.get());
-        m_launcher = std::make_shared<FakeLauncher>();
+        m_launcher = std::make_shared<RecordingLauncher>();
         platform::services().urlLauncher = m_launcher;
     }
     void cleanup()

@@ -1,4 +1,5 @@
 #include "widget_info/settings_fixture.h"
+#include "recording_launcher.h"
 
 #include "data/source/server_settings.h"
 #include "platform/services.h"
@@ -25,17 +26,6 @@ using namespace lumeno;
 using namespace lumeno::test;
 
 namespace {
-
-// The browser is the one edge the screen cannot reach here.
-class RecordingLauncher final : public platform::UrlLauncher {
-public:
-    QList<QUrl> opened;
-    bool open(const QUrl &url) override
-    {
-        opened << url;
-        return true;
-    }
-};
 
 MWidget sampleWidget(const QString &au = QStringLiteral("wishop0001"))
 {

@@ -13,7 +13,7 @@
 #include "data/source/preference_store.h"
 #include "data/source/visitore_hive_data_source.h"
 #include "platform/services.h"
-#include "recording_browser.h"
+#include "support/recording_launcher.h"
 #include "support/stand_in.h"
 #include "support/wait_for.h"
 #include "dialogs/alert_helpers.h"
@@ -41,7 +41,7 @@ protected:
     QTemporaryDir m_dir;
     int m_case = 0;
     QString m_boxFolder;
-    std::shared_ptr<RecordingBrowser> m_browser = std::make_shared<RecordingBrowser>();
+    std::shared_ptr<lumeno::test::RecordingLauncher> m_browser = std::make_shared<lumeno::test::RecordingLauncher>();
 
     void startStandIn()
     {

@@ -2,7 +2,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "platform/services.h"
-#include "recording_browser.h"
+#include "support/recording_launcher.h"
 #include "ui/chat_info_screen/visits_list.h"
 
 #include <QLabel>
@@ -13,11 +13,11 @@
 
 using namespace lumeno;
 
-using paneltest::RecordingBrowser;
+using lumeno::test::RecordingLauncher;
 
 class TestVisitDialog : public QObject {
     Q_OBJECT
-    std::shared_ptr<RecordingBrowser> m_browser = std::make_shared<RecordingBrowser>();
+    std::shared_ptr<RecordingLauncher> m_browser = std::make_shared<RecordingLauncher>();
 
 private Q_SLOTS:
     void initTestCase() { platform::services().urlLauncher = m_browser; }

@@ -1,4 +1,5 @@
 #include "widget_info/settings_fixture.h"
+#include "recording_launcher.h"
 
 #include "data/repository/operator_repository.h"
 #include "dialogs/alert_helpers.h"
@@ -19,16 +20,6 @@ using namespace lumeno;
 using namespace lumeno::test;
 
 namespace {
-
-class RecordingLauncher final : public platform::UrlLauncher {
-public:
-    QList<QUrl> opened;
-    bool open(const QUrl &url) override
-    {
-        opened << url;
-        return true;
-    }
-};
 
 // The hub on top of a stack, with every state it published.
 struct Hub {

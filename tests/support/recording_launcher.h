@@ -5,10 +5,10 @@
 #include <QList>
 #include <QUrl>
 
-namespace paneltest {
+namespace lumeno::test {
 
 // The browser edge: what the console asked to open, and nothing opened.
-class RecordingBrowser final : public lumeno::platform::UrlLauncher {
+class RecordingLauncher final : public platform::UrlLauncher {
 public:
     QList<QUrl> opened;
     bool open(const QUrl &url) override
@@ -18,4 +18,4 @@ public:
     }
 };
 
-}  // namespace paneltest
+}  // namespace lumeno::test
