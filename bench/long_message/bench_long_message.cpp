@@ -30,6 +30,21 @@ double ms(const QElapsedTimer &t)
     return t.nsecsElapsed() / 1e6;
 }
 
+// Maryam's conversation filling a window of the console's size, shown.
+chatscreen::ChatScreen *showChatScreen(QWidget &window)
+{
+    using namespace chatscreen;
+    window.resize(1280, 800);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *screen = new ChatScreen(maryam(), {}, sara(), false, shopWidgets(), {}, {});
+    screen->setEventSink([](ChatScreenEvent) {});
+    layout->addWidget(screen);
+    window.show();
+    QCoreApplication::processEvents();
+    return screen;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -52,14 +67,7 @@ int main(int argc, char **argv)
         const double linkMs = ms(t);
 
         QWidget window;
-        window.resize(1280, 800);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *screen = new ChatScreen(maryam(), {}, sara(), false, shopWidgets(), {}, {});
-        screen->setEventSink([](ChatScreenEvent) {});
-        layout->addWidget(screen);
-        window.show();
-        QCoreApplication::processEvents();
+        ChatScreen *screen = showChatScreen(window);
         auto state = showing({message(QStringLiteral("long"), QStringLiteral("TEXT"), text, kMaryam,
                                       QStringLiteral("2026-12-15 10:00:00"))});
         t.restart();
@@ -113,14 +121,7 @@ int main(int argc, char **argv)
     };
     for (const auto &[name, fileName] : names) {
         QWidget window;
-        window.resize(1280, 800);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *screen = new ChatScreen(maryam(), {}, sara(), false, shopWidgets(), {}, {});
-        screen->setEventSink([](ChatScreenEvent) {});
-        layout->addWidget(screen);
-        window.show();
-        QCoreApplication::processEvents();
+        ChatScreen *screen = showChatScreen(window);
         lumeno::json::Json data = lumeno::json::Json::object();
         data["name"] = fileName.toStdString();
         data["url"] = "https://example.com/f.pdf";
