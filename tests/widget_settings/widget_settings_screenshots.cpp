@@ -25,18 +25,6 @@
 using namespace lumeno;
 using namespace lumeno::test;
 
-namespace {
-
-bool save(QWidget *window, const QString &path)
-{
-    QTest::qWait(400);  // layout, fonts, pictures and the first paint settle
-    const bool ok = window->grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
-    return ok;
-}
-
-}  // namespace
-
 LUMENO_PICTURE_MAIN(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -60,7 +48,7 @@ LUMENO_PICTURE_MAIN(int argc, char **argv)
             StackWindow window;
             window.stack()->show(page);
             QTest::qWaitFor(ready, 5000);
-            ok &= save(window.window(), out.filePath(what + QStringLiteral("-") + name + QStringLiteral(".png")));
+            ok &= saveWindow(window.window(), out.filePath(what + QStringLiteral("-") + name + QStringLiteral(".png")));
         };
         for (const QString grade : {QStringLiteral("creator"), QStringLiteral("operator")}) {
             auto *hub = new WidgetSettings(kShopWidget, dark, grade, me);
@@ -80,7 +68,7 @@ LUMENO_PICTURE_MAIN(int argc, char **argv)
             ok &= waitUntil([hub] { return std::holds_alternative<WiSettingsLoaded>(hub->bloc()->state()); });
             QTest::qWait(200);
             ok &= scrollToEnd(hub);
-            ok &= save(window.window(), out.filePath(QStringLiteral("hub-owner-lower-") + name + QStringLiteral(".png")));
+            ok &= saveWindow(window.window(), out.filePath(QStringLiteral("hub-owner-lower-") + name + QStringLiteral(".png")));
         }
         {
             // The editor's end, then its colour dialog opened from "Pick a color".
@@ -90,7 +78,7 @@ LUMENO_PICTURE_MAIN(int argc, char **argv)
             ok &= waitUntil([editor] { return std::holds_alternative<WiInfoShow>(editor->bloc()->state()); });
             QTest::qWait(200);
             ok &= scrollToEnd(editor);
-            ok &= save(window.window(), out.filePath(QStringLiteral("editor-bottom-") + name + QStringLiteral(".png")));
+            ok &= saveWindow(window.window(), out.filePath(QStringLiteral("editor-bottom-") + name + QStringLiteral(".png")));
             auto *pick = editor->findChild<QPushButton *>(QStringLiteral("pickColour"));
             if (!pick) {
                 std::printf("no colour button\n");
