@@ -2,11 +2,7 @@
 
 #include "gen_l10n/app_localizations.h"
 #include "ui/departments/departement_operators_screen.h"
-#include "ui/utils/widgets/console_menu.h"
-#include "ui/utils/widgets/input_rows.h"
-#include "ui/utils/widgets/automation_parts.h"
 #include "server/codes.h"
-#include "ui/utils/widgets/global_focus.h"
 #include "ui/utils/widgets/line_icons.h"
 #include "ui/utils/widgets/network_picture.h"
 #include "ui/utils/widgets/picture_cues.h"
@@ -17,9 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace lumeno {
 

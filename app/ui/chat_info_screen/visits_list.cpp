@@ -9,7 +9,6 @@
 #include "ui/utils/widgets/theme.h"
 
 #include <QDebug>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -122,7 +121,7 @@ void VisitRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 }
 
 VisitDialog::VisitDialog(QList<Visit> visits, const AppLocalizations &l10n, bool dark, QWidget *parent)
-    : CentredPanel(parent, dark, &visitDialogSize, PanelFrame::Shaded), m_visits(std::move(visits)), m_dark(dark)
+    : CentredPanel(parent, dark, &visitDialogSize, PanelFrame::Shaded), m_visits(std::move(visits))
 {
     setObjectName(QStringLiteral("visitDialog"));
     const theme::Palette pal = theme::palette(dark);

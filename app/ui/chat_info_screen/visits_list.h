@@ -5,7 +5,6 @@
 #include "data/visitor.h"
 
 #include <QAbstractListModel>
-#include <QDialog>
 #include <QList>
 #include <QSize>
 #include <QStyledItemDelegate>
@@ -72,7 +71,6 @@ public:
 
 private:
     QList<Visit> m_visits;
-    bool m_dark;
     QListView *m_list = nullptr;
     QLabel *m_empty = nullptr;
     QToolButton *m_close = nullptr;

@@ -385,7 +385,6 @@ void ArticleMakerScreen::dropBlock(int from, int to)
 
 QCoro::Task<> ArticleMakerScreen::submit()
 {
-    QPointer<ArticleMakerScreen> self(this);
     if (m_blocks->isEmpty() || m_blocks->first().data.isEmpty()) {
         co_await oneBtnDialog(this, pickText("خطا", "Error"),
                               pickText("عنوان را وارد کنید", "Enter the title"),

@@ -39,8 +39,6 @@ namespace {
 
 constexpr int kPictureSize = 90;
 constexpr int kPictureButton = 35;
-constexpr int kOkWidth = 180;
-constexpr int kOkHeight = 49;
 constexpr int kColumnWidth = 500;
 
 QPixmap circle(const QPixmap &source, bool dark)
@@ -127,7 +125,7 @@ OperatorInfoScreen::OperatorInfoScreen(OpInfoStartWith startWith, QString au, bo
     form->addWidget(m_post);
     m_ok = new FilledButton(pickText("تائید", "OK"), m_editPage);
     m_ok->setObjectName(QStringLiteral("okButton"));
-    m_ok->setFixedSize(kOkWidth, kOkHeight);
+    m_ok->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
     connect(m_ok, &FilledButton::activated, this,
             [this] { m_bloc->add(OpInfoEditSaveClicked{m_name->text(), m_post->text()}); });
     form->addWidget(m_ok, 0, Qt::AlignHCenter);

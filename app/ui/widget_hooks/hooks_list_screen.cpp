@@ -16,7 +16,6 @@
 #include "ui/widget_hooks/hook_maker_screen.h"
 #include "ui/widget_hooks/widget_hooks_bloc.h"
 
-#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>

@@ -14,7 +14,7 @@ WorkingHoursBloc::WorkingHoursBloc(MWidget widget, OperatorRepository &operators
 {
 }
 
-void WorkingHoursBloc::show(WorkingHoursFailure failure)
+void WorkingHoursBloc::show(std::optional<UploadEnd> failure)
 {
     publish(WorkingHoursShowData{m_widget, m_edited, m_saving, failure});
 }
@@ -71,7 +71,7 @@ QCoro::Task<> WorkingHoursBloc::save()
     }
     if (!ok) {
         // The values and "OK" stay, and the operator is told.
-        show(done.end == UploadEnd::Failed ? WorkingHoursFailure::Connection : WorkingHoursFailure::Refused);
+        show(done.end);
         co_return;
     }
     // A change made while the save was on its way is not saved yet.

@@ -32,7 +32,7 @@ protected:
 
 private:
     QCoro::Task<> save();
-    void show(WorkingHoursFailure failure = WorkingHoursFailure::None);
+    void show(std::optional<UploadEnd> failure = std::nullopt);
 
     MWidget m_widget;
     std::optional<WorkingHRange> m_stored;  // the hours the server holds, as far as known

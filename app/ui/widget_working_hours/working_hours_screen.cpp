@@ -186,8 +186,9 @@ void WorkingHoursScreen::render()
     m_days->setVisible(r[kMaster] != 0);
     m_ok->setVisible(show->edited);
     m_ok->setEnabled(!show->saving);
-    if (show->failure != WorkingHoursFailure::None)
-        report(show->failure);
+    if (const std::optional<Refusal> refusal =
+            refusalOf(show->failure, pickText("ساعات کاری", "the working hours"), InputKept::Here))
+        tellRefusal(this, *refusal);
 
     // The rows show the values they were built with: build them again.
     clearLayout(m_dayRows);
@@ -199,13 +200,6 @@ void WorkingHoursScreen::render()
         row->setObjectName(QStringLiteral("day%1").arg(day));
         m_dayRows->addWidget(row);
     }
-}
-
-QCoro::Task<> WorkingHoursScreen::report(WorkingHoursFailure failure)
-{
-    QCoro::Task<> told = tellRefusal(this, Refusal{pickText("ساعات کاری", "the working hours"),
-                                       failure == WorkingHoursFailure::Refused, InputKept::Here, {}});
-    co_await std::move(told);
 }
 
 }  // namespace lumeno

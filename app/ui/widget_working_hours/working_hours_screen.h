@@ -44,7 +44,6 @@ private:
     void render();
     void edit(const std::function<void(WorkingHRange &)> &change);
     WorkingHRange range() const;
-    QCoro::Task<> report(WorkingHoursFailure failure);
 
     WorkingHoursBloc *m_bloc = nullptr;
     ActivityIndicator *m_loading = nullptr;

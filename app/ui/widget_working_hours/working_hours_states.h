@@ -1,7 +1,9 @@
 #pragma once
 
 #include "data/widget.h"
+#include "ui/utils/core/document_uploads.h"
 
+#include <optional>
 #include <variant>
 
 namespace lumeno {
@@ -10,18 +12,12 @@ struct WorkingHoursInitial {};
 
 // The screen's copy of the widget and whether it holds changes not saved yet
 // (then "OK" shows).
-enum class WorkingHoursFailure {
-    None,
-    Refused,     // the server answered no
-    Connection,  // no answer
-};
-
 struct WorkingHoursShowData {
     MWidget widget;
     bool edited = false;
     bool saving = false;  // a save is on its way: "OK" waits for it
-    // Set only on the state that answers a save, so the screen tells it once.
-    WorkingHoursFailure failure = WorkingHoursFailure::None;
+    // Set only on the state that answers a save not taken, so the screen tells it once.
+    std::optional<UploadEnd> failure;
 };
 
 using WorkingHoursState = std::variant<WorkingHoursInitial, WorkingHoursShowData>;
