@@ -29,6 +29,20 @@ inline QThreadPool &partPool()
     return pool;
 }
 
+// Whether a text this long is read on a reader thread (onPool): a quarter of
+// a megabyte takes a few milliseconds to read, more than the thread's start
+// and the way back cost. The fuzz build reads every text so, that its small
+// inputs take that road.
+inline bool readsAside(std::size_t bytes)
+{
+#ifdef LUMENO_SHARE_ANY_SIZE
+    Q_UNUSED(bytes);
+    return true;
+#else
+    return bytes >= 256 * 1024;
+#endif
+}
+
 // Runs work(part) for every part below `parts`: the first here, the others
 // on the pool's threads, or here too when no thread has taken them by the
 // time this one is free. Returns when all are done. A part runs once, on

@@ -35,12 +35,7 @@ std::string errorName(const net::HttpReplyData &reply)
 
 bool readsAside(const net::HttpReplyData &reply)
 {
-#ifdef LUMENO_SHARE_ANY_SIZE
-    constexpr qsizetype kAsideFrom = 0;  // the fuzz build: every body takes the reader thread's road
-#else
-    constexpr qsizetype kAsideFrom = 256 * 1024;
-#endif
-    return reply.body.size() >= kAsideFrom;
+    return readsAside(std::size_t(reply.body.size()));
 }
 
 QCoro::Task<ServerReply> readServerReplyAside(net::HttpReplyData reply)

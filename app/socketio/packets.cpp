@@ -1,5 +1,7 @@
 #include "socketio/packets.h"
 
+#include "base/in_parts.h"
+
 #include <charconv>
 #include <limits>
 
@@ -160,12 +162,7 @@ std::optional<SioPacket> decodeSio(std::string_view text)
 
 bool decodesAside(std::string_view frame)
 {
-#ifdef LUMENO_SHARE_ANY_SIZE
-    constexpr std::size_t kAsideFrom = 0;  // the fuzz build: every message takes the reader thread's road
-#else
-    constexpr std::size_t kAsideFrom = 256 * 1024;
-#endif
-    return !frame.empty() && frame[0] == char(EioType::Message) && frame.size() >= kAsideFrom;
+    return !frame.empty() && frame[0] == char(EioType::Message) && readsAside(frame.size());
 }
 
 std::string encodeSio(const SioPacket &packet)

@@ -2,18 +2,14 @@
 
 #include "data/operator.h"
 #include "data/visitor.h"
-#include "data/widget.h"
-#include "ui/chat/chat_screen_states.h"
 #include "ui/utils/widgets/console_menu.h"
 
 #include <QAction>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
-class QMenu;
 class QToolButton;
 class QPushButton;
 

@@ -2,15 +2,12 @@
 
 #include "ui/chat/chat_screen_bloc.h"
 
-#include "data/box/box.h"
 #include "data/repository/operator_repository.h"
 #include "data/repository/visitor_repository.h"
 #include "data/repository/widget_repository.h"
 #include "data/source/visitor_remote_data_source.h"
 #include "data/channels.h"
-#include "data/clock.h"
 #include "server/codes.h"
-#include "server/http_client.h"
 #include "ui/utils/core/message_display.h"
 #include "ui/utils/core/outbox_writes.h"
 #include "ui/utils/core/ownership.h"

@@ -1,5 +1,6 @@
 #include "ui/home/stream_records.h"
 
+#include "base/in_parts.h"
 #include "socketio/packets.h"
 
 namespace lumeno {
@@ -42,14 +43,7 @@ std::optional<MStream> readMessageEvent(const sio::EventArgs &args, const TextCi
 
 bool readsAside(const sio::EventArgs &args)
 {
-#ifdef LUMENO_SHARE_ANY_SIZE
-    constexpr std::size_t kAsideFrom = 0;  // the fuzz build: every event takes the reader thread's road
-#else
-    // A quarter of a megabyte takes a few milliseconds to read; the thread's
-    // start and the way back cost less than that.
-    constexpr std::size_t kAsideFrom = 256 * 1024;
-#endif
-    return !args.empty() && args.front().is_string() && args.front().get_ref<const std::string &>().size() >= kAsideFrom;
+    return !args.empty() && args.front().is_string() && readsAside(args.front().get_ref<const std::string &>().size());
 }
 
 std::optional<qint64> readStreamTime(const MStream &record)
