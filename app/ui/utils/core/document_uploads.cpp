@@ -18,12 +18,12 @@ Outbox &Outbox::instance()
 
 QCoro::Task<UploadEnd> Outbox::hand(QString widgetAu, QString kind, DocumentUpload upload, Alive owner)
 {
-    upload.state.reset();
     QString key = kind + QLatin1String("<>/") + widgetAu;
-    return handLine(std::move(key), std::move(widgetAu), std::move(upload), std::move(owner));
+    return handLine(std::move(key), std::move(widgetAu), std::move(upload), {}, std::move(owner));
 }
 
-QCoro::Task<UploadEnd> Outbox::handLine(QString key, QString widgetAu, DocumentUpload upload, Alive owner)
+QCoro::Task<UploadEnd> Outbox::handLine(QString key, QString widgetAu, DocumentUpload upload, std::any state,
+                                        Alive owner)
 {
     std::shared_ptr<Line> &slot = m_lines[key];
     if (!slot) {
@@ -32,8 +32,7 @@ QCoro::Task<UploadEnd> Outbox::handLine(QString key, QString widgetAu, DocumentU
     }
     const std::shared_ptr<Line> line = slot;
     const quint64 mine = ++line->handed;
-    line->newest = std::move(upload.state);
-    ++m_open;
+    line->newest = std::move(state);
     const quint64 entry = ++m_handedSoFar;
     m_entries[entry] = Entry{upload.what, upload.followUpWhat, false};
     while (line->sending && mine == line->handed && mine > line->dropped)
@@ -115,7 +114,6 @@ QCoro::Task<WidgetChange> Outbox::handWidget(MWidget shown, std::function<void(M
     entry->entry = ++m_handedSoFar;
     m_entries[entry->entry] = Entry{entry->what, {}, false};
     line->waiting.push_back(entry);
-    ++m_open;
     while (!entry->end) {
         if (!line->flying && !line->waiting.empty() && line->waiting.front() == entry) {
             QCoro::Task<> group = sendWidgetGroup(line, widgetAu);
@@ -256,7 +254,6 @@ void Outbox::tell(UploadEnd end, bool reached, const Alive &owner, const QString
 void Outbox::ended(quint64 entry)
 {
     m_entries.erase(entry);
-    --m_open;
     settle();
 }
 
@@ -274,7 +271,7 @@ void Outbox::settle()
         [this] {
             m_settling = false;
             Q_EMIT settled();
-            if (m_open == 0)
+            if (m_entries.empty())
                 Q_EMIT idle();
         },
         Qt::QueuedConnection);
