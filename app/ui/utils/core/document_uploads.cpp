@@ -167,7 +167,7 @@ QCoro::Task<> Outbox::sendWidgetGroup(std::shared_ptr<WidgetLine> line, QString 
         if (!change->owner && !change->what.isEmpty() && !untold.contains(change->what))
             untold << change->what;
     }
-    tell(end, reached, Alive(nullptr), untold.join(pickText("، ", ", ")));
+    tell(end, reached, Alive(nullptr), listedText(untold));
     if (line->waiting.empty()) {
         const auto it = m_widgetLines.find(widgetAu);
         if (it != m_widgetLines.end() && it->second == line)
