@@ -10,6 +10,24 @@
 
 namespace lumeno {
 
+namespace {
+
+// Saved or Refused as the server answered; Failed, logged as `failing`, when
+// no answer came.
+QCoro::Task<UploadEnd> answerOf(std::function<QCoro::Task<bool>()> send, const char *failing)
+{
+    try {
+        QCoro::Task<bool> sending = send();
+        const bool saved = co_await std::move(sending);
+        co_return saved ? UploadEnd::Saved : UploadEnd::Refused;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "mylog :" << failing << e.what();
+        co_return UploadEnd::Failed;
+    }
+}
+
+}  // namespace
+
 Outbox &Outbox::instance()
 {
     static Outbox outbox;
@@ -48,19 +66,10 @@ QCoro::Task<UploadEnd> Outbox::handLine(QString key, QString widgetAu, DocumentU
     }
     line->sending = true;
     m_entries[entry].sending = true;
-    UploadEnd end = UploadEnd::Refused;
-    bool reached = true;
     QString what = upload.what;
-    try {
-        QCoro::Task<bool> sending = upload.send();
-        const bool saved = co_await std::move(sending);
-        if (saved)
-            end = UploadEnd::Saved;
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "mylog : an upload did not reach the server:" << e.what();
-        end = UploadEnd::Failed;
-        reached = false;
-    }
+    QCoro::Task<UploadEnd> sending = answerOf(upload.send, "an upload did not reach the server:");
+    UploadEnd end = co_await std::move(sending);
+    bool reached = end != UploadEnd::Failed;
     // Once the operator deleted its widget nothing follows it; once he
     // dropped what was out, nothing follows it either (the dropper told it).
     if (end == UploadEnd::Saved && upload.followUp && mine <= line->dropped) {
@@ -68,16 +77,12 @@ QCoro::Task<UploadEnd> Outbox::handLine(QString key, QString widgetAu, DocumentU
         end = UploadEnd::FollowUpRefused;
     } else if (end == UploadEnd::Saved && upload.followUp && !line->forgotten) {
         what = upload.followUpWhat;
-        try {
-            QCoro::Task<bool> following = upload.followUp();
-            const bool followed = co_await std::move(following);
-            if (!followed)
-                end = UploadEnd::FollowUpRefused;
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "mylog : what follows an upload did not reach the server:" << e.what();
+        QCoro::Task<UploadEnd> following =
+            answerOf(upload.followUp, "what follows an upload did not reach the server:");
+        const UploadEnd followed = co_await std::move(following);
+        if (followed != UploadEnd::Saved)
             end = UploadEnd::FollowUpRefused;
-            reached = false;
-        }
+        reached = followed != UploadEnd::Failed;
     }
     line->sending = false;
     // Nor is its refusal news.
@@ -141,18 +146,11 @@ QCoro::Task<> Outbox::sendWidgetGroup(std::shared_ptr<WidgetLine> line, QString 
             it->second.sending = true;
     }
     line->flying = built;
-    UploadEnd end = UploadEnd::Refused;
-    bool reached = true;
-    try {
-        QCoro::Task<bool> sending = group.front()->send(built);
-        const bool saved = co_await std::move(sending);
-        if (saved)
-            end = UploadEnd::Saved;
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "mylog : a widget save did not reach the server:" << e.what();
-        end = UploadEnd::Failed;
-        reached = false;
-    }
+    const WidgetSender send = group.front()->send;
+    QCoro::Task<UploadEnd> sending =
+        answerOf([send, built] { return send(built); }, "a widget save did not reach the server:");
+    UploadEnd end = co_await std::move(sending);
+    const bool reached = end != UploadEnd::Failed;
     line->flying.reset();
     // A refused change is not carried by what waits behind it.
     if (end == UploadEnd::Saved)
