@@ -197,9 +197,9 @@ EmojiPanel::EmojiPanel(QWidget *parent) : QWidget(parent), m_table(EmojiTable::b
 
     // The colours of the screen it opens in.
     const bool dark = theme::isDark(parent);
-    const theme::Palette colours = theme::palette(dark);
-    const QString border = theme::palette(dark).stripBorder.name();
-    const QString chosen = theme::palette(dark).chosenTab.name(QColor::HexArgb);
+    const theme::Palette &colours = theme::palette(dark);
+    const QString border = colours.stripBorder.name();
+    const QString chosen = colours.chosenTab.name(QColor::HexArgb);
     // Tabs, tone buttons and the scroll bar in the screen's colours, not the platform's light ones.
     setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; border-radius: 6px; padding: 2px 6px; }"
                                  "QToolButton:checked, QToolButton:hover { background: %3; }"
@@ -269,7 +269,7 @@ EmojiPanel::EmojiPanel(QWidget *parent) : QWidget(parent), m_table(EmojiTable::b
     m_noRecents->setWordWrap(true);
     m_noRecents->setFont(theme::font(theme::kBodySize));
     m_noRecents->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                   .arg(theme::palette(dark).mutedText.name(QColor::HexArgb)));
+                                   .arg(colours.mutedText.name(QColor::HexArgb)));
     m_noRecents->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_noRecents->hide();
 

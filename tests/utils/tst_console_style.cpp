@@ -600,7 +600,7 @@ private slots:
         auto *layout = new QVBoxLayout(&screen);
         const QString word = QString::fromUtf8("تائید");
         QList<QPushButton *> buttons{new FilledButton(word, &screen), filledButton(word, &screen),
-                                     filledButton(word, 180, 49, false, &screen)};
+                                     filledButton(word, 180, 49, &screen)};
         for (QPushButton *b : buttons) {
             b->setFixedSize(180, 49);
             layout->addWidget(b);

@@ -37,7 +37,7 @@ InvoiceDetailScreen::InvoiceDetailScreen(QWidget *context, const AppLocalization
     for (const auto &[title, value] : rows)
         layout->addWidget(new RemaningWidget(title, value, dark, this));
     layout->addStretch();
-    addPaymentButton(layout, m_invoice, dark, this);
+    addPaymentButton(layout, m_invoice, this);
 }
 
 }  // namespace lumeno

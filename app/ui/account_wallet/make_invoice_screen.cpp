@@ -72,7 +72,7 @@ MakeInvoiceScreen::MakeInvoiceScreen(QWidget *context, bool dark, const AppLocal
     layout->addStretch();
 
     auto *make = filledButton(pickText(l10n, "ساخت صورتحساب", "Make Invoice"),
-                              theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight, dark, this);
+                              theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight, this);
     make->setObjectName(QStringLiteral("makeInvoice"));
     connect(make, &QPushButton::clicked, this, &MakeInvoiceScreen::makeInvoice);
     layout->addWidget(make, 0, Qt::AlignHCenter);

@@ -69,7 +69,7 @@ void WalletScreen::showContent()
         column->addWidget(new RemaningWidget(title, value, m_dark, box));
 
     auto *up = filledButton(pickText("ارتقاء", "Upgrade"), theme::kSmallButtonWidth,
-                            theme::kSmallButtonHeight, m_dark, box);
+                            theme::kSmallButtonHeight, box);
     up->setObjectName(QStringLiteral("upgradeButton"));
     connect(up, &QPushButton::clicked, this, [this] { upgrade(); });
     column->addWidget(up, 0, Qt::AlignHCenter);

@@ -40,7 +40,7 @@ MakeAiInvoiceScreen::MakeAiInvoiceScreen(QWidget *context, bool dark, qint64 uni
     layout->addWidget(m_note);
     layout->addStretch();
     auto *make = filledButton(pickText(l10n, "ساخت صورتحساب", "Make Invoice"),
-                              theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight, dark, this);
+                              theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight, this);
     make->setObjectName(QStringLiteral("makeInvoice"));
     connect(make, &QPushButton::clicked, this, &MakeAiInvoiceScreen::makeInvoice);
     layout->addWidget(make, 0, Qt::AlignHCenter);
@@ -108,7 +108,7 @@ AiInvoiceDetailScreen::AiInvoiceDetailScreen(QWidget *context, const AppLocaliza
                                          dark, this));
     layout->addWidget(new RemaningWidget(QStringLiteral("مبلغ قابل پرداخت"), priceToWords(invoice.price), dark, this));
     layout->addStretch();
-    addPaymentButton(layout, invoice, dark, this);
+    addPaymentButton(layout, invoice, this);
 }
 
 }  // namespace lumeno

@@ -58,7 +58,7 @@ void WidgetBotCharge::showContent()
                                          loaded.remaining + QLatin1Char('$'), m_dark, box));
     auto *more = filledButton(QStringLiteral("+ ") + pickText("افزایش اعتبار",
                                                               "AI Charge increase"),
-                              theme::kSmallButtonWidth + 30, theme::kSmallButtonHeight, m_dark, box);
+                              theme::kSmallButtonWidth + 30, theme::kSmallButtonHeight, box);
     more->setObjectName(QStringLiteral("increaseButton"));
     connect(more, &QPushButton::clicked, this, [this] { increase(); });
     column->addWidget(more, 0, Qt::AlignTrailing);

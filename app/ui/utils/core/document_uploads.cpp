@@ -10,6 +10,24 @@
 
 namespace lumeno {
 
+namespace {
+
+// Saved or Refused as the server answered; Failed, logged as `failing`, when
+// no answer came.
+QCoro::Task<UploadEnd> answerOf(std::function<QCoro::Task<bool>()> send, const char *failing)
+{
+    try {
+        QCoro::Task<bool> sending = send();
+        const bool saved = co_await std::move(sending);
+        co_return saved ? UploadEnd::Saved : UploadEnd::Refused;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "mylog :" << failing << e.what();
+        co_return UploadEnd::Failed;
+    }
+}
+
+}  // namespace
+
 Outbox &Outbox::instance()
 {
     static Outbox outbox;
@@ -18,12 +36,12 @@ Outbox &Outbox::instance()
 
 QCoro::Task<UploadEnd> Outbox::hand(QString widgetAu, QString kind, DocumentUpload upload, Alive owner)
 {
-    upload.state.reset();
     QString key = kind + QLatin1String("<>/") + widgetAu;
-    return handLine(std::move(key), std::move(widgetAu), std::move(upload), std::move(owner));
+    return handLine(std::move(key), std::move(widgetAu), std::move(upload), {}, std::move(owner));
 }
 
-QCoro::Task<UploadEnd> Outbox::handLine(QString key, QString widgetAu, DocumentUpload upload, Alive owner)
+QCoro::Task<UploadEnd> Outbox::handLine(QString key, QString widgetAu, DocumentUpload upload, std::any state,
+                                        Alive owner)
 {
     std::shared_ptr<Line> &slot = m_lines[key];
     if (!slot) {
@@ -32,8 +50,7 @@ QCoro::Task<UploadEnd> Outbox::handLine(QString key, QString widgetAu, DocumentU
     }
     const std::shared_ptr<Line> line = slot;
     const quint64 mine = ++line->handed;
-    line->newest = std::move(upload.state);
-    ++m_open;
+    line->newest = std::move(state);
     const quint64 entry = ++m_handedSoFar;
     m_entries[entry] = Entry{upload.what, upload.followUpWhat, false};
     while (line->sending && mine == line->handed && mine > line->dropped)
@@ -49,19 +66,10 @@ QCoro::Task<UploadEnd> Outbox::handLine(QString key, QString widgetAu, DocumentU
     }
     line->sending = true;
     m_entries[entry].sending = true;
-    UploadEnd end = UploadEnd::Refused;
-    bool reached = true;
     QString what = upload.what;
-    try {
-        QCoro::Task<bool> sending = upload.send();
-        const bool saved = co_await std::move(sending);
-        if (saved)
-            end = UploadEnd::Saved;
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "mylog : an upload did not reach the server:" << e.what();
-        end = UploadEnd::Failed;
-        reached = false;
-    }
+    QCoro::Task<UploadEnd> sending = answerOf(upload.send, "an upload did not reach the server:");
+    UploadEnd end = co_await std::move(sending);
+    bool reached = end != UploadEnd::Failed;
     // Once the operator deleted its widget nothing follows it; once he
     // dropped what was out, nothing follows it either (the dropper told it).
     if (end == UploadEnd::Saved && upload.followUp && mine <= line->dropped) {
@@ -69,16 +77,12 @@ QCoro::Task<UploadEnd> Outbox::handLine(QString key, QString widgetAu, DocumentU
         end = UploadEnd::FollowUpRefused;
     } else if (end == UploadEnd::Saved && upload.followUp && !line->forgotten) {
         what = upload.followUpWhat;
-        try {
-            QCoro::Task<bool> following = upload.followUp();
-            const bool followed = co_await std::move(following);
-            if (!followed)
-                end = UploadEnd::FollowUpRefused;
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "mylog : what follows an upload did not reach the server:" << e.what();
+        QCoro::Task<UploadEnd> following =
+            answerOf(upload.followUp, "what follows an upload did not reach the server:");
+        const UploadEnd followed = co_await std::move(following);
+        if (followed != UploadEnd::Saved)
             end = UploadEnd::FollowUpRefused;
-            reached = false;
-        }
+        reached = followed != UploadEnd::Failed;
     }
     line->sending = false;
     // Nor is its refusal news.
@@ -115,7 +119,6 @@ QCoro::Task<WidgetChange> Outbox::handWidget(MWidget shown, std::function<void(M
     entry->entry = ++m_handedSoFar;
     m_entries[entry->entry] = Entry{entry->what, {}, false};
     line->waiting.push_back(entry);
-    ++m_open;
     while (!entry->end) {
         if (!line->flying && !line->waiting.empty() && line->waiting.front() == entry) {
             QCoro::Task<> group = sendWidgetGroup(line, widgetAu);
@@ -143,18 +146,11 @@ QCoro::Task<> Outbox::sendWidgetGroup(std::shared_ptr<WidgetLine> line, QString 
             it->second.sending = true;
     }
     line->flying = built;
-    UploadEnd end = UploadEnd::Refused;
-    bool reached = true;
-    try {
-        QCoro::Task<bool> sending = group.front()->send(built);
-        const bool saved = co_await std::move(sending);
-        if (saved)
-            end = UploadEnd::Saved;
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "mylog : a widget save did not reach the server:" << e.what();
-        end = UploadEnd::Failed;
-        reached = false;
-    }
+    const WidgetSender send = group.front()->send;
+    QCoro::Task<UploadEnd> sending =
+        answerOf([send, built] { return send(built); }, "a widget save did not reach the server:");
+    UploadEnd end = co_await std::move(sending);
+    const bool reached = end != UploadEnd::Failed;
     line->flying.reset();
     // A refused change is not carried by what waits behind it.
     if (end == UploadEnd::Saved)
@@ -169,7 +165,7 @@ QCoro::Task<> Outbox::sendWidgetGroup(std::shared_ptr<WidgetLine> line, QString 
         if (!change->owner && !change->what.isEmpty() && !untold.contains(change->what))
             untold << change->what;
     }
-    tell(end, reached, Alive(nullptr), untold.join(pickText("، ", ", ")));
+    tell(end, reached, Alive(nullptr), listedText(untold));
     if (line->waiting.empty()) {
         const auto it = m_widgetLines.find(widgetAu);
         if (it != m_widgetLines.end() && it->second == line)
@@ -256,7 +252,6 @@ void Outbox::tell(UploadEnd end, bool reached, const Alive &owner, const QString
 void Outbox::ended(quint64 entry)
 {
     m_entries.erase(entry);
-    --m_open;
     settle();
 }
 
@@ -274,7 +269,7 @@ void Outbox::settle()
         [this] {
             m_settling = false;
             Q_EMIT settled();
-            if (m_open == 0)
+            if (m_entries.empty())
                 Q_EMIT idle();
         },
         Qt::QueuedConnection);

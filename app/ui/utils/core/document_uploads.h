@@ -39,9 +39,6 @@ struct DocumentUpload {
     // upload without a name is told by whoever awaits it.
     QString what;
     QString followUpWhat;
-    // Unused by typed lines, which take their state apart; kept for lines
-    // nobody reads back.
-    std::any state;
 };
 
 // A line of the outbox and the type of the state it carries: a screen opened
@@ -82,9 +79,8 @@ public:
     QCoro::Task<UploadEnd> hand(QString widgetAu, const OutboxKind<T> &kind, DocumentUpload upload, T state,
                                 Alive owner)
     {
-        upload.state = std::move(state);
         QString key = typedKey(widgetAu, kind);
-        return handLine(std::move(key), std::move(widgetAu), std::move(upload), std::move(owner));
+        return handLine(std::move(key), std::move(widgetAu), std::move(upload), std::move(state), std::move(owner));
     }
     // A write nobody reads back while it is out: its state is not kept.
     QCoro::Task<UploadEnd> hand(QString widgetAu, QString kind, DocumentUpload upload, Alive owner);
@@ -109,7 +105,7 @@ public:
     std::optional<MWidget> newestWidget(const QString &widgetAu) const;
 
     // Something is on its way or waiting.
-    bool busy() const { return m_open > 0; }
+    bool busy() const { return !m_entries.empty(); }
 
     // A deleted widget's waiting states go nowhere; one on its way ends
     // untold, without what would follow it.
@@ -167,7 +163,9 @@ private:
     {
         return kind.name + QLatin1Char('<') + QLatin1String(typeid(T).name()) + QLatin1String(">/") + widgetAu;
     }
-    QCoro::Task<UploadEnd> handLine(QString key, QString widgetAu, DocumentUpload upload, Alive owner);
+    // `state` is what `newest` reads back (empty for a line nobody reads).
+    QCoro::Task<UploadEnd> handLine(QString key, QString widgetAu, DocumentUpload upload, std::any state,
+                                    Alive owner);
     QCoro::Task<> sendWidgetGroup(std::shared_ptr<WidgetLine> line, QString widgetAu);
     void tell(UploadEnd end, bool reached, const Alive &owner, const QString &what);
     void ended(quint64 entry);
@@ -177,10 +175,8 @@ private:
     std::map<QString, std::shared_ptr<WidgetLine>> m_widgetLines;
     std::map<quint64, Entry> m_entries;
     quint64 m_handedSoFar = 0;
-    int m_open = 0;
     bool m_settling = false;
     Teller m_teller;
-
 };
 
 }  // namespace lumeno

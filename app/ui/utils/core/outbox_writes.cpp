@@ -7,9 +7,8 @@ namespace lumeno {
 QCoro::Task<UploadEnd> handWrite(QString widgetAu, DocumentUpload write, Alive owner)
 {
     static quint64 written = 0;
-    const QString kind = QStringLiteral("once-%1").arg(++written);
-    QCoro::Task<UploadEnd> task = Outbox::instance().hand(std::move(widgetAu), kind, std::move(write), owner);
-    co_return co_await std::move(task);
+    return Outbox::instance().hand(std::move(widgetAu), QStringLiteral("once-%1").arg(++written), std::move(write),
+                                   std::move(owner));
 }
 
 namespace {

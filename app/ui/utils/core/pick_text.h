@@ -3,6 +3,7 @@
 #include "gen_l10n/app_localizations.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -26,6 +27,12 @@ inline QString pickText(const char *fa, const char *en)
 inline QString pickText(const QWidget *context, const char *fa, const char *en)
 {
     return pickText(AppLocalizations::of(context), fa, en);
+}
+
+// Several names in one line, with the picked language's comma.
+inline QString listedText(const QStringList &names)
+{
+    return names.join(pickText("، ", ", "));
 }
 
 }  // namespace lumeno

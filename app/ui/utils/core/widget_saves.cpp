@@ -18,11 +18,8 @@ QCoro::Task<WidgetChange> handWidgetChange(WidgetRepository &widgets, QString br
     Outbox::WidgetSender send = [&widgets, browser, au](MWidget sent) {
         return widgets.updateWidget(browser, sent, au);
     };
-    // Named, not a temporary of the awaited expression.
-    QCoro::Task<WidgetChange> task =
-        Outbox::instance().handWidget(std::move(shown), std::move(change), au, std::move(send), std::move(what),
-                                      std::move(owner));
-    co_return co_await std::move(task);
+    return Outbox::instance().handWidget(std::move(shown), std::move(change), std::move(au), std::move(send),
+                                         std::move(what), std::move(owner));
 }
 
 }  // namespace lumeno

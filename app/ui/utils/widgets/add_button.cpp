@@ -7,7 +7,8 @@ namespace lumeno {
 
 AddButton::AddButton(const QString &text, bool dark, QWidget *parent) : IconButton(text, parent)
 {
-    const QColor primary = theme::palette(dark).primary;
+    const theme::Palette &pal = theme::palette(dark);
+    const QColor primary = pal.primary;
     if (text.isEmpty()) {
         setIcon(lineIcon(LineIcon::Plus, primary, theme::kLineIconSize));
         setIconSize(QSize(theme::kLineIconSize, theme::kLineIconSize));
@@ -24,8 +25,8 @@ AddButton::AddButton(const QString &text, bool dark, QWidget *parent) : IconButt
                       .arg(primary.name())
                       .arg(theme::kFilledButtonRadius)
                       .arg(theme::kInputPadding)
-                      .arg(theme::palette(dark).rowFill.name())
-                      .arg(theme::palette(dark).secondaryText.name(QColor::HexArgb)));
+                      .arg(pal.rowFill.name())
+                      .arg(pal.secondaryText.name(QColor::HexArgb)));
 }
 
 QSize AddButton::sizeHint() const

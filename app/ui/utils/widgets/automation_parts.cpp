@@ -54,12 +54,12 @@ QStringList shownLines(const QString &text, const QFont &font, int width, int co
 QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &subtitle, bool dark,
                          std::function<void()> onTap, int subtitleLines, const QString &tapText)
 {
-    const theme::Palette pal = theme::palette(dark);
+    const theme::Palette &pal = theme::palette(dark);
     auto *row = new QPushButton(parent);
     row->setCursor(Qt::PointingHandCursor);
     row->setMinimumHeight(theme::kEditorRowHeight);
     row->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: %2px; }")
-                           .arg(theme::palette(dark).rowFill.name())
+                           .arg(pal.rowFill.name())
                            .arg(theme::kInputRadius));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(theme::kInputPadding, 4, theme::kInputPadding, 4);
@@ -80,7 +80,7 @@ QPushButton *makeMoreRow(QWidget *parent, const QString &title, const QString &s
         auto *sub = new QLabel(row);
         sub->setObjectName(QStringLiteral("rowSubtitle"));
         sub->setFont(theme::navActionFont());
-        setTextColour(sub, theme::palette(dark).grey);
+        setTextColour(sub, pal.grey);
         sub->setAttribute(Qt::WA_TransparentForMouseEvents);
         // On one line the text's own breaks become blanks.
         const QString shown = subtitleLines > 1 ? subtitle : QString(subtitle).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -200,8 +200,8 @@ QWidget *makeScrolling(QWidget *parent, QWidget *content)
 
 void styleTextField(QWidget *field, bool dark)
 {
-    const theme::Palette pal = theme::palette(dark);
-    const QColor border = theme::palette(dark).fieldBorder;
+    const theme::Palette &pal = theme::palette(dark);
+    const QColor border = pal.fieldBorder;
     field->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: 1px solid %4; border-radius: %5px; "
                                         "padding: 4px %6px; }")
                              .arg(styleSelector(field), pal.screenBackground.name(),

@@ -151,7 +151,7 @@ void openPaymentPage(const QString &code)
         qWarning().noquote() << "mylog : no browser to open the payment page";
 }
 
-QPushButton *filledButton(const QString &text, int width, int height, bool, QWidget *parent)
+QPushButton *filledButton(const QString &text, int width, int height, QWidget *parent)
 {
     QPushButton *button = filledButton(text, parent);
     button->setFixedSize(width, height);
@@ -194,12 +194,11 @@ int ContinuousSliderRow::valueAt(int min, int max, double position)
     return int(min + position * (max - min));
 }
 
-QPushButton *addPaymentButton(QVBoxLayout *layout, const Invoice &invoice, bool dark, QWidget *parent)
+QPushButton *addPaymentButton(QVBoxLayout *layout, const Invoice &invoice, QWidget *parent)
 {
     if (invoice.status == QLatin1String("purchased"))
         return nullptr;
-    auto *pay = filledButton(QStringLiteral("پرداخت"), theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight, dark,
-                             parent);
+    auto *pay = filledButton(QStringLiteral("پرداخت"), parent);
     pay->setObjectName(QStringLiteral("payButton"));
     QObject::connect(pay, &QPushButton::clicked, parent, [code = invoice.code] { openPaymentPage(code); });
     layout->addWidget(pay, 0, Qt::AlignHCenter);

@@ -68,7 +68,7 @@ QUrl paymentPageUrl(const QUrl &webServer, const QString &code);
 void openPaymentPage(const QString &code);
 
 // The button of the billing pages and dialogs: the primary colour, round corners.
-QPushButton *filledButton(const QString &text, int width, int height, bool dark, QWidget *parent);
+QPushButton *filledButton(const QString &text, int width, int height, QWidget *parent);
 
 // A slider without steps over [min, max]: its value is the integer part of the
 // position, so the highest value is reached only at the end of the track.
@@ -93,7 +93,7 @@ private:
 };
 
 // The payment button of the invoice dialogs, or nothing for a paid one.
-QPushButton *addPaymentButton(QVBoxLayout *layout, const Invoice &invoice, bool dark, QWidget *parent);
+QPushButton *addPaymentButton(QVBoxLayout *layout, const Invoice &invoice, QWidget *parent);
 
 // Tells the operator that the service did not take his new invoice; true
 // when he wants the same invoice sent again.

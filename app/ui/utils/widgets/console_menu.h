@@ -19,7 +19,6 @@ class ConsoleMenu : public QMenu {
 public:
     ConsoleMenu(bool dark, const QString &objectName, QWidget *parent);
 
-    bool isDarkMenu() const { return m_dark; }
     // The colour of an entry's text, and of an icon drawn to go with it.
     QColor ink() const;
 

@@ -102,10 +102,10 @@ AlertDialog::AlertDialog(QWidget *context, const QString &title, const QString &
 {
     setObjectName(QStringLiteral("alertDialog"));
     const bool dark = isDarkPanel();
-    const auto colours = theme::palette(dark);
-    const QColor separator = theme::palette(dark).alertSeparator;
+    const theme::Palette &colours = theme::palette(dark);
+    const QColor separator = colours.alertSeparator;
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::palette(dark).alertBackground);
+    pal.setColor(QPalette::Window, colours.alertBackground);
     setPalette(pal);
     setFixedWidth(theme::kAlertWidth);
 
@@ -138,7 +138,7 @@ AlertDialog::AlertDialog(QWidget *context, const QString &title, const QString &
         button->setFont(theme::font(theme::kNavActionSize, action.isDefault ? QFont::Bold : QFont::Normal));
         button->setMinimumHeight(theme::kAlertActionHeight);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(actionStyle(action.destructive ? theme::palette(dark).destructive : colours.primary));
+        button->setStyleSheet(actionStyle(action.destructive ? colours.destructive : colours.primary));
         button->setAutoDefault(false);
         if (action.isDefault)
             button->setDefault(true);

@@ -129,12 +129,6 @@ QWidget *shownWindow()
     return shown;
 }
 
-// The changes named in one line, in the language picked.
-QString listed(const QStringList &whats)
-{
-    return whats.join(pickText("، ", ", "));
-}
-
 }  // namespace
 
 void tellLateUploadFailures()
@@ -149,14 +143,14 @@ void tellLateUploadFailures()
     };
     question.tellDropped = [](const QStringList &dropped) {
         if (!dropped.isEmpty())
-            tellRefusal(shownWindow(), Refusal{listed(dropped), false, InputKept::Lost, {}});
+            tellRefusal(shownWindow(), Refusal{listedText(dropped), false, InputKept::Lost, {}});
     };
     setOutboxQuestion(std::move(question));
 }
 
 QCoro::Task<bool> askLeaveUnsaved(QWidget *context, QStringList onItsWay, QString leave)
 {
-    const QString named = listed(onItsWay);
+    const QString named = listedText(onItsWay);
     const QString text =
         named.isEmpty()
             ? pickText("تغییری که داده اید هنوز به سرور نرسیده است. اگر اکنون ببندید، ممکن است ذخیره نشود.",

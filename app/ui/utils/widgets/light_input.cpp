@@ -21,9 +21,9 @@ RowLook RowLook::light()
 LabelledRow::LabelledRow(const QString &label, bool dark, const RowLook &look, QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("labelledRow"));
-    const auto colours = theme::palette(dark);
-    const QColor border = theme::palette(dark).fieldBorder;
-    const QColor fill = theme::palette(dark).field;
+    const theme::Palette &colours = theme::palette(dark);
+    const QColor border = colours.fieldBorder;
+    const QColor fill = colours.field;
     setFixedHeight(look.height);
     // Matched by class, not by name: callers rename their rows.
     setStyleSheet(QStringLiteral("lumeno--LabelledRow { border: %1; border-radius: %2px; background: %3; }"
@@ -49,7 +49,7 @@ LabelledRow::LabelledRow(const QString &label, bool dark, const RowLook &look, Q
     m_editor = new ElidingLineEdit(this);
     m_editor->setFont(look.textFont);
     QPalette editPal = m_editor->palette();
-    editPal.setColor(QPalette::PlaceholderText, theme::palette(dark).placeholder);
+    editPal.setColor(QPalette::PlaceholderText, colours.placeholder);
     m_editor->setPalette(editPal);
     layout->addWidget(m_editor, 1);
     setFocusProxy(m_editor);

@@ -148,11 +148,11 @@ QPushButton *filledButton(const QString &text, QWidget *parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(theme::primaryButtonFont());
     button->setFixedSize(theme::kPrimaryButtonWidth, theme::kPrimaryButtonHeight);
+    const theme::Palette &pal = theme::palette(parent);
     button->setStyleSheet(
         QStringLiteral("QPushButton { border: none; border-radius: %4px; background: %1; color: %2; }"
                        "QPushButton:disabled { background: %3; }")
-            .arg(theme::palette(parent).primary.name(), theme::palette(parent).primaryContrasting.name(),
-                 theme::palette(parent).primary.lighter(150).name())
+            .arg(pal.primary.name(), pal.primaryContrasting.name(), pal.primary.lighter(150).name())
             .arg(theme::kFilledButtonRadius));
     return button;
 }

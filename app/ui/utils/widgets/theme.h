@@ -341,7 +341,6 @@ inline constexpr int kEmojiColumns = 7;
 inline constexpr int kEmojiSize = 32;
 inline constexpr int kEmojiRecentsKept = 28;
 inline constexpr int kChatMenuWidth = 200;
-inline constexpr int kChatMenuRowHeight = 38;
 inline constexpr int kMenuFrame = 5;  // a menu's border and padding, each side
 inline constexpr int kChatMenuOpenerSpace = 50;
 inline constexpr int kChipsHeight = 30;
